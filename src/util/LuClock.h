@@ -1,0 +1,16 @@
+#ifndef LUCLOCK_H
+#define LUCLOCK_H
+
+#include <QDateTime>
+
+// The program's one source of "now": the system's local time plus an offset.
+// Setting the date and time on the device moves the offset instead of the
+// machine's clock until the clock functions write it; tests move it freely.
+namespace LuClock
+{
+QDateTime currentDateTime();
+qint64 offsetMSecs();
+void setOffsetMSecs(qint64 offset);
+}
+
+#endif

@@ -1,0 +1,135 @@
+#ifndef LULOGHANDLER_H
+#define LULOGHANDLER_H
+
+#include <QFile>
+#include <QList>
+#include <QMultiHash>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+
+#include <atomic>
+
+#include "LuLogger.h"
+
+class QTimer;
+class QLuLogRelay;
+
+enum enLogChannel_t
+{
+    enLogChannelFile = 1,
+    enLogChannelI2c = 2,
+    enLogChannelStdOut = 4,
+    enLogChannelStdErr = 8,
+    enLogChannelTcp = 16,
+    enLogChannelDbg = 32,
+    enLogChannelMsg = 64,
+    enLogChannelLocal = 128
+};
+
+class QLuLogHandler : public QObject
+{
+    Q_OBJECT
+public:
+    struct sStaticConfig_t
+    {
+        i8_t i8LogMode;
+        QStringList strLstModeOfItems;
+        bool boOldDurationLog;
+        bool boIgnoreEx;
+        QStringList strLstExLogDisable;
+        QStringList strLstExLogEnable;
+        u8_t u8LogChannels;
+        QString strLineFormatDbg;
+        QString strLineFormatTcp;
+        QString strLineFormatI2c;
+        QString strLineFormatStdOut;
+        QString strLineFormatStdErr;
+        QString strLineFormatMsg;
+        QString strLineFormatFile;
+        u8_t u8LogFileMode;
+        i32_t i32FileSyncCycle;
+        QString strLogFileName;
+        i16_t i16MaxI2cMsgLen;
+        int iMaxLogQueueSize;
+        QString strLineFormatRecursive;
+        QString strLineFormatLastResort;
+    };
+
+    static QLuLogHandler* pInstance();
+    static QLuLogHandler* pGetLogHandler() { return s_pHandler.load(std::memory_order_acquire); }
+    static void setLogHandler(QLuLogHandler* pHandler);
+
+    // Asked before any log text is built: a lock-free table look-up.
+    static bool boLogEnabled(int item, int mode)
+    {
+        const QLuLogHandler* p = pGetLogHandler();
+        return !p || p->boIsEnabled(item, mode);
+    }
+    bool boIsEnabled(int item, int mode) const
+    {
+        return m_u8Channels != 0 && item >= 0 && item < enLogItemCount && m_aiLevel[item] >= mode;
+    }
+
+    void dispatch(const QLuBasicLogger& record);
+    static void HandlerOfQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& msg);
+
+    static void readSettingsOnce();
+    static void readSettings();
+    void setVarFromSettings();
+    static bool boFileSaveMode();
+    static bool boLogToFile();
+    static QString strGetLogFileName();
+    static QString strGetModesOfItems();
+    static const sStaticConfig_t& rGetDefaults();
+    static const sStaticConfig_t& rGetSettings();
+
+    static QString& formatLine(QString& out, const QLuBasicLogger& record, const QString& format);
+    static QString itemName(const QLuBasicLogger& record);
+    static QString modeName(const QLuBasicLogger& record);
+    static qint64 processId();
+    // The last-resort road: no handler exists.
+    static void writeLastResort(const QLuBasicLogger& record);
+
+    void debugCommand(const QByteArray& data);
+
+    // The in-memory record queue (channel 128), oldest first.
+    QList<QLuBasicLogger> queuedRecords() const;
+    QList<QLuBasicLogger> queuedRecordsOfItem(int item) const;
+    QList<QLuBasicLogger> queuedRecordsOfMode(int mode) const;
+
+    ~QLuLogHandler() override;
+
+private slots:
+    void doFlush();
+
+private:
+    QLuLogHandler();
+    bool boPassesFilter(const QLuBasicLogger& record) const;
+    bool boIsExEnabled(const QString& text) const;
+    bool boIsExDisabled(const QString& text) const;
+    void writeFile(const QLuBasicLogger& record);
+    void writeI2c(const QLuBasicLogger& record);
+    void writeStdOut(const QLuBasicLogger& record);
+    void writeStdErr(const QLuBasicLogger& record);
+    void writeDbg(const QLuBasicLogger& record);
+    void enqueue(const QLuBasicLogger& record);
+    void takeQueuedRecord();
+    void writeMsg(const QLuBasicLogger& record);
+    void writeRecursive(const QLuBasicLogger& record);
+    bool boOpenLogFile();
+
+    QFile m_file;
+    QTimer* m_pFlushTimer;
+    mutable QMutex m_lock;
+    u8_t m_u8Channels;
+    int m_aiLevel[enLogItemCount];
+    QList<QLuBasicLogger> m_queue;
+    QLuLogRelay* m_pRelay;
+
+    static std::atomic<QLuLogHandler*> s_pHandler;
+};
+
+void DebugBreakpoint();
+
+#endif
