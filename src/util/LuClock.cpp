@@ -20,3 +20,8 @@ void LuClock::setOffsetMSecs(qint64 offset)
 {
     s_offset.store(offset, std::memory_order_relaxed);
 }
+
+qint64 LuClock::currentMSecsSinceEpoch()
+{
+    return QDateTime::currentMSecsSinceEpoch() + s_offset.load(std::memory_order_relaxed);
+}

@@ -9,6 +9,8 @@
 namespace LuClock
 {
 QDateTime currentDateTime();
+// The same instant as milliseconds since 1970 UTC, without the time-zone look-up.
+qint64 currentMSecsSinceEpoch();
 qint64 offsetMSecs();
 void setOffsetMSecs(qint64 offset);
 }

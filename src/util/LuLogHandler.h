@@ -2,8 +2,8 @@
 #define LULOGHANDLER_H
 
 #include <QFile>
+#include <QHash>
 #include <QList>
-#include <QMultiHash>
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
@@ -14,6 +14,7 @@
 
 class QTimer;
 class QLuLogRelay;
+struct QLuLogHandlerTestHook;
 
 enum enLogChannel_t
 {
@@ -104,20 +105,35 @@ private slots:
     void doFlush();
 
 private:
+    friend struct QLuLogHandlerTestHook;
+
+    // Lines for the bus debug text and the on-screen message: formatted under the
+    // lock, delivered by the relay in the GUI thread.
+    struct sRelayedLines_t
+    {
+        bool boI2c = false;
+        QByteArray i2cLine;
+        int iMsgType = 0;
+        QString msgLine;
+    };
+
     QLuLogHandler();
+    static sStaticConfig_t& rSettings();
+    static void installQtMessageHandler();
+    int iLevel(int item) const;
     bool boPassesFilter(const QLuBasicLogger& record) const;
     bool boIsExEnabled(const QString& text) const;
     bool boIsExDisabled(const QString& text) const;
     void writeFile(const QLuBasicLogger& record);
-    void writeI2c(const QLuBasicLogger& record);
+    void writeI2c(const QLuBasicLogger& record, sRelayedLines_t& relayed) const;
     void writeStdOut(const QLuBasicLogger& record);
     void writeStdErr(const QLuBasicLogger& record);
     void writeDbg(const QLuBasicLogger& record);
     void enqueue(const QLuBasicLogger& record);
     void takeQueuedRecord();
-    void writeMsg(const QLuBasicLogger& record);
+    void writeMsg(const QLuBasicLogger& record, sRelayedLines_t& relayed) const;
     void writeRecursive(const QLuBasicLogger& record);
-    bool boOpenLogFile();
+    QList<QLuBasicLogger> queuedRecordsOf(const QHash<int, QList<quint64>>& index, int key) const;
 
     QFile m_file;
     QTimer* m_pFlushTimer;
@@ -125,9 +141,16 @@ private:
     u8_t m_u8Channels;
     int m_aiLevel[enLogItemCount];
     QList<QLuBasicLogger> m_queue;
+    // Queue positions are running numbers; m_u64QueueFirst is the one of m_queue.first().
+    quint64 m_u64QueueFirst;
+    QHash<int, QList<quint64>> m_itemIndex;
+    QHash<int, QList<quint64>> m_modeIndex;
     QLuLogRelay* m_pRelay;
 
     static std::atomic<QLuLogHandler*> s_pHandler;
+    // Set while any thread writes a record: framework messages then bypass the handler.
+    static std::atomic<bool> s_boWriting;
+    static bool s_boSettingsRead;
 };
 
 void DebugBreakpoint();

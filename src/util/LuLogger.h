@@ -129,6 +129,7 @@ public:
 
 protected:
     QString m_strText;
+    u32_t m_u32Number;
 
 private:
     const char* m_pFile;
@@ -138,7 +139,6 @@ private:
     int m_iMode;
     bool m_boTimed;
     int m_iDuration;
-    u32_t m_u32Number;
     QString m_strThreadName;
 };
 

@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs what is missing, builds and starts the display program.
+# Without a display it runs on Qt's offscreen platform; set QT_QPA_PLATFORM=vnc to watch it
+# with a VNC viewer on port 5900. Settings and log files go to build/run/.
+set -e
+cd "$(dirname "$0")/.."
+sh scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVERO_BUILD_TESTS=OFF >/dev/null
+cmake --build build
+mkdir -p build/run
+if [ -z "$QT_QPA_PLATFORM" ]; then
+    if [ -n "$DISPLAY" ]; then QT_QPA_PLATFORM=xcb; else QT_QPA_PLATFORM=offscreen; fi
+    export QT_QPA_PLATFORM
+fi
+exec build/src/Tavero -P"$(pwd)/build/run" "$@"

@@ -1,0 +1,35 @@
+#ifndef LUDPTCODEC_H
+#define LUDPTCODEC_H
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QVariant>
+
+#include "LuBasicTypes.h"
+
+// The value bytes of a DataIO frame, most significant byte first.
+
+// Raw 0x7FFF means "no value" to every receiver, so the largest value sent is 0x7FFE.
+constexpr double KnxFloatMinimum = -671088.64;
+constexpr double KnxFloatMaximum = 670433.28;
+
+// Bounded to the two limits first; not-a-number comes out as the minimum.
+u16_t knxFloatFromDouble(double value);
+// 0 encoded, 1 refused (not a number); the value must lie within the limits.
+int encodeKnxFloat(const double* pValue, u16_t* pResult);
+// Hundredths; the magnitude must stay below 2^27.
+u16_t encodeKnxFloatMantissa(int hundredths);
+double decodeKnxFloat(u16_t raw);
+// Half rounds up.
+double roundToDecimals(double x, int n);
+
+// The raw 16-bit form the scene and sequence functions store.
+QVariant variantFromU16ByType(DPTTyp_t type, u16_t raw, int decimals);
+u16_t u16FromVariantByType(DPTTyp_t type, const QVariant& value);
+
+void encodeKnxTime(QByteArray& out, const QDateTime& dt);
+void encodeKnxDate(QByteArray& out, const QDate& d);
+void encodeKnxDateTime(QByteArray& out, const QDateTime& dt);
+
+#endif

@@ -1,0 +1,221 @@
+#include "LuTimerDateTime.h"
+
+#include <limits>
+#include <mutex>
+
+#include "LuClock.h"
+#include "LuLog.h"
+
+namespace {
+QLuTimerHandler* s_pTimerHandler = nullptr;
+std::once_flag s_timerHandlerOnce;
+
+// Stopped timers sort behind every running one.
+const qint64 s_i64InactiveKey = std::numeric_limits<qint64>::max();
+
+const QString s_strDumpFormat = QStringLiteral("yyyyMMdd hh:mm:ss.zzz");
+const QString s_strStartFormat = QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz");
+}
+
+qint64 DateTimeToMSecs(const QDateTime& dateTime)
+{
+    return dateTime.toSecsSinceEpoch() * 1000 + dateTime.time().msec();
+}
+
+QLuTimer::QLuTimer(const QString& name, QObject* parent)
+    : QLuObject(parent)
+    , m_strName(name)
+{
+    QLuTimerHandler::pGetTimerHandler()->registerTimer(this);
+    connect(&m_timer, &QTimer::timeout, this, &QLuTimer::emitTimeout, Qt::DirectConnection);
+}
+
+QLuTimer::~QLuTimer()
+{
+    QLuTimerHandler::pGetTimerHandler()->deregisterTimer(this);
+}
+
+QString QLuTimer::fullName() const
+{
+    if (m_strName2.isEmpty())
+        return m_strName;
+    return m_strName + QLatin1Char('_') + m_strName2;
+}
+
+qint64 QLuTimer::msecsToExpiry() const
+{
+    if (!isActive())
+        return 0;
+    return DateTimeToMSecs(m_expiry) - DateTimeToMSecs(QLuTimerHandler::currentDateTime());
+}
+
+void QLuTimer::start(int msec)
+{
+    m_iInterval = msec;
+    m_expiry = QLuTimerHandler::currentDateTime();
+    LU_LOG(enLogItemTime, enLogModeExtraVerbose,
+           dumpString(QStringLiteral("Timer.start: %1 + %2 = %3 ")
+                          .arg(m_expiry.toString(s_strStartFormat))
+                          .arg(msec)
+                          .arg(m_expiry.addMSecs(msec).toString(s_strStartFormat)),
+                      4));
+    m_expiry = m_expiry.addMSecs(msec);
+    m_timer.start(msec);
+    QLuTimerHandler::pGetTimerHandler()->updateTimer(this);
+    LU_LOG(enLogItemTime, enLogModeVerbose, dumpString(QStringLiteral("Timer.start: "), 4));
+}
+
+void QLuTimer::start()
+{
+    start(m_timer.interval());
+}
+
+void QLuTimer::singleShot(int msec)
+{
+    m_timer.setSingleShot(true);
+    start(msec);
+}
+
+void QLuTimer::stop()
+{
+    m_timer.stop();
+    QLuTimerHandler::pGetTimerHandler()->updateTimer(this);
+    LU_LOG(enLogItemTime, enLogModeVerbose, dumpString(QStringLiteral("Timer.stop: "), 4));
+}
+
+void QLuTimer::emitTimeout()
+{
+    LU_LOG(enLogItemTime, enLogModeVerbose, dumpString(QStringLiteral("Timer.emitTimeout IN:  "), 4));
+    // Advancing from the previous expiry keeps the bookkeeping free of drift.
+    if (m_timer.isSingleShot())
+        m_timer.stop();
+    else
+        m_expiry = m_expiry.addMSecs(m_timer.interval());
+    emit timeout();
+    QLuTimerHandler::pGetTimerHandler()->updateTimer(this);
+    LU_LOG(enLogItemTime, enLogModeVerbose, dumpString(QStringLiteral("Timer.emitTimeout OUT: "), 4));
+}
+
+QString& QLuTimer::dump(QString& out, int flags) const
+{
+    QLuObject::dump(out, flags);
+    if (!(flags & 4))
+        return out;
+    out += m_strName + QLatin1String(": ");
+    if (isActive()) {
+        out += QLatin1String("active, ");
+        out += isSingleShot() ? QLatin1String("singleshot, ") : QLatin1String("periodic, ");
+        out += QStringLiteral("%1 ms (at %2), ").arg(m_iInterval).arg(m_expiry.toString(s_strDumpFormat));
+        const qint64 i64ToExpiry = msecsToExpiry();
+        if (i64ToExpiry != 0)
+            out += QStringLiteral("in %1 ms from now %2, ")
+                       .arg(i64ToExpiry)
+                       .arg(QLuTimerHandler::currentDateTime().toString(s_strDumpFormat));
+        else
+            out += QLatin1String("now, ");
+    } else {
+        out += QLatin1String("inActive, ");
+    }
+    if (out.endsWith(QLatin1String(", ")))
+        out[out.size() - 2] = QLatin1Char(';');
+    return out;
+}
+
+QLuTimerHandler* QLuTimerHandler::pControlTimerHandler(bool boDelete)
+{
+    std::call_once(s_timerHandlerOnce, [] { s_pTimerHandler = new QLuTimerHandler(nullptr); });
+    if (!boDelete && !s_pTimerHandler) {
+        s_pTimerHandler = new QLuTimerHandler(nullptr);
+        LU_LOG(enLogItemTime, enLogModeVerbose, "TimerHandler created");
+    } else if (boDelete && s_pTimerHandler) {
+        delete s_pTimerHandler;
+        s_pTimerHandler = nullptr;
+        LU_LOG(enLogItemTime, enLogModeVerbose, "TimerHandler deleted");
+    }
+    return s_pTimerHandler;
+}
+
+QLuTimerHandler::QLuTimerHandler(QObject* parent)
+    : QLuObject(parent)
+{
+}
+
+QLuTimerHandler::~QLuTimerHandler() = default;
+
+void QLuTimerHandler::registerTimer(QLuTimer* pTimer)
+{
+    deregisterTimer(pTimer);
+    qint64 i64Key = s_i64InactiveKey;
+    if (pTimer->isActive()) {
+        i64Key = DateTimeToMSecs(pTimer->expiry());
+        LU_LOG(enLogItemTime, enLogModeExtraVerbose,
+               QStringLiteral("registerTimer: '%1' expires in %2 ms")
+                   .arg(pTimer->fullName())
+                   .arg(msecsFromNow(pTimer->expiry())));
+    } else {
+        LU_LOG(enLogItemTime, enLogModeExtraVerbose,
+               QStringLiteral("registerTimer: timer %1 inactive").arg(pTimer->fullName()));
+    }
+    m_expiryIndex.insert(i64Key, pTimer);
+    m_timerIndex.insert(pTimer, i64Key);
+}
+
+void QLuTimerHandler::deregisterTimer(QLuTimer* pTimer)
+{
+    const auto it = m_timerIndex.find(pTimer);
+    if (it == m_timerIndex.end())
+        return;
+    LU_LOG(enLogItemTime, enLogModeExtraVerbose,
+           QStringLiteral("deregisterTimer: '%1'").arg(pTimer->fullName()));
+    m_expiryIndex.remove(it.value(), pTimer);
+    m_timerIndex.erase(it);
+}
+
+QLuTimer* QLuTimerHandler::pFindTimer(const QString& name) const
+{
+    for (auto it = m_timerIndex.cbegin(); it != m_timerIndex.cend(); ++it)
+        if (it.key()->fullName() == name)
+            return it.key();
+    return nullptr;
+}
+
+QString& QLuTimerHandler::dump(QString& out, int flags) const
+{
+    QLuObject::dump(out, flags);
+    const bool boAll = flags & 0x100000;
+    if (!boAll && !(flags & 0x200000))
+        return out;
+    out += QLatin1String("Timers: ");
+    for (auto it = m_timerIndex.cbegin(); it != m_timerIndex.cend(); ++it)
+        if (boAll || it.key()->isActive())
+            it.key()->dump(out, 4);
+    return out;
+}
+
+QDateTime QLuTimerHandler::currentDateTime()
+{
+    pGetTimerHandler();
+    return LuClock::currentDateTime();
+}
+
+QDate QLuTimerHandler::currentDate()
+{
+    return currentDateTime().date();
+}
+
+QTime QLuTimerHandler::currentTime()
+{
+    return currentDateTime().time();
+}
+
+qint64 QLuTimerHandler::msecsFromNow(const QDateTime& dateTime)
+{
+    return DateTimeToMSecs(dateTime) - DateTimeToMSecs(currentDateTime());
+}
+
+QLuTime::QLuTime()
+    : QLuObject(nullptr)
+{
+}
+
+QLuTime::~QLuTime() = default;

@@ -1,0 +1,97 @@
+#ifndef LUTIMERDATETIME_H
+#define LUTIMERDATETIME_H
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QMultiMap>
+#include <QString>
+#include <QTimer>
+
+#include "LuObject.h"
+
+// Milliseconds since 1970-01-01T00:00 UTC.
+qint64 DateTimeToMSecs(const QDateTime& dateTime);
+
+// A named framework timer that keeps its expected expiry as a wall-clock time and
+// stands in the timer registry, so that every pending time-out can be listed.
+class QLuTimer : public QLuObject
+{
+    Q_OBJECT
+public:
+    QLuTimer(const QString& name, QObject* parent);
+    ~QLuTimer() override;
+
+    QString& dump(QString& out, int flags) const override;
+
+    void setSingleShot(bool boSingleShot) { m_timer.setSingleShot(boSingleShot); }
+    bool isActive() const { return m_timer.isActive(); }
+    bool isSingleShot() const { return m_timer.isSingleShot(); }
+    QDateTime expiry() const { return m_expiry; }
+    QString fullName() const;
+    qint64 msecsToExpiry() const;
+
+signals:
+    void timeout();
+
+public slots:
+    void start(int msec);
+    void start();
+    void singleShot(int msec);
+    void stop();
+    void emitTimeout();
+
+private:
+    QTimer m_timer;
+    QString m_strName;
+    QString m_strName2;
+    QDateTime m_expiry;
+    int m_iInterval = 0;
+};
+
+// The one registry of all timers, ordered by expiry; also the program's clock.
+class QLuTimerHandler : public QLuObject
+{
+    Q_OBJECT
+public:
+    static QLuTimerHandler* pControlTimerHandler(bool boDelete);
+    static QLuTimerHandler* pGetTimerHandler() { return pControlTimerHandler(false); }
+    static void deleteTimerHandler() { pControlTimerHandler(true); }
+
+    explicit QLuTimerHandler(QObject* parent);
+    ~QLuTimerHandler() override;
+
+    void registerTimer(QLuTimer* pTimer);
+    void deregisterTimer(QLuTimer* pTimer);
+    void updateTimer(QLuTimer* pTimer) { registerTimer(pTimer); }
+    QLuTimer* pFindTimer(const QString& name) const;
+
+    QString& dump(QString& out, int flags) const override;
+
+    static QDateTime currentDateTime();
+    static QDate currentDate();
+    static QTime currentTime();
+    static qint64 msecsFromNow(const QDateTime& dateTime);
+
+private:
+    QMultiMap<qint64, QLuTimer*> m_expiryIndex;
+    QHash<QLuTimer*, qint64> m_timerIndex;
+};
+
+// Stopwatch, e.g. for telling a long key press from a click.
+class QLuTime : public QLuObject
+{
+    Q_OBJECT
+public:
+    QLuTime();
+    ~QLuTime() override;
+
+    void start() { m_time.start(); }
+    int restart() { return int(m_time.restart()); }
+    int elapsed() const { return int(m_time.elapsed()); }
+
+private:
+    QElapsedTimer m_time;
+};
+
+#endif

@@ -1,0 +1,487 @@
+#include "LuLogHandler.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "LuLog.h"
+#include "LuLogRelay.h"
+#include "LuSettings.h"
+
+std::atomic<QLuLogHandler*> QLuLogHandler::s_pHandler{nullptr};
+std::atomic<bool> QLuLogHandler::s_boWriting{false};
+bool QLuLogHandler::s_boSettingsRead = false;
+
+namespace {
+
+QtMessageHandler s_previousQtHandler = nullptr;
+
+// The settings comment names item 2 "Error"; users follow the comment, so its names
+// are accepted besides the printed ones.
+constexpr sLogItemName_t s_itemAliases[] = {{enLogItemDevError, "ERROR"}, {0, ""}};
+
+QLuLogHandler::sStaticConfig_t makeDefaults()
+{
+    QLuLogHandler::sStaticConfig_t d;
+    d.i8LogMode = 0;
+    d.strLstModeOfItems = QStringList(QString());
+    d.boOldDurationLog = false;
+    d.boIgnoreEx = true;
+    d.u8LogChannels = enLogChannelStdErr;
+    d.strLineFormatDbg = QStringLiteral("%D(%L): %H %S [%T-%t %F, Item:%I, Mode:%M, No: %N, PID:%P]");
+    d.strLineFormatTcp = QStringLiteral("%T %H %S [%D(%L):%F]\n");
+    d.strLineFormatI2c = QStringLiteral("%H %S [No:%N]");
+    d.strLineFormatStdOut = QStringLiteral("%D(%L): %H %S\n");
+    d.strLineFormatStdErr = QStringLiteral("%D(%L): %H %S\n");
+    d.strLineFormatMsg = QStringLiteral("%S");
+    d.strLineFormatFile = QStringLiteral("%T-%t %H %S [%D(%L):%F; Item:%I, Mode:%M, No:%N, PID:%P]\n");
+    d.u8LogFileMode = 0;
+    d.i32FileSyncCycle = 1000;
+    d.strLogFileName = QStringLiteral("/cfg/log.lst");
+    d.i16MaxI2cMsgLen = 300;
+    d.iMaxLogQueueSize = 500;
+    d.strLineFormatRecursive =
+        QStringLiteral("%D(%L): %H: %S [RECURSIVE: %T:%F; Item:%I, Mode:%M, No:%N, PID:%P]");
+    d.strLineFormatLastResort =
+        QStringLiteral("%D(%L): %H: %S [LASTRESORT: %T:%F; Item:%I, Mode:%M, No:%N], PID:%P\n");
+    return d;
+}
+
+void writeComment(QSettings& s, const char* key, const char* text)
+{
+    s.setValue(QLatin1String(key) + QLatin1String("-comment"), QString::fromUtf8(text));
+}
+
+// Values too wide for the field keep their low bits, and the file shows them cut.
+template <typename T>
+void readNumber(QSettings& s, const char* key, T& field)
+{
+    field = static_cast<T>(s.value(QLatin1String(key), qlonglong(field)).toLongLong());
+    s.setValue(QLatin1String(key), qlonglong(field));
+}
+
+void readBool(QSettings& s, const char* key, bool& field)
+{
+    field = s.value(QLatin1String(key), field).toBool();
+    s.setValue(QLatin1String(key), field);
+}
+
+void readText(QSettings& s, const char* key, QString& field)
+{
+    field = s.value(QLatin1String(key), field).toString();
+    s.setValue(QLatin1String(key), field);
+}
+
+void readList(QSettings& s, const char* key, QStringList& field)
+{
+    field = s.value(QLatin1String(key), field).toStringList();
+    s.setValue(QLatin1String(key), field);
+}
+
+// An entry "NAME=rest" whose NAME stands in the table; the first match in table order wins.
+bool boMatchItem(const sLogItemName_t* table, const QString& entry, int& item, QString& rest)
+{
+    for (const sLogItemName_t* p = table; p->item != 0; ++p) {
+        const QLatin1String name(p->name);
+        if (entry.startsWith(name) && entry.size() > name.size() && entry.at(name.size()) == QLatin1Char('=')) {
+            item = p->item;
+            rest = entry.mid(name.size() + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool boBeginsWithEntry(const QString& text, const QStringList& prefixes)
+{
+    if (QLuLogHandler::rGetSettings().boIgnoreEx)
+        return false;
+    for (const QString& prefix : prefixes) {
+        if (!prefix.isEmpty() && text.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+void takeOldestOf(QHash<int, QList<quint64>>& index, int key)
+{
+    QList<quint64>& positions = index[key];
+    positions.removeFirst();
+    if (positions.isEmpty())
+        index.remove(key);
+}
+
+void printQtMessage(const char* label, const QString& msg)
+{
+    std::fprintf(stderr, "%s: %s\n", label, msg.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+// --------------------------------------------------------------- instance
+
+QLuLogHandler* QLuLogHandler::pInstance()
+{
+    static QLuLogHandler* const pHandler = [] {
+        QLuLogHandler* p = new QLuLogHandler();
+        installQtMessageHandler();
+        setLogHandler(p);
+        return p;
+    }();
+    return pHandler;
+}
+
+void QLuLogHandler::setLogHandler(QLuLogHandler* pHandler)
+{
+    s_pHandler.store(pHandler, std::memory_order_release);
+}
+
+void QLuLogHandler::installQtMessageHandler()
+{
+    // Installing twice would make the handler its own predecessor.
+    static const bool boInstalled = [] {
+        s_previousQtHandler = qInstallMessageHandler(&QLuLogHandler::HandlerOfQtMessages);
+        return true;
+    }();
+    Q_UNUSED(boInstalled);
+}
+
+QLuLogHandler::QLuLogHandler()
+    : QObject(nullptr)
+    , m_pFlushTimer(nullptr)
+    , m_u8Channels(0)
+    , m_u64QueueFirst(0)
+    , m_pRelay(new QLuLogRelay)
+{
+    std::fill(std::begin(m_aiLevel), std::end(m_aiLevel), -6);
+    if (QCoreApplication* pApp = QCoreApplication::instance())
+        m_pRelay->moveToThread(pApp->thread());
+    pGetIniSettings();
+    readSettingsOnce();
+    setVarFromSettings();
+    if (!(m_u8Channels & enLogChannelFile))
+        return;
+    const sStaticConfig_t& settings = rGetSettings();
+    m_file.setFileName(strGetAbsolutePath(settings.strLogFileName));
+    QIODevice::OpenMode openMode = QIODevice::WriteOnly;
+    openMode |= (settings.u8LogFileMode & 2) ? QIODevice::Truncate : QIODevice::Append;
+    if (boFileSaveMode())
+        openMode |= QIODevice::Unbuffered;
+    m_file.open(openMode);
+    if (boFileSaveMode()) {
+        m_file.close();
+        return;
+    }
+    m_pFlushTimer = new QTimer(this);
+    connect(m_pFlushTimer, &QTimer::timeout, this, &QLuLogHandler::doFlush);
+    m_pFlushTimer->start(settings.i32FileSyncCycle);
+}
+
+QLuLogHandler::~QLuLogHandler()
+{
+    QLuLogHandler* pSelf = this;
+    s_pHandler.compare_exchange_strong(pSelf, nullptr);
+    QMutexLocker lock(&m_lock);
+    if (m_file.isOpen()) {
+        m_file.flush();
+        m_file.close();
+    }
+    delete m_pFlushTimer;
+    m_pFlushTimer = nullptr;
+    m_u8Channels = 0;
+    delete m_pRelay;
+    m_pRelay = nullptr;
+}
+
+void QLuLogHandler::doFlush()
+{
+    QMutexLocker lock(&m_lock);
+    if (!m_file.isOpen())
+        return;
+    m_file.flush();
+    m_file.close();
+    m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+// --------------------------------------------------------------- settings
+
+const QLuLogHandler::sStaticConfig_t& QLuLogHandler::rGetDefaults()
+{
+    static const sStaticConfig_t defaults = makeDefaults();
+    return defaults;
+}
+
+QLuLogHandler::sStaticConfig_t& QLuLogHandler::rSettings()
+{
+    static sStaticConfig_t settings = rGetDefaults();
+    return settings;
+}
+
+const QLuLogHandler::sStaticConfig_t& QLuLogHandler::rGetSettings()
+{
+    return rSettings();
+}
+
+void QLuLogHandler::readSettingsOnce()
+{
+    if (s_boSettingsRead)
+        return;
+    s_boSettingsRead = true;
+    rSettings() = rGetDefaults();
+    readSettings();
+}
+
+void QLuLogHandler::readSettings()
+{
+    QSettings& s = *pGetIniSettings();
+    sStaticConfig_t& c = rSettings();
+    s.beginGroup(QStringLiteral("LogHandler"));
+    writeComment(s, "i8LogMode",
+                 "Off=0 (bis auf System-Meldungen), Error, Warning, Spare, Normal, Verbose, ExtraVerbose=6");
+    readNumber(s, "i8LogMode", c.i8LogMode);
+    writeComment(s, "strLstModeOfItems",
+                 "Format:'Item=Mode[,Item=Mode]*'; Mode siehe i8LogMode; Item einer von: Error, Appl, View, "
+                 "Model, Controller, Event, Config, DPT, Thread, Com, Pixmap, Management, Rsrc, ModelHandler, "
+                 "PID, SequenzAktor, Wertsender, RTR, Preview, DelayEvents, Ombrel, SzenenAktor, BackLight, Msg, "
+                 "AlarmClock, WochenSchaltUhr");
+    readList(s, "strLstModeOfItems", c.strLstModeOfItems);
+    readBool(s, "boOldDurationLog", c.boOldDurationLog);
+    readBool(s, "boIgnoreEx", c.boIgnoreEx);
+    readList(s, "strLstExLogDisable", c.strLstExLogDisable);
+    readList(s, "strLstExLogEnable", c.strLstExLogEnable);
+    writeComment(s, "u8LogChannels",
+                 "File = 1, I2c = 2, StdOut = 4, StdErr = 8, Tcp = 16, Dbg = 32, Msg = 64, local = 128");
+    readNumber(s, "u8LogChannels", c.u8LogChannels);
+    writeComment(s, "u8LogFileMode", "1 = fast (0=save), 2 = truncate on start (0=append), 3 = 1+2");
+    readNumber(s, "u8LogFileMode", c.u8LogFileMode);
+    readNumber(s, "i32FileSyncCycle", c.i32FileSyncCycle);
+    readText(s, "strLogFileName", c.strLogFileName);
+    writeComment(s, "strLineFormat",
+                 "%T=Timestamp, %t=Duration, %S=Text, %F=Function, %D=Datei, %L=Line, %I=Item, %i=ItemNum, "
+                 "%M=Mode, %m=ModeNum, %N=Number, %H=Thread, %P=ProcID");
+    readText(s, "strLineFormatFile", c.strLineFormatFile);
+    readText(s, "strLineFormatMsg", c.strLineFormatMsg);
+    readText(s, "strLineFormatDbg", c.strLineFormatDbg);
+    readText(s, "strLineFormatTcp", c.strLineFormatTcp);
+    readText(s, "strLineFormatI2c", c.strLineFormatI2c);
+    readText(s, "strLineFormatStdOut", c.strLineFormatStdOut);
+    readText(s, "strLineFormatStdErr", c.strLineFormatStdErr);
+    readText(s, "strLineFormatRecursive", c.strLineFormatRecursive);
+    readText(s, "strLineFormatLastResort", c.strLineFormatLastResort);
+    readNumber(s, "i16MaxI2cMsgLen", c.i16MaxI2cMsgLen);
+    readNumber(s, "iMaxLogQueueSize", c.iMaxLogQueueSize);
+    s.endGroup();
+}
+
+void QLuLogHandler::setVarFromSettings()
+{
+    const sStaticConfig_t& c = rGetSettings();
+    m_u8Channels = c.u8LogChannels;
+    const int level = qBound(int(enLogModeSysFatal), int(c.i8LogMode), int(enLogModeExtraVerbose));
+    m_aiLevel[0] = -6;
+    std::fill(std::begin(m_aiLevel) + 1, std::end(m_aiLevel), level);
+    for (const QString& entry : c.strLstModeOfItems) {
+        const QString reduced = entry.simplified();
+        const QString t = reduced.toUpper().remove(QLatin1Char(' '));
+        if (t.isEmpty())
+            continue;
+        int item = 0;
+        QString rest;
+        if (!boMatchItem(LogItemTable(), t, item, rest) && !boMatchItem(s_itemAliases, t, item, rest)) {
+            LU_LOG(enLogItemDevError, enLogModeNormal,
+                   QStringLiteral("INI-Error: unknown log item %1; [LogHandler]:strLstModeOfItems").arg(reduced));
+            continue;
+        }
+        bool boOk = false;
+        const int itemLevel = rest.toInt(&boOk, 10);
+        if (boOk)
+            m_aiLevel[item] = itemLevel;
+    }
+    if (c.i8LogMode != level)
+        LU_LOG(enLogItemDevError, enLogModeNormal,
+               QStringLiteral("INI-Error: wrong log mode %1 using %2; [LogHandler]:i8LogMode")
+                   .arg(int(c.i8LogMode))
+                   .arg(level));
+}
+
+bool QLuLogHandler::boFileSaveMode()
+{
+    return !(rGetSettings().u8LogFileMode & 1);
+}
+
+bool QLuLogHandler::boLogToFile()
+{
+    return rGetSettings().u8LogChannels & enLogChannelFile;
+}
+
+QString QLuLogHandler::strGetLogFileName()
+{
+    return rGetSettings().strLogFileName;
+}
+
+QString QLuLogHandler::strGetModesOfItems()
+{
+    return rGetSettings().strLstModeOfItems.join(QStringLiteral(", "));
+}
+
+// ---------------------------------------------------------------- filter
+
+int QLuLogHandler::iLevel(int item) const
+{
+    return (item >= 0 && item < enLogItemCount) ? m_aiLevel[item] : -6;
+}
+
+bool QLuLogHandler::boPassesFilter(const QLuBasicLogger& record) const
+{
+    if (m_u8Channels == 0)
+        return false;
+    if (record.mode() > iLevel(record.item()))
+        return boIsExEnabled(record.text());
+    return !boIsExDisabled(record.text());
+}
+
+bool QLuLogHandler::boIsExEnabled(const QString& text) const
+{
+    return boBeginsWithEntry(text, rGetSettings().strLstExLogEnable);
+}
+
+bool QLuLogHandler::boIsExDisabled(const QString& text) const
+{
+    return boBeginsWithEntry(text, rGetSettings().strLstExLogDisable);
+}
+
+// -------------------------------------------------------------- dispatch
+
+void QLuLogHandler::dispatch(const QLuBasicLogger& record)
+{
+    if (boPassesFilter(record)) {
+        s_boWriting.store(true, std::memory_order_release);
+        if (m_lock.tryLock(1000)) {
+            sRelayedLines_t relayed;
+            writeFile(record);
+            writeI2c(record, relayed);
+            writeStdOut(record);
+            writeStdErr(record);
+            writeDbg(record);
+            enqueue(record);
+            writeMsg(record, relayed);
+            m_lock.unlock();
+            // The bus link and the message system belong to the GUI thread.
+            if (relayed.boI2c || relayed.iMsgType != 0)
+                QCoreApplication::postEvent(m_pRelay, new QLuLogRelayEvent(relayed.boI2c, relayed.i2cLine,
+                                                                           relayed.iMsgType, relayed.msgLine));
+        } else {
+            writeRecursive(record);
+        }
+        s_boWriting.store(false, std::memory_order_release);
+    }
+    if (record.mode() <= enLogModeWarning && record.mode() != enLogModeSysInfo)
+        DebugBreakpoint();
+}
+
+void QLuLogHandler::debugCommand(const QByteArray& data)
+{
+    Q_UNUSED(data);
+}
+
+// ----------------------------------------------------------------- queue
+
+void QLuLogHandler::enqueue(const QLuBasicLogger& record)
+{
+    const int maxSize = rGetSettings().iMaxLogQueueSize;
+    if (!(m_u8Channels & enLogChannelLocal) || maxSize < 1)
+        return;
+    if (m_queue.size() >= maxSize)
+        takeQueuedRecord();
+    const quint64 position = m_u64QueueFirst + quint64(m_queue.size());
+    m_queue.append(record);
+    m_itemIndex[record.item()].append(position);
+    m_modeIndex[record.mode()].append(position);
+}
+
+void QLuLogHandler::takeQueuedRecord()
+{
+    const QLuBasicLogger& oldest = m_queue.first();
+    takeOldestOf(m_itemIndex, oldest.item());
+    takeOldestOf(m_modeIndex, oldest.mode());
+    m_queue.removeFirst();
+    ++m_u64QueueFirst;
+}
+
+QList<QLuBasicLogger> QLuLogHandler::queuedRecords() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_queue;
+}
+
+QList<QLuBasicLogger> QLuLogHandler::queuedRecordsOfItem(int item) const
+{
+    return queuedRecordsOf(m_itemIndex, item);
+}
+
+QList<QLuBasicLogger> QLuLogHandler::queuedRecordsOfMode(int mode) const
+{
+    return queuedRecordsOf(m_modeIndex, mode);
+}
+
+QList<QLuBasicLogger> QLuLogHandler::queuedRecordsOf(const QHash<int, QList<quint64>>& index, int key) const
+{
+    QMutexLocker lock(&m_lock);
+    QList<QLuBasicLogger> records;
+    for (quint64 position : index.value(key))
+        records.append(m_queue.at(qsizetype(position - m_u64QueueFirst)));
+    return records;
+}
+
+// ------------------------------------------------------ framework messages
+
+void QLuLogHandler::HandlerOfQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    const char* label = "Qt-unknown";
+    int mode = enLogModeSysFatal;
+    switch (type) {
+    case QtDebugMsg:
+    case QtInfoMsg:
+        label = "Qt-Debug";
+        mode = enLogModeSysInfo;
+        break;
+    case QtWarningMsg:
+        label = "Qt-Warning";
+        mode = enLogModeSysWarning;
+        break;
+    case QtCriticalMsg:
+        label = "Qt-Critical";
+        mode = enLogModeSysError;
+        break;
+    case QtFatalMsg:
+        label = "Qt-Fatal";
+        mode = enLogModeSysFatal;
+        break;
+    }
+    if (!pGetLogHandler()) {
+        if (s_previousQtHandler)
+            s_previousQtHandler(type, context, msg);
+        else
+            printQtMessage(label, msg);
+        return;
+    }
+    // A message raised inside a channel writer must not wait for the lock it holds.
+    if (s_boWriting.load(std::memory_order_acquire)) {
+        printQtMessage(label, msg);
+        return;
+    }
+    if (boLogEnabled(enLogItemQt, mode))
+        QLuLogger::log(__FILE__, __LINE__, "static void QLuLogHandler::HandlerOfQtMessages(QtMsgType, const char*)",
+                       enLogItemQt, mode, QLuString(QStringLiteral("%1: %2").arg(QLatin1String(label), msg)));
+}
+
+__attribute__((noinline)) void DebugBreakpoint()
+{
+    // Keeps the call and the body for a debugger's breakpoint.
+    asm volatile("" ::: "memory");
+}

@@ -1,0 +1,79 @@
+#ifndef TST_LOGGER_SUPPORT_H
+#define TST_LOGGER_SUPPORT_H
+
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "LuLog.h"
+#include "LuSettings.h"
+
+// Redirects a standard stream's descriptor into a temporary file until take().
+class StdCapture
+{
+public:
+    explicit StdCapture(int fd = STDERR_FILENO)
+        : m_fd(fd)
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        m_file.open();
+        m_saved = ::dup(fd);
+        ::dup2(m_file.handle(), fd);
+    }
+    ~StdCapture() { take(); }
+
+    QByteArray take()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stdout);
+            std::fflush(stderr);
+            ::dup2(m_saved, m_fd);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        QFile file(m_file.fileName());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+private:
+    int m_fd;
+    int m_saved = -1;
+    QTemporaryFile m_file;
+};
+
+// A record with every field chosen by the test.
+class TestRecord : public QLuBasicLogger
+{
+public:
+    TestRecord(int item, int mode, const QString& text, u32_t number = 7, bool timed = false, int duration = 0)
+        : QLuBasicLogger("src/f.cpp", 42, "void f(int)", item, mode, timed, QStringLiteral("GUI"))
+    {
+        m_strText = text;
+        m_u32Number = number;
+        setDuration(duration);
+    }
+};
+
+// Makes handlers the way the application does, but as often as the tests need, each
+// from the settings file as it stands.
+struct QLuLogHandlerTestHook
+{
+    static QLuLogHandler* create()
+    {
+        QLuLogHandler::setLogHandler(nullptr);
+        resetIniSettings();
+        QLuLogHandler::s_boSettingsRead = false;
+        QLuLogHandler* pHandler = new QLuLogHandler();
+        QLuLogHandler::installQtMessageHandler();
+        QLuLogHandler::setLogHandler(pHandler);
+        return pHandler;
+    }
+    static QMutex& lock(QLuLogHandler* pHandler) { return pHandler->m_lock; }
+    static bool boWriting() { return QLuLogHandler::s_boWriting.load(); }
+};
+
+#endif
