@@ -1,0 +1,513 @@
+#include "LuBasicModel.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+#include "LuBasicController.h"
+#include "LuEvent.h"
+#include "LuLog.h"
+#include "LuMvcProtocol.h"
+#include "LuMvcServices.h"
+
+using namespace LuMvcProtocol;
+
+namespace {
+// Calls running at the moment, through all models (GUI thread only).
+int s_iReadDepth = 0;
+int s_iWriteDepth = 0;
+
+enum : u16_t { cChannelLocal = 999, cChannelRefused = 0xFFFF };
+enum : int { cKeyPrimaryFunction = 32000, cKeyTitle = 100 };
+
+QString addressText(const void* p)
+{
+    return QString::number(quintptr(p), 16).rightJustified(8, QLatin1Char('0'));
+}
+
+// Keeps a depth counter balanced whichever way the call returns.
+class DepthGuard
+{
+public:
+    explicit DepthGuard(int& counter) : m_counter(counter) { ++m_counter; }
+    ~DepthGuard() { --m_counter; }
+    bool boRefused() const { return m_counter > cMaxDepth; }
+
+private:
+    int& m_counter;
+};
+}
+
+QLuBasicModel::QLuBasicModel(QObject* parent, const QByteArray& config, u16_t channel)
+    : QLuObject(parent),
+      m_pController(nullptr),
+      m_pParentModel(nullptr),
+      m_boFocus(false),
+      m_u16Channel(channel),
+      m_config(config)
+{
+}
+
+QLuBasicModel::~QLuBasicModel() = default;
+
+QVariant& QLuBasicModel::value(int key, QVariant& v, Selector_t sel, bool warn) const
+{
+    DepthGuard depth(s_iReadDepth);
+    if (depth.boRefused()) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: excessive recursive calling of value function");
+        return v;
+    }
+    v = QVariant();
+    if (key < cSystemKeyFirst)
+        doValueChain(key, v, sel);
+    else
+        systemValue(key, v, sel);
+    if (warn && !v.isValid())
+        logWrongKey(key, metaObject()->className(), sel);
+    return v;
+}
+
+bool QLuBasicModel::setVal(int key, const QVariant& v, Selector_t sel, bool warn)
+{
+    DepthGuard depth(s_iWriteDepth);
+    if (depth.boRefused()) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               "DEV_ERROR: excessive recursive calling of setVal function");
+        return false;
+    }
+    const bool boTaken = key < cSystemKeyFirst ? doSetValChain(key, v, sel) : systemSetVal(key, v, sel);
+    if (warn && !boTaken)
+        logWrongKey(key, metaObject()->className(), sel);
+    return boTaken;
+}
+
+QVariant& QLuBasicModel::doValue(int key, QVariant& v, Selector_t sel) const
+{
+    if (key >= 1000 && key <= 1255) {
+        switch (sel) {
+        case 19020:
+            v = QString();
+            break;
+        case 19022:
+        case 19024:
+        case 19025:
+        case 19027:
+            v = 0;
+            break;
+        default:
+            break;
+        }
+        return v;
+    }
+    switch (key) {
+    case 101:
+        if (m_pController)
+            m_pController->value(cKeyTitle, v, cNoSelector, true);
+        break;
+    case 102:
+        if (m_pParentModel)
+            m_pParentModel->value(cKeyTitle, v, cNoSelector, true);
+        else
+            v = QString();
+        break;
+    case 103:
+        v = boIsStartModel();
+        break;
+    case 104:
+        v = boIsInDirectList();
+        break;
+    case 120:
+        v = boHasFeature(enFeatureFreigabe) ? 1 : -1;
+        break;
+    case 151:
+    case 18020:
+    case 18021:
+    case 18041:
+        v = 0;
+        break;
+    case 200:
+    case 18080:
+        v = int(u8GetColorScheme()) + 16;
+        break;
+    case 18001:
+        v = false;
+        break;
+    case 18022:
+        v = QString();
+        break;
+    case 18023:
+    case 18043:
+        v = 3;
+        break;
+    case 19031:
+        v = childCount();
+        break;
+    case 19032:
+        v = childCount() > 0;
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+bool QLuBasicModel::doSetVal(int, const QVariant&, Selector_t)
+{
+    return false;
+}
+
+QVariant& QLuBasicModel::doValueChain(int key, QVariant& v, Selector_t sel) const
+{
+    return doValue(key, v, sel);
+}
+
+QVariant& QLuBasicModel::valueOf(int key, Selector_t sel) const
+{
+    // One for all models: callers convert the result before the next call.
+    static QVariant s_value;
+    s_value = QVariant();
+    return value(key, s_value, sel, true);
+}
+
+bool QLuBasicModel::doSetValChain(int key, const QVariant& v, Selector_t sel)
+{
+    return doSetVal(key, v, sel);
+}
+
+bool QLuBasicModel::boPersistentConfigured() const
+{
+    return true;
+}
+
+void QLuBasicModel::PrepareWritePersistentSettings()
+{
+}
+
+bool QLuBasicModel::boOverwritePersistentData() const
+{
+    return false;
+}
+
+QString QLuBasicModel::strGetPersistentKey() const
+{
+    return QStringLiteral("%1_%2_%3_%4")
+        .arg(u16GetChannel())
+        .arg(QString::fromLatin1(metaObject()->className()))
+        .arg(GetGuiId())
+        .arg(GetParentGuiId());
+}
+
+void QLuBasicModel::updatePersistentRecord()
+{
+}
+
+bool QLuBasicModel::boPersistentDataCompatible(const QByteArray&) const
+{
+    return true;
+}
+
+void QLuBasicModel::writePersistentData()
+{
+}
+
+bool QLuBasicModel::readPersistentRecord(QByteArray&)
+{
+    return false;
+}
+
+void QLuBasicModel::applyPersistentData(QByteArray&)
+{
+}
+
+bool QLuBasicModel::customLuEvent(QLuEvent* pEvent)
+{
+    Q_ASSERT(NULL != pGetController());
+    if (!m_pController) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV_ERROR: event for a model without controller: %1").arg(strGetDescription()));
+        return false;
+    }
+    return m_pController->customLuEvent(pEvent);
+}
+
+QLuBasicModel* QLuBasicModel::pGetCurrentChild() const
+{
+    return nullptr;
+}
+
+QLuBasicModel* QLuBasicModel::pGetChildByPos(u8_t pos) const
+{
+    return m_children.value(pos, nullptr);
+}
+
+bool QLuBasicModel::boIsStartModel() const
+{
+    QVariant v;
+    return value(cKeyPrimaryFunction, v, cNoSelector, true).toUInt() == GetGuiId();
+}
+
+bool QLuBasicModel::boIsInDirectList() const
+{
+    enum { cListTypeDirect = 3 };
+    if (!m_pParentModel)
+        return false;
+    QLuMvcServices* pServices = LuMvcProtocol::pServices();
+    return pServices && pServices->iGetListType(m_pParentModel) == cListTypeDirect;
+}
+
+bool QLuBasicModel::boIsTopLevel() const
+{
+    return boIsStartModel() || boIsInDirectList();
+}
+
+u8_t QLuBasicModel::u8GetColorScheme() const
+{
+    return enColorSchemeNeutral;
+}
+
+void QLuBasicModel::doInit()
+{
+}
+
+void QLuBasicModel::doReInit()
+{
+    doInit();
+}
+
+void QLuBasicModel::doCheckConfig()
+{
+    if (!m_pParentModel)
+        return;
+    const enModelKind_t kind = enGetModelKind();
+    const enModelKind_t parentKind = m_pParentModel->enGetModelKind();
+    const char* pText = nullptr;
+    if (kind == enModelKindListElement) {
+        if (parentKind != enModelKindGenericList)
+            pText = "DEV_ERROR: generic list element in wrong list type %1 (%2)";
+    } else if (kind == enModelKindZoomedListElement) {
+        if (parentKind != enModelKindZoomedList && parentKind != enModelKindDummyList)
+            pText = "DEV_ERROR: zoomed list element in wrong list type %1 (%2)";
+    }
+    if (pText)
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QString::fromLatin1(pText).arg(GetGuiId()).arg(QString::fromLatin1(metaObject()->className())));
+}
+
+void QLuBasicModel::doPreRun()
+{
+}
+
+bool QLuBasicModel::boIsAuthorised() const
+{
+    return true;
+}
+
+bool QLuBasicModel::boIsPinProtected() const
+{
+    return false;
+}
+
+void QLuBasicModel::TimeChanged(int)
+{
+}
+
+u16_t QLuBasicModel::u16GetChannel() const
+{
+    return m_u16Channel;
+}
+
+QString QLuBasicModel::strGetDescription() const
+{
+    return QStringLiteral("%1 (Id: %2, Channel: %3)")
+        .arg(QString::fromLatin1(metaObject()->className()))
+        .arg(GetGuiId())
+        .arg(u16GetChannel());
+}
+
+void QLuBasicModel::setController(QLuBasicController* pController)
+{
+    m_pController = pController;
+    if (pController)
+        pController->setModel(this);
+}
+
+QLuBasicController* QLuBasicModel::pGetParentController() const
+{
+    return m_pParentModel ? m_pParentModel->pGetController() : nullptr;
+}
+
+QLuBasicModel* QLuBasicModel::pGetChildByGuiId(GuiId_t id) const
+{
+    for (QLuBasicModel* pChild : m_children) {
+        if (pChild->GetGuiId() == id)
+            return pChild;
+    }
+    return nullptr;
+}
+
+void QLuBasicModel::SetParentModel(QLuBasicModel* pParent)
+{
+    if (!m_pParentModel) {
+        m_pParentModel = pParent;
+        if (pParent)
+            pParent->SetChildGuiModel(this);
+    } else if (m_pParentModel != pParent) {
+        LU_LOG(enLogItemConfig, enLogModeError,
+               QStringLiteral("ERROR: try to adopt by  %1 (0x%2) but is not an orphan; is child of %3 (0x%4)")
+                   .arg(QString::fromLatin1(pParent ? pParent->metaObject()->className() : "NULL"),
+                        addressText(pParent),
+                        QString::fromLatin1(m_pParentModel->metaObject()->className()),
+                        addressText(m_pParentModel)));
+    }
+}
+
+bool QLuBasicModel::SetChildGuiModel(QLuBasicModel* pChild)
+{
+    if (!pChild)
+        return false;
+    const u8_t pos = pChild->GetGuiPos();
+    if (m_children.contains(pos)) {
+        LU_LOG(enLogItemConfig, enLogModeError,
+               QStringLiteral("ERROR: There is already a child at position %1").arg(int(pos)));
+        return false;
+    }
+    m_children.insert(pos, pChild);
+    return true;
+}
+
+void QLuBasicModel::SetFocus(bool flag, QLuBasicModel* pFrom)
+{
+    m_boFocus = true;
+    if (m_pController)
+        m_pController->SetFocus(flag, pFrom);
+}
+
+void QLuBasicModel::ClearFocus(QLuBasicModel* pTo)
+{
+    m_boFocus = false;
+    if (m_pController)
+        m_pController->ClearFocus(pTo);
+}
+
+void QLuBasicModel::SuspendFocus()
+{
+    m_boFocus = false;
+    if (m_pController)
+        m_pController->SuspendFocus();
+}
+
+void QLuBasicModel::ResumeFocus()
+{
+    m_boFocus = true;
+    if (m_pController)
+        m_pController->ResumeFocus();
+}
+
+bool QLuBasicModel::boHasFeature(enFeature_t feature) const
+{
+    if (int(feature) >= enFeatureCount) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV_ERROR: wrong feature %1 (>= count %2)").arg(int(feature)).arg(int(enFeatureCount)));
+        return false;
+    }
+    const bool* pTable = pGetFeatureTable();
+    if (!pTable) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV_ERROR: missing feature table for %1")
+                   .arg(QString::fromLatin1(metaObject()->className())));
+        return false;
+    }
+    return pTable[feature];
+}
+
+void QLuBasicModel::checkFeatures() const
+{
+    const QString className = QString::fromLatin1(metaObject()->className());
+    const enModelKind_t k = enGetModelKind();
+    const bool* pTable = pGetFeatureTable();
+    auto fault = [&className](const char* text) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV_ERROR: wrong feature definition: %1 ").arg(className) + QString::fromLatin1(text));
+    };
+    auto kindIn = [k](std::initializer_list<enModelKind_t> kinds) {
+        return std::find(kinds.begin(), kinds.end(), k) != kinds.end();
+    };
+    if (!pTable) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV_ERROR: missing feature table for %1").arg(className));
+    } else {
+        const bool* t = pTable;
+        if (t[enFeatureFocus] && k == enModelKindCircleList)
+            fault("can't have focus");
+        if (t[enFeaturePrimaryFunction] && k != enModelKindZoomedListElement)
+            fault("can't be primary function (is not a zoomed list element)");
+        const bool boList = kindIn({enModelKindCircleList, enModelKindGenericList, enModelKindZoomedList});
+        if (!t[enFeatureChilds] && boList)
+            fault("list without childs");
+        if (t[enFeatureChilds] && kindIn({enModelKindMessage, enModelKindSystem, enModelKindPinInput}))
+            fault("with childs");
+        if (!t[enFeatureParent] && kindIn({enModelKindListElement, enModelKindGenericList, enModelKindZoomedList}))
+            fault("needs parent");
+        const bool boTopKind = kindIn({enModelKindMessage, enModelKindSystem, enModelKindCircleList});
+        if (t[enFeatureParent] && boTopKind)
+            fault("doesn't need parent");
+        if (t[enFeatureFreigabe] && boTopKind)
+            fault("doesn't has 'Freigabe'");
+        if (!t[enFeaturePinCode] && boList)
+            fault("can have Pin-code");
+        if (t[enFeaturePinCode] && kindIn({enModelKindMessage, enModelKindSystem, enModelKindListElement}))
+            fault("can't have Pin-code");
+    }
+    if (k == enModelKindUnknown)
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV_ERROR: wrong model kind definition: %1").arg(className));
+}
+
+void QLuBasicModel::checkConfig()
+{
+    checkFeatures();
+    doCheckConfig();
+}
+
+void QLuBasicModel::preRun()
+{
+    doPreRun();
+    if (m_pController) {
+        m_pController->doPreRun();
+        m_pController->preRunSubControllers();
+    }
+}
+
+void QLuBasicModel::CheckChannelChange(u16_t channel)
+{
+    if (m_u16Channel == cChannelLocal) {
+        QLuMvcServices* pServices = LuMvcProtocol::pServices();
+        if (!pServices)
+            return;
+        if (!pServices->boIsChannelUsed(channel)) {
+            m_u16Channel = channel;
+            return;
+        }
+        m_u16Channel = cChannelRefused;
+        LU_LOG(enLogItemModel, enLogModeError,
+               QStringLiteral("try to set channel to %1 but this channel is already used ('%2' Id: %3)")
+                   .arg(channel)
+                   .arg(QString::fromLatin1(metaObject()->className()))
+                   .arg(GetGuiId()));
+    } else if (m_u16Channel != channel) {
+        LU_LOG(enLogItemModel, enLogModeError,
+               QStringLiteral("try to set channel to %1 but channel is already set to %2 ('%3' Id: %4)")
+                   .arg(channel)
+                   .arg(m_u16Channel)
+                   .arg(QString::fromLatin1(metaObject()->className()))
+                   .arg(GetGuiId()));
+    }
+}
+
+QLuBasicLocalModel::QLuBasicLocalModel(QObject* parent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos)
+    : QLuBasicModel(parent, QByteArray(), cChannelLocal),
+      m_functionCode(0xFFF0),
+      m_guiId(guiId),
+      m_parentGuiId(parentGuiId),
+      m_u8GuiPos(pos)
+{
+}

@@ -1,0 +1,284 @@
+#include <QtTest>
+
+#include "FakeMvcServices.h"
+#include "LogCapture.h"
+#include "tst_model_tree.h"
+
+namespace {
+// A model of unknown kind without a feature table.
+class BrokenModel : public QLuBasicLocalModel
+{
+    Q_OBJECT
+public:
+    BrokenModel() : QLuBasicLocalModel(nullptr, 5, 0, 0) {}
+    enModelKind_t enGetModelKind() const override { return enModelKindUnknown; }
+    const bool* pGetFeatureTable() const override { return nullptr; }
+};
+
+class FocusCircle : public TreeModel<1, true, false, true, false, false, true>
+{
+    Q_OBJECT
+public:
+    using TreeModel::TreeModel;
+};
+
+class ZoomedElement : public TreeModel<6, true, true, false, true, true, false>
+{
+    Q_OBJECT
+public:
+    using TreeModel::TreeModel;
+};
+
+class DummyList : public TreeModel<4, false, false, true, false, false, false>
+{
+    Q_OBJECT
+public:
+    using TreeModel::TreeModel;
+};
+}
+
+class ModelTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { LogCapture::install(); }
+
+    void featureLookup();
+    void featureChecks();
+    void listMembership();
+    void tree();
+    void channelChange();
+    void localModel();
+    void baseKeys_data();
+    void baseKeys();
+    void unknownKey();
+    void depthGuard();
+    void preRunAndFocusMarks();
+};
+
+void ModelTest::featureLookup()
+{
+    ElementModel e(31, 20, 1, "E");
+    const qint64 mark = LogCapture::mark();
+    QVERIFY(e.boHasFeature(QLuBasicModel::enFeature_t(7)));
+    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeSysDevError, "DEV_ERROR"), 0);
+    QVERIFY(!e.boHasFeature(QLuBasicModel::enFeature_t(8)));
+    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError,
+                               "DEV_ERROR: wrong feature 8 (>= count 8)"),
+             1);
+}
+
+void ModelTest::featureChecks()
+{
+    const qint64 mark = LogCapture::mark();
+    FocusCircle circle(10, 0, 0, "C");
+    circle.checkFeatures();
+    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError,
+                               "DEV_ERROR: wrong feature definition: FocusCircle can't have focus"),
+             1);
+    const qint64 mark2 = LogCapture::mark();
+    BrokenModel broken;
+    broken.checkFeatures();
+    QCOMPARE(LogCapture::count(mark2, enLogItemDevError, enLogModeSysDevError,
+                               "DEV_ERROR: missing feature table for BrokenModel"),
+             1);
+    QCOMPARE(LogCapture::count(mark2, enLogItemDevError, enLogModeSysDevError,
+                               "DEV_ERROR: wrong model kind definition: BrokenModel"),
+             1);
+    // A well-formed tree logs nothing.
+    const qint64 mark3 = LogCapture::mark();
+    MainMenuModel menu(10, 0, 0, "M");
+    ListModel list(20, 10, 1, "L");
+    ElementModel element(31, 20, 1, "E");
+    ZoomedElement zoomed(32, 20, 2, "Z");
+    menu.checkFeatures();
+    list.checkFeatures();
+    zoomed.checkFeatures();
+    QCOMPARE(LogCapture::countStartingWith(mark3, enLogItemDevError, enLogModeSysDevError, "DEV_ERROR"), 0);
+    element.checkFeatures();
+    QCOMPARE(LogCapture::countStartingWith(mark3, enLogItemDevError, enLogModeSysDevError, "DEV_ERROR"), 0);
+}
+
+void ModelTest::listMembership()
+{
+    ElementModel element(31, 20, 1, "E");
+    const qint64 mark = LogCapture::mark();
+    DummyList dummy(21, 0, 0, "D");
+    element.SetParentModel(&dummy);
+    element.checkConfig();
+    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError,
+                               "DEV_ERROR: generic list element in wrong list type 31 (ElementModel)"),
+             1);
+    ZoomedElement zoomed(32, 21, 2, "Z");
+    zoomed.SetParentModel(&dummy);
+    const qint64 mark2 = LogCapture::mark();
+    zoomed.checkConfig();
+    QCOMPARE(LogCapture::countStartingWith(mark2, enLogItemDevError, enLogModeSysDevError, "DEV_ERROR"), 0);
+}
+
+void ModelTest::tree()
+{
+    ListModel list(20, 0, 0, "L");
+    ListModel other(21, 0, 0, "O");
+    ElementModel a(31, 20, 1, "A");
+    ElementModel b(32, 20, 1, "B");
+    ElementModel c(33, 20, 0, "C");
+    a.SetParentModel(&list);
+    const qint64 mark = LogCapture::mark();
+    QVERIFY(!list.SetChildGuiModel(&b));
+    QCOMPARE(LogCapture::count(mark, enLogItemConfig, enLogModeError, "ERROR: There is already a child at position 1"),
+             1);
+    c.SetParentModel(&list);
+    QCOMPARE(list.childCount(), 2);
+    QCOMPARE(list.pGetChildByPos(1), &a);
+    QCOMPARE(list.pGetChildByPos(0), &c);
+    QCOMPARE(list.pGetChildByPos(5), nullptr);
+    QCOMPARE(list.pGetChildByGuiId(33), &c);
+    QCOMPARE(list.pGetChildByGuiId(99), nullptr);
+    QVERIFY(!list.SetChildGuiModel(nullptr));
+
+    a.SetParentModel(&other);
+    QCOMPARE(a.pGetParentModel(), &list);
+    QCOMPARE(LogCapture::count(mark, enLogItemConfig, enLogModeError,
+                               QStringLiteral("ERROR: try to adopt by  ListModel (0x%1) but is not an orphan; is child "
+                                              "of ListModel (0x%2)")
+                                   .arg(addressText(&other), addressText(&list))),
+             1);
+    ElementModel orphan(40, 0, 0, "X");
+    orphan.SetParentModel(nullptr);
+    QCOMPARE(orphan.pGetParentModel(), nullptr);
+    QCOMPARE(a.pGetParentController(), &list.m_controller);
+}
+
+void ModelTest::channelChange()
+{
+    FakeMvcServices services;
+    services.m_usedChannels << 12;
+    ElementModel e(31, 20, 1, "E");
+    const qint64 mark = LogCapture::mark();
+    e.CheckChannelChange(12);
+    QCOMPARE(e.u16GetChannel(), u16_t(0xFFFF));
+    QCOMPARE(LogCapture::count(mark, enLogItemModel, enLogModeError,
+                               "try to set channel to 12 but this channel is already used ('ElementModel' Id: 31)"),
+             1);
+    e.CheckChannelChange(13);
+    QCOMPARE(LogCapture::count(mark, enLogItemModel, enLogModeError,
+                               "try to set channel to 13 but channel is already set to 65535 ('ElementModel' Id: 31)"),
+             1);
+    ElementModel f(32, 20, 2, "F");
+    f.CheckChannelChange(14);
+    QCOMPARE(f.u16GetChannel(), u16_t(14));
+    f.CheckChannelChange(14);
+    QCOMPARE(f.u16GetChannel(), u16_t(14));
+}
+
+void ModelTest::localModel()
+{
+    ElementModel e(31, 20, 7, "E");
+    QCOMPARE(e.GetFunctionCode(), FunctionCode_t(0xFFF0));
+    QCOMPARE(e.u16GetChannel(), u16_t(999));
+    QCOMPARE(e.GetGuiId(), GuiId_t(31));
+    QCOMPARE(e.GetParentGuiId(), GuiId_t(20));
+    QCOMPARE(e.GetGuiPos(), u8_t(7));
+    QVERIFY(e.getConfig().isEmpty());
+    QCOMPARE(e.strGetPersistentKey(), QStringLiteral("999_ElementModel_31_20"));
+    QCOMPARE(e.strGetDescription(), QStringLiteral("ElementModel (Id: 31, Channel: 999)"));
+    QCOMPARE(e.pGetController(), &e.m_controller);
+    QCOMPARE(e.m_controller.pGetModel(), &e);
+}
+
+void ModelTest::baseKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("selector");
+    QTest::addColumn<QVariant>("answer");
+    QTest::newRow("101 own title") << 101 << -1 << QVariant(QStringLiteral("Licht"));
+    QTest::newRow("102 parent title") << 102 << -1 << QVariant(QStringLiteral("Keller"));
+    QTest::newRow("103 start model") << 103 << -1 << QVariant(true);
+    QTest::newRow("104 direct list") << 104 << -1 << QVariant(true);
+    QTest::newRow("120 enable index") << 120 << -1 << QVariant(1);
+    QTest::newRow("151") << 151 << -1 << QVariant(0);
+    QTest::newRow("200 scheme colour") << 200 << -1 << QVariant(18);
+    QTest::newRow("18080 top line colour") << 18080 << -1 << QVariant(18);
+    QTest::newRow("row text") << 1000 << 19020 << QVariant(QString());
+    QTest::newRow("row icon") << 1255 << 19022 << QVariant(0);
+    QTest::newRow("row icon size") << 1001 << 19027 << QVariant(0);
+    QTest::newRow("row mark unanswered") << 1001 << 19021 << QVariant();
+    QTest::newRow("18001") << 18001 << -1 << QVariant(false);
+    QTest::newRow("18022") << 18022 << -1 << QVariant(QString());
+    QTest::newRow("18023") << 18023 << -1 << QVariant(3);
+    QTest::newRow("18043") << 18043 << -1 << QVariant(3);
+    QTest::newRow("19031") << 19031 << -1 << QVariant(0);
+    QTest::newRow("19032") << 19032 << -1 << QVariant(false);
+}
+
+void ModelTest::baseKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, selector);
+    QFETCH(QVariant, answer);
+    FakeMvcServices services;
+    SysModel sys;
+    services.m_pSystemModel = &sys;
+    sys.m_values.insert(32000, 31u);
+    ListModel list(20, 0, 0, "L");
+    services.m_listTypes.insert(&list, 3);
+    list.m_values.insert(100, QStringLiteral("Keller"));
+    ElementModel e(31, 20, 1, "E");
+    e.m_controller.m_values.insert(100, QStringLiteral("Licht"));
+    e.m_u8Scheme = 2;
+    e.SetParentModel(&list);
+    QVariant v;
+    QCOMPARE(e.value(key, v, selector, false), answer);
+}
+
+void ModelTest::unknownKey()
+{
+    ElementModel e(31, 20, 1, "E");
+    QVariant v = 5;
+    qint64 mark = LogCapture::mark();
+    QVERIFY(!e.value(9999, v, -1, false).isValid());
+    QCOMPARE(LogCapture::since(mark).size(), 0);
+    QVERIFY(!e.value(9999, v, -1, true).isValid());
+    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError,
+                               "DEV_ERROR: wrong key 9999 (ElementModel, SubSelector none)"),
+             1);
+    QVERIFY(!e.setVal(9999, 1, 3, true));
+    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError,
+                               "DEV_ERROR: wrong key 9999 (ElementModel, SubSelector 3)"),
+             1);
+    // Without a parent the parent title is an empty text, which is an answer.
+    QVERIFY(e.value(102, v, -1, false).isValid());
+    QVERIFY(v.toString().isEmpty());
+}
+
+void ModelTest::depthGuard()
+{
+    ElementModel e(31, 20, 1, "E");
+    e.m_recursiveKey = 9100;
+    QVariant v;
+    const qint64 mark = LogCapture::mark();
+    QCOMPARE(e.value(9100, v, -1, false).toInt(), 4);
+    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError,
+                               "DEV_ERROR: excessive recursive calling of value function"),
+             1);
+    QCOMPARE(e.value(9100, v, -1, false).toInt(), 4);
+}
+
+void ModelTest::preRunAndFocusMarks()
+{
+    ElementModel e(31, 20, 1, "E");
+    TestSub* pSub = new TestSub(&e.m_controller, -1, "S");
+    e.m_controller.registerSubController(1, pSub);
+    trace().clear();
+    e.preRun();
+    QCOMPARE(trace(), QStringList({"E doPreRun", "ECtrl doPreRun", "S doPreRun"}));
+    e.ResumeFocus();
+    QVERIFY(e.boHasFocus());
+    e.SuspendFocus();
+    QVERIFY(!e.boHasFocus());
+}
+
+QTEST_GUILESS_MAIN(ModelTest)
+
+#include "tst_model.moc"

@@ -1,0 +1,1 @@
+#include "DptTestModel.h"

@@ -1,0 +1,34 @@
+#ifndef FAKECONTROLLAYER_H
+#define FAKECONTROLLAYER_H
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include "LuEmib.h"
+
+class QEvent;
+
+// Stands in for the bus access unit's control layer: keeps what every event
+// posted to it would have become on the bus.
+class FakeControllayer : public QObject
+{
+public:
+    struct Sent
+    {
+        int type;
+        int channel;
+        int index;
+        QByteArray data;
+        EMIB::DPTOperationFlags flags;
+    };
+
+    bool event(QEvent* pEvent) override;
+
+    QList<Sent> sent;
+};
+
+// Delivers posted events until none is left, also those posted while delivering.
+void flushPostedEvents();
+
+#endif
