@@ -17,6 +17,7 @@ class QLuBasicController;
 
 // Index of a data point within its model, 1 to 255; -1 stands for all or none.
 typedef int eDptIndex_t;
+enum : int { enDptIdx1 = 1 };
 
 enum enDptLimitMode_t
 {

@@ -1,5 +1,6 @@
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 #include "DptTestModel.h"
 #include "FakeAppServices.h"
@@ -64,23 +65,19 @@ private slots:
     void relDimmGoesOnAfterFailure();
 
 private:
-    FakeAppServices* m_pServices = nullptr;
+    std::unique_ptr<ControllayerFixture> m_pBus;
     FakeControllayer* m_pLayer = nullptr;
 };
 
 void DptKindsTest::init()
 {
-    m_pServices = new FakeAppServices;
-    m_pLayer = new FakeControllayer;
-    m_pServices->m_pControllayer = m_pLayer;
+    m_pBus = std::make_unique<ControllayerFixture>();
+    m_pLayer = &m_pBus->m_layer;
 }
 
 void DptKindsTest::cleanup()
 {
-    flushPostedEvents();
-    delete m_pServices;
-    m_pServices = nullptr;
-    delete m_pLayer;
+    m_pBus.reset();
     m_pLayer = nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 
+#include "FakeAppServices.h"
 #include "LuEmib.h"
 
 class QEvent;
@@ -30,5 +31,17 @@ public:
 
 // Delivers posted events until none is left, also those posted while delivering.
 void flushPostedEvents();
+
+// The control-layer stand-in installed as receiver of what data points send; what is
+// still queued is delivered before it goes.
+class ControllayerFixture
+{
+public:
+    ControllayerFixture() { m_services.m_pControllayer = &m_layer; }
+    ~ControllayerFixture() { flushPostedEvents(); }
+
+    FakeControllayer m_layer;
+    FakeAppServices m_services;
+};
 
 #endif

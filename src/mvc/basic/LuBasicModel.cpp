@@ -18,6 +18,8 @@ int s_iWriteDepth = 0;
 
 enum : u16_t { cChannelLocal = 999, cChannelRefused = 0xFFFF };
 enum : int { cKeyPrimaryFunction = 32000, cKeyTitle = 100 };
+// The title icon of a function that is not enabled (enPixListLock).
+enum : int { cIconListLock = 12003 };
 
 QString addressText(const void* p)
 {
@@ -47,7 +49,11 @@ QLuBasicModel::QLuBasicModel(QObject* parent, const QByteArray& config, u16_t ch
 {
 }
 
-QLuBasicModel::~QLuBasicModel() = default;
+QLuBasicModel::~QLuBasicModel()
+{
+    qDeleteAll(m_DataPoints);
+    m_DataPoints.clear();
+}
 
 QVariant& QLuBasicModel::value(int key, QVariant& v, Selector_t sel, bool warn) const
 {
@@ -118,6 +124,9 @@ QVariant& QLuBasicModel::doValue(int key, QVariant& v, Selector_t sel) const
     case 120:
         v = boHasFeature(enFeatureFreigabe) ? 1 : -1;
         break;
+    case 121:
+        v = boIstFreigegeben();
+        break;
     case 151:
     case 18020:
     case 18021:
@@ -128,6 +137,17 @@ QVariant& QLuBasicModel::doValue(int key, QVariant& v, Selector_t sel) const
     case 18080:
         v = int(u8GetColorScheme()) + 16;
         break;
+    case 500:
+        if (!boIsAuthorised())
+            v = 3;
+        else if (boIstFreigegeben() || (m_pController && m_pController->boIsInSubState()))
+            v = 0;
+        else
+            v = 1;
+        break;
+    case 804:
+        getDataPointValue(sel, v);
+        break;
     case 18001:
         v = false;
         break;
@@ -137,6 +157,9 @@ QVariant& QLuBasicModel::doValue(int key, QVariant& v, Selector_t sel) const
     case 18023:
     case 18043:
         v = 3;
+        break;
+    case 18040:
+        v = boIstFreigegeben() ? 0 : int(cIconListLock);
         break;
     case 19031:
         v = childCount();

@@ -5,10 +5,13 @@
 #include <QMap>
 #include <QVariant>
 
+#include "LuDPT.h"
+#include "LuEmib.h"
 #include "LuMvcTypes.h"
 #include "LuObject.h"
 
 class QDataStream;
+class QGUIDataPointEvent;
 class QLuBasicController;
 class QLuEvent;
 class QLuLogger;
@@ -83,6 +86,11 @@ public:
     virtual bool readPersistentRecord(QByteArray& data);
     virtual void applyPersistentData(QByteArray& data);
 
+    // Data points: set without sending; set and send; a value received from the bus.
+    virtual void SetDataPoint(eDptIndex_t index, const QVariant& value, bool boPublish);
+    virtual void SetAndWriteDataPoint(eDptIndex_t index, const QVariant& value, bool boPublish, bool boConfirmed);
+    virtual void setValue(QGUIDataPointEvent* pEvent);
+
     virtual bool customLuEvent(QLuEvent* pEvent);
     virtual QLuBasicModel* pGetCurrentChild() const;
     virtual QLuBasicModel* pGetChildByPos(u8_t pos) const;
@@ -91,10 +99,15 @@ public:
     virtual bool boIsTopLevel() const;
     virtual enModelKind_t enGetModelKind() const = 0;
     virtual u8_t u8GetColorScheme() const;
+    // Flag bits of a configured state: bit 0 set with bit 2 clear writes false, bit 1 inverts.
+    virtual void SetDataPointFromFlags(u8_t flags, eDptIndex_t index);
     virtual void doInit();
     virtual void doReInit();
     virtual void doCheckConfig();
     virtual void doPreRun();
+    // Bit 0: the function has an enable data point; bit 1: that data point is inverted.
+    virtual u8_t u8GetFreigabeMode() const;
+    virtual bool boIstFreigegeben() const;
     virtual bool boIsAuthorised() const;
     virtual bool boIsPinProtected() const;
     virtual void TimeChanged(int change);
@@ -175,14 +188,52 @@ public:
                      enCfgCheck_t check) const;
     static void textFromConfig(QString& out, const QByteArray& textBlock, u16_t offset);
 
+    // A configured raw value for a data point of the given type: checked against the type's
+    // range and handed out typed (also when it does not fit, then cut to the type's width).
+    bool CfgCheckDptValue(QLuLogger& rec, int line, const char* name, const i32_t* pRaw, QVariant& out,
+                          DPTTyp_t typ) const;
+    bool CfgGetDptValueI32(QLuLogger& rec, int line, const char* name, QDataStream& s, QVariant& out,
+                           DPTTyp_t typ) const;
+    bool CfgGetDptValueU16(QLuLogger& rec, int line, const char* name, QDataStream& s, QVariant& out,
+                           DPTTyp_t typ) const;
+    bool CfgGetDptValueU8(QLuLogger& rec, int line, const char* name, QDataStream& s, QVariant& out,
+                          DPTTyp_t typ) const;
+
+    // Data point binding. accepted: the set of types the function takes at this index.
+    bool boCreateDpt(const QString& name, EMIB::DPTOperationFlags flags, eDptIndex_t index, DPTTyp_t typ,
+                     DPTFlags_t accepted, bool boPublishAlways, bool boAutoConfirm);
+    bool boCreateDpt(const QString& name, EMIB::DPTOperationFlags flags, eDptIndex_t index, DPTTyp_t typ,
+                     bool boPublishAlways, bool boAutoConfirm);
+    bool ExistsDataPoint(eDptIndex_t index, bool boWarn) const;
+    QLuBasicDataPoint* pGetDataPoint(eDptIndex_t index) const;
+    QVariant& getDataPointValue(eDptIndex_t index, QVariant& out) const;
+    QString& getDataPointName(eDptIndex_t index, QString& out) const;
+    bool getDataPointType(eDptIndex_t index, DPTTyp_t& out) const;
+    void WriteDataPoint(eDptIndex_t index, bool boConfirmed);
+    bool ReadDataPoint(eDptIndex_t index);
+    bool ResponseDataPoint(eDptIndex_t index);
+    void setDataPointFlags(eDptIndex_t index, bool boSet, EMIB::DPTOperationFlags flags);
+    // key -1: the controller is told the index.
+    bool subscribeToData(QLuBasicController* pController, eDptIndex_t index, int key = -1);
+    // index -1: every data point of the model.
+    void unSubscribeToData(QLuBasicController* pController, eDptIndex_t index = -1);
+    static void establishSync(QLuBasicModel* pModel1, eDptIndex_t index1, QLuBasicModel* pModel2,
+                              eDptIndex_t index2);
+
 private:
     bool boStreamGood(QLuLogger& rec, int line, const char* name, QDataStream& s) const;
     bool CfgGetHex(QLuLogger& rec, int line, const char* name, const char* prefix, QDataStream& s, u32_t& out,
                    int bytes) const;
+    bool CfgGetDptValue(QLuLogger& rec, int line, const char* name, QDataStream& s, QVariant& out, DPTTyp_t typ,
+                        int bytes) const;
+    // Text of the Rx-Dpt and Tx-Dpt records up to the value.
+    QString strDptRecord(const char* direction, eDptIndex_t index, const QLuBasicDataPoint* pDpt) const;
 
     QMap<u8_t, QLuBasicModel*> m_children;
     QLuBasicController* m_pController;
     QLuBasicModel* m_pParentModel;
+    // Owned. A null entry is an index whose creation was refused.
+    QMap<eDptIndex_t, QLuBasicDataPoint*> m_DataPoints;
     bool m_boFocus;
 
 protected:

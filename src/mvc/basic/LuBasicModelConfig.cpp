@@ -1,8 +1,10 @@
 // Readers of the fields of a configuration record.
 #include <QDataStream>
 #include <QIODevice>
+#include <cstring>
 
 #include "LuBasicModel.h"
+#include "LuDPTCodec.h"
 #include "LuLog.h"
 
 namespace {
@@ -388,4 +390,122 @@ bool QLuBasicModel::CfgGetTxt(QLuLogger& rec, int line, const char* name, const 
     }
     dumpField(rec, QStringLiteral("Txt:"), name, QLatin1Char('\'') + out + QLatin1Char('\''));
     return true;
+}
+
+bool QLuBasicModel::CfgCheckDptValue(QLuLogger& rec, int line, const char* name, const i32_t* pRaw, QVariant& out,
+                                     DPTTyp_t typ) const
+{
+    const u32_t raw = u32_t(*pRaw);
+    const QString field = name ? QString::fromLatin1(name) : QString();
+    const u32_t high8 = raw >> 8;
+    const u32_t high16 = raw >> 16;
+    const char* pRangeText = nullptr;
+    switch (typ) {
+    case eDPT_u8_t:
+        out = QVariant(uint(raw & 0xFF));
+        if (high8 != 0)
+            pRangeText = "WRONG CONFIG: %1: type is DPT_Value_1_UCount but value is 0x%2";
+        break;
+    case eDPT_i8_t:
+        out = QVariant(int(i8_t(u8_t(raw))));
+        if (high8 != 0 && high8 != 0xFFFFFF)
+            pRangeText = "Warning: %1: type is DPT_Value_1_Count but value is 0x%2";
+        break;
+    case eDPT_KNX_Float:
+        out = QVariant(decodeKnxFloat(u16_t(raw)));
+        break;
+    case eDPT_u16_t:
+        out = QVariant(uint(raw & 0xFFFF));
+        if (high16 != 0)
+            pRangeText = "WRONG CONFIG: %1: type is DPT_Value_2_UCount but value is 0x%2";
+        break;
+    case eDPT_i16_t:
+        out = QVariant(int(i16_t(u16_t(raw))));
+        if (high16 != 0 && high16 != 0xFFFF)
+            pRangeText = "Warning: %1: type is DPT_Value_2_Count but value is 0x%2";
+        break;
+    case eDPT_Float: {
+        float f;
+        std::memcpy(&f, &raw, sizeof f);
+        out = QVariant(double(f));
+        break;
+    }
+    case eDPT_u32_t:
+        out = QVariant(uint(raw));
+        break;
+    case eDPT_i32_t:
+        out = QVariant(int(*pRaw));
+        break;
+    case eDPT_Switch:
+        out = QVariant(raw != 0);
+        if (raw > 1) {
+            logAt(rec, line,
+                  QStringLiteral("WRONG CONFIG: %1: type is DPT_Switch but value %2 (only 0, 1 allowed)")
+                      .arg(field)
+                      .arg(raw),
+                  enLogItemConfig, enLogModeWarning);
+            return false;
+        }
+        break;
+    case eDPT_Scaling:
+        out = QVariant(uint(raw & 0xFF));
+        if (high8 != 0)
+            pRangeText = "WRONG CONFIG: %1: type is eDPT_Scaling but value is 0x%2";
+        break;
+    case eDPT_Scene_Control:
+        out = QVariant(uint(raw & 0xFF));
+        if (high8 != 0 || (raw & 0xFF) > 63)
+            pRangeText = "WRONG CONFIG: %1: type is eDPT_Scene_Control but value is 0x%2";
+        break;
+    default:
+        out = QVariant(0);
+        logAt(rec, line, QStringLiteral("WRONG DPT type %1 (%2)").arg(int(typ)).arg(field));
+        return false;
+    }
+    if (!pRangeText)
+        return true;
+    logAt(rec, line, QString::fromLatin1(pRangeText).arg(field, hexText(raw, 8)), enLogItemConfig,
+          enLogModeWarning);
+    return false;
+}
+
+bool QLuBasicModel::CfgGetDptValue(QLuLogger& rec, int line, const char* name, QDataStream& s, QVariant& out,
+                                   DPTTyp_t typ, int bytes) const
+{
+    u32_t raw = 0;
+    if (bytes == 1) {
+        u8_t u8 = 0;
+        s >> u8;
+        raw = u8;
+    } else if (bytes == 2) {
+        u16_t u16 = 0;
+        s >> u16;
+        raw = u16;
+    } else {
+        s >> raw;
+    }
+    const bool boGood = boStreamGood(rec, line, name, s);
+    if (!boGood)
+        raw = 0;
+    const i32_t value = i32_t(raw);
+    const bool boFits = CfgCheckDptValue(rec, line, name, &value, out, typ);
+    return boGood && boFits;
+}
+
+bool QLuBasicModel::CfgGetDptValueI32(QLuLogger& rec, int line, const char* name, QDataStream& s, QVariant& out,
+                                      DPTTyp_t typ) const
+{
+    return CfgGetDptValue(rec, line, name, s, out, typ, 4);
+}
+
+bool QLuBasicModel::CfgGetDptValueU16(QLuLogger& rec, int line, const char* name, QDataStream& s, QVariant& out,
+                                      DPTTyp_t typ) const
+{
+    return CfgGetDptValue(rec, line, name, s, out, typ, 2);
+}
+
+bool QLuBasicModel::CfgGetDptValueU8(QLuLogger& rec, int line, const char* name, QDataStream& s, QVariant& out,
+                                     DPTTyp_t typ) const
+{
+    return CfgGetDptValue(rec, line, name, s, out, typ, 1);
 }
