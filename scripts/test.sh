@@ -11,7 +11,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVERO_FUZZ=ON \
     -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz
 for target in build-fuzz/fuzz/fuzz_*; do
-    [ -x "$target" ] || continue
+    [ -f "$target" ] && [ -x "$target" ] || continue
     echo "fuzzing $(basename "$target") for ${FUZZ_SECONDS:-20} s"
     mkdir -p "build-fuzz/corpus/$(basename "$target")"
     "$target" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=1 \
