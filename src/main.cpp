@@ -12,8 +12,12 @@ int main(int argc, char* argv[])
     QString strSettingsDir = QStringLiteral("/tmp");
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg.startsWith(QLatin1String("-P")))
-            strSettingsDir = arg.mid(2);
+        if (arg.startsWith(QLatin1String("-P"))) {
+            // The first "-P" of the command line is the one that counts.
+            if (!arg.mid(2).isEmpty())
+                strSettingsDir = arg.mid(2);
+            break;
+        }
     }
     setSettingsDirectory(strSettingsDir);
 

@@ -17,14 +17,16 @@ DPT_AutoConfirm::~DPT_AutoConfirm()
 }
 
 // Every unconfirmed write and every response pushes the confirmed repetition
-// further; a confirmed write makes it unnecessary.
+// further; a confirmed write makes it unnecessary. A write that could not be sent
+// is not repeated: the repetition would fail (and log) the same way.
 bool DPT_AutoConfirm::Write_Response(bool boResponse, bool boConfirmed)
 {
     if (boConfirmed)
         m_AutoConfirmDelayTimer.stop();
-    else
+    const bool boResult = QLuBasicDataPoint::Write_Response(boResponse, boConfirmed);
+    if (!boConfirmed && boResult)
         m_AutoConfirmDelayTimer.start(m_iDelayMs);
-    return QLuBasicDataPoint::Write_Response(boResponse, boConfirmed);
+    return boResult;
 }
 
 void DPT_AutoConfirm::slotAutoConfirmDelayOver()

@@ -18,7 +18,7 @@ constexpr double KnxFloatMaximum = 670433.28;
 u16_t knxFloatFromDouble(double value);
 // 0 encoded, 1 refused (not a number); the value must lie within the limits.
 int encodeKnxFloat(const double* pValue, u16_t* pResult);
-// Hundredths; the magnitude must stay below 2^27.
+// Hundredths within -2^26 .. 2^26 - 1; beyond, the exponent would not fit in its four bits.
 u16_t encodeKnxFloatMantissa(int hundredths);
 double decodeKnxFloat(u16_t raw);
 // Half rounds up.

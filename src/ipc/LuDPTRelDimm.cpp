@@ -30,14 +30,14 @@ int DPT_RelDimm::iStepsOfCode(u8_t code)
     return ((code & CodeBrighter) ? 1 : -1) * (1 << (7 - (code & 7)));
 }
 
-QString DPT_RelDimm::strState() const
+QString DPT_RelDimm::strState(int steps) const
 {
     return QStringLiteral("DPT name: '%1', channel %2, index %3, val %4, StepsToSend %5")
         .arg(getName())
         .arg(u16GetChannel())
         .arg(getIndex())
         .arg(getValue().toUInt())
-        .arg(m_iStepsToSend);
+        .arg(steps);
 }
 
 bool DPT_RelDimm::setValue(const QVariant& value, bool)
@@ -57,11 +57,14 @@ bool DPT_RelDimm::setValue(const QVariant& value, bool)
     if ((code & 7) == 0)
         return false;
     const int steps = iStepsOfCode(code);
+    int backlog = 0;
     {
         QMutexLocker lock(&m_StepsMutex);
         m_iStepsToSend = qBound(MinSteps, m_iStepsToSend + steps, MaxSteps);
+        backlog = m_iStepsToSend;
     }
-    LU_LOG(enLogItemDpt, enLogModeNormal, QLuString("DPT_RelDimm:: add %1 steps for: %2").arg(steps).arg(strState()));
+    LU_LOG(enLogItemDpt, enLogModeNormal,
+           QLuString("DPT_RelDimm:: add %1 steps for: %2").arg(steps).arg(strState(backlog)));
     return true;
 }
 
@@ -74,6 +77,7 @@ bool DPT_RelDimm::Write_Response(bool boResponse, bool boConfirmed)
         return QLuBasicDataPoint::Write_Response(boResponse, boConfirmed);
     int sent = 0;
     int bit = 0;
+    int backlog = 0;
     {
         QMutexLocker lock(&m_StepsMutex);
         if (m_iStepsToSend != 0) {
@@ -81,8 +85,10 @@ bool DPT_RelDimm::Write_Response(bool boResponse, bool boConfirmed)
             sent = m_iStepsToSend > 0 ? (1 << bit) : -(1 << bit);
             m_iStepsToSend -= sent;
         }
+        backlog = m_iStepsToSend;
     }
-    LU_LOG(enLogItemDpt, enLogModeNormal, QLuString("DPT_RelDimm: sub %1 steps for: %2").arg(sent).arg(strState()));
+    LU_LOG(enLogItemDpt, enLogModeNormal,
+           QLuString("DPT_RelDimm: sub %1 steps for: %2").arg(sent).arg(strState(backlog)));
     if (sent == 0)
         return true;
     const u8_t code = u8_t((sent > 0 ? CodeBrighter : 0) + (7 - bit));
@@ -92,7 +98,8 @@ bool DPT_RelDimm::Write_Response(bool boResponse, bool boConfirmed)
 
 void DPT_RelDimm::slotConfirmSuccess()
 {
-    LU_LOG(enLogItemDpt, enLogModeNormal, QLuString("DPT_RelDimm: got confirmation for: %1").arg(strState()));
+    LU_LOG(enLogItemDpt, enLogModeNormal,
+           QLuString("DPT_RelDimm: got confirmation for: %1").arg(strState(m_iStepsToSend)));
     if (m_iStepsToSend != 0)
         Write_Response(false, true);
 }
@@ -100,7 +107,7 @@ void DPT_RelDimm::slotConfirmSuccess()
 void DPT_RelDimm::slotConfirmFailure()
 {
     LU_LOG(enLogItemDpt, enLogModeError,
-           QLuString("DPT_RelDimm: no confirmation (after 3 messages) for: %1").arg(strState()));
+           QLuString("DPT_RelDimm: no confirmation (after 3 messages) for: %1").arg(strState(m_iStepsToSend)));
     if (m_iStepsToSend != 0)
         Write_Response(false, true);
 }

@@ -28,7 +28,8 @@ private slots:
     void slotConfirmSuccess();
 
 private:
-    QString strState() const;
+    // The backlog is passed as read under the mutex.
+    QString strState(int steps) const;
 
     int m_iStepsToSend;
     QMutex m_StepsMutex;

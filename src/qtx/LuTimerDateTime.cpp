@@ -1,5 +1,7 @@
 #include "LuTimerDateTime.h"
 
+#include <QPointer>
+
 #include <limits>
 #include <mutex>
 
@@ -91,7 +93,12 @@ void QLuTimer::emitTimeout()
         m_timer.stop();
     else
         m_expiry = m_expiry.addMSecs(m_timer.interval());
+    // A receiver may delete the timer (or its owner) on the time-out; the destructor
+    // has then deregistered it already.
+    const QPointer<QLuTimer> pAlive(this);
     emit timeout();
+    if (!pAlive)
+        return;
     QLuTimerHandler::pGetTimerHandler()->updateTimer(this);
     LU_LOG(enLogItemTime, enLogModeVerbose, dumpString(QStringLiteral("Timer.emitTimeout OUT: "), 4));
 }

@@ -445,6 +445,7 @@ void QLuLogHandler::HandlerOfQtMessages(QtMsgType type, const QMessageLogContext
     const char* label = "Qt-unknown";
     int mode = enLogModeSysFatal;
     switch (type) {
+    // Qt 6 added info messages; they are as harmless as debug messages.
     case QtDebugMsg:
     case QtInfoMsg:
         label = "Qt-Debug";
@@ -461,6 +462,8 @@ void QLuLogHandler::HandlerOfQtMessages(QtMsgType type, const QMessageLogContext
     case QtFatalMsg:
         label = "Qt-Fatal";
         mode = enLogModeSysFatal;
+        break;
+    default:
         break;
     }
     if (!pGetLogHandler()) {

@@ -349,7 +349,7 @@ void QLuLogger::addHex(uint value, int width, bool withPrefix, char before, char
 void QLuLogger::addHexDump(const char* prefix, const u8_t* bytes, int count, char before, char after)
 {
     QString dump = QString::fromUtf8(prefix);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; bytes && i < count; ++i)
         dump += QLatin1Char(' ') + QString::number(bytes[i], 16).rightJustified(2, QLatin1Char('0'));
     dump += QStringLiteral(" (%1 bytes);").arg(count);
     addValue(dump, before, after);

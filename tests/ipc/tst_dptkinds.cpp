@@ -56,6 +56,7 @@ private slots:
     void autoConfirmAfterResponse();
     void autoConfirmWhileRepetitionUnconfirmed();
     void autoConfirmDelayChange();
+    void autoConfirmRepeatsNoFailedWrite();
     void stepsOfCode_data();
     void stepsOfCode();
     void relDimmRefusals();
@@ -168,6 +169,18 @@ void DptKindsTest::autoConfirmDelayChange()
     dpt.setAutoConfirmDelay(60000);
     QVERIFY(dpt.writeValue(false));
     QVERIFY(timer("AutoConfirmDelayTimer")->msecsToExpiry() > 250);
+}
+
+void DptKindsTest::autoConfirmRepeatsNoFailedWrite()
+{
+    DptTestModel model(0xFFFF, 1);
+    DPT_AutoConfirm dpt(&model, QStringLiteral("Val"), Transmit, 3, eDPT_u8_t, false, 250);
+    const qint64 mark = LogCapture::mark();
+    QVERIFY(!dpt.writeValue(false));
+    QVERIFY(!timer("AutoConfirmDelayTimer")->isActive());
+    flushPostedEvents();
+    QVERIFY(m_pLayer->sent.isEmpty());
+    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDpt, enLogModeError, QString()), 1);
 }
 
 void DptKindsTest::stepsOfCode_data()

@@ -59,6 +59,8 @@ private slots:
     void heldBackWriteGoesOutAfterFailure();
     void newerConfirmedWriteReplacesHeldBackOne();
     void confirmedWriteRestartsCycle();
+    void destroyedMidCycleLeavesNothing_data();
+    void destroyedMidCycleLeavesNothing();
     void readRequest();
     void responseLeavesNothing();
     void coupledWritesRepeat();
@@ -343,6 +345,41 @@ void DptWriteTest::confirmedWriteRestartsCycle()
     expireConfirmTimer();
     QCOMPARE(failSpy.size(), 1);
     QCOMPARE(m_pLayer->sent.size(), 5);
+}
+
+void DptWriteTest::destroyedMidCycleLeavesNothing_data()
+{
+    QTest::addColumn<bool>("boConfirmedFirst");
+    QTest::addColumn<bool>("boFlushBeforeDelete");
+    QTest::newRow("queued unconfirmed") << false << false;
+    QTest::newRow("queued confirmed and unconfirmed") << true << false;
+    QTest::newRow("held back") << true << true;
+}
+
+// A model cleared mid-cycle takes its data points with it: their queued, pending and
+// held-back writes must go without a leak and without a late send.
+void DptWriteTest::destroyedMidCycleLeavesNothing()
+{
+    QFETCH(bool, boConfirmedFirst);
+    QFETCH(bool, boFlushBeforeDelete);
+    const u32_t liveBefore = QLuEvent::u32GetObjectCount();
+    DptTestModel model(12, 1);
+    auto* pDpt = new QLuBasicDataPoint(&model, QStringLiteral("Obj"), Transmit, 2, eDPT_u8_t, false);
+    if (boConfirmedFirst) {
+        QVERIFY(pDpt->setValue(QVariant(1u), false));
+        QVERIFY(pDpt->writeValue(true));
+        flushPostedEvents();
+    }
+    QVERIFY(pDpt->setValue(QVariant(7u), false));
+    QVERIFY(pDpt->writeValue(false));
+    if (boFlushBeforeDelete)
+        flushPostedEvents();
+    const int sentBefore = int(m_pLayer->sent.size());
+    delete pDpt;
+    flushPostedEvents();
+    QCOMPARE(int(m_pLayer->sent.size()), sentBefore);
+    QCOMPARE(QLuEvent::u32GetObjectCount(), liveBefore);
+    QVERIFY(!confirmTimerActive());
 }
 
 void DptWriteTest::readRequest()

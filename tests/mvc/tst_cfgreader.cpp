@@ -492,6 +492,9 @@ void CfgReaderTest::text_data()
     QTest::newRow("empty text") << bytes({0xFE, 0xFF, 0, 0}) << 0 << 20 << "" << "";
     QTest::newRow("offset at end") << bytes({0xFE, 0xFF, 0, 0x41, 0, 0}) << 6 << 20 << "" << "";
     QTest::newRow("offset beyond block") << bytes({0xFE, 0xFF, 0, 0x41, 0, 0}) << 40 << 20 << "" << "";
+    QTest::newRow("odd offset") << bytes({0x99, 0, 0x41, 0, 0}) << 1 << 20 << "A" << "";
+    QTest::newRow("one byte left") << bytes({0, 0, 0x41}) << 2 << 20 << "" << "";
+    QTest::newRow("no text keeps the output") << bytes({0, 0x41, 0, 0}) << 0xFFFF << 20 << "previous" << "";
     QTest::newRow("too long is cut") << bytes({0, 0x41, 0, 0x42, 0, 0x43, 0, 0x44, 0, 0x45, 0, 0}) << 0 << 3
                                      << "ABC"
                                      << "WRONG CONFIG: String F zu lang (5 Zeichen; Max: 3); String abgeschnitten";

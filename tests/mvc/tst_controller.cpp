@@ -29,6 +29,7 @@ private slots:
     void writeOrder();
     void systemKeysGoToSystemModel();
     void depthGuard();
+    void writeDepthGuard();
     void dialogTextKey_data();
     void dialogTextKey();
     void valueOfSharesOneResult();
@@ -286,6 +287,24 @@ void ControllerTest::depthGuard()
     m_pE1->m_controller.m_recursiveKey = -1;
     m_pE1->m_recursiveKey = 9101;
     QCOMPARE(m_pE1->m_controller.value(9101, v, -1, false).toInt(), 4);
+}
+
+void ControllerTest::writeDepthGuard()
+{
+    // Each write of the key writes it again one level deeper; the fifth nested write is refused.
+    m_pE1->m_controller.m_recursiveSetKey = 9200;
+    m_pE1->m_recursiveSetKey = 9201;
+    const qint64 mark = LogCapture::mark();
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(m_pE1->m_controller.setVal(9200, 1, -1, false));
+        QCOMPARE(m_pE1->m_controller.m_iDeepestSet, 4);
+        // Model writes reached through the controller count on their own.
+        QVERIFY(m_pE1->m_controller.setVal(9201, 1, -1, false));
+        QCOMPARE(m_pE1->m_iDeepestSet, 4);
+    }
+    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError,
+                               "DEV_ERROR: excessive recursive calling of setVal function"),
+             4);
 }
 
 void ControllerTest::dialogTextKey_data()

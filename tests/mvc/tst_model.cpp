@@ -47,6 +47,8 @@ private slots:
     void featureChecks();
     void listMembership();
     void tree();
+    void treeRefusesLoops();
+    void treeLinksEndWithEitherModel();
     void channelChange();
     void localModel();
     void baseKeys_data();
@@ -65,6 +67,11 @@ void ModelTest::featureLookup()
     QVERIFY(!e.boHasFeature(QLuBasicModel::enFeature_t(8)));
     QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError,
                                "DEV_ERROR: wrong feature 8 (>= count 8)"),
+             1);
+    // Below the table as well: never read in front of it.
+    QVERIFY(!e.boHasFeature(QLuBasicModel::enFeature_t(-1)));
+    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError,
+                               "DEV_ERROR: wrong feature -1 (>= count 8)"),
              1);
 }
 
@@ -148,6 +155,44 @@ void ModelTest::tree()
     orphan.SetParentModel(nullptr);
     QCOMPARE(orphan.pGetParentModel(), nullptr);
     QCOMPARE(a.pGetParentController(), &list.m_controller);
+}
+
+void ModelTest::treeLinksEndWithEitherModel()
+{
+    ListModel list(20, 0, 0, "L");
+    ElementModel* pA = new ElementModel(31, 20, 1, "A");
+    ElementModel b(32, 20, 2, "B");
+    pA->SetParentModel(&list);
+    b.SetParentModel(&list);
+    delete pA;
+    QCOMPARE(list.childCount(), 1);
+    QCOMPARE(list.pGetChildByPos(1), nullptr);
+    QCOMPARE(list.pGetChildByPos(2), &b);
+
+    ListModel* pList = new ListModel(21, 0, 0, "M");
+    ElementModel c(33, 21, 0, "C");
+    c.SetParentModel(pList);
+    delete pList;
+    QCOMPARE(c.pGetParentModel(), nullptr);
+    QCOMPARE(c.pGetParentController(), nullptr);
+}
+
+void ModelTest::treeRefusesLoops()
+{
+    ListModel top(20, 20, 0, "T");
+    ListModel mid(21, 20, 0, "M");
+    const qint64 mark = LogCapture::mark();
+    top.SetParentModel(&top);
+    QCOMPARE(top.pGetParentModel(), nullptr);
+    QCOMPARE(top.childCount(), 0);
+    mid.SetParentModel(&top);
+    top.SetParentModel(&mid);
+    QCOMPARE(top.pGetParentModel(), nullptr);
+    QCOMPARE(mid.childCount(), 0);
+    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemConfig, enLogModeError, "ERROR: try to adopt by  ListModel"),
+             2);
+    // Queries that walk up the tree end at the top.
+    QCOMPARE(top.m_controller.iGetGeometryChoice(enView_t(21)), -1);
 }
 
 void ModelTest::channelChange()

@@ -45,9 +45,15 @@ public:
         }
         return v;
     }
-    bool doSetVal(int key, const QVariant& v, Selector_t) override
+    bool doSetVal(int key, const QVariant& v, Selector_t sel) override
     {
         trace() << QStringLiteral("%1 set %2=%3").arg(objectName()).arg(key).arg(v.toString());
+        if (key == m_recursiveSetKey) {
+            // The value counts the nesting level of the write.
+            m_iDeepestSet = qMax(m_iDeepestSet, v.toInt());
+            setVal(key, v.toInt() + 1, sel, false);
+            return true;
+        }
         return m_takes.contains(key);
     }
     int iGetGeometryChoice(enView_t id) const override
@@ -62,6 +68,8 @@ public:
     QHash<int, QVariant> m_values;
     QList<int> m_takes;
     int m_recursiveKey = -1;
+    int m_recursiveSetKey = -1;
+    int m_iDeepestSet = 0;
     int m_geometry = -1;
 };
 
@@ -131,9 +139,14 @@ public:
         }
         return v;
     }
-    bool doSetVal(int key, const QVariant& v, Selector_t) override
+    bool doSetVal(int key, const QVariant& v, Selector_t sel) override
     {
         trace() << QStringLiteral("%1 set %2=%3").arg(objectName()).arg(key).arg(v.toString());
+        if (key == m_recursiveSetKey) {
+            m_iDeepestSet = qMax(m_iDeepestSet, v.toInt());
+            setVal(key, v.toInt() + 1, sel, false);
+            return true;
+        }
         return m_takes.contains(key);
     }
     void doPreRun() override { trace() << objectName() + QStringLiteral(" doPreRun"); }
@@ -145,6 +158,8 @@ public:
     QHash<int, QVariant> m_values;
     QList<int> m_takes;
     int m_recursiveKey = -1;
+    int m_recursiveSetKey = -1;
+    int m_iDeepestSet = 0;
     bool m_boPin = false;
     u8_t m_u8Scheme = 0;
 };

@@ -44,6 +44,7 @@ private slots:
     void startTwiceRegistersOnce();
     void startLogsInOrder();
     void singleShotFiresOnce();
+    void deletedByItsReceiver();
     void periodicAdvancesByInterval();
     void sameExpiryBothRegistered();
     void registryDumpFlags();
@@ -143,6 +144,20 @@ void TestTimers::singleShotFiresOnce()
     QCOMPARE(occurrences(handlerDump(0x200000), QStringLiteral("Once: ")), 0);
     const QStringList texts = timeTexts();
     QVERIFY(texts.contains(QStringLiteral("Timer.emitTimeout OUT: Once: inActive; ")));
+}
+
+void TestTimers::deletedByItsReceiver()
+{
+    auto* pTimer = new QLuTimer(QStringLiteral("SelfDelete"), nullptr);
+    bool boFired = false;
+    connect(pTimer, &QLuTimer::timeout, this, [&] {
+        boFired = true;
+        delete pTimer;
+    });
+    pTimer->singleShot(10);
+    QTRY_VERIFY_WITH_TIMEOUT(boFired, s_iWaitMs);
+    QCOMPARE(QLuTimerHandler::pGetTimerHandler()->pFindTimer(QStringLiteral("SelfDelete")), nullptr);
+    QVERIFY(!timeTexts().contains(QStringLiteral("Timer.emitTimeout OUT: SelfDelete: inActive; ")));
 }
 
 void TestTimers::periodicAdvancesByInterval()

@@ -79,5 +79,5 @@ QLuBasicView* FakeMvcServices::view(int id)
 {
     // Distinct addresses that stand for views; nobody looks behind them.
     static char s_handles[1024];
-    return reinterpret_cast<QLuBasicView*>(&s_handles[id % 1024]);
+    return reinterpret_cast<QLuBasicView*>(&s_handles[unsigned(id) % sizeof s_handles]);
 }

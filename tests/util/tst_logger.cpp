@@ -163,6 +163,8 @@ void TestLogger::appendOperations_data()
     }) << "dump: 01 ab (2 bytes);";
     QTest::newRow("hex dump, no bytes") << AppendOp([](QLuLogger& r) { r.addHexDump("d", nullptr, 0, 0, ';'); })
                                         << "d (0 bytes);;";
+    QTest::newRow("hex dump, null bytes with a count")
+        << AppendOp([](QLuLogger& r) { r.addHexDump("d", nullptr, 3); }) << "d (3 bytes);";
     QTest::newRow("appendInt, appendDouble")
         << AppendOp([](QLuLogger& r) { r.appendInt(12); r.appendDouble(0.25f); }) << "120.25";
 }

@@ -22,21 +22,6 @@ enum : int {
     cMaxResumeSteps = 20
 };
 
-QString addressText(const void* p)
-{
-    return QString::number(quintptr(p), 16).rightJustified(8, QLatin1Char('0'));
-}
-
-class DepthGuard
-{
-public:
-    explicit DepthGuard(int& counter) : m_counter(counter) { ++m_counter; }
-    ~DepthGuard() { --m_counter; }
-    bool boRefused() const { return m_counter > cMaxDepth; }
-
-private:
-    int& m_counter;
-};
 }
 
 QLuBasicController::QLuBasicController(QObject* parent)

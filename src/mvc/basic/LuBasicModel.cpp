@@ -21,22 +21,6 @@ enum : int { cKeyPrimaryFunction = 32000, cKeyTitle = 100 };
 // The title icon of a function that is not enabled (enPixListLock).
 enum : int { cIconListLock = 12003 };
 
-QString addressText(const void* p)
-{
-    return QString::number(quintptr(p), 16).rightJustified(8, QLatin1Char('0'));
-}
-
-// Keeps a depth counter balanced whichever way the call returns.
-class DepthGuard
-{
-public:
-    explicit DepthGuard(int& counter) : m_counter(counter) { ++m_counter; }
-    ~DepthGuard() { --m_counter; }
-    bool boRefused() const { return m_counter > cMaxDepth; }
-
-private:
-    int& m_counter;
-};
 }
 
 QLuBasicModel::QLuBasicModel(QObject* parent, const QByteArray& config, u16_t channel)
@@ -53,6 +37,15 @@ QLuBasicModel::~QLuBasicModel()
 {
     qDeleteAll(m_DataPoints);
     m_DataPoints.clear();
+    // The tree links do not own: whichever end goes first leaves the other without a dangling link.
+    // (No virtual calls here: the derived parts are gone, so the position is looked up by value.)
+    if (m_pParentModel) {
+        const u8_t pos = m_pParentModel->m_children.key(this, 0);
+        if (m_pParentModel->m_children.value(pos, nullptr) == this)
+            m_pParentModel->m_children.remove(pos);
+    }
+    for (QLuBasicModel* pChild : std::as_const(m_children))
+        pChild->m_pParentModel = nullptr;
 }
 
 QVariant& QLuBasicModel::value(int key, QVariant& v, Selector_t sel, bool warn) const
@@ -369,6 +362,16 @@ QLuBasicModel* QLuBasicModel::pGetChildByGuiId(GuiId_t id) const
 
 void QLuBasicModel::SetParentModel(QLuBasicModel* pParent)
 {
+    // Turns, view requests and geometry queries walk up the tree: a record naming the
+    // model itself or one of its descendants as parent must not close a loop.
+    for (const QLuBasicModel* pAncestor = pParent; pAncestor; pAncestor = pAncestor->m_pParentModel) {
+        if (pAncestor == this) {
+            LU_LOG(enLogItemConfig, enLogModeError,
+                   QStringLiteral("ERROR: try to adopt by  %1 (0x%2) but it is the model itself or its descendant")
+                       .arg(QString::fromLatin1(pParent->metaObject()->className()), addressText(pParent)));
+            return;
+        }
+    }
     if (!m_pParentModel) {
         m_pParentModel = pParent;
         if (pParent)
@@ -427,7 +430,7 @@ void QLuBasicModel::ResumeFocus()
 
 bool QLuBasicModel::boHasFeature(enFeature_t feature) const
 {
-    if (int(feature) >= enFeatureCount) {
+    if (int(feature) < 0 || int(feature) >= enFeatureCount) {
         LU_LOG(enLogItemDevError, enLogModeSysDevError,
                QStringLiteral("DEV_ERROR: wrong feature %1 (>= count %2)").arg(int(feature)).arg(int(enFeatureCount)));
         return false;

@@ -172,8 +172,11 @@ void QLuBasicModel::setDataPointFlags(eDptIndex_t index, bool boSet, EMIB::DPTOp
 void QLuBasicModel::setValue(QGUIDataPointEvent* pEvent)
 {
     Q_ASSERT_X(pEvent, Q_FUNC_INFO, "NULL != _pEvent");
-    if (!pEvent)
+    if (!pEvent) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV_ERROR: setValue without event (%1)").arg(strGetDescription()));
         return;
+    }
     const eDptIndex_t index = pEvent->u8GetDptIndex();
     // The handler routes by channel; a value for another channel belongs to another model's data point.
     if (pEvent->u8GetChannel() != u16GetChannel()) {
@@ -250,8 +253,10 @@ void QLuBasicModel::establishSync(QLuBasicModel* pModel1, eDptIndex_t index1, QL
 {
     Q_ASSERT_X(pModel1, Q_FUNC_INFO, "NULL != _pModel1");
     Q_ASSERT_X(pModel2, Q_FUNC_INFO, "NULL != _pModel2");
-    if (!pModel1 || !pModel2)
+    if (!pModel1 || !pModel2) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: establishSync without model");
         return;
+    }
     if (pModel1->ExistsDataPoint(index1, true) && pModel2->ExistsDataPoint(index2, true))
         pModel1->pGetDataPoint(index1)->establishSync(pModel2->pGetDataPoint(index2));
 }

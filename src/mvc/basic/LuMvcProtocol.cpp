@@ -6,6 +6,11 @@
 
 namespace LuMvcProtocol
 {
+QString addressText(const void* p)
+{
+    return QString::number(quintptr(p), 16).rightJustified(8, QLatin1Char('0'));
+}
+
 QString selectorText(Selector_t sel)
 {
     return sel == cNoSelector ? QStringLiteral("none") : QString::number(u32_t(sel));
