@@ -1,0 +1,457 @@
+#include "LuBasicView.h"
+
+#include <QSettings>
+
+#include "LuBasicController.h"
+#include "LuBasicModel.h"
+#include "LuLog.h"
+#include "LuMvcServices.h"
+#include "LuObject.h"
+#include "LuSettings.h"
+#include "LuStackedView.h"
+
+namespace {
+// GUI thread only, like every view.
+QLuViewHandlerInstance* s_pViewHandler = nullptr;
+int s_iValueDepth = 0;
+int s_iSetValDepth = 0;
+// Deeper nesting means keys that answer each other in a circle.
+const int cMaxDepth = 5;
+
+enum : int { cKeyColorType = 154, cKeyEnabled = 121, cKeySize = 19040, cFirstSystemKey = 30000 };
+enum : int { cKeyTopLineColor = 18080, cKeyStatusText = 18022, cKeyStatusColor = 18023,
+             cKeyTitleText = 18042, cKeyTitleColor = 18043 };
+
+void logWrongKey(const QLuBasicView* pView, int key, Selector_t sel)
+{
+    LU_LOG(enLogItemDevError, enLogModeError,
+           QStringLiteral("DEV_ERROR: wrong key %1 (%2, SubSelector %3)")
+               .arg(key)
+               .arg(QString::fromLatin1(pView->metaObject()->className()))
+               .arg(sel == cNoSelector ? QStringLiteral("none") : QString::number(sel)));
+}
+}
+
+QLuViewHandlerInstance* pGetViewHandlerInstance()
+{
+    return s_pViewHandler;
+}
+
+void setViewHandlerInstance(QLuViewHandlerInstance* pHandler)
+{
+    s_pViewHandler = pHandler;
+}
+
+QLuBasicView::QLuBasicView(QWidget* parent, Qt::WindowFlags f)
+    : QWidget(parent, f), m_pController(nullptr), m_u32ObjId(QLuObject::newObjId())
+{
+}
+
+QLuBasicView::~QLuBasicView() = default;
+
+void QLuBasicView::updateData(int)
+{
+    update();
+}
+
+void QLuBasicView::controllerChanged()
+{
+}
+
+QVariant& QLuBasicView::value(int key, QVariant& result, Selector_t sel, bool boWarn) const
+{
+    if (++s_iValueDepth >= cMaxDepth) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: excessive recursive calling of value function");
+        --s_iValueDepth;
+        return result;
+    }
+    result = QVariant();
+    if (key >= cFirstSystemKey) {
+        QLuBasicModel* pSysModel = pGetSystemModel();
+        Q_ASSERT_X(pSysModel, Q_FUNC_INFO, "NULL != pSysModel");
+        if (pSysModel)
+            pSysModel->value(key, result, sel, true);
+    } else {
+        doValueChain(key, result, sel);
+        if (!result.isValid() && m_pController)
+            m_pController->value(key, result, sel, false);
+    }
+    if (boWarn && !result.isValid())
+        logWrongKey(this, key, sel);
+    --s_iValueDepth;
+    return result;
+}
+
+bool QLuBasicView::setVal(int key, const QVariant& value, Selector_t sel, bool boWarn)
+{
+    if (++s_iSetValDepth >= cMaxDepth) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: excessive recursive calling of setVal function");
+        --s_iSetValDepth;
+        return false;
+    }
+    bool boTaken = false;
+    if (key >= cFirstSystemKey) {
+        QLuBasicModel* pSysModel = pGetSystemModel();
+        Q_ASSERT_X(pSysModel, Q_FUNC_INFO, "NULL != pSysModel");
+        if (pSysModel)
+            boTaken = pSysModel->setVal(key, value, sel, true);
+    } else {
+        boTaken = doSetValChain(key, value, sel);
+        if (!boTaken && m_pController)
+            boTaken = m_pController->setVal(key, value, sel, false);
+    }
+    if (boWarn && !boTaken)
+        logWrongKey(this, key, sel);
+    --s_iSetValDepth;
+    return boTaken;
+}
+
+QVariant& QLuBasicView::doValue(int key, QVariant& result, Selector_t) const
+{
+    switch (key) {
+    case cKeyColorType: {
+        int colour = enColorTypePressedOrFocus;
+        if (m_pController && !m_pController->boIsInSubState()
+            && !m_pController->value(cKeyEnabled, result, cNoSelector, true).toBool())
+            colour = enColorTypeDisabled;
+        result = colour;
+        break;
+    }
+    case cKeySize:
+        result = size();
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+bool QLuBasicView::doSetVal(int, const QVariant&, Selector_t)
+{
+    return false;
+}
+
+QVariant& QLuBasicView::doValueChain(int key, QVariant& result, Selector_t sel) const
+{
+    return doValue(key, result, sel);
+}
+
+QVariant& QLuBasicView::valueOf(int key, Selector_t sel)
+{
+    static QVariant s_result;
+    s_result = QVariant();
+    return value(key, s_result, sel, true);
+}
+
+bool QLuBasicView::doSetValChain(int key, const QVariant& value, Selector_t sel)
+{
+    return doSetVal(key, value, sel);
+}
+
+bool QLuBasicView::boHasGeometryChoices() const
+{
+    if (!m_mapGeometry.isEmpty())
+        return true;
+    const QLuStackedView* pStack = qobject_cast<const QLuStackedView*>(parentWidget());
+    return pStack && pStack->boHasGeometryChoices();
+}
+
+QString& QLuBasicView::dump(QString& s, int iFlags)
+{
+    if (iFlags & 1)
+        s += QString::fromLatin1(metaObject()->className()) + QStringLiteral(": ");
+    if (iFlags & 2)
+        s += QStringLiteral("ObjId=") + QString::number(m_u32ObjId) + QStringLiteral("; ");
+    return s;
+}
+
+bool QLuBasicView::boNeedsController() const
+{
+    return true;
+}
+
+QPoint QLuBasicView::ptGetRootPosition() const
+{
+    return mapToRootView(const_cast<QLuBasicView*>(this));
+}
+
+void QLuBasicView::paintEvent(QPaintEvent*)
+{
+    if (boNeedsController() && !m_pController) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: kein Controller vorhanden (aber benoetigt)");
+        return;
+    }
+    doPaint();
+}
+
+void QLuBasicView::setController(QLuBasicController* pController)
+{
+    if (pController != m_pController) {
+        if (m_pController)
+            m_pController->detachView(this);
+        m_pController = pController;
+    }
+    controllerChanged();
+    update();
+    if (m_pController && boHasGeometryChoices())
+        setGeometryChoice(m_pController->iGetGeometryChoice(enGetView()));
+}
+
+void QLuBasicView::clearController()
+{
+    if (m_pController)
+        setController(nullptr);
+}
+
+void QLuBasicView::linkController(QLuBasicController* pController)
+{
+    if (m_pController && m_pController == pController)
+        return;
+    setController(pController);
+    QLuViewHandlerInstance* pHandler = pGetViewHandlerInstance();
+    if (!pHandler)
+        return;
+    if (QLuBasicView* pRoot = pHandler->pGetView(enViewRoot))
+        pRoot->checkLinking(pController, this);
+}
+
+void QLuBasicView::checkLinking(QLuBasicController* pController, QLuBasicView* pExcept)
+{
+    if (!pController)
+        return;
+    for (QObject* pChild : children()) {
+        if (QLuBasicView* pView = qobject_cast<QLuBasicView*>(pChild)) {
+            const enView_t id = pView->enGetView();
+            if (pView != pExcept && id < 1024) {
+                pController->attachView(id);
+                if (QLuBasicController* pLinked = pView->pGetController())
+                    LU_LOG(enLogItemController, enLogModeVerbose,
+                           QStringLiteral("Linking View '%1' (%2) with controller 0x%3 '%4'")
+                               .arg(QString::fromLatin1(pView->pszGetViewName()))
+                               .arg(id)
+                               .arg(quintptr(pLinked), 8, 16, QLatin1Char('0'))
+                               .arg(QString::fromLatin1(pLinked->metaObject()->className())));
+                else
+                    LU_LOG(enLogItemController, enLogModeVerbose,
+                           QStringLiteral("Linking View '%1' (%2) not linked with any controller")
+                               .arg(QString::fromLatin1(pView->pszGetViewName()))
+                               .arg(id));
+            }
+            pView->checkLinking(pController, pExcept);
+        } else if (QLuStackedView* pStack = qobject_cast<QLuStackedView*>(pChild)) {
+            pStack->checkLinking(pController, pExcept);
+        }
+    }
+}
+
+void QLuBasicView::unlinkChildViews()
+{
+    for (QObject* pChild : children()) {
+        if (QLuBasicView* pView = qobject_cast<QLuBasicView*>(pChild)) {
+            pView->unlinkChildViews();
+            pView->clearController();
+        } else if (QLuStackedView* pStack = qobject_cast<QLuStackedView*>(pChild)) {
+            pStack->unlinkCurrentView();
+        }
+    }
+}
+
+void QLuBasicView::bringToFront()
+{
+    QWidget* pParent = parentWidget();
+    if (QLuBasicView* pView = qobject_cast<QLuBasicView*>(pParent))
+        pView->bringToFront();
+    else if (QLuStackedView* pStack = qobject_cast<QLuStackedView*>(pParent))
+        pStack->bringToFront(this);
+}
+
+void QLuBasicView::addGeometryChoice(int iChoice, QRect rect)
+{
+    QLuStackedView::addChoice(m_mapGeometry, iChoice, rect);
+}
+
+void QLuBasicView::setGeometryChoice(int iChoice)
+{
+    const auto it = m_mapGeometry.constFind(iChoice);
+    if (it != m_mapGeometry.constEnd())
+        setGeometry(*it);
+    else if (QLuStackedView* pStack = qobject_cast<QLuStackedView*>(parentWidget()))
+        pStack->setGeometryChoice(iChoice);
+    else
+        LU_LOG(enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV-ERROR: There is no geometry %1").arg(iChoice));
+}
+
+QPoint QLuBasicView::mapToRootView(QWidget* pWidget)
+{
+    QPoint result(0, 0);
+    for (QWidget* p = pWidget; p; p = p->parentWidget()) {
+        if (QLuBasicView* pView = qobject_cast<QLuBasicView*>(p)) {
+            if (pView->enGetView() == enViewRoot)
+                break;
+        } else {
+            Q_ASSERT_X(qobject_cast<QLuStackedView*>(p), Q_FUNC_INFO, "false");
+        }
+        result += p->geometry().topLeft();
+    }
+    return result;
+}
+
+void QLuBasicView::drawHelper(QWidget* pView, QLuPainter* pPainter, int iFlags)
+{
+    Q_ASSERT_X(pPainter, Q_FUNC_INFO, "NULL != _pPainter");
+    if (!pPainter)
+        return;
+    QPen pen(Qt::SolidLine);
+    pPainter->setPenColor(pen, enColorTypeHelper1);
+    // The plain lines of the overlay need no paint record.
+    QPainter& p = *pPainter;
+    const int w = pView->width() - 1;
+    const int h = pView->height() - 1;
+    if (iFlags & 1) {
+        p.drawLine(0, 0, h, h);
+        p.drawLine(w, 0, w - h, h);
+        p.drawLine(0, h, h, 0);
+        p.drawLine(w - h, 0, w, h);
+        if (qMax(w, h) > 2 * qMin(w, h)) {
+            const int c = qMax(w, h) / 2;
+            if (h <= w) {
+                p.drawLine(c, 0, c - h, h);
+                p.drawLine(c, 0, c + h, h);
+                p.drawLine(c - h, 0, c, h);
+                p.drawLine(c + h, 0, c, h);
+            } else {
+                p.drawLine(0, c, w, c - w);
+                p.drawLine(0, c, w, c + w);
+                p.drawLine(0, c - w, w, c);
+                p.drawLine(0, c + w, w, c);
+            }
+        }
+    }
+    if (iFlags & 2) {
+        for (int x = 0; x <= w; ++x) {
+            if (x % 2)
+                p.drawPoint(x, h);
+            if (x % 10 == 0)
+                p.drawPoint(x, h - 1);
+            if (x % 50 == 0)
+                p.drawPoint(x, h - 2);
+        }
+        for (int y = 0; y <= h; ++y) {
+            if (y % 2)
+                p.drawPoint(w, y);
+            if (y % 10 == 0)
+                p.drawPoint(w - 1, y);
+            if (y % 50 == 0)
+                p.drawPoint(w - 2, y);
+        }
+    }
+    if (iFlags & 4) {
+        p.drawLine(0, 0, w, h);
+        p.drawLine(0, h, w, 0);
+        p.drawLine(0, 0, w, 0);
+        p.drawLine(0, h, w, h);
+    }
+}
+
+QLuBasicFocusView::sStaticConfig_t QLuBasicFocusView::s_config;
+bool QLuBasicFocusView::s_boConfigRead = false;
+
+namespace {
+struct sFocusKey_t
+{
+    const char* pszKey;
+    u8_t QLuBasicFocusView::sStaticConfig_t::*pField;
+    u8_t u8Default;
+};
+
+const sFocusKey_t s_focusKeys[] = {
+    {"u8TopLineHeight", &QLuBasicFocusView::sStaticConfig_t::u8TopLineHeight, 2},
+    {"u8LeftMarginTitleText", &QLuBasicFocusView::sStaticConfig_t::u8LeftMarginTitleText, 10},
+    {"u8LeftMarginTitleIcon", &QLuBasicFocusView::sStaticConfig_t::u8LeftMarginTitleIcon, 7},
+    {"u8MarginTitleTextToIcon", &QLuBasicFocusView::sStaticConfig_t::u8MarginTitleTextToIcon, 4},
+    {"u8TopMarginTitleIcon", &QLuBasicFocusView::sStaticConfig_t::u8TopMarginTitleIcon, 5},
+    {"u8RightMarginStatusText", &QLuBasicFocusView::sStaticConfig_t::u8RightMarginStatusText, 10},
+    {"u8RightMarginStatusIcon", &QLuBasicFocusView::sStaticConfig_t::u8RightMarginStatusIcon, 7},
+    {"u8MarginStatusTextToIcon", &QLuBasicFocusView::sStaticConfig_t::u8MarginStatusTextToIcon, 4},
+    {"u8TopMarginStatusIcon", &QLuBasicFocusView::sStaticConfig_t::u8TopMarginStatusIcon, 5},
+    {"u8Text_y", &QLuBasicFocusView::sStaticConfig_t::u8Text_y, 21},
+    {"u8TextInterspace", &QLuBasicFocusView::sStaticConfig_t::u8TextInterspace, 10},
+    {"u8TitleTextMinLen", &QLuBasicFocusView::sStaticConfig_t::u8TitleTextMinLen, 50},
+    {"u8StatusTextMinLen", &QLuBasicFocusView::sStaticConfig_t::u8StatusTextMinLen, 100},
+};
+}
+
+QLuBasicFocusView::QLuBasicFocusView(QWidget* parent) : QLuBasicView(parent, Qt::WindowFlags())
+{
+    readSettingsOnce();
+}
+
+void QLuBasicFocusView::readSettingsOnce()
+{
+    if (s_boConfigRead)
+        return;
+    s_boConfigRead = true;
+    for (const sFocusKey_t& k : s_focusKeys)
+        s_config.*k.pField = k.u8Default;
+    readSettings();
+}
+
+void QLuBasicFocusView::readSettings()
+{
+    QSettings* pIni = pGetIniSettings();
+    pIni->beginGroup(QStringLiteral("BasicFocusView"));
+    for (const sFocusKey_t& k : s_focusKeys) {
+        const QString key = QString::fromLatin1(k.pszKey);
+        s_config.*k.pField = u8_t(pIni->value(key, uint(s_config.*k.pField)).toUInt());
+        pIni->setValue(key, uint(s_config.*k.pField));
+    }
+    pIni->endGroup();
+}
+
+QLuBasicFocusView::sScaledConfig_t QLuBasicFocusView::scaledConfig(int iStretch)
+{
+    const sStaticConfig_t& c = s_config;
+    return {c.u8TopLineHeight * iStretch,         c.u8LeftMarginTitleText * iStretch,
+            c.u8LeftMarginTitleIcon * iStretch,   c.u8MarginTitleTextToIcon * iStretch,
+            c.u8TopMarginTitleIcon * iStretch,    c.u8RightMarginStatusText * iStretch,
+            c.u8RightMarginStatusIcon * iStretch, c.u8MarginStatusTextToIcon * iStretch,
+            c.u8TopMarginStatusIcon * iStretch,   c.u8Text_y * iStretch,
+            c.u8TextInterspace * iStretch,        c.u8TitleTextMinLen * iStretch,
+            c.u8StatusTextMinLen * iStretch};
+}
+
+// Icons are left to the views that fetch them; title and status here are texts only.
+void QLuBasicFocusView::drawTitleAndStatus(QLuPainter& painter, QLuLogger& logger)
+{
+    const sScaledConfig_t c = scaledConfig(u8_t(valueOf(enSysKeyStretchFactor, cNoSelector).toUInt()));
+    painter.save();
+    QPen pen(Qt::SolidLine);
+    painter.setPenColorAndWidth(pen, c.iTopLineHeight, enColorType_t(valueOf(cKeyTopLineColor, cNoSelector).toInt()));
+    painter.drawLine(logger, "Top", 0, 0, width(), c.iTopLineHeight);
+
+    QFont font(valueOf(enSysKeyFont, cNoSelector).toString());
+    const int R = width() - c.iRightMarginStatusText;
+    const int L = c.iLeftMarginTitleText;
+    const QPoint statusPoint(R, c.iText_y);
+    const QPoint titlePoint(L, c.iText_y);
+    const QString status = valueOf(cKeyStatusText, cNoSelector).toString();
+    const QString title = valueOf(cKeyTitleText, cNoSelector).toString();
+    const enColorType_t statusColour = enColorType_t(valueOf(cKeyStatusColor, cNoSelector).toInt());
+    const enColorType_t titleColour = enColorType_t(valueOf(cKeyTitleColor, cNoSelector).toInt());
+
+    if (!status.isEmpty() && !title.isEmpty()) {
+        painter.setFontFromKey(font, enSysKeyFontSize2);
+        painter.drawText2LeftRight(logger, "FocusTitleAndStatus", QRect(titlePoint, statusPoint), c.iTextInterspace,
+                                   pen, titleColour, title, c.iTitleTextMinLen, statusColour, status,
+                                   c.iStatusTextMinLen);
+    } else if (!status.isEmpty()) {
+        const int S = painter.setFontFromKey(font, enSysKeyFontSize2);
+        painter.setPenColor(pen, statusColour);
+        painter.drawText(logger, "FocusStatus", QRect(0, c.iText_y, R, S), Qt::AlignRight, status);
+    } else if (!title.isEmpty()) {
+        painter.setFontFromKey(font, enSysKeyFontSize2);
+        painter.setPenColor(pen, titleColour);
+        painter.drawText(logger, "FocusTitle", QRect(titlePoint, statusPoint), Qt::AlignLeft, title);
+    }
+    painter.restore();
+}
