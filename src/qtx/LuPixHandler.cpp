@@ -1,0 +1,404 @@
+#include "LuPixHandler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QXmlStreamReader>
+
+#include "LuBasicModel.h"
+#include "LuLog.h"
+#include "LuMvcServices.h"
+#include "LuSettings.h"
+
+namespace {
+enum { cSysKeyStretchFactor = 30020 };
+
+struct sPixSettings_t
+{
+    QString relXmlPath;
+    QString xmlName;
+    bool boPreLoadPix;
+    bool boCheckForUnusedPixmaps;
+    u8_t u8DefaultLayout;
+};
+
+sPixSettings_t s_settings;
+bool s_boSettingsRead = false;
+
+const QLatin1String cGroup("PixmapHandler");
+
+QString readText(QSettings* pIni, const char* key, const QString& current)
+{
+    const QString k = QString::fromLatin1(key);
+    const QString v = pIni->value(k, current).toString();
+    pIni->setValue(k, v);
+    return v;
+}
+
+bool readFlag(QSettings* pIni, const char* key, bool current)
+{
+    const QString k = QString::fromLatin1(key);
+    const bool v = pIni->value(k, current).toBool();
+    pIni->setValue(k, v);
+    return v;
+}
+
+enLayoutType_t boundedLayout(uint layout)
+{
+    return enLayoutType_t(qMin(layout, uint(enLayoutTypeLight)));
+}
+
+// A view asks for the current layout; everything else is taken literally.
+enLayoutType_t resolvedLayout(enLayoutType_t layout, enLayoutType_t current)
+{
+    return layout == enLayoutTypeCurrent ? current : layout;
+}
+}
+
+QLuPixHandler* QLuPixHandler::s_pInstance = nullptr;
+
+// ---------------------------------------------------------------------------------------------
+
+QLuPixmap::QLuPixmap()
+    : m_enGroup(enPixNone), m_enSize(0), m_enLayout(enLayoutTypeCurrent), m_enAttr1(enPixAttributNone),
+      m_enAttr2(enPixAttributNone), m_u8Scale(1), m_boLoaded(false)
+{
+}
+
+QLuPixmap::QLuPixmap(const sPixKey_t& key, u8_t u8Scale)
+    : m_enGroup(key.enGroup), m_strName(key.strName), m_enSize(key.enSize), m_enLayout(key.enLayout),
+      m_enAttr1(key.enAttr1), m_enAttr2(key.enAttr2), m_u8Scale(u8Scale), m_boLoaded(false)
+{
+}
+
+QLuPixmap::QLuPixmap(const QPixmap& pixmap, const sPixKey_t& key, u8_t u8Scale)
+    : QPixmap(pixmap), m_enGroup(key.enGroup), m_strName(key.strName), m_enSize(key.enSize),
+      m_enLayout(key.enLayout), m_enAttr1(key.enAttr1), m_enAttr2(key.enAttr2), m_u8Scale(u8Scale),
+      m_boLoaded(true)
+{
+}
+
+QLuPixmap::~QLuPixmap() = default;
+
+// Images loaded on first use are stretched like preloaded ones, so that a doubled
+// layout gets the same images whichever way they were loaded.
+static QPixmap scaledBy(const QPixmap& pixmap, u8_t u8Scale)
+{
+    if (u8Scale == 1)
+        return pixmap;
+    return pixmap.scaled(pixmap.width() * u8Scale, pixmap.height() * u8Scale, Qt::IgnoreAspectRatio,
+                         Qt::FastTransformation);
+}
+
+void QLuPixmap::doLoad()
+{
+    if (m_boLoaded)
+        return;
+    QPixmap image;
+    if (!image.load(m_strName, nullptr, Qt::AutoColor)) {
+        LU_LOG(enLogItemPixmap, enLogModeError,
+               QLuString("Could NOT load Pixmap %1 (IconGroupId %2, Layout %3, Size %4, Attr1 %5, Attr2 %6)")
+                   .arg(m_strName)
+                   .arg(int(m_enGroup))
+                   .arg(int(m_enLayout))
+                   .arg(int(m_enSize))
+                   .arg(int(m_enAttr1))
+                   .arg(int(m_enAttr2)));
+        return;
+    }
+    QPixmap::operator=(scaledBy(image, m_u8Scale));
+    m_boLoaded = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QLuPixHandler* QLuPixHandler::pGetInstance()
+{
+    if (!s_pInstance)
+        s_pInstance = new QLuPixHandler;
+    return s_pInstance;
+}
+
+void QLuPixHandler::deleteInstance()
+{
+    delete s_pInstance;
+    s_pInstance = nullptr;
+}
+
+QLuPixHandler::QLuPixHandler() : m_enDefaultLayout(enLayoutTypeBlack), m_u8Scale(1)
+{
+    if (!QLuMvcServices::pGet()) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               "DEV_ERROR: QLuPixHandler: the model handler does not exist yet");
+    } else if (QLuBasicModel* pSystem = pGetSystemModel()) {
+        QVariant v;
+        m_u8Scale = u8_t(pSystem->value(cSysKeyStretchFactor, v, -1, true).toInt());
+    } else {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: QLuPixHandler: no system model");
+    }
+    readSettingsOnce();
+    m_enDefaultLayout = boundedLayout(s_settings.u8DefaultLayout);
+    initAttributMap();
+    readXmlFile(s_settings.xmlName, s_settings.relXmlPath);
+
+    QPixmap error(16, 16);
+    error.fill(QColor(0xff, 0, 0));
+    const sPixKey_t key{enPixNone, 16, enLayoutTypeBlack, enPixAttributNone, enPixAttributNone,
+                        QStringLiteral("Pixmap not found - errorPixmap")};
+    m_PixmapHash.insert(enPixNone, QLuPixmap(error, key, m_u8Scale));
+}
+
+void QLuPixHandler::readSettingsOnce()
+{
+    if (s_boSettingsRead)
+        return;
+    s_boSettingsRead = true;
+    s_settings.relXmlPath = QStringLiteral("./src");
+    s_settings.xmlName = QStringLiteral(":TaveroIcons.xml");
+    s_settings.boPreLoadPix = false;
+    s_settings.boCheckForUnusedPixmaps = false;
+    s_settings.u8DefaultLayout = 0;
+    readSettings();
+}
+
+void QLuPixHandler::readSettings()
+{
+    QSettings* pIni = pGetIniSettings();
+    pIni->beginGroup(cGroup);
+    s_settings.relXmlPath = readText(pIni, "relXmlPath", s_settings.relXmlPath);
+    s_settings.xmlName = readText(pIni, "xmlName", s_settings.xmlName);
+    s_settings.boPreLoadPix = readFlag(pIni, "boPreLoadPix", s_settings.boPreLoadPix);
+    s_settings.boCheckForUnusedPixmaps =
+        readFlag(pIni, "boCheckForUnusedPixmaps", s_settings.boCheckForUnusedPixmaps);
+    const QString key = QStringLiteral("u8DefaultLayout");
+    s_settings.u8DefaultLayout = u8_t(pIni->value(key, s_settings.u8DefaultLayout).toUInt());
+    pIni->setValue(key, s_settings.u8DefaultLayout);
+    pIni->endGroup();
+}
+
+void QLuPixHandler::initAttributMap()
+{
+    static const struct
+    {
+        const char* name;
+        enPixAttribut_t value;
+    } cAttributes[] = {
+        {"enPixAttributNone", enPixAttributNone},         {"enPixAttributValueMin", enPixAttributValueMin},
+        {"enPixAttributValueMid", enPixAttributValueMid}, {"enPixAttributValueMax", enPixAttributValueMax},
+        {"enPixAttributScroll", enPixAttributScroll},     {"enPixAttributNoScroll", enPixAttributNoScroll},
+        {"enPixAttributFoc", enPixAttributFoc},           {"enPixAttributDef", enPixAttributDef},
+        {"enPixAttributDis", enPixAttributDis},           {"enPixAttributErr", enPixAttributErr},
+        {"enPixAttributFor", enPixAttributFor},
+    };
+    for (const auto& a : cAttributes)
+        m_AttributMap.insert(QString::fromLatin1(a.name), a.value);
+}
+
+void QLuPixHandler::readXmlFile(const QString& xmlName, const QString& relXmlPath)
+{
+    const QString folder = strGetAbsolutePath(relXmlPath);
+    const QString path = xmlName.startsWith(QLatin1Char(':')) ? xmlName : folder + QLatin1Char('/') + xmlName;
+    LU_LOG(enLogItemPixmap, enLogModeNormal, QLuString("Lesen Icon-xml-File: %1").arg(path));
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        file.close();
+        LU_LOG(enLogItemPixmap, enLogModeError,
+               QLuString("QLuPixHandler::readXmlFile: cannot find XML-file '%1')").arg(path));
+        return;
+    }
+
+    QString groupName;
+    enPix_t group = enPixNone;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd() && !xml.hasError()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attrs = xml.attributes();
+        if (xml.name() == u"IconGroup") {
+            groupName = attrs.value(QLatin1String("name")).toString();
+            group = enPix_t(attrs.value(QLatin1String("number")).toInt());
+            continue;
+        }
+        if (xml.name() != u"Icon")
+            continue;
+
+        // Attributes the index leaves out take the defaults its own declaration gives.
+        const auto text = [&attrs](const char* name, const char* def) {
+            const QLatin1String n(name);
+            return attrs.hasAttribute(n) ? attrs.value(n).toString() : QString::fromLatin1(def);
+        };
+        const QString layoutText = text("layout", "");
+        const QString fileText = text("file", "");
+        sPixKey_t key{group, enPixSize_t(text("size", "0").toInt()), enLayoutTypeCurrent, enPixAttributNone,
+                      enPixAttributNone, QString()};
+
+        if (layoutText == u"black")
+            key.enLayout = enLayoutTypeBlack;
+        else if (layoutText == u"blue")
+            key.enLayout = enLayoutTypeBlue;
+        else if (layoutText == u"light")
+            key.enLayout = enLayoutTypeLight;
+        else
+            LU_LOG(enLogItemPixmap, enLogModeError,
+                   QLuString("ERROR: readXmlFile: wrong layout %1 (group: %2 (%3), file: '%4')")
+                       .arg(layoutText, groupName)
+                       .arg(int(group))
+                       .arg(fileText));
+
+        enPixAttribut_t* const targets[] = {&key.enAttr1, &key.enAttr2};
+        const char* const names[] = {"attr1", "attr2"};
+        for (int i = 0; i < 2; ++i) {
+            const QString attrText = text(names[i], "enPixAttributNone");
+            const auto it = m_AttributMap.constFind(attrText);
+            if (it != m_AttributMap.constEnd()) {
+                *targets[i] = it.value();
+            } else {
+                LU_LOG(enLogItemPixmap, enLogModeError,
+                       QLuString("ERROR: readXmlFile: wrong attribute %1 (group: %2 (%3), file: '%4')")
+                           .arg(attrText, groupName)
+                           .arg(int(group))
+                           .arg(fileText));
+            }
+        }
+
+        if (key.enLayout == enLayoutTypeCurrent || fileText.isEmpty())
+            continue;
+        if (fileText.startsWith(QLatin1String("./")))
+            key.strName = folder + fileText.mid(1);
+        else if (fileText.startsWith(QLatin1Char(':')))
+            key.strName = fileText;
+        else
+            key.strName = folder + fileText;
+
+        if (!s_settings.boPreLoadPix) {
+            m_PixmapHash.insert(group, QLuPixmap(key, m_u8Scale));
+            continue;
+        }
+        QPixmap image;
+        if (!image.load(key.strName)) {
+            LU_LOG(enLogItemPixmap, enLogModeError,
+                   QLuString("QLuPixHandler::readXmlFile: %1 not found").arg(fileText));
+            continue;
+        }
+        m_PixmapHash.insert(group, QLuPixmap(scaledBy(image, m_u8Scale), key, m_u8Scale));
+    }
+    file.close();
+    if (s_settings.boCheckForUnusedPixmaps)
+        checkForUnusedFiles(folder);
+}
+
+void QLuPixHandler::checkForUnusedFiles(const QString& folder) const
+{
+    QStringList files;
+    collectFiles(files, folder, QStringList{QStringLiteral("*.png")});
+    for (const QLuPixmap& pixmap : m_PixmapHash) {
+        const QString& name = pixmap.strGetName();
+        // The resource tree is taken to mirror the icon folder.
+        files.removeAll(name.startsWith(QLatin1Char(':')) ? folder + QLatin1Char('/') + name.mid(1) : name);
+    }
+    for (const QString& file : files)
+        LU_LOG(enLogItemPixmap, enLogModeExtraVerbose, QLuString("file NOT used in xml-file: '%1'").arg(file));
+}
+
+void QLuPixHandler::collectFiles(QStringList& files, const QString& folder, const QStringList& filters)
+{
+    const QDir dir(folder);
+    for (const QFileInfo& info : dir.entryInfoList(filters, QDir::Files, QDir::Name))
+        files.append(info.absoluteFilePath());
+    for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        collectFiles(files, folder + QLatin1Char('/') + sub, filters);
+}
+
+const QLuPixmap* QLuPixHandler::pFindMatch(enPix_t id, enPixSize_t size, enPixAttribut_t attr1,
+                                           enPixAttribut_t attr2, enLayoutType_t layout) const
+{
+    for (auto it = m_PixmapHash.constFind(id); it != m_PixmapHash.constEnd() && it.key() == id; ++it) {
+        const QLuPixmap& entry = it.value();
+        if ((size == 0 || size == entry.enGetSize()) && entry.enGetLayout() == layout && entry.boHasAttribut(attr1) &&
+            entry.boHasAttribut(attr2))
+            return &entry;
+    }
+    return nullptr;
+}
+
+const QLuPixmap& QLuPixHandler::rGetErrorPixmap() const
+{
+    return m_PixmapHash.constFind(enPixNone).value();
+}
+
+const QLuPixmap& QLuPixHandler::rGetPixmap(enPix_t id, enPixSize_t size, enPixAttribut_t attr1,
+                                           enPixAttribut_t attr2, enLayoutType_t layout) const
+{
+    layout = resolvedLayout(layout, m_enDefaultLayout);
+    const QLuPixmap* pEntry = pFindMatch(id, size, attr1, attr2, layout);
+    if (!pEntry) {
+        LU_LOG(enLogItemPixmap, enLogModeError,
+               QLuString("There is no Pixmap with IconGroupId %1, Layout %2, Size %3, Attr1 %4, Attr2 %5")
+                   .arg(int(id))
+                   .arg(int(layout))
+                   .arg(int(size))
+                   .arg(int(attr1))
+                   .arg(int(attr2)));
+        return rGetErrorPixmap();
+    }
+    if (!pEntry->boIsLoaded()) {
+        // The hash never changes shape after construction; loading only fills in an entry's image.
+        const_cast<QLuPixmap*>(pEntry)->doLoad();
+        if (!pEntry->boIsLoaded())
+            return rGetErrorPixmap();
+    }
+    return *pEntry;
+}
+
+bool QLuPixHandler::boPixmapExists(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2,
+                                   enLayoutType_t layout, bool boWarning) const
+{
+    layout = resolvedLayout(layout, m_enDefaultLayout);
+    if (pFindMatch(id, size, attr1, attr2, layout))
+        return true;
+    if (boWarning)
+        LU_LOG(enLogItemPixmap, enLogModeError,
+               QLuString("ERROR: Pixmap does not exist (IconId: %1, Size: %2, Attr1: %3, Attr2: %4, Layout: %5)")
+                   .arg(int(id))
+                   .arg(int(size))
+                   .arg(int(attr1))
+                   .arg(int(attr2))
+                   .arg(int(layout)));
+    return false;
+}
+
+void QLuPixHandler::setDefaultLayout(enLayoutType_t layout)
+{
+    m_enDefaultLayout = boundedLayout(uint(layout));
+}
+
+enPixAttribut_t QLuPixHandler::enGetValueAttribut(const QVariant& value, const QVariant& max, const QVariant& min)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? enPixAttributValueMax : enPixAttributValueMin;
+    if (value == max)
+        return enPixAttributValueMax;
+    if (value == min)
+        return enPixAttributValueMin;
+    return enPixAttributValueMid;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QLuPixHandler* pGetPixHandler()
+{
+    return QLuPixHandler::pGetInstance();
+}
+
+const QLuPixmap& rGetPixmap(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2,
+                            enLayoutType_t layout)
+{
+    return QLuPixHandler::pGetInstance()->rGetPixmap(id, size, attr1, attr2, layout);
+}
+
+bool boPixmapExists(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2,
+                    enLayoutType_t layout, bool boWarning)
+{
+    return QLuPixHandler::pGetInstance()->boPixmapExists(id, size, attr1, attr2, layout, boWarning);
+}
