@@ -7,6 +7,7 @@
 #include "LuLog.h"
 #include "LuMvcServices.h"
 #include "LuObject.h"
+#include "LuPixHandler.h"
 #include "LuSettings.h"
 #include "LuStackedView.h"
 
@@ -21,6 +22,8 @@ const int cMaxDepth = 5;
 enum : int { cKeyColorType = 154, cKeyEnabled = 121, cKeySize = 19040, cFirstSystemKey = 30000 };
 enum : int { cKeyTopLineColor = 18080, cKeyStatusText = 18022, cKeyStatusColor = 18023,
              cKeyTitleText = 18042, cKeyTitleColor = 18043 };
+enum : int { cKeyStatusIcon = 18020, cKeyStatusIconAttr = 18021, cKeyTitleIcon = 18040, cKeyTitleIconAttr = 18041 };
+enum : int { cFocusIconSize = 20 };
 
 void logWrongKey(const QLuBasicView* pView, int key, Selector_t sel)
 {
@@ -430,8 +433,26 @@ void QLuBasicFocusView::drawTitleAndStatus(QLuPainter& painter, QLuLogger& logge
     painter.drawLine(logger, "Top", 0, 0, width(), c.iTopLineHeight);
 
     QFont font(valueOf(enSysKeyFont, cNoSelector).toString());
-    const int R = width() - c.iRightMarginStatusText;
-    const int L = c.iLeftMarginTitleText;
+    int R = width() - c.iRightMarginStatusText;
+    const enPix_t statusIcon = enPix_t(valueOf(cKeyStatusIcon, cNoSelector).toInt());
+    if (statusIcon != enPixNone) {
+        const QLuPixmap& pm = rGetPixmap(statusIcon, cFocusIconSize,
+                                         enPixAttribut_t(valueOf(cKeyStatusIconAttr, cNoSelector).toInt()),
+                                         enPixAttributNone, enLayoutTypeCurrent);
+        const int x = width() - pm.width() - c.iRightMarginStatusIcon;
+        painter.drawPixmapWithInfo(logger, "FocusStatus", QPoint(x, c.iTopMarginStatusIcon), pm, pm.strGetName());
+        R = x - c.iMarginStatusTextToIcon;
+    }
+    int L = c.iLeftMarginTitleText;
+    const enPix_t titleIcon = enPix_t(valueOf(cKeyTitleIcon, cNoSelector).toInt());
+    if (titleIcon != enPixNone) {
+        const QLuPixmap& pm = rGetPixmap(titleIcon, cFocusIconSize,
+                                         enPixAttribut_t(valueOf(cKeyTitleIconAttr, cNoSelector).toInt()),
+                                         enPixAttributNone, enLayoutTypeCurrent);
+        painter.drawPixmapWithInfo(logger, "FocusTitle", QPoint(c.iLeftMarginTitleIcon, c.iTopMarginTitleIcon), pm,
+                                   pm.strGetName());
+        L = c.iLeftMarginTitleIcon + pm.width() + c.iMarginTitleTextToIcon;
+    }
     const QPoint statusPoint(R, c.iText_y);
     const QPoint titlePoint(L, c.iText_y);
     const QString status = valueOf(cKeyStatusText, cNoSelector).toString();

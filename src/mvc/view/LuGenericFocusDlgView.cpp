@@ -1,0 +1,118 @@
+#include "LuGenericFocusDlgView.h"
+
+#include <QSettings>
+
+#include "LuLog.h"
+#include "LuPixHandler.h"
+#include "LuSettings.h"
+
+namespace {
+enum : int { cKeyTextColor = 154, cKeyWithScrollBar = 18001, cKeyFunctionText = 18060, cKeyIconCount = 18062,
+             cKeyIcon = 18063, cKeyIconSize = 18064 };
+enum : int { cMaxIcons = 5 };
+
+struct sDlgKey_t
+{
+    const char* pszKey;
+    u8_t QLuGenericFocusDlgView::sStaticConfig_t::*pField;
+    u8_t u8Default;
+};
+
+const sDlgKey_t s_dlgKeys[] = {
+    {"u8DrawHelper", &QLuGenericFocusDlgView::sStaticConfig_t::u8DrawHelper, 0},
+    {"u8FunctionIconOffsetY", &QLuGenericFocusDlgView::sStaticConfig_t::u8FunctionIconOffsetY, 57},
+    {"u8FunctionTextOffsetY", &QLuGenericFocusDlgView::sStaticConfig_t::u8FunctionTextOffsetY, 105},
+    {"u8IconInterspace2", &QLuGenericFocusDlgView::sStaticConfig_t::u8IconInterspace2, 136},
+    {"u8IconInterspace3", &QLuGenericFocusDlgView::sStaticConfig_t::u8IconInterspace3, 100},
+    {"u8IconInterspace4", &QLuGenericFocusDlgView::sStaticConfig_t::u8IconInterspace4, 80},
+    {"u8IconInterspace5", &QLuGenericFocusDlgView::sStaticConfig_t::u8IconInterspace5, 60},
+};
+}
+
+QLuGenericFocusDlgView::sStaticConfig_t QLuGenericFocusDlgView::s_config;
+bool QLuGenericFocusDlgView::s_boConfigRead = false;
+
+QLuGenericFocusDlgView::QLuGenericFocusDlgView(QWidget* parent, enView_t enView)
+    : QLuBasicFocusView(parent), m_enView(enView)
+{
+    readSettingsOnce();
+}
+
+QLuGenericFocusDlgView::~QLuGenericFocusDlgView() = default;
+
+void QLuGenericFocusDlgView::readSettingsOnce()
+{
+    if (s_boConfigRead)
+        return;
+    s_boConfigRead = true;
+    for (const sDlgKey_t& k : s_dlgKeys)
+        s_config.*k.pField = k.u8Default;
+    readSettings();
+}
+
+void QLuGenericFocusDlgView::readSettings()
+{
+    QSettings* pIni = pGetIniSettings();
+    pIni->beginGroup(QStringLiteral("GenericFocusDlgView"));
+    for (const sDlgKey_t& k : s_dlgKeys) {
+        const QString key = QString::fromLatin1(k.pszKey);
+        s_config.*k.pField = u8_t(pIni->value(key, uint(s_config.*k.pField)).toUInt());
+        pIni->setValue(key, uint(s_config.*k.pField));
+    }
+    pIni->endGroup();
+}
+
+enView_t QLuGenericFocusDlgView::enGetView() const
+{
+    return m_enView;
+}
+
+const char* QLuGenericFocusDlgView::pszGetViewName() const
+{
+    return "GenericFocusDlgView";
+}
+
+void QLuGenericFocusDlgView::doPaint()
+{
+    QLuLogger logger(LU_POS, enLogItemView, enLogModeNormal);
+    QLuPainter painter(logger, this);
+
+    const int n = valueOf(cKeyIconCount, cNoSelector).toInt();
+    if (n < 1 || n > cMaxIcons) {
+        LU_LOGF(enLogItemDevError, enLogModeError, "illegal FunctionIconCount %d", n);
+        return;
+    }
+
+    const int f = u8_t(valueOf(enSysKeyStretchFactor, cNoSelector).toUInt());
+    const int T = f * s_config.u8FunctionTextOffsetY;
+    const int Y = f * s_config.u8FunctionIconOffsetY;
+    const u8_t au8Interspace[cMaxIcons] = {0, s_config.u8IconInterspace2, s_config.u8IconInterspace3,
+                                           s_config.u8IconInterspace4, s_config.u8IconInterspace5};
+    const int D = f * au8Interspace[n - 1];
+
+    const bool boScroll = valueOf(cKeyWithScrollBar, cNoSelector).toBool();
+    const QLuPixmap& bg = rGetPixmap(enBitFocusBackground, 0, boScroll ? enPixAttributScroll : enPixAttributNoScroll,
+                                     enPixAttributNone, enLayoutTypeCurrent);
+    painter.drawPixmapWithInfo(logger, "Bg", QPoint(0, 0), bg, bg.strGetName());
+
+    QFont font;
+    const int H = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize3);
+
+    drawTitleAndStatus(painter, logger);
+
+    const int X0 = width() / 2 - (D * (n - 1)) / 2;
+    for (int i = 0; i < n; ++i) {
+        const enPix_t icon = enPix_t(valueOf(cKeyIcon, i).toInt());
+        const enPixSize_t size = valueOf(cKeyIconSize, i).toInt();
+        const QLuPixmap& pm = rGetPixmap(icon, size, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
+        const QPoint pt(X0 - pm.width() / 2 + i * D, Y - pm.height() / 2);
+        painter.drawPixmapWithInfo(logger, qPrintable(QStringLiteral("Icon%1").arg(i)), pt, pm, pm.strGetName());
+    }
+
+    QPen pen(Qt::SolidLine);
+    painter.setPenColorAndWidthKey(pen, enColorType_t(valueOf(cKeyTextColor, cNoSelector).toInt()), -1);
+    painter.drawText(logger, "FuncTxt", QRect(0, T, width() - 1, H), Qt::AlignHCenter,
+                     valueOf(cKeyFunctionText, cNoSelector).toString());
+
+    drawHelper(this, &painter, s_config.u8DrawHelper);
+}
