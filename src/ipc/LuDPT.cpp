@@ -280,33 +280,24 @@ bool QLuBasicDataPoint::boDecode(const QByteArray& bytes, QVariant& out)
             raw = (raw << 8) | byteAt(i);
         return raw;
     };
+    bool boSigned = false;
+    if (const int width = DPTIntegerWidth(m_typ, boSigned)) {
+        if (size != width)
+            return false;
+        const qint64 raw = bigEndian(width);
+        const qint64 range = qint64(1) << (8 * width);
+        // Two's complement: the upper half of the range is negative.
+        if (boSigned)
+            out = QVariant(int(raw >= range / 2 ? raw - range : raw));
+        else
+            out = QVariant(uint(raw));
+        return true;
+    }
     switch (m_typ) {
-    case eDPT_u8_t:
-    case eDPT_Scaling:
-    case eDPT_Scene_Control:
-        if (size != 1)
-            return false;
-        out = QVariant(uint(byteAt(0)));
-        return true;
-    case eDPT_i8_t:
-        if (size != 1)
-            return false;
-        out = QVariant(int(i8_t(byteAt(0))));
-        return true;
     case eDPT_KNX_Float:
         if (size != 2)
             return false;
         out = QVariant(decodeKnxFloat(u16_t(bigEndian(2))));
-        return true;
-    case eDPT_u16_t:
-        if (size != 2)
-            return false;
-        out = QVariant(uint(bigEndian(2)));
-        return true;
-    case eDPT_i16_t:
-        if (size != 2)
-            return false;
-        out = QVariant(int(i16_t(bigEndian(2))));
         return true;
     case eDPT_Float: {
         if (size != 4)
@@ -325,16 +316,6 @@ bool QLuBasicDataPoint::boDecode(const QByteArray& bytes, QVariant& out)
         out = QVariant(double(single));
         return true;
     }
-    case eDPT_u32_t:
-        if (size != 4)
-            return false;
-        out = QVariant(uint(bigEndian(4)));
-        return true;
-    case eDPT_i32_t:
-        if (size != 4)
-            return false;
-        out = QVariant(int(i32_t(bigEndian(4))));
-        return true;
     case eDPT_Switch:
         if (size != 1 || byteAt(0) > 1)
             return false;

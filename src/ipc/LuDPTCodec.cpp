@@ -4,6 +4,26 @@
 
 #include <cmath>
 
+int DPTIntegerWidth(DPTTyp_t type, bool& boSigned)
+{
+    boSigned = type == eDPT_i8_t || type == eDPT_i16_t || type == eDPT_i32_t;
+    switch (type) {
+    case eDPT_u8_t:
+    case eDPT_i8_t:
+    case eDPT_Scaling:
+    case eDPT_Scene_Control:
+        return 1;
+    case eDPT_u16_t:
+    case eDPT_i16_t:
+        return 2;
+    case eDPT_u32_t:
+    case eDPT_i32_t:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 u16_t knxFloatFromDouble(double value)
 {
     const double bounded = qBound(KnxFloatMinimum, value, KnxFloatMaximum);

@@ -10,6 +10,10 @@
 
 // The value bytes of a DataIO frame, most significant byte first.
 
+// The integer value types: their width in bytes and whether they are signed; 0 for
+// every other type.
+int DPTIntegerWidth(DPTTyp_t type, bool& boSigned);
+
 // Raw 0x7FFF means "no value" to every receiver, so the largest value sent is 0x7FFE.
 constexpr double KnxFloatMinimum = -671088.64;
 constexpr double KnxFloatMaximum = 670433.28;

@@ -113,22 +113,11 @@ QI2CDPT_WriteResponse::QI2CDPT_WriteResponse(const QI2CDPT_WriteResponse& other)
 
 bool QI2CDPT_WriteResponse::boEncode(const QVariant& value)
 {
+    bool boSigned = false;
+    if (const int width = DPTIntegerWidth(m_dptTyp, boSigned))
+        return boEncodeInteger(value, width, boSigned);
     bool ok = false;
     switch (m_dptTyp) {
-    case eDPT_u8_t:
-    case eDPT_Scaling:
-    case eDPT_Scene_Control:
-        return boEncodeInteger(value, 1, false);
-    case eDPT_i8_t:
-        return boEncodeInteger(value, 1, true);
-    case eDPT_u16_t:
-        return boEncodeInteger(value, 2, false);
-    case eDPT_i16_t:
-        return boEncodeInteger(value, 2, true);
-    case eDPT_u32_t:
-        return boEncodeInteger(value, 4, false);
-    case eDPT_i32_t:
-        return boEncodeInteger(value, 4, true);
     case eDPT_KNX_Float: {
         const double number = value.toDouble(&ok);
         if (!ok || qIsNaN(number))

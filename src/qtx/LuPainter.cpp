@@ -56,14 +56,11 @@ const sSettingKey_t cSettingKeys[] = {
     {"strLstRulerView", "Auswahl des/der View(s) fuer Ruler-Ausgabe"},
 };
 
-// Writes the comment, reads the key with the current value as default and writes back what is kept.
 template <typename T>
-void readBits(QSettings* pIni, const sSettingKey_t& entry, T& field, uint mask)
+void readDescribed(QSettings& s, const sSettingKey_t& entry, T& field)
 {
-    const QString key = QString::fromLatin1(entry.key);
-    pIni->setValue(key + QLatin1String("-comment"), QString::fromUtf8(entry.comment));
-    field = T(pIni->value(key, uint(field)).toUInt() & mask);
-    pIni->setValue(key, uint(field));
+    writeSettingComment(s, entry.key, entry.comment);
+    readSetting(s, entry.key, field);
 }
 }
 
@@ -106,20 +103,16 @@ void QLuPainter::readSettingsOnce()
 
 void QLuPainter::readSettings()
 {
-    QSettings* pIni = pGetIniSettings();
-    pIni->beginGroup(QStringLiteral("Painter"));
-    readBits(pIni, cSettingKeys[0], s_config.u8TxtRenderFlags, 0xFF);
-    readBits(pIni, cSettingKeys[1], s_config.u8Style, 0xFF);
-    readBits(pIni, cSettingKeys[2], s_config.u8StyleHint, 0xFF);
-    readBits(pIni, cSettingKeys[3], s_config.u16StyleStrategy, 0xFFFF);
-    readBits(pIni, cSettingKeys[4], s_config.u8Weight, 0xFF);
-    readBits(pIni, cSettingKeys[5], s_config.u8DrawRuler, 0xFF);
-    const sSettingKey_t& list = cSettingKeys[6];
-    const QString key = QString::fromLatin1(list.key);
-    pIni->setValue(key + QLatin1String("-comment"), QString::fromUtf8(list.comment));
-    s_config.strLstRulerView = pIni->value(key, s_config.strLstRulerView).toStringList();
-    pIni->setValue(key, s_config.strLstRulerView);
-    pIni->endGroup();
+    QSettings& s = *pGetIniSettings();
+    s.beginGroup(QStringLiteral("Painter"));
+    readDescribed(s, cSettingKeys[0], s_config.u8TxtRenderFlags);
+    readDescribed(s, cSettingKeys[1], s_config.u8Style);
+    readDescribed(s, cSettingKeys[2], s_config.u8StyleHint);
+    readDescribed(s, cSettingKeys[3], s_config.u16StyleStrategy);
+    readDescribed(s, cSettingKeys[4], s_config.u8Weight);
+    readDescribed(s, cSettingKeys[5], s_config.u8DrawRuler);
+    readDescribed(s, cSettingKeys[6], s_config.strLstRulerView);
+    s.endGroup();
 }
 
 void QLuPainter::switchOnRenderHints()

@@ -10,19 +10,6 @@
 
 class QLuLogger;
 
-// System keys the painter and its callers read from the system model.
-enum enSysKey_t : int
-{
-    enSysKeyColor = 30002,
-    enSysKeyAbbrevMark = 30003,
-    enSysKeyFont = 30010,
-    enSysKeyFontSize1 = 30011,
-    enSysKeyFontSize2 = 30012,
-    enSysKeyFontSize3 = 30013,
-    enSysKeyFontSize4 = 30014,
-    enSysKeyStretchFactor = 30020
-};
-
 // Selector of system key 30002: the colour of everything drawn.
 enum enColorType_t : int
 {

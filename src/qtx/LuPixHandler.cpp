@@ -11,7 +11,6 @@
 #include "LuSettings.h"
 
 namespace {
-enum { cSysKeyStretchFactor = 30020 };
 
 struct sPixSettings_t
 {
@@ -26,22 +25,6 @@ sPixSettings_t s_settings;
 bool s_boSettingsRead = false;
 
 const QLatin1String cGroup("PixmapHandler");
-
-QString readText(QSettings* pIni, const char* key, const QString& current)
-{
-    const QString k = QString::fromLatin1(key);
-    const QString v = pIni->value(k, current).toString();
-    pIni->setValue(k, v);
-    return v;
-}
-
-bool readFlag(QSettings* pIni, const char* key, bool current)
-{
-    const QString k = QString::fromLatin1(key);
-    const bool v = pIni->value(k, current).toBool();
-    pIni->setValue(k, v);
-    return v;
-}
 
 enLayoutType_t boundedLayout(uint layout)
 {
@@ -132,7 +115,7 @@ QLuPixHandler::QLuPixHandler() : m_enDefaultLayout(enLayoutTypeBlack), m_u8Scale
                "DEV_ERROR: QLuPixHandler: the model handler does not exist yet");
     } else if (QLuBasicModel* pSystem = pGetSystemModel()) {
         QVariant v;
-        m_u8Scale = u8_t(pSystem->value(cSysKeyStretchFactor, v, -1, true).toInt());
+        m_u8Scale = u8_t(pSystem->value(enSysKeyStretchFactor, v, -1, true).toInt());
     } else {
         LU_LOG(enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: QLuPixHandler: no system model");
     }
@@ -163,17 +146,14 @@ void QLuPixHandler::readSettingsOnce()
 
 void QLuPixHandler::readSettings()
 {
-    QSettings* pIni = pGetIniSettings();
-    pIni->beginGroup(cGroup);
-    s_settings.relXmlPath = readText(pIni, "relXmlPath", s_settings.relXmlPath);
-    s_settings.xmlName = readText(pIni, "xmlName", s_settings.xmlName);
-    s_settings.boPreLoadPix = readFlag(pIni, "boPreLoadPix", s_settings.boPreLoadPix);
-    s_settings.boCheckForUnusedPixmaps =
-        readFlag(pIni, "boCheckForUnusedPixmaps", s_settings.boCheckForUnusedPixmaps);
-    const QString key = QStringLiteral("u8DefaultLayout");
-    s_settings.u8DefaultLayout = u8_t(pIni->value(key, s_settings.u8DefaultLayout).toUInt());
-    pIni->setValue(key, s_settings.u8DefaultLayout);
-    pIni->endGroup();
+    QSettings& s = *pGetIniSettings();
+    s.beginGroup(cGroup);
+    readSetting(s, "relXmlPath", s_settings.relXmlPath);
+    readSetting(s, "xmlName", s_settings.xmlName);
+    readSetting(s, "boPreLoadPix", s_settings.boPreLoadPix);
+    readSetting(s, "boCheckForUnusedPixmaps", s_settings.boCheckForUnusedPixmaps);
+    readSetting(s, "u8DefaultLayout", s_settings.u8DefaultLayout);
+    s.endGroup();
 }
 
 void QLuPixHandler::initAttributMap()

@@ -4,6 +4,7 @@
 
 #include "LuAppServices.h"
 #include "LuBasicTypes.h"
+#include "LuSysKeys.h"
 
 namespace {
 const QChar s_quote = QLatin1Char('\'');
@@ -18,7 +19,6 @@ const sDateTimeToken_t s_aTokens[] = {
     {"AP", enTokenTime},   {"ap", enTokenTime},  {"''", enTokenQuote},  {"'", enTokenQuotedText},
     {"", enTokenLiteral}};
 
-const int s_iSysKeyLanguage = 30070;
 }
 
 const sDateTimeToken_t* FindDateTimeToken(const QLocale& locale, const QString& rest)
@@ -113,7 +113,7 @@ QString LocaleDateTimeToString(const QLocale& locale, const QDateTime& dateTime,
 QString LocaleNumberToString(const QVariant& value, int decimals)
 {
     QLuAppServices* pServices = QLuAppServices::pGet();
-    const QLocale locale(pServices ? pServices->systemValue(s_iSysKeyLanguage, -1).toString() : QString());
+    const QLocale locale(pServices ? pServices->systemValue(enSysKeyLanguage, -1).toString() : QString());
     switch (value.typeId()) {
     case QMetaType::UInt:
         return locale.toString(value.toUInt());

@@ -51,37 +51,6 @@ QLuLogHandler::sStaticConfig_t makeDefaults()
     return d;
 }
 
-void writeComment(QSettings& s, const char* key, const char* text)
-{
-    s.setValue(QLatin1String(key) + QLatin1String("-comment"), QString::fromUtf8(text));
-}
-
-// Values too wide for the field keep their low bits, and the file shows them cut.
-template <typename T>
-void readNumber(QSettings& s, const char* key, T& field)
-{
-    field = static_cast<T>(s.value(QLatin1String(key), qlonglong(field)).toLongLong());
-    s.setValue(QLatin1String(key), qlonglong(field));
-}
-
-void readBool(QSettings& s, const char* key, bool& field)
-{
-    field = s.value(QLatin1String(key), field).toBool();
-    s.setValue(QLatin1String(key), field);
-}
-
-void readText(QSettings& s, const char* key, QString& field)
-{
-    field = s.value(QLatin1String(key), field).toString();
-    s.setValue(QLatin1String(key), field);
-}
-
-void readList(QSettings& s, const char* key, QStringList& field)
-{
-    field = s.value(QLatin1String(key), field).toStringList();
-    s.setValue(QLatin1String(key), field);
-}
-
 // An entry "NAME=rest" whose NAME stands in the table; the first match in table order wins.
 bool boMatchItem(const sLogItemName_t* table, const QString& entry, int& item, QString& rest)
 {
@@ -241,40 +210,40 @@ void QLuLogHandler::readSettings()
     QSettings& s = *pGetIniSettings();
     sStaticConfig_t& c = rSettings();
     s.beginGroup(QStringLiteral("LogHandler"));
-    writeComment(s, "i8LogMode",
+    writeSettingComment(s, "i8LogMode",
                  "Off=0 (bis auf System-Meldungen), Error, Warning, Spare, Normal, Verbose, ExtraVerbose=6");
-    readNumber(s, "i8LogMode", c.i8LogMode);
-    writeComment(s, "strLstModeOfItems",
+    readSetting(s, "i8LogMode", c.i8LogMode);
+    writeSettingComment(s, "strLstModeOfItems",
                  "Format:'Item=Mode[,Item=Mode]*'; Mode siehe i8LogMode; Item einer von: Error, Appl, View, "
                  "Model, Controller, Event, Config, DPT, Thread, Com, Pixmap, Management, Rsrc, ModelHandler, "
                  "PID, SequenzAktor, Wertsender, RTR, Preview, DelayEvents, Ombrel, SzenenAktor, BackLight, Msg, "
                  "AlarmClock, WochenSchaltUhr");
-    readList(s, "strLstModeOfItems", c.strLstModeOfItems);
-    readBool(s, "boOldDurationLog", c.boOldDurationLog);
-    readBool(s, "boIgnoreEx", c.boIgnoreEx);
-    readList(s, "strLstExLogDisable", c.strLstExLogDisable);
-    readList(s, "strLstExLogEnable", c.strLstExLogEnable);
-    writeComment(s, "u8LogChannels",
+    readSetting(s, "strLstModeOfItems", c.strLstModeOfItems);
+    readSetting(s, "boOldDurationLog", c.boOldDurationLog);
+    readSetting(s, "boIgnoreEx", c.boIgnoreEx);
+    readSetting(s, "strLstExLogDisable", c.strLstExLogDisable);
+    readSetting(s, "strLstExLogEnable", c.strLstExLogEnable);
+    writeSettingComment(s, "u8LogChannels",
                  "File = 1, I2c = 2, StdOut = 4, StdErr = 8, Tcp = 16, Dbg = 32, Msg = 64, local = 128");
-    readNumber(s, "u8LogChannels", c.u8LogChannels);
-    writeComment(s, "u8LogFileMode", "1 = fast (0=save), 2 = truncate on start (0=append), 3 = 1+2");
-    readNumber(s, "u8LogFileMode", c.u8LogFileMode);
-    readNumber(s, "i32FileSyncCycle", c.i32FileSyncCycle);
-    readText(s, "strLogFileName", c.strLogFileName);
-    writeComment(s, "strLineFormat",
+    readSetting(s, "u8LogChannels", c.u8LogChannels);
+    writeSettingComment(s, "u8LogFileMode", "1 = fast (0=save), 2 = truncate on start (0=append), 3 = 1+2");
+    readSetting(s, "u8LogFileMode", c.u8LogFileMode);
+    readSetting(s, "i32FileSyncCycle", c.i32FileSyncCycle);
+    readSetting(s, "strLogFileName", c.strLogFileName);
+    writeSettingComment(s, "strLineFormat",
                  "%T=Timestamp, %t=Duration, %S=Text, %F=Function, %D=Datei, %L=Line, %I=Item, %i=ItemNum, "
                  "%M=Mode, %m=ModeNum, %N=Number, %H=Thread, %P=ProcID");
-    readText(s, "strLineFormatFile", c.strLineFormatFile);
-    readText(s, "strLineFormatMsg", c.strLineFormatMsg);
-    readText(s, "strLineFormatDbg", c.strLineFormatDbg);
-    readText(s, "strLineFormatTcp", c.strLineFormatTcp);
-    readText(s, "strLineFormatI2c", c.strLineFormatI2c);
-    readText(s, "strLineFormatStdOut", c.strLineFormatStdOut);
-    readText(s, "strLineFormatStdErr", c.strLineFormatStdErr);
-    readText(s, "strLineFormatRecursive", c.strLineFormatRecursive);
-    readText(s, "strLineFormatLastResort", c.strLineFormatLastResort);
-    readNumber(s, "i16MaxI2cMsgLen", c.i16MaxI2cMsgLen);
-    readNumber(s, "iMaxLogQueueSize", c.iMaxLogQueueSize);
+    readSetting(s, "strLineFormatFile", c.strLineFormatFile);
+    readSetting(s, "strLineFormatMsg", c.strLineFormatMsg);
+    readSetting(s, "strLineFormatDbg", c.strLineFormatDbg);
+    readSetting(s, "strLineFormatTcp", c.strLineFormatTcp);
+    readSetting(s, "strLineFormatI2c", c.strLineFormatI2c);
+    readSetting(s, "strLineFormatStdOut", c.strLineFormatStdOut);
+    readSetting(s, "strLineFormatStdErr", c.strLineFormatStdErr);
+    readSetting(s, "strLineFormatRecursive", c.strLineFormatRecursive);
+    readSetting(s, "strLineFormatLastResort", c.strLineFormatLastResort);
+    readSetting(s, "i16MaxI2cMsgLen", c.i16MaxI2cMsgLen);
+    readSetting(s, "iMaxLogQueueSize", c.iMaxLogQueueSize);
     s.endGroup();
 }
 

@@ -42,6 +42,39 @@ void resetIniSettings()
     s_pSettings = nullptr;
 }
 
+void writeSettingComment(QSettings& s, const char* key, const char* text)
+{
+    s.setValue(QLatin1String(key) + QLatin1String("-comment"), QString::fromUtf8(text));
+}
+
+void readSetting(QSettings& s, const char* key, bool& field)
+{
+    field = s.value(QLatin1String(key), field).toBool();
+    s.setValue(QLatin1String(key), field);
+}
+
+void readSetting(QSettings& s, const char* key, QString& field)
+{
+    field = s.value(QLatin1String(key), field).toString();
+    s.setValue(QLatin1String(key), field);
+}
+
+void readSetting(QSettings& s, const char* key, QStringList& field)
+{
+    field = s.value(QLatin1String(key), field).toStringList();
+    s.setValue(QLatin1String(key), field);
+}
+
+qlonglong readSettingInteger(QSettings& s, const char* key, qlonglong current)
+{
+    return s.value(QLatin1String(key), current).toLongLong();
+}
+
+void writeSettingInteger(QSettings& s, const char* key, qlonglong value)
+{
+    s.setValue(QLatin1String(key), value);
+}
+
 QString strGetAbsolutePath(const QString& path)
 {
     static const QString programDir = QCoreApplication::instance()

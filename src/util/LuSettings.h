@@ -2,6 +2,9 @@
 #define LUSETTINGS_H
 
 #include <QString>
+#include <QStringList>
+
+#include <type_traits>
 
 class QSettings;
 
@@ -16,6 +19,25 @@ QString strGetSettingsFilePath();
 QSettings* pGetIniSettings();
 // Drops the settings object so that the next call reads the file again (tests).
 void resetIniSettings();
+
+// Every group reads each key with the current value as its default and writes it
+// straight back, so that the file always shows every setting; a key with a description
+// is preceded by its "-comment" key.
+void writeSettingComment(QSettings& s, const char* key, const char* text);
+void readSetting(QSettings& s, const char* key, bool& field);
+void readSetting(QSettings& s, const char* key, QString& field);
+void readSetting(QSettings& s, const char* key, QStringList& field);
+qlonglong readSettingInteger(QSettings& s, const char* key, qlonglong current);
+void writeSettingInteger(QSettings& s, const char* key, qlonglong value);
+
+// Integers keep the low bits that fit their field; the file shows the value as kept.
+template <typename T>
+std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>> readSetting(QSettings& s, const char* key,
+                                                                               T& field)
+{
+    field = static_cast<T>(readSettingInteger(s, key, qlonglong(field)));
+    writeSettingInteger(s, key, qlonglong(field));
+}
 
 // Resolves a path against the program's folder: ":" and "/" paths stay, "./" and
 // "../" are taken from the program folder, anything else is put below it.

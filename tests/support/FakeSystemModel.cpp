@@ -5,7 +5,6 @@
 #include "LuLog.h"
 
 namespace {
-enum { cKeyColor = 30002 };
 
 const char* const cLayoutColors[] = {
     "#c0c0c0", // 0 FctNeutral
@@ -47,16 +46,16 @@ FakeSystemModel::FakeSystemModel() : QLuBasicLocalModel(nullptr, 1, 0, 0)
         m_colors.insert(30 + i, QColor(cFixedColors[i]).name());
     m_colors.insert(47, m_colors.value(1));
 
-    m_values.insert(30001, 0);
-    m_values.insert(30003, QStringLiteral(".."));
-    m_values.insert(30004, QStringLiteral(" ..."));
-    m_values.insert(30010, QStringLiteral("FreeSans"));
-    m_values.insert(30011, 12);
-    m_values.insert(30012, 16);
-    m_values.insert(30013, 20);
-    m_values.insert(30014, 24);
-    m_values.insert(30020, 1);
-    m_values.insert(30070, QStringLiteral("de_DE"));
+    m_values.insert(enSysKeyLayout, 0);
+    m_values.insert(enSysKeyAbbrevMark, QStringLiteral(".."));
+    m_values.insert(enSysKeyDialogMark, QStringLiteral(" ..."));
+    m_values.insert(enSysKeyFont, QStringLiteral("FreeSans"));
+    m_values.insert(enSysKeyFontSize1, 12);
+    m_values.insert(enSysKeyFontSize2, 16);
+    m_values.insert(enSysKeyFontSize3, 20);
+    m_values.insert(enSysKeyFontSize4, 24);
+    m_values.insert(enSysKeyStretchFactor, 1);
+    m_values.insert(enSysKeyLanguage, QStringLiteral("de_DE"));
 }
 
 const bool* FakeSystemModel::pGetFeatureTable() const
@@ -67,7 +66,7 @@ const bool* FakeSystemModel::pGetFeatureTable() const
 
 QVariant& FakeSystemModel::value(int key, QVariant& v, Selector_t sel, bool) const
 {
-    if (key == cKeyColor) {
+    if (key == enSysKeyColor) {
         v = m_colors.contains(sel) ? QVariant(m_colors.value(sel)) : QVariant();
         return v;
     }

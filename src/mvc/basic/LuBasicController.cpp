@@ -15,8 +15,6 @@ int s_iReadDepth = 0;
 int s_iWriteDepth = 0;
 
 enum : int {
-    cKeyDialogMark = 30004,
-    cKeyPinLogout = 31001,
     cKeyDialogText = 19050,
     cSpecialModelStatusLine = 13,
     cMaxResumeSteps = 20
@@ -92,7 +90,7 @@ QVariant& QLuBasicController::value(int key, QVariant& v, Selector_t sel, bool w
         return v;
     }
     v = QVariant();
-    if (key >= cSystemKeyFirst) {
+    if (key >= enSysKeyFirst) {
         systemValue(key, v, sel);
     } else {
         doValuePreSubChain(key, v, sel);
@@ -117,7 +115,7 @@ bool QLuBasicController::setVal(int key, const QVariant& v, Selector_t sel, bool
         return false;
     }
     bool boTaken = false;
-    if (key >= cSystemKeyFirst) {
+    if (key >= enSysKeyFirst) {
         boTaken = systemSetVal(key, v, sel);
     } else {
         boTaken = m_pActiveSub && m_pActiveSub->doSetValChain(key, v, sel);
@@ -148,7 +146,7 @@ QVariant& QLuBasicController::doValue(int key, QVariant& v, Selector_t sel) cons
         value(sel, text, cNoSelector, true);
         if (text.isValid() && !text.toString().isEmpty()) {
             QVariant mark;
-            v = text.toString() + value(cKeyDialogMark, mark, cNoSelector, true).toString();
+            v = text.toString() + value(enSysKeyDialogMark, mark, cNoSelector, true).toString();
         } else {
             v = text;
         }
@@ -274,7 +272,7 @@ void QLuBasicController::ClearFocus(QLuBasicModel*)
     for (int i = 0; m_pActiveSub && i < cMaxResumeSteps; ++i)
         resumeSubController();
     if (m_pModel && m_pModel->boIsPinProtected() && m_pModel->boIsAuthorised())
-        setVal(cKeyPinLogout, true, cNoSelector, true);
+        setVal(enSysKeyPinLogout, true, cNoSelector, true);
     resetOnEntry();
     if (m_pView) {
         if (QLuMvcServices* pServices = LuMvcProtocol::pServices())

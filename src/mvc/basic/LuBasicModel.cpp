@@ -17,7 +17,7 @@ int s_iReadDepth = 0;
 int s_iWriteDepth = 0;
 
 enum : u16_t { cChannelLocal = 999, cChannelRefused = 0xFFFF };
-enum : int { cKeyPrimaryFunction = 32000, cKeyTitle = 100 };
+enum : int { cKeyTitle = 100 };
 // The title icon of a function that is not enabled (enPixListLock).
 enum : int { cIconListLock = 12003 };
 
@@ -56,7 +56,7 @@ QVariant& QLuBasicModel::value(int key, QVariant& v, Selector_t sel, bool warn) 
         return v;
     }
     v = QVariant();
-    if (key < cSystemKeyFirst)
+    if (key < enSysKeyFirst)
         doValueChain(key, v, sel);
     else
         systemValue(key, v, sel);
@@ -73,7 +73,7 @@ bool QLuBasicModel::setVal(int key, const QVariant& v, Selector_t sel, bool warn
                "DEV_ERROR: excessive recursive calling of setVal function");
         return false;
     }
-    const bool boTaken = key < cSystemKeyFirst ? doSetValChain(key, v, sel) : systemSetVal(key, v, sel);
+    const bool boTaken = key < enSysKeyFirst ? doSetValChain(key, v, sel) : systemSetVal(key, v, sel);
     if (warn && !boTaken)
         logWrongKey(key, metaObject()->className(), sel);
     return boTaken;
@@ -258,7 +258,7 @@ QLuBasicModel* QLuBasicModel::pGetChildByPos(u8_t pos) const
 bool QLuBasicModel::boIsStartModel() const
 {
     QVariant v;
-    return value(cKeyPrimaryFunction, v, cNoSelector, true).toUInt() == GetGuiId();
+    return value(enSysKeyPrimaryGuiId, v, cNoSelector, true).toUInt() == GetGuiId();
 }
 
 bool QLuBasicModel::boIsInDirectList() const

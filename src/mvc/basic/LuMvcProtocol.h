@@ -11,7 +11,7 @@ class QLuMvcServices;
 // Shared by the model and controller sides of the value protocol.
 namespace LuMvcProtocol
 {
-enum { cSystemKeyFirst = 30000, cMaxDepth = 4 };
+enum { cMaxDepth = 4 };
 
 // Counts a call of the value protocol for as long as it runs, whichever way it returns.
 class DepthGuard

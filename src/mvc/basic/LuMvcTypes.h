@@ -2,6 +2,7 @@
 #define LUMVCTYPES_H
 
 #include "LuBasicTypes.h"
+#include "LuSysKeys.h"
 
 // Identity of a function in the menu tree, as configuration records carry it.
 typedef u16_t GuiId_t;

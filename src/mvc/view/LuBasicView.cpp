@@ -1,15 +1,13 @@
 #include "LuBasicView.h"
 
-#include <QSettings>
-
 #include "LuBasicController.h"
 #include "LuBasicModel.h"
 #include "LuLog.h"
 #include "LuMvcServices.h"
 #include "LuObject.h"
 #include "LuPixHandler.h"
-#include "LuSettings.h"
 #include "LuStackedView.h"
+#include "LuViewSettings.h"
 
 namespace {
 // GUI thread only, like every view.
@@ -19,7 +17,7 @@ int s_iSetValDepth = 0;
 // Deeper nesting means keys that answer each other in a circle.
 const int cMaxDepth = 5;
 
-enum : int { cKeyColorType = 154, cKeyEnabled = 121, cKeySize = 19040, cFirstSystemKey = 30000 };
+enum : int { cKeyColorType = 154, cKeyEnabled = 121, cKeySize = 19040 };
 enum : int { cKeyTopLineColor = 18080, cKeyStatusText = 18022, cKeyStatusColor = 18023,
              cKeyTitleText = 18042, cKeyTitleColor = 18043 };
 enum : int { cKeyStatusIcon = 18020, cKeyStatusIconAttr = 18021, cKeyTitleIcon = 18040, cKeyTitleIconAttr = 18041 };
@@ -69,7 +67,7 @@ QVariant& QLuBasicView::value(int key, QVariant& result, Selector_t sel, bool bo
         return result;
     }
     result = QVariant();
-    if (key >= cFirstSystemKey) {
+    if (key >= enSysKeyFirst) {
         QLuBasicModel* pSysModel = pGetSystemModel();
         Q_ASSERT_X(pSysModel, Q_FUNC_INFO, "NULL != pSysModel");
         if (pSysModel)
@@ -93,7 +91,7 @@ bool QLuBasicView::setVal(int key, const QVariant& value, Selector_t sel, bool b
         return false;
     }
     bool boTaken = false;
-    if (key >= cFirstSystemKey) {
+    if (key >= enSysKeyFirst) {
         QLuBasicModel* pSysModel = pGetSystemModel();
         Q_ASSERT_X(pSysModel, Q_FUNC_INFO, "NULL != pSysModel");
         if (pSysModel)
@@ -360,14 +358,7 @@ QLuBasicFocusView::sStaticConfig_t QLuBasicFocusView::s_config;
 bool QLuBasicFocusView::s_boConfigRead = false;
 
 namespace {
-struct sFocusKey_t
-{
-    const char* pszKey;
-    u8_t QLuBasicFocusView::sStaticConfig_t::*pField;
-    u8_t u8Default;
-};
-
-const sFocusKey_t s_focusKeys[] = {
+const sViewSettingKey_t<QLuBasicFocusView::sStaticConfig_t> s_focusKeys[] = {
     {"u8TopLineHeight", &QLuBasicFocusView::sStaticConfig_t::u8TopLineHeight, 2},
     {"u8LeftMarginTitleText", &QLuBasicFocusView::sStaticConfig_t::u8LeftMarginTitleText, 10},
     {"u8LeftMarginTitleIcon", &QLuBasicFocusView::sStaticConfig_t::u8LeftMarginTitleIcon, 7},
@@ -394,21 +385,13 @@ void QLuBasicFocusView::readSettingsOnce()
     if (s_boConfigRead)
         return;
     s_boConfigRead = true;
-    for (const sFocusKey_t& k : s_focusKeys)
-        s_config.*k.pField = k.u8Default;
+    setViewSettingDefaults(s_config, s_focusKeys);
     readSettings();
 }
 
 void QLuBasicFocusView::readSettings()
 {
-    QSettings* pIni = pGetIniSettings();
-    pIni->beginGroup(QStringLiteral("BasicFocusView"));
-    for (const sFocusKey_t& k : s_focusKeys) {
-        const QString key = QString::fromLatin1(k.pszKey);
-        s_config.*k.pField = u8_t(pIni->value(key, uint(s_config.*k.pField)).toUInt());
-        pIni->setValue(key, uint(s_config.*k.pField));
-    }
-    pIni->endGroup();
+    readViewSettings("BasicFocusView", s_config, s_focusKeys);
 }
 
 QLuBasicFocusView::sScaledConfig_t QLuBasicFocusView::scaledConfig(int iStretch)

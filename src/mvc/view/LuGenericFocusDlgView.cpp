@@ -1,24 +1,15 @@
 #include "LuGenericFocusDlgView.h"
 
-#include <QSettings>
-
 #include "LuLog.h"
 #include "LuPixHandler.h"
-#include "LuSettings.h"
+#include "LuViewSettings.h"
 
 namespace {
 enum : int { cKeyTextColor = 154, cKeyWithScrollBar = 18001, cKeyFunctionText = 18060, cKeyIconCount = 18062,
              cKeyIcon = 18063, cKeyIconSize = 18064 };
 enum : int { cMaxIcons = 5 };
 
-struct sDlgKey_t
-{
-    const char* pszKey;
-    u8_t QLuGenericFocusDlgView::sStaticConfig_t::*pField;
-    u8_t u8Default;
-};
-
-const sDlgKey_t s_dlgKeys[] = {
+const sViewSettingKey_t<QLuGenericFocusDlgView::sStaticConfig_t> s_dlgKeys[] = {
     {"u8DrawHelper", &QLuGenericFocusDlgView::sStaticConfig_t::u8DrawHelper, 0},
     {"u8FunctionIconOffsetY", &QLuGenericFocusDlgView::sStaticConfig_t::u8FunctionIconOffsetY, 57},
     {"u8FunctionTextOffsetY", &QLuGenericFocusDlgView::sStaticConfig_t::u8FunctionTextOffsetY, 105},
@@ -45,21 +36,13 @@ void QLuGenericFocusDlgView::readSettingsOnce()
     if (s_boConfigRead)
         return;
     s_boConfigRead = true;
-    for (const sDlgKey_t& k : s_dlgKeys)
-        s_config.*k.pField = k.u8Default;
+    setViewSettingDefaults(s_config, s_dlgKeys);
     readSettings();
 }
 
 void QLuGenericFocusDlgView::readSettings()
 {
-    QSettings* pIni = pGetIniSettings();
-    pIni->beginGroup(QStringLiteral("GenericFocusDlgView"));
-    for (const sDlgKey_t& k : s_dlgKeys) {
-        const QString key = QString::fromLatin1(k.pszKey);
-        s_config.*k.pField = u8_t(pIni->value(key, uint(s_config.*k.pField)).toUInt());
-        pIni->setValue(key, uint(s_config.*k.pField));
-    }
-    pIni->endGroup();
+    readViewSettings("GenericFocusDlgView", s_config, s_dlgKeys);
 }
 
 enView_t QLuGenericFocusDlgView::enGetView() const
