@@ -108,8 +108,17 @@ void QLuPixHandler::deleteInstance()
     s_pInstance = nullptr;
 }
 
+// The icon set is a static library of its own: registering it is also what keeps the
+// linker from dropping it (a second registration is ignored). Outside any namespace,
+// as the resource macro requires.
+static void initIconResources()
+{
+    Q_INIT_RESOURCE(tavero_icons);
+}
+
 QLuPixHandler::QLuPixHandler() : m_enDefaultLayout(enLayoutTypeBlack), m_u8Scale(1)
 {
+    initIconResources();
     if (!QLuMvcServices::pGet()) {
         LU_LOG(enLogItemDevError, enLogModeSysDevError,
                "DEV_ERROR: QLuPixHandler: the model handler does not exist yet");

@@ -79,6 +79,7 @@ private:
 
 void TestIconIndex::initTestCase()
 {
+    Q_INIT_RESOURCE(tavero_icons);
     QFile file(QStringLiteral(":TaveroIcons.xml"));
     QVERIFY2(file.open(QIODevice::ReadOnly), "the index is not in the resources");
     m_raw = file.readAll();
