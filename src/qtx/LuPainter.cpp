@@ -206,17 +206,43 @@ void QLuPainter::addFontAndPen(QLuLogger& logger) const
     logger.addText(pen().color().name());
 }
 
-void QLuPainter::drawPixmapWithInfo(QLuLogger& logger, const char* pszName, const QPoint& point,
-                                    const QPixmap& pixmap, QString strInfo)
+void QLuPainter::addPixmapHead(QLuLogger& logger, const char* pszName, const QPoint& point)
 {
     Q_ASSERT_X(pszName, Q_FUNC_INFO, "NULL != _pszName");
     logger.addSeparatorIfNotEmpty(' ');
     logger.addPrefixed("Pix=", QString::fromUtf8(pszName), ':');
     logger.addPoint(point, 0, ',');
+}
+
+void QLuPainter::drawPixmapFramed(const QPoint& point, const QPixmap& pixmap)
+{
+    QPainter::drawPixmap(point, pixmap);
+    drawRulerIconFrame(QRect(point, pixmap.size()));
+}
+
+void QLuPainter::drawPixmap(QLuLogger& logger, const char* pszName, const QPoint& point, const QLuPixmap& pixmap)
+{
+    addPixmapHead(logger, pszName, point);
+    logger.addPixmap(pixmap, 0, ';');
+    drawPixmapFramed(point, pixmap);
+}
+
+void QLuPainter::drawScaledPixmap(QLuLogger& logger, const char* pszName, const QPoint& point,
+                                  const QLuPixmap& pixmap, int iWidth, int iHeight)
+{
+    const QPixmap scaled = pixmap.scaled(iWidth, iHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    addPixmapHead(logger, pszName, point);
+    logger.addScaledPixmap(pixmap, scaled, 0, ';');
+    drawPixmapFramed(point, scaled);
+}
+
+void QLuPainter::drawPixmapWithInfo(QLuLogger& logger, const char* pszName, const QPoint& point,
+                                    const QPixmap& pixmap, QString strInfo)
+{
+    addPixmapHead(logger, pszName, point);
     logger.addIntPair(pixmap.width(), pixmap.height(), 0, ',');
     logger.addQuoted(strInfo, 0, ';');
-    drawPixmap(point, pixmap);
-    drawRulerIconFrame(QRect(point, pixmap.size()));
+    drawPixmapFramed(point, pixmap);
 }
 
 void QLuPainter::drawLine(QLuLogger& logger, const char* pszName, int x, int y, int w, int h)

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "LuMvcTypes.h"
+#include "LuPixmap.h"
 
 class QLuLogger;
 
@@ -124,6 +125,11 @@ public:
                                       enColorType_t colour3, const QString& text3, int iMinLen3);
     void drawTextFrame(const QRect& rect, const QString& text);
 
+    using QPainter::drawPixmap;
+    void drawPixmap(QLuLogger& logger, const char* pszName, const QPoint& point, const QLuPixmap& pixmap);
+    // Aspect ratio ignored: a slider fill is stretched to its length.
+    void drawScaledPixmap(QLuLogger& logger, const char* pszName, const QPoint& point, const QLuPixmap& pixmap,
+                          int iWidth, int iHeight);
     // Images that are no icon of the index; strInfo stands where an icon's file name would.
     void drawPixmapWithInfo(QLuLogger& logger, const char* pszName, const QPoint& point, const QPixmap& pixmap,
                             QString strInfo);
@@ -149,6 +155,8 @@ private:
     void switchOnRenderHints();
     // The font and pen colour parts that close a text's record part.
     void addFontAndPen(QLuLogger& logger) const;
+    void addPixmapHead(QLuLogger& logger, const char* pszName, const QPoint& point);
+    void drawPixmapFramed(const QPoint& point, const QPixmap& pixmap);
 
     u8_t m_u8Ruler;
     const QLuPaintSource* m_pLuView;

@@ -42,59 +42,6 @@ QLuPixHandler* QLuPixHandler::s_pInstance = nullptr;
 
 // ---------------------------------------------------------------------------------------------
 
-QLuPixmap::QLuPixmap()
-    : m_enGroup(enPixNone), m_enSize(0), m_enLayout(enLayoutTypeCurrent), m_enAttr1(enPixAttributNone),
-      m_enAttr2(enPixAttributNone), m_u8Scale(1), m_boLoaded(false)
-{
-}
-
-QLuPixmap::QLuPixmap(const sPixKey_t& key, u8_t u8Scale)
-    : m_enGroup(key.enGroup), m_strName(key.strName), m_enSize(key.enSize), m_enLayout(key.enLayout),
-      m_enAttr1(key.enAttr1), m_enAttr2(key.enAttr2), m_u8Scale(u8Scale), m_boLoaded(false)
-{
-}
-
-QLuPixmap::QLuPixmap(const QPixmap& pixmap, const sPixKey_t& key, u8_t u8Scale)
-    : QPixmap(pixmap), m_enGroup(key.enGroup), m_strName(key.strName), m_enSize(key.enSize),
-      m_enLayout(key.enLayout), m_enAttr1(key.enAttr1), m_enAttr2(key.enAttr2), m_u8Scale(u8Scale),
-      m_boLoaded(true)
-{
-}
-
-QLuPixmap::~QLuPixmap() = default;
-
-// Images loaded on first use are stretched like preloaded ones, so that a doubled
-// layout gets the same images whichever way they were loaded.
-static QPixmap scaledBy(const QPixmap& pixmap, u8_t u8Scale)
-{
-    if (u8Scale == 1)
-        return pixmap;
-    return pixmap.scaled(pixmap.width() * u8Scale, pixmap.height() * u8Scale, Qt::IgnoreAspectRatio,
-                         Qt::FastTransformation);
-}
-
-void QLuPixmap::doLoad()
-{
-    if (m_boLoaded)
-        return;
-    QPixmap image;
-    if (!image.load(m_strName, nullptr, Qt::AutoColor)) {
-        LU_LOG(enLogItemPixmap, enLogModeError,
-               QLuString("Could NOT load Pixmap %1 (IconGroupId %2, Layout %3, Size %4, Attr1 %5, Attr2 %6)")
-                   .arg(m_strName)
-                   .arg(int(m_enGroup))
-                   .arg(int(m_enLayout))
-                   .arg(int(m_enSize))
-                   .arg(int(m_enAttr1))
-                   .arg(int(m_enAttr2)));
-        return;
-    }
-    QPixmap::operator=(scaledBy(image, m_u8Scale));
-    m_boLoaded = true;
-}
-
-// ---------------------------------------------------------------------------------------------
-
 QLuPixHandler* QLuPixHandler::pGetInstance()
 {
     if (!s_pInstance)
@@ -270,7 +217,7 @@ void QLuPixHandler::readXmlFile(const QString& xmlName, const QString& relXmlPat
                    QLuString("QLuPixHandler::readXmlFile: %1 not found").arg(fileText));
             continue;
         }
-        m_PixmapHash.insert(group, QLuPixmap(scaledBy(image, m_u8Scale), key, m_u8Scale));
+        m_PixmapHash.insert(group, QLuPixmap(pixmapScaledBy(image, m_u8Scale), key, m_u8Scale));
     }
     file.close();
     if (s_settings.boCheckForUnusedPixmaps)

@@ -17,6 +17,7 @@
 
 #include "LuClock.h"
 #include "LuLogHandler.h"
+#include "LuPixmap.h"
 
 namespace {
 
@@ -321,6 +322,33 @@ void QLuLogger::addRect(const QRect& r, char before, char after)
 void QLuLogger::addFontInfo(const QFontInfo& fi, char before, char after)
 {
     addValue(QStringLiteral("'%1',%2px").arg(fi.family()).arg(fi.pixelSize()), before, after);
+}
+
+static QString iconKeyText(const QLuPixmap& pm)
+{
+    return QStringLiteral("'%1'[GSLAA:%2,%3,%4,%5,%6]")
+        .arg(pm.strGetName())
+        .arg(int(pm.enGetGroup()))
+        .arg(int(pm.enGetSize()))
+        .arg(int(pm.enGetLayout()))
+        .arg(int(pm.enGetAttr1()))
+        .arg(int(pm.enGetAttr2()));
+}
+
+void QLuLogger::addPixmap(const QLuPixmap& pm, char before, char after)
+{
+    addValue(QStringLiteral("%1,%2,").arg(pm.width()).arg(pm.height()) + iconKeyText(pm), before, after);
+}
+
+void QLuLogger::addScaledPixmap(const QLuPixmap& pm, const QPixmap& scaled, char before, char after)
+{
+    addValue(QStringLiteral("%1,%2,scaled~%3,%4,")
+                     .arg(pm.width())
+                     .arg(pm.height())
+                     .arg(scaled.width())
+                     .arg(scaled.height()) +
+                 iconKeyText(pm),
+             before, after);
 }
 
 void QLuLogger::addNamedPixmap(const QPixmap& pm, const QString& name, char before, char after)

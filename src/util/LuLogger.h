@@ -11,6 +11,7 @@ class QPoint;
 class QRect;
 class QFontInfo;
 class QPixmap;
+class QLuPixmap;
 class QPen;
 class QBrush;
 
@@ -173,6 +174,8 @@ public:
     void addPoint(const QPoint& p, char before = 0, char after = 0);
     void addRect(const QRect& r, char before = 0, char after = 0);
     void addFontInfo(const QFontInfo& fi, char before = 0, char after = 0);
+    void addPixmap(const QLuPixmap& pm, char before = 0, char after = 0);
+    void addScaledPixmap(const QLuPixmap& pm, const QPixmap& scaled, char before = 0, char after = 0);
     void addNamedPixmap(const QPixmap& pm, const QString& name, char before = 0, char after = 0);
     void addPen(const QPen& pen, char before = 0, char after = 0);
     void addBrush(const QBrush& brush, char before = 0, char after = 0);

@@ -1,9 +1,7 @@
 #include <QImage>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
-#include "FakeMvcServices.h"
 #include "FakeSystemModel.h"
 #include "LogCapture.h"
 #include "LuBasicController.h"
@@ -11,34 +9,22 @@
 #include "LuLog.h"
 #include "LuPixHandler.h"
 #include "LuSettings.h"
+#include "ViewTestSupport.h"
 
 namespace {
 const enPix_t s_aIcons[] = {enPixFocusUp, enPixFocusDown, enPixFocusLight, enPixFocusAlarmClock, enPixFocusBlind};
 
 // The focus sub-controller's side of the dialog: icon count, icons, sizes (the one in
 // focus larger) and the text of the function in focus.
-class FocusDlgController : public QLuBasicController
+class FocusDlgController : public KeyController
 {
     Q_OBJECT
 public:
-    FocusDlgController() : QLuBasicController(nullptr)
+    FocusDlgController() : KeyController(enViewGenericFocusDlg)
     {
-        m_values.insert(121, true);
-        m_values.insert(18001, true);
-        m_values.insert(18080, int(enColorTypeRed));
-        m_values.insert(18020, 0);
-        m_values.insert(18021, int(enPixAttributNone));
-        m_values.insert(18022, QString());
-        m_values.insert(18023, int(enColorTypeDefault));
-        m_values.insert(18040, 0);
-        m_values.insert(18041, int(enPixAttributNone));
-        m_values.insert(18042, QString());
-        m_values.insert(18043, int(enColorTypeDefault));
         m_values.insert(18060, QStringLiteral("Licht"));
     }
-    enView_t enGetView() const override { return enViewGenericFocusDlg; }
-    void setState(int) override {}
-    QVariant& doValue(int key, QVariant& v, Selector_t sel) const override
+    QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
     {
         if (key == 18062)
             v = m_iCount;
@@ -46,44 +32,14 @@ public:
             v = int(s_aIcons[sel]);
         else if (key == 18064 && sel >= 0)
             v = sel == m_iFocus ? 56 : 42;
-        else if (m_values.contains(key))
-            v = m_values.value(key);
         else
-            QLuBasicController::doValue(key, v, sel);
+            KeyController::doValueChain(key, v, sel);
         return v;
     }
 
     int m_iCount = 5;
     int m_iFocus = 0;
-    QHash<int, QVariant> m_values;
 };
-
-struct sDrawnPix_t
-{
-    QPoint pt;
-    QSize size;
-};
-
-// The pixmap parts of the newest paint record: name -> position and size.
-QHash<QString, sDrawnPix_t> drawnPixmaps(qint64 mark, QString* pText = nullptr)
-{
-    QHash<QString, sDrawnPix_t> result;
-    static const QRegularExpression re(QStringLiteral("Pix=(\\w+):(-?\\d+),(-?\\d+),(\\d+),(\\d+)"));
-    for (const QLuBasicLogger& record : LogCapture::since(mark)) {
-        if (record.item() != enLogItemView || !record.text().contains(QStringLiteral("Pix=Bg:")))
-            continue;
-        if (pText)
-            *pText = record.text();
-        result.clear();
-        auto it = re.globalMatch(record.text());
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            result.insert(m.captured(1), {QPoint(m.captured(2).toInt(), m.captured(3).toInt()),
-                                          QSize(m.captured(4).toInt(), m.captured(5).toInt())});
-        }
-    }
-    return result;
-}
 }
 
 class tst_genericfocusdlg : public QObject
@@ -91,35 +47,20 @@ class tst_genericfocusdlg : public QObject
     Q_OBJECT
 
 private:
-    FakeMvcServices* m_pServices = nullptr;
+    ViewTestStand* m_pStand = nullptr;
     FakeSystemModel* m_pSystem = nullptr;
-
-    QImage render(QWidget& view)
-    {
-        QImage image(view.size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-        return image;
-    }
 
 private slots:
     void initTestCase()
     {
         LogCapture::install();
-        m_pServices = new FakeMvcServices;
-        m_pSystem = new FakeSystemModel;
-        m_pServices->m_pSystemModel = m_pSystem;
-        m_pSystem->m_values.insert(enSysKeyFont, QStringLiteral("FreeSans"));
-        m_pSystem->m_values.insert(enSysKeyFontSize2, 14);
-        m_pSystem->m_values.insert(enSysKeyFontSize3, 16);
-        m_pSystem->m_values.insert(enSysKeyStretchFactor, 1);
+        m_pStand = new ViewTestStand;
+        m_pSystem = m_pStand->m_pSystem;
     }
 
     void cleanupTestCase()
     {
-        QLuPixHandler::deleteInstance();
-        delete m_pServices;
-        delete m_pSystem;
+        delete m_pStand;
     }
 
     void cleanup() { m_pSystem->m_values.insert(enSysKeyStretchFactor, 1); }
@@ -188,7 +129,7 @@ private slots:
         view.setController(&ctrl);
 
         const qint64 mark = LogCapture::mark();
-        render(view);
+        renderView(view);
         const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark);
         QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR")), 0);
         QVERIFY(!pix.contains(QStringLiteral("Icon%1").arg(count)));
@@ -223,7 +164,7 @@ private slots:
         view.resize(240, 160);
         view.setController(&ctrl);
         const qint64 mark = LogCapture::mark();
-        const QImage image = render(view);
+        const QImage image = renderView(view);
         QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError,
                                    QStringLiteral("illegal FunctionIconCount %1").arg(count)),
                  1);
@@ -246,7 +187,7 @@ private slots:
         view.setController(&ctrl);
 
         const qint64 mark = LogCapture::mark();
-        const QImage image = render(view);
+        const QImage image = renderView(view, QStringLiteral("generic-focus-dialog-five-icons"));
         QString text;
         const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark, &text);
         QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR")), 0);
@@ -297,7 +238,7 @@ private slots:
         view.resize(240, 160);
         view.setController(&ctrl);
         const qint64 mark = LogCapture::mark();
-        render(view);
+        renderView(view);
         QString text;
         const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark, &text);
         const int L = 7 + pix.value(QStringLiteral("FocusTitle")).size.width() + 4;

@@ -35,6 +35,48 @@ class DummyList : public TreeModel<4, false, false, true, false, false, false>
 public:
     using TreeModel::TreeModel;
 };
+
+// Two levels that each add answers the way every model class does: its own doValue,
+// then the chain of its base class. A middle answer must not hide the base answers.
+class MiddleModel : public TreeModel<5, true, false, false, true, true, false>
+{
+    Q_OBJECT
+public:
+    using TreeModel::TreeModel;
+    QVariant& doValue(int key, QVariant& v, Selector_t) const override
+    {
+        if (key == 777)
+            v = QStringLiteral("middle");
+        return v;
+    }
+    QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
+    {
+        MiddleModel::doValue(key, v, sel);
+        if (!v.isValid())
+            TreeModel::doValueChain(key, v, sel);
+        return v;
+    }
+};
+
+class TopModel : public MiddleModel
+{
+    Q_OBJECT
+public:
+    using MiddleModel::MiddleModel;
+    QVariant& doValue(int key, QVariant& v, Selector_t) const override
+    {
+        if (key == 778)
+            v = QStringLiteral("top");
+        return v;
+    }
+    QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
+    {
+        TopModel::doValue(key, v, sel);
+        if (!v.isValid())
+            MiddleModel::doValueChain(key, v, sel);
+        return v;
+    }
+};
 }
 
 class ModelTest : public QObject
@@ -54,6 +96,7 @@ private slots:
     void baseKeys_data();
     void baseKeys();
     void unknownKey();
+    void derivedChainsKeepBaseAnswers();
     void depthGuard();
     void preRunAndFocusMarks();
 };
@@ -295,6 +338,16 @@ void ModelTest::unknownKey()
     // Without a parent the parent title is an empty text, which is an answer.
     QVERIFY(e.value(102, v, -1, false).isValid());
     QVERIFY(v.toString().isEmpty());
+}
+
+void ModelTest::derivedChainsKeepBaseAnswers()
+{
+    TopModel e(31, 20, 1, "E");
+    QVariant v;
+    QCOMPARE(e.value(778, v, -1, true).toString(), QStringLiteral("top"));
+    QCOMPARE(e.value(777, v, -1, true).toString(), QStringLiteral("middle"));
+    QCOMPARE(e.value(151, v, -1, true), QVariant(0));
+    QCOMPARE(e.value(18023, v, -1, true), QVariant(3));
 }
 
 void ModelTest::depthGuard()

@@ -25,19 +25,19 @@ public:
     TestController(QObject* parent, enView_t view) : QLuBasicController(parent), m_view(view) {}
     enView_t enGetView() const override { return m_view; }
     void setState(int key) override { trace() << QStringLiteral("%1 state %2").arg(objectName()).arg(key); }
-    QVariant& doValuePreSub(int key, QVariant& v, Selector_t) const override
+    QVariant& doValuePreSubChain(int key, QVariant& v, Selector_t) const override
     {
         if (m_preSub.contains(key))
             v = m_preSub.value(key);
         return v;
     }
-    QVariant& doValue(int key, QVariant& v, Selector_t sel) const override
+    QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
     {
         trace() << QStringLiteral("%1 value %2").arg(objectName()).arg(key);
         if (m_values.contains(key))
             v = m_values.value(key);
         else
-            QLuBasicController::doValue(key, v, sel);
+            QLuBasicController::doValueChain(key, v, sel);
         if (key == m_recursiveKey && !v.isValid()) {
             QVariant inner;
             value(key, inner, sel, false);
@@ -45,7 +45,7 @@ public:
         }
         return v;
     }
-    bool doSetVal(int key, const QVariant& v, Selector_t sel) override
+    bool doSetValChain(int key, const QVariant& v, Selector_t sel) override
     {
         trace() << QStringLiteral("%1 set %2=%3").arg(objectName()).arg(key).arg(v.toString());
         if (key == m_recursiveSetKey) {
@@ -83,14 +83,14 @@ public:
         setObjectName(name);
     }
     enView_t enGetView() const override { return m_view; }
-    QVariant& doValue(int key, QVariant& v, Selector_t) const override
+    QVariant& doValueChain(int key, QVariant& v, Selector_t) const override
     {
         trace() << QStringLiteral("%1 value %2").arg(objectName()).arg(key);
         if (m_values.contains(key))
             v = m_values.value(key);
         return v;
     }
-    bool doSetVal(int key, const QVariant& v, Selector_t) override
+    bool doSetValChain(int key, const QVariant& v, Selector_t) override
     {
         trace() << QStringLiteral("%1 set %2=%3").arg(objectName()).arg(key).arg(v.toString());
         return m_takes.contains(key);
@@ -125,13 +125,13 @@ public:
         return table;
     }
     QLuBasicModel* pGetCurrentChild() const override { return m_pCurrent; }
-    QVariant& doValue(int key, QVariant& v, Selector_t sel) const override
+    QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
     {
         trace() << QStringLiteral("%1 value %2").arg(objectName()).arg(key);
         if (m_values.contains(key))
             v = m_values.value(key);
         else
-            QLuBasicLocalModel::doValue(key, v, sel);
+            QLuBasicLocalModel::doValueChain(key, v, sel);
         if (key == m_recursiveKey && !v.isValid()) {
             QVariant inner;
             value(key, inner, sel, false);
@@ -139,7 +139,7 @@ public:
         }
         return v;
     }
-    bool doSetVal(int key, const QVariant& v, Selector_t sel) override
+    bool doSetValChain(int key, const QVariant& v, Selector_t sel) override
     {
         trace() << QStringLiteral("%1 set %2=%3").arg(objectName()).arg(key).arg(v.toString());
         if (key == m_recursiveSetKey) {

@@ -38,13 +38,13 @@ public:
     }
     u8_t u8GetFreigabeMode() const override { return m_u8Mode; }
     bool boIsAuthorised() const override { return m_boAuthorised; }
-    QVariant& doValue(int key, QVariant& v, Selector_t sel) const override
+    QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
     {
         if (key == 120 && m_boNoIndex) {
             v = -1;
             return v;
         }
-        return QLuBasicLocalModel::doValue(key, v, sel);
+        return QLuBasicLocalModel::doValueChain(key, v, sel);
     }
 
     bool m_boAuthorised = true;

@@ -2,7 +2,6 @@
 #include <QSettings>
 #include <QTest>
 
-#include "FakeMvcServices.h"
 #include "FakeSystemModel.h"
 #include "LogCapture.h"
 #include "LuBasicController.h"
@@ -11,6 +10,7 @@
 #include "LuSettings.h"
 #include "LuStackedView.h"
 #include "LuZeile.h"
+#include "ViewTestSupport.h"
 
 namespace {
 class TestView;
@@ -25,12 +25,12 @@ public:
     void setState(int) override {}
     int iGetGeometryChoice(enView_t) const override { return m_iChoice; }
     void attachView(enView_t id) override;
-    QVariant& doValue(int key, QVariant& v, Selector_t sel) const override
+    QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
     {
         if (m_values.contains(key))
             v = m_values.value(key);
         else
-            QLuBasicController::doValue(key, v, sel);
+            QLuBasicController::doValueChain(key, v, sel);
         return v;
     }
 
@@ -67,10 +67,10 @@ class NestingView : public TestView
     Q_OBJECT
 public:
     NestingView() : TestView(6, nullptr, false) {}
-    QVariant& doValue(int key, QVariant& v, Selector_t sel) const override
+    QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
     {
         if (key != 900)
-            return TestView::doValue(key, v, sel);
+            return TestView::doValueChain(key, v, sel);
         QVariant inner;
         value(900, inner, sel + 1, false);
         m_depths.append(sel);
@@ -132,7 +132,7 @@ class tst_views : public QObject
     Q_OBJECT
 
 private:
-    FakeMvcServices* m_pServices = nullptr;
+    ViewTestStand* m_pStand = nullptr;
     FakeSystemModel* m_pSystem = nullptr;
     TestViewHandler m_handler;
 
@@ -140,12 +140,8 @@ private slots:
     void initTestCase()
     {
         LogCapture::install();
-        m_pServices = new FakeMvcServices;
-        m_pSystem = new FakeSystemModel;
-        m_pServices->m_pSystemModel = m_pSystem;
-        m_pSystem->m_values.insert(enSysKeyFont, QStringLiteral("FreeSans"));
-        m_pSystem->m_values.insert(enSysKeyFontSize2, 14);
-        m_pSystem->m_values.insert(enSysKeyStretchFactor, 1);
+        m_pStand = new ViewTestStand;
+        m_pSystem = m_pStand->m_pSystem;
         setViewHandlerInstance(&m_handler);
         registerZeileMetaTypes();
     }
@@ -153,8 +149,7 @@ private slots:
     void cleanupTestCase()
     {
         setViewHandlerInstance(nullptr);
-        delete m_pServices;
-        delete m_pSystem;
+        delete m_pStand;
     }
 
     // Must run before the first focus view: the group is read once.
@@ -436,9 +431,7 @@ private slots:
         ctrl.m_values.insert(18043, int(enColorTypeDefault));
         TestFocusView view;
         view.setController(&ctrl);
-        QImage image(view.size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        view.render(&image);
+        const QImage image = renderView(view, QStringLiteral("focus-view"));
         QCOMPARE(image.pixelColor(120, 100), QColor(m_pSystem->m_colors.value(enColorTypeBackground)));
         QCOMPARE(image.pixelColor(120, 0), QColor(m_pSystem->m_colors.value(enColorTypeRed)));
         QCOMPARE(image.pixelColor(120, 3), QColor(m_pSystem->m_colors.value(enColorTypeBackground)));

@@ -228,13 +228,20 @@ private slots:
         s.painter.fillBackground(s.rec, QRect(0, 0, 50, 40), QBrush(Qt::red));
         s.painter.fillBackgroundColor(s.rec, QRect(0, 0, 60, 30), enColorTypeBackground);
         s.painter.drawPixmapWithInfo(s.rec, "Frame", QPoint(7, 8), QPixmap(12, 14), QStringLiteral("clock face"));
+        const sPixKey_t key{enBitSliderFill, 0, enLayoutTypeBlue, enPixAttributScroll, enPixAttributNone,
+                            QStringLiteral(":/fill.png")};
+        const QLuPixmap fill(QPixmap(20, 6), key, 1);
+        s.painter.drawPixmap(s.rec, "Fill", QPoint(1, 2), fill);
+        s.painter.drawScaledPixmap(s.rec, "Stretched", QPoint(3, 4), fill, 88, 6);
         QCOMPARE(s.drawn(), QStringLiteral(" Line=Sep:10,20,100,2,1,#ffffff;"
                                            " Li=Hand:1,2,30,40,1,#ffffff;"
                                            " Polygon=0:0,0,1:10,0,2:5,8,#ffe000,1,#ffffff;"
                                            " Ellipse=5,6,20,10,#ffe000,1,#ffffff;"
                                            " Bg:50,40,Brush;"
                                            " Bg:60,30,#102030;"
-                                           " Pix=Frame:7,8,12,14,'clock face';"));
+                                           " Pix=Frame:7,8,12,14,'clock face';"
+                                           " Pix=Fill:1,2,20,6,':/fill.png'[GSLAA:161,0,1,13,0];"
+                                           " Pix=Stretched:3,4,20,6,scaled~88,6,':/fill.png'[GSLAA:161,0,1,13,0];"));
     }
 
     void pixels()

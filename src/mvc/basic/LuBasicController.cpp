@@ -165,7 +165,7 @@ bool QLuBasicController::doSetVal(int, const QVariant&, Selector_t)
 
 QVariant& QLuBasicController::doValueChain(int key, QVariant& v, Selector_t sel) const
 {
-    return doValue(key, v, sel);
+    return QLuBasicController::doValue(key, v, sel);
 }
 
 QVariant& QLuBasicController::valueOf(int key, Selector_t sel) const
@@ -178,7 +178,7 @@ QVariant& QLuBasicController::valueOf(int key, Selector_t sel) const
 
 bool QLuBasicController::doSetValChain(int key, const QVariant& v, Selector_t sel)
 {
-    return doSetVal(key, v, sel);
+    return QLuBasicController::doSetVal(key, v, sel);
 }
 
 QVariant& QLuBasicController::doValuePreSub(int, QVariant& v, Selector_t) const
@@ -188,7 +188,7 @@ QVariant& QLuBasicController::doValuePreSub(int, QVariant& v, Selector_t) const
 
 QVariant& QLuBasicController::doValuePreSubChain(int key, QVariant& v, Selector_t sel) const
 {
-    return doValuePreSub(key, v, sel);
+    return QLuBasicController::doValuePreSub(key, v, sel);
 }
 
 void QLuBasicController::doCommand(int command)

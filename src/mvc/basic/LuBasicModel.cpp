@@ -173,7 +173,7 @@ bool QLuBasicModel::doSetVal(int, const QVariant&, Selector_t)
 
 QVariant& QLuBasicModel::doValueChain(int key, QVariant& v, Selector_t sel) const
 {
-    return doValue(key, v, sel);
+    return QLuBasicModel::doValue(key, v, sel);
 }
 
 QVariant& QLuBasicModel::valueOf(int key, Selector_t sel) const
@@ -186,7 +186,7 @@ QVariant& QLuBasicModel::valueOf(int key, Selector_t sel) const
 
 bool QLuBasicModel::doSetValChain(int key, const QVariant& v, Selector_t sel)
 {
-    return doSetVal(key, v, sel);
+    return QLuBasicModel::doSetVal(key, v, sel);
 }
 
 bool QLuBasicModel::boPersistentConfigured() const

@@ -23,7 +23,7 @@ QVariant& QLuBasicSubController::doValue(int, QVariant& v, Selector_t) const
 
 QVariant& QLuBasicSubController::doValueChain(int key, QVariant& v, Selector_t sel) const
 {
-    return doValue(key, v, sel);
+    return QLuBasicSubController::doValue(key, v, sel);
 }
 
 bool QLuBasicSubController::doSetVal(int, const QVariant&, Selector_t)
@@ -33,7 +33,7 @@ bool QLuBasicSubController::doSetVal(int, const QVariant&, Selector_t)
 
 bool QLuBasicSubController::doSetValChain(int key, const QVariant& v, Selector_t sel)
 {
-    return doSetVal(key, v, sel);
+    return QLuBasicSubController::doSetVal(key, v, sel);
 }
 
 void QLuBasicSubController::doInit()

@@ -134,7 +134,7 @@ bool QLuBasicView::doSetVal(int, const QVariant&, Selector_t)
 
 QVariant& QLuBasicView::doValueChain(int key, QVariant& result, Selector_t sel) const
 {
-    return doValue(key, result, sel);
+    return QLuBasicView::doValue(key, result, sel);
 }
 
 QVariant& QLuBasicView::valueOf(int key, Selector_t sel)
@@ -146,7 +146,7 @@ QVariant& QLuBasicView::valueOf(int key, Selector_t sel)
 
 bool QLuBasicView::doSetValChain(int key, const QVariant& value, Selector_t sel)
 {
-    return doSetVal(key, value, sel);
+    return QLuBasicView::doSetVal(key, value, sel);
 }
 
 bool QLuBasicView::boHasGeometryChoices() const
@@ -382,11 +382,7 @@ QLuBasicFocusView::QLuBasicFocusView(QWidget* parent) : QLuBasicView(parent, Qt:
 
 void QLuBasicFocusView::readSettingsOnce()
 {
-    if (s_boConfigRead)
-        return;
-    s_boConfigRead = true;
-    setViewSettingDefaults(s_config, s_focusKeys);
-    readSettings();
+    readViewSettingsOnce(s_boConfigRead, &readSettings, s_config, s_focusKeys);
 }
 
 void QLuBasicFocusView::readSettings()
@@ -423,7 +419,7 @@ void QLuBasicFocusView::drawTitleAndStatus(QLuPainter& painter, QLuLogger& logge
                                          enPixAttribut_t(valueOf(cKeyStatusIconAttr, cNoSelector).toInt()),
                                          enPixAttributNone, enLayoutTypeCurrent);
         const int x = width() - pm.width() - c.iRightMarginStatusIcon;
-        painter.drawPixmapWithInfo(logger, "FocusStatus", QPoint(x, c.iTopMarginStatusIcon), pm, pm.strGetName());
+        painter.drawPixmap(logger, "FocusStatus", QPoint(x, c.iTopMarginStatusIcon), pm);
         R = x - c.iMarginStatusTextToIcon;
     }
     int L = c.iLeftMarginTitleText;
@@ -432,8 +428,7 @@ void QLuBasicFocusView::drawTitleAndStatus(QLuPainter& painter, QLuLogger& logge
         const QLuPixmap& pm = rGetPixmap(titleIcon, cFocusIconSize,
                                          enPixAttribut_t(valueOf(cKeyTitleIconAttr, cNoSelector).toInt()),
                                          enPixAttributNone, enLayoutTypeCurrent);
-        painter.drawPixmapWithInfo(logger, "FocusTitle", QPoint(c.iLeftMarginTitleIcon, c.iTopMarginTitleIcon), pm,
-                                   pm.strGetName());
+        painter.drawPixmap(logger, "FocusTitle", QPoint(c.iLeftMarginTitleIcon, c.iTopMarginTitleIcon), pm);
         L = c.iLeftMarginTitleIcon + pm.width() + c.iMarginTitleTextToIcon;
     }
     const QPoint statusPoint(R, c.iText_y);

@@ -33,11 +33,7 @@ QLuGenericFocusDlgView::~QLuGenericFocusDlgView() = default;
 
 void QLuGenericFocusDlgView::readSettingsOnce()
 {
-    if (s_boConfigRead)
-        return;
-    s_boConfigRead = true;
-    setViewSettingDefaults(s_config, s_dlgKeys);
-    readSettings();
+    readViewSettingsOnce(s_boConfigRead, &readSettings, s_config, s_dlgKeys);
 }
 
 void QLuGenericFocusDlgView::readSettings()
@@ -76,7 +72,7 @@ void QLuGenericFocusDlgView::doPaint()
     const bool boScroll = valueOf(cKeyWithScrollBar, cNoSelector).toBool();
     const QLuPixmap& bg = rGetPixmap(enBitFocusBackground, 0, boScroll ? enPixAttributScroll : enPixAttributNoScroll,
                                      enPixAttributNone, enLayoutTypeCurrent);
-    painter.drawPixmapWithInfo(logger, "Bg", QPoint(0, 0), bg, bg.strGetName());
+    painter.drawPixmap(logger, "Bg", QPoint(0, 0), bg);
 
     QFont font;
     const int H = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize3);
@@ -89,7 +85,7 @@ void QLuGenericFocusDlgView::doPaint()
         const enPixSize_t size = valueOf(cKeyIconSize, i).toInt();
         const QLuPixmap& pm = rGetPixmap(icon, size, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
         const QPoint pt(X0 - pm.width() / 2 + i * D, Y - pm.height() / 2);
-        painter.drawPixmapWithInfo(logger, qPrintable(QStringLiteral("Icon%1").arg(i)), pt, pm, pm.strGetName());
+        painter.drawPixmap(logger, qPrintable(QStringLiteral("Icon%1").arg(i)), pt, pm);
     }
 
     QPen pen(Qt::SolidLine);

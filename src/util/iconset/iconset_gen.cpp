@@ -191,7 +191,7 @@ const Bitmap s_bitmaps[] = {
     {"enBitFastBackward", BitDefFoc, 56, 40, KindGlyphButton, "rewind", "", false},
     {"enBitFastForward", BitDefFoc, 56, 40, KindGlyphButton, "fast-forward", "", false},
     {"enBitSliderBody", BitPlain, 200, 24, KindSliderBody, "", "", false},
-    {"enBitSliderFill", BitPlain, 196, 20, KindSliderFill, "", "", false},
+    {"enBitSliderFill", BitPlain, 176, 16, KindSliderFill, "", "", false},
     {"enBitSliderNoFeedback", BitPlain, 24, 24, KindSymbol, "swap-vertical", "", false},
     {"enBitSliderNoFeedbackMinus", BitPlain, 24, 24, KindSymbol, "minus", "", false},
     {"enBitSliderNoFeedbackPlus", BitPlain, 24, 24, KindSymbol, "plus", "", false},

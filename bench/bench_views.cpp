@@ -1,0 +1,94 @@
+// Cost of a screen: painting the generic focus dialog (background, title and status
+// lines, five function icons, the function text) into an image, and looking up an icon.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "LuGenericFocusDlgView.h"
+#include "LuLog.h"
+#include "LuPixHandler.h"
+#include "LuSettings.h"
+#include "ViewTestSupport.h"
+
+namespace {
+const enPix_t s_aIcons[] = {enPixFocusUp, enPixFocusDown, enPixFocusLight, enPixFocusAlarmClock, enPixFocusBlind};
+
+class FocusController : public KeyController
+{
+    Q_OBJECT
+public:
+    FocusController() : KeyController(enViewGenericFocusDlg)
+    {
+        m_values.insert(18060, QStringLiteral("Licht"));
+        m_values.insert(18022, QStringLiteral("Ein"));
+        m_values.insert(18042, QStringLiteral("Wohnen"));
+        m_values.insert(18040, int(enPixListLock));
+    }
+    QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
+    {
+        if (key == 18062)
+            v = 5;
+        else if (key == 18063 && sel >= 0 && sel < 5)
+            v = int(s_aIcons[sel]);
+        else if (key == 18064 && sel >= 0)
+            v = sel == 2 ? 56 : 42;
+        else
+            KeyController::doValueChain(key, v, sel);
+        return v;
+    }
+};
+
+void benchPaint()
+{
+    FocusController ctrl;
+    QLuGenericFocusDlgView view(nullptr, enViewGenericFocusDlg);
+    view.resize(320, 200);
+    view.setController(&ctrl);
+    QImage image(view.size(), QImage::Format_RGB32);
+    view.render(&image);
+    constexpr int count = 500;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i)
+        view.render(&image);
+    std::printf("paint generic focus dialog (5 icons, title, status, text), 320x200: %.1f us per paint\n",
+                double(timer.nsecsElapsed()) / count / 1000.0);
+}
+
+void benchLookup(const char* what, enPix_t id, enPixSize_t size, enPixAttribut_t attr)
+{
+    rGetPixmap(id, size, attr, enPixAttributNone, enLayoutTypeCurrent);
+    constexpr int count = 200000;
+    qint64 sum = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i)
+        sum += rGetPixmap(id, size, attr, enPixAttributNone, enLayoutTypeCurrent).width();
+    std::printf("icon lookup %-34s %.0f ns per lookup (%lld)\n", what, double(timer.nsecsElapsed()) / count, sum);
+}
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    setSettingsDirectory(dir.path());
+    QLuLogHandler::pInstance();
+    ViewTestStand stand;
+
+    QElapsedTimer timer;
+    timer.start();
+    pGetPixHandler();
+    std::printf("pixmap handler start (index, preload): %.1f ms\n", double(timer.nsecsElapsed()) / 1e6);
+
+    benchLookup("by id, size and attribute:", enPixFocusLight, 56, enPixAttributNone);
+    benchLookup("by id, any size (last variant):", enPixKmLight, 0, enPixAttributNone);
+    benchPaint();
+    return 0;
+}
+
+#include "bench_views.moc"

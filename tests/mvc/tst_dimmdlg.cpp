@@ -1,0 +1,279 @@
+#include <QImage>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+
+#include "FakeSystemModel.h"
+#include "LogCapture.h"
+#include "LuDimmDlgView.h"
+#include "LuLog.h"
+#include "LuPixHandler.h"
+#include "LuSettings.h"
+#include "ViewTestSupport.h"
+
+namespace {
+// The slider sub-controller's side of the dialog: end texts, confirmation text, percent.
+class SliderController : public KeyController
+{
+    Q_OBJECT
+public:
+    SliderController() : KeyController(enViewDimmDlg)
+    {
+        m_values.insert(19001, QStringLiteral("0%"));
+        m_values.insert(19002, QStringLiteral("100%"));
+        m_values.insert(19003, QStringLiteral("Helligkeit"));
+        m_values.insert(19004, 50);
+        m_values.insert(18042, QStringLiteral("Display"));
+    }
+};
+
+const QSize cViewSize(320, 200);
+
+// The drawn rectangle of a text part of a paint record.
+QRect textRect(const QString& record, const QString& name)
+{
+    const QRegularExpression re(QStringLiteral("Txt=%1:(-?\\d+),(-?\\d+),(\\d+),(\\d+),").arg(name));
+    const QRegularExpressionMatch m = re.match(record);
+    if (!m.hasMatch())
+        return QRect();
+    return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+}
+}
+
+class tst_dimmdlg : public QObject
+{
+    Q_OBJECT
+
+private:
+    ViewTestStand* m_pStand = nullptr;
+    FakeSystemModel* m_pSystem = nullptr;
+
+    // The pixmap handler takes the stretch factor once, when it is made.
+    void setStretch(int stretch)
+    {
+        if (m_pSystem->m_values.value(enSysKeyStretchFactor).toInt() == stretch)
+            return;
+        QLuPixHandler::deleteInstance();
+        m_pSystem->m_values.insert(enSysKeyStretchFactor, stretch);
+    }
+
+    // Renders the dialog at the given percent and stretch, with its paint record's text and pixmaps.
+    QImage paint(int percent, int stretch, QString* pText, QHash<QString, sDrawnPix_t>* pPix,
+                 const QString& pngName = QString())
+    {
+        setStretch(stretch);
+        SliderController ctrl;
+        ctrl.m_values.insert(19004, percent);
+        QLuDimmDlgView view(nullptr);
+        view.resize(cViewSize * stretch);
+        view.setController(&ctrl);
+        const qint64 mark = LogCapture::mark();
+        const QImage image = renderView(view, pngName);
+        *pPix = drawnPixmaps(mark, pText);
+        return image;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        LogCapture::install();
+        m_pStand = new ViewTestStand;
+        m_pSystem = m_pStand->m_pSystem;
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_pStand;
+    }
+
+    void cleanup() { setStretch(1); }
+
+    // Must run before the first dialog view: both groups are read once.
+    void settingsReadOnceAndWrittenBack()
+    {
+        QSettings* pIni = pGetIniSettings();
+        pIni->remove(QStringLiteral("DialogView"));
+        pIni->remove(QStringLiteral("DimmDialogView"));
+        pIni->setValue(QStringLiteral("DimmDialogView/u8Slider_y"), 256 + 30);
+        pIni->setValue(QStringLiteral("DimmDialogView/u8FillInset_x"), 50);
+
+        QLuDimmDlgView view(nullptr);
+        QCOMPARE(QLuDialogView::config().u8FunctionText_y, u8_t(105));
+        QCOMPARE(QLuDialogView::config().u8FunctionIconTopMargin, u8_t(29));
+        QCOMPARE(QLuDimmDlgView::config().u8Slider_y, u8_t(30));
+        QCOMPARE(QLuDimmDlgView::config().u8SliderOkText_y, u8_t(40));
+        // The insets belong to the images and cannot be changed by the file.
+        QCOMPARE(QLuDimmDlgView::config().u8FillInset_x, u8_t(12));
+        QCOMPARE(QLuDimmDlgView::config().u8FillInset_y, u8_t(4));
+
+        pIni->beginGroup(QStringLiteral("DialogView"));
+        QCOMPARE(pIni->childKeys(),
+                 (QStringList{QStringLiteral("u8FunctionIconTopMargin"), QStringLiteral("u8FunctionText_y")}));
+        pIni->endGroup();
+        pIni->beginGroup(QStringLiteral("DimmDialogView"));
+        QStringList keys = pIni->childKeys();
+        keys.removeOne(QStringLiteral("u8FillInset_x"));
+        QCOMPARE(keys.size(), 7);
+        QVERIFY(!keys.contains(QStringLiteral("u8FillInset_y")));
+        QCOMPARE(pIni->value(QStringLiteral("u8Slider_y")).toInt(), 30);
+        QCOMPARE(pIni->value(QStringLiteral("u8MaxTextRightMargin")).toInt(), 10);
+        pIni->endGroup();
+        pIni->remove(QStringLiteral("DimmDialogView/u8Slider_y"));
+        QLuDimmDlgView::readSettings();
+        QCOMPARE(QLuDimmDlgView::config().u8Slider_y, u8_t(30));
+        pIni->setValue(QStringLiteral("DimmDialogView/u8Slider_y"), 34);
+        QLuDimmDlgView::readSettings();
+        QCOMPARE(QLuDimmDlgView::config().u8Slider_y, u8_t(34));
+    }
+
+    void identityAndDialogKeys_data()
+    {
+        QTest::addColumn<int>("stretch");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("function text baseline") << 1 << 15201 << 105;
+        QTest::newRow("function icon margin") << 1 << 15202 << 29;
+        QTest::newRow("baseline doubled, no 8-bit wrap") << 3 << 15201 << 315;
+        QTest::newRow("icon margin doubled") << 2 << 15202 << 58;
+    }
+
+    void identityAndDialogKeys()
+    {
+        QFETCH(int, stretch);
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        m_pSystem->m_values.insert(enSysKeyStretchFactor, stretch);
+        SliderController ctrl;
+        QLuDimmDlgView view(nullptr);
+        view.setController(&ctrl);
+        QCOMPARE(view.enGetView(), enViewDimmDlg);
+        QCOMPARE(QString::fromLatin1(view.pszGetViewName()), QStringLiteral("DimmSliderDlg"));
+        QVariant v;
+        QCOMPARE(view.value(key, v, cNoSelector, true).toInt(), expected);
+        // The base view's own keys still answer through the chain.
+        QVariant size;
+        QCOMPARE(view.value(19040, size, cNoSelector, true).toSize(), view.size());
+    }
+
+    void fillFollowsPercent_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("stretch");
+        QTest::addColumn<int>("length");
+        QTest::newRow("0 draws no fill") << 0 << 1 << -1;
+        QTest::newRow("-5 draws no fill") << -5 << 1 << -1;
+        QTest::newRow("1") << 1 << 1 << 1;
+        QTest::newRow("50 of 176") << 50 << 1 << 88;
+        QTest::newRow("100") << 100 << 1 << 176;
+        QTest::newRow("150 as 100") << 150 << 1 << 176;
+        QTest::newRow("50 at stretch 2") << 50 << 2 << 176;
+    }
+
+    void fillFollowsPercent()
+    {
+        QFETCH(int, percent);
+        QFETCH(int, stretch);
+        QFETCH(int, length);
+        QString text;
+        QHash<QString, sDrawnPix_t> pix;
+        const QString png = stretch == 1 && (percent == 0 || percent == 50 || percent == 100)
+            ? QStringLiteral("percent-slider-%1").arg(percent)
+            : QString();
+        const QImage image = paint(percent, stretch, &text, &pix, png);
+        QCOMPARE(LogCapture::countStartingWith(0, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR")), 0);
+        QVERIFY2(!text.contains(QStringLiteral("errorPixmap")), qPrintable(text));
+
+        const sDrawnPix_t body = pix.value(QStringLiteral("SliderBody"));
+        const QSize viewSize = cViewSize * stretch;
+        QCOMPARE(body.pt.x(), (viewSize.width() - body.size.width()) / 2);
+        QCOMPARE(viewSize.height() - (body.pt.y() + body.size.height()), 34 * stretch);
+        if (length < 0) {
+            QVERIFY2(!pix.contains(QStringLiteral("SliderFill")), qPrintable(text));
+            return;
+        }
+        const sDrawnPix_t fill = pix.value(QStringLiteral("SliderFill"));
+        QCOMPARE(fill.pt, body.pt + QPoint(12, 4) * stretch);
+        QCOMPARE(fill.size.width(), length);
+
+        // The fill's pixels stand where its record says: the row through its middle
+        // changes against the empty slider exactly over its length.
+        QString emptyText;
+        QHash<QString, sDrawnPix_t> emptyPix;
+        const QImage empty = paint(0, stretch, &emptyText, &emptyPix);
+        const int y = fill.pt.y() + fill.size.height() / 2;
+        int changed = 0;
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != empty.pixel(x, y)) {
+                QVERIFY2(x >= fill.pt.x() && x < fill.pt.x() + length, qPrintable(QString::number(x)));
+                ++changed;
+            }
+        QVERIFY2(changed > length * 3 / 4, qPrintable(QString::number(changed)));
+    }
+
+    void textsAndBackground_data()
+    {
+        QTest::addColumn<int>("stretch");
+        QTest::newRow("stretch 1") << 1;
+        QTest::newRow("stretch 2") << 2;
+    }
+
+    void textsAndBackground()
+    {
+        QFETCH(int, stretch);
+        QString text;
+        QHash<QString, sDrawnPix_t> pix;
+        const QImage image = paint(50, stretch, &text, &pix);
+        const int W = cViewSize.width() * stretch;
+        const int H = cViewSize.height() * stretch;
+        const sDrawnPix_t body = pix.value(QStringLiteral("SliderBody"));
+        const int top = H - 40 * stretch;
+        const int minLeft = 10 * stretch;
+        const int maxLeft = body.pt.x() + body.size.width() + 10 * stretch;
+        // Texts stand with their baseline at the top of their area: the low one ends
+        // the margin left of the body, the high one starts the margin right of it,
+        // the confirmation text is centred on the function-text baseline.
+        const QRect minRect = textRect(text, QStringLiteral("Min"));
+        QCOMPARE(minRect.top(), top);
+        QCOMPARE(minRect.left() + minRect.width(), body.pt.x() - 10 * stretch);
+        QVERIFY(minRect.left() >= minLeft);
+        const QRect maxRect = textRect(text, QStringLiteral("Max"));
+        QCOMPARE(maxRect.top(), top);
+        QCOMPARE(maxRect.left(), maxLeft);
+        const QRect okRect = textRect(text, QStringLiteral("OK"));
+        QCOMPARE(okRect.top(), 105 * stretch);
+        QVERIFY(qAbs(okRect.left() + okRect.width() / 2 - W / 2) <= 1);
+        for (const char* part : {"'0%'", "'100%'", "'Helligkeit'", "Display"})
+            QVERIFY2(text.contains(QLatin1String(part)), part);
+
+        // Order: background, title and status, body, fill, texts.
+        int at = -1;
+        for (const char* part : {"Pix=Bg:", "Line=Top:", "Pix=SliderBody:", "Pix=SliderFill:", "Txt=Min:", "Txt=Max:", "Txt=OK:"}) {
+            const int next = text.indexOf(QLatin1String(part));
+            QVERIFY2(next > at, part);
+            at = next;
+        }
+        // The focus background shows in a corner away from every drawn part.
+        const QImage bg = rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone,
+                                     enLayoutTypeCurrent).toImage();
+        QCOMPARE(image.pixel(W - 3, H - 3), bg.pixel(bg.width() - 3, bg.height() - 3));
+    }
+
+    void unansweredKeysDrawNoTexts()
+    {
+        KeyController ctrl(enViewDimmDlg);
+        QLuDimmDlgView view(nullptr);
+        view.resize(cViewSize);
+        view.setController(&ctrl);
+        const qint64 mark = LogCapture::mark();
+        renderView(view);
+        QString text;
+        const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark, &text);
+        QVERIFY(pix.contains(QStringLiteral("SliderBody")));
+        QVERIFY(!pix.contains(QStringLiteral("SliderFill")));
+        QVERIFY2(!text.contains(QStringLiteral("Txt=Min:")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("Txt=OK:")), qPrintable(text));
+    }
+};
+
+QTEST_MAIN(tst_dimmdlg)
+#include "tst_dimmdlg.moc"

@@ -1,0 +1,86 @@
+#include "ViewTestSupport.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QWidget>
+
+#include "FakeMvcServices.h"
+#include "FakeSystemModel.h"
+#include "LogCapture.h"
+#include "LuPainter.h"
+#include "LuPixHandler.h"
+#include "LuPixTypes.h"
+#include "LuSysKeys.h"
+
+ViewTestStand::ViewTestStand() : m_pServices(new FakeMvcServices), m_pSystem(new FakeSystemModel)
+{
+    m_pServices->m_pSystemModel = m_pSystem;
+    m_pSystem->m_values.insert(enSysKeyFont, QStringLiteral("FreeSans"));
+    m_pSystem->m_values.insert(enSysKeyFontSize2, 14);
+    m_pSystem->m_values.insert(enSysKeyFontSize3, 16);
+    m_pSystem->m_values.insert(enSysKeyStretchFactor, 1);
+}
+
+ViewTestStand::~ViewTestStand()
+{
+    QLuPixHandler::deleteInstance();
+    delete m_pServices;
+    delete m_pSystem;
+}
+
+KeyController::KeyController(enView_t enView) : QLuBasicController(nullptr), m_enView(enView)
+{
+    m_values.insert(121, true);
+    m_values.insert(18001, true);
+    m_values.insert(18080, int(enColorTypeRed));
+    m_values.insert(18020, 0);
+    m_values.insert(18021, int(enPixAttributNone));
+    m_values.insert(18022, QString());
+    m_values.insert(18023, int(enColorTypeDefault));
+    m_values.insert(18040, 0);
+    m_values.insert(18041, int(enPixAttributNone));
+    m_values.insert(18042, QString());
+    m_values.insert(18043, int(enColorTypeDefault));
+}
+
+QVariant& KeyController::doValueChain(int key, QVariant& v, Selector_t sel) const
+{
+    if (m_values.contains(key))
+        v = m_values.value(key);
+    else
+        QLuBasicController::doValueChain(key, v, sel);
+    return v;
+}
+
+QImage renderView(QWidget& view, const QString& pngName)
+{
+    QImage image(view.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    view.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QString dir = qEnvironmentVariable("TAVERO_VIEW_PNG_DIR");
+    if (!dir.isEmpty() && !pngName.isEmpty() && QDir().mkpath(dir))
+        image.save(QDir(dir).filePath(pngName + QStringLiteral(".png")), "PNG");
+    return image;
+}
+
+QHash<QString, sDrawnPix_t> drawnPixmaps(qint64 mark, QString* pText, const QString& recordMarker)
+{
+    QHash<QString, sDrawnPix_t> result;
+    static const QRegularExpression re(QStringLiteral("Pix=(\\w+):(-?\\d+),(-?\\d+),(\\d+),(\\d+)(,scaled~(\\d+),(\\d+))?"));
+    for (const QLuBasicLogger& record : LogCapture::since(mark)) {
+        if (record.item() != enLogItemView || !record.text().contains(recordMarker))
+            continue;
+        if (pText)
+            *pText = record.text();
+        result.clear();
+        auto it = re.globalMatch(record.text());
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            // A scaled image is drawn at the size of its scaled copy.
+            const int w = m.captured(6).isEmpty() ? m.captured(4).toInt() : m.captured(7).toInt();
+            const int h = m.captured(6).isEmpty() ? m.captured(5).toInt() : m.captured(8).toInt();
+            result.insert(m.captured(1), {QPoint(m.captured(2).toInt(), m.captured(3).toInt()), QSize(w, h)});
+        }
+    }
+    return result;
+}
