@@ -57,7 +57,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    setSettingsDirectory(dir.path());
+    setIniPath(dir.path());
     QLuLogHandler::pInstance();
     FakeAppServices services;
     FakeControllayer layer;

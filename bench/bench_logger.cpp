@@ -24,9 +24,9 @@ QString expensiveText(int i)
 
 void makeHandler(const QTemporaryDir& dir, int fileMode)
 {
-    setSettingsDirectory(dir.path());
+    setIniPath(dir.path());
     {
-        QSettings file(strGetSettingsFilePath(), QSettings::IniFormat);
+        QSettings file(strGetIniPath(), QSettings::IniFormat);
         file.beginGroup(QStringLiteral("LogHandler"));
         file.setValue(QStringLiteral("u8LogChannels"), fileMode < 0 ? 0 : int(enLogChannelFile));
         file.setValue(QStringLiteral("u8LogFileMode"), qMax(fileMode, 0));

@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    setSettingsDirectory(dir.path());
+    setIniPath(dir.path());
     QLuLogHandler::pInstance();
     ViewTestStand stand;
 

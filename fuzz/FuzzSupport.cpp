@@ -8,6 +8,6 @@
 void initFuzzLogging()
 {
     static QTemporaryDir dir;
-    setSettingsDirectory(dir.path());
+    setIniPath(dir.path());
     QLuLogHandler::pInstance();
 }

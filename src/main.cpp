@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
             break;
         }
     }
-    setSettingsDirectory(strSettingsDir);
+    setIniPath(strSettingsDir);
 
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tavero"));
@@ -27,7 +27,7 @@ int main(int argc, char* argv[])
     QLuLogHandler::pInstance();
     pGetIniSettings()->sync();
     LU_LOG(enLogItemAppl, enLogModeSysInfo,
-           QStringLiteral("Tavero started; settings %1").arg(strGetSettingsFilePath()));
+           QStringLiteral("Tavero started; settings %1").arg(strGetIniPath()));
     const int rc = app.exec();
     LU_LOG(enLogItemAppl, enLogModeSysInfo, QStringLiteral("GUI stopped"));
     return rc;

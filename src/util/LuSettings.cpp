@@ -6,33 +6,74 @@
 
 namespace {
 QMutex s_mutex;
-QString s_strDir = QStringLiteral("/tmp");
+QString s_strDir;
 QSettings* s_pSettings = nullptr;
+QString s_strPersistentFolder;
+QSettings* s_pPersistent = nullptr;
+
+QString iniPathLocked()
+{
+    return (s_strDir.isEmpty() ? QStringLiteral("/tmp") : s_strDir) + QStringLiteral("/Tavero.ini");
+}
 }
 
-void setSettingsDirectory(const QString& dir)
+void setIniPath(const QString& dir)
 {
     QMutexLocker lock(&s_mutex);
     s_strDir = dir;
 }
 
-QString strGetSettingsDirectory()
+QString strGetIniPath()
 {
     QMutexLocker lock(&s_mutex);
-    return s_strDir;
-}
-
-QString strGetSettingsFilePath()
-{
-    return strGetSettingsDirectory() + QStringLiteral("/Tavero.ini");
+    return iniPathLocked();
 }
 
 QSettings* pGetIniSettings()
 {
     QMutexLocker lock(&s_mutex);
     if (!s_pSettings)
-        s_pSettings = new QSettings(s_strDir + QStringLiteral("/Tavero.ini"), QSettings::IniFormat);
+        s_pSettings = new QSettings(iniPathLocked(), QSettings::IniFormat);
     return s_pSettings;
+}
+
+const QString& strGetAppDirPath()
+{
+    static QString s_strAppDir;
+    if (s_strAppDir.isEmpty() && QCoreApplication::instance())
+        s_strAppDir = QCoreApplication::applicationDirPath();
+    return s_strAppDir;
+}
+
+void setPersistentFolder(const QString& folder)
+{
+    QMutexLocker lock(&s_mutex);
+    s_strPersistentFolder = folder;
+}
+
+QString strGetPersistentPath()
+{
+    QString folder;
+    {
+        QMutexLocker lock(&s_mutex);
+        folder = s_strPersistentFolder;
+    }
+    if (folder.isEmpty())
+        folder = strGetAppDirPath();
+    return folder + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("PersistentData.ini");
+}
+
+QSettings* pGetPersistentSettings()
+{
+    if (!s_pPersistent)
+        s_pPersistent = new QSettings(strGetPersistentPath(), QSettings::IniFormat);
+    return s_pPersistent;
+}
+
+void resetPersistentSettings()
+{
+    delete s_pPersistent;
+    s_pPersistent = nullptr;
 }
 
 void resetIniSettings()
@@ -77,9 +118,7 @@ void writeSettingInteger(QSettings& s, const char* key, qlonglong value)
 
 QString strGetAbsolutePath(const QString& path)
 {
-    static const QString programDir = QCoreApplication::instance()
-                                          ? QCoreApplication::applicationDirPath()
-                                          : QString();
+    const QString& programDir = strGetAppDirPath();
     if (path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1Char('/')))
         return path;
     if (path.startsWith(QLatin1String("./")))
@@ -88,7 +127,9 @@ QString strGetAbsolutePath(const QString& path)
         QString base = programDir;
         QString rest = path;
         while (rest.startsWith(QLatin1String("../"))) {
-            base = base.left(qMax(0, base.lastIndexOf(QLatin1Char('/'))));
+            const int cut = base.lastIndexOf(QLatin1Char('/'));
+            if (cut >= 0)
+                base = base.left(cut);
             rest = rest.mid(3);
         }
         return base + QLatin1Char('/') + rest;

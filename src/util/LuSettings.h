@@ -8,11 +8,22 @@
 
 class QSettings;
 
-// The settings directory ("-P" of the command line, "/tmp" by default) must be set
-// before the first pGetIniSettings call; the settings file is "/Tavero.ini" in it.
-void setSettingsDirectory(const QString& dir);
-QString strGetSettingsDirectory();
-QString strGetSettingsFilePath();
+// The settings directory ("-P" of the command line, "/tmp" when none or empty) must be
+// set before the first pGetIniSettings call; the settings file is "/Tavero.ini" in it.
+void setIniPath(const QString& dir);
+QString strGetIniPath();
+
+// The program's folder, taken once from the running application.
+const QString& strGetAppDirPath();
+
+// The persistent-data file: "<folder>/TaveroPersistentData.ini", the folder being the one
+// the application settings name, or the program's folder while that is empty.
+void setPersistentFolder(const QString& folder);
+QString strGetPersistentPath();
+// Made on the first call on the path of that moment and kept until the program ends.
+QSettings* pGetPersistentSettings();
+// Drops the persistent settings object so that the next call opens the path anew (tests).
+void resetPersistentSettings();
 
 // Made on the first call and kept until the program ends. Only the application core
 // syncs it to disk.

@@ -61,9 +61,9 @@ private:
 void TestTimers::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    setSettingsDirectory(m_dir.path());
+    setIniPath(m_dir.path());
     {
-        QSettings settings(strGetSettingsFilePath(), QSettings::IniFormat);
+        QSettings settings(strGetIniPath(), QSettings::IniFormat);
         settings.beginGroup(QStringLiteral("LogHandler"));
         settings.setValue(QStringLiteral("i8LogMode"), 0);
         settings.setValue(QStringLiteral("strLstModeOfItems"), QStringList{QStringLiteral("TIME=6")});

@@ -28,7 +28,7 @@ inline void install()
         ini.setValue(QStringLiteral("iMaxLogQueueSize"), 2000);
         ini.endGroup();
     }
-    setSettingsDirectory(dir.path());
+    setIniPath(dir.path());
     resetIniSettings();
     QLuLogHandler::pInstance();
 }

@@ -79,7 +79,7 @@ void TestLogHandler::init()
 {
     m_pDir = new QTemporaryDir;
     QVERIFY(m_pDir->isValid());
-    setSettingsDirectory(m_pDir->path());
+    setIniPath(m_pDir->path());
     resetIniSettings();
 }
 
@@ -99,7 +99,7 @@ void TestLogHandler::cleanup()
 QLuLogHandler* TestLogHandler::makeHandler(const QVariantMap& values)
 {
     if (!values.isEmpty()) {
-        QSettings file(strGetSettingsFilePath(), QSettings::IniFormat);
+        QSettings file(strGetIniPath(), QSettings::IniFormat);
         file.beginGroup(QStringLiteral("LogHandler"));
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             file.setValue(it.key(), it.value());
@@ -111,7 +111,7 @@ QLuLogHandler* TestLogHandler::makeHandler(const QVariantMap& values)
 QString TestLogHandler::iniText() const
 {
     pGetIniSettings()->sync();
-    QFile file(strGetSettingsFilePath());
+    QFile file(strGetIniPath());
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
 }
@@ -152,7 +152,7 @@ static QStringList textsOf(const QList<QLuBasicLogger>& records)
 
 void TestLogHandler::newSettingsFileHoldsEveryKey()
 {
-    QVERIFY(!QFile::exists(strGetSettingsFilePath()));
+    QVERIFY(!QFile::exists(strGetIniPath()));
     makeHandler({});
     const QStringList lines = iniText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QStringList expected = {
@@ -193,7 +193,7 @@ void TestLogHandler::newSettingsFileHoldsEveryKey()
     QCOMPARE(lines, expected);
 
     // The escaped line breaks read back as line breaks.
-    QSettings file(strGetSettingsFilePath(), QSettings::IniFormat);
+    QSettings file(strGetIniPath(), QSettings::IniFormat);
     QCOMPARE(file.value(QStringLiteral("LogHandler/strLineFormatFile")).toString(),
              QLuLogHandler::rGetDefaults().strLineFormatFile);
     QVERIFY(QLuLogHandler::rGetDefaults().strLineFormatFile.endsWith(QLatin1Char('\n')));

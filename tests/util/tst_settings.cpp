@@ -40,9 +40,9 @@ void SettingsTest::settingsFileInDirectory()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    setSettingsDirectory(dir.path());
+    setIniPath(dir.path());
     resetIniSettings();
-    QCOMPARE(strGetSettingsFilePath(), dir.path() + "/Tavero.ini");
+    QCOMPARE(strGetIniPath(), dir.path() + "/Tavero.ini");
     pGetIniSettings()->setValue(QStringLiteral("Group/key"), 7);
     pGetIniSettings()->sync();
     QCOMPARE(QSettings(dir.path() + "/Tavero.ini", QSettings::IniFormat).value("Group/key").toInt(), 7);

@@ -1,0 +1,238 @@
+#ifndef LUMODELHANDLER_H
+#define LUMODELHANDLER_H
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include <cstddef>
+
+#include "LuBasicModel.h"
+#include "LuMvcServices.h"
+#include "LuObject.h"
+#include "LuTimerDateTime.h"
+
+class QLuSystemModel;
+
+// The one owner of every function model: the creator registry, the registered models by
+// channel and GuiId, the special models, the configuration life cycle and the persistent
+// data of the models. Everything runs on the GUI thread.
+class QLuModelHandler : public QLuObject, public QLuMvcServices
+{
+    Q_OBJECT
+public:
+    enum enState_t
+    {
+        enStateNormal = 0,
+        enStateSystem = 1,
+        enStateConfiguration = 2
+    };
+    Q_ENUM(enState_t)
+
+    enum enDisplayState_t
+    {
+        enDisplayStateNormal = 0,
+        enDisplayStateMessage = 1,
+        enDisplayStatePinCodeInput = 2,
+        enDisplayStateSystem = 3,
+        enDisplayStatePrimary = 4
+    };
+    Q_ENUM(enDisplayState_t)
+
+    enum enSpecialModel_tag
+    {
+        enSpecialModelSystem = 1,
+        enSpecialModelFocused = 2,
+        enSpecialModelPrimary = 3,
+        enSpecialModelMainMenu = 4,
+        enSpecialModelMainMenuChild = 5,
+        enSpecialModelTopMessage = 6,
+        enSpecialModelSystemMenu = 7,
+        enSpecialModelDeviceSettings = 9,
+        enSpecialModelAlarmClock = 10,
+        enSpecialModelTimer = 11,
+        enSpecialModelWeeklyTimer = 12,
+        enSpecialModelStatusLine = 13,
+        enSpecialModelStatusSymbols = 14,
+        enSpecialModelDateTime = 15,
+        enSpecialModelVersion = 16,
+        enSpecialModelDeviceBlock = 17
+    };
+
+    // The handler's own read-only keys.
+    enum enMhKey_t
+    {
+        enMhKeyMsgSeverity = 25001,
+        enMhKeyVersionCount = 25002,
+        enMhKeyVersionDevice = 25003,
+        enMhKeyVersionText = 25004,
+        enMhKeyTitleCircleMenu = 25005,
+        enMhKeyTitleSystemMenu = 25006,
+        enMhKeyTitleDeviceLock = 25007,
+        enMhKeyTitleSequences = 25008,
+        enMhKeyTitleSequenceSteps = 25009,
+        enMhKeyTitleDeviceSettings = 25010,
+        enMhKeyTitleSetpoints = 25011,
+        enMhKeyTitleActions = 25012
+    };
+
+    typedef QLuBasicModel* (*ModelFn_t)(const QByteArray& config, u16_t channel);
+
+    struct sModelCreator_tag
+    {
+        ModelFn_t pCreateFn;
+        size_t MinSize;
+        ModelFn_t pUpdateFn;
+    };
+
+    // The ModelHandler group: three flags, then five times in ms.
+    struct sStaticConfig_t
+    {
+        bool boGrabPixOnMenuRel;
+        bool boExportConfigFiles;
+        bool boIgnorePowerEvents;
+        u32_t u32EventLiveTime;
+        i32_t i32OperationTimeout;
+        i32_t i32PidDownloadTimeout;
+        i32_t i32ConfigClearTimeout;
+        i32_t i32InitialConfigClearTimeout;
+    };
+
+    explicit QLuModelHandler(QObject* parent);
+    ~QLuModelHandler() override;
+
+    // Settings group (read once per process, before anything else of the handler).
+    static void readSettingsOnce();
+    static void readSettings();
+    static const sStaticConfig_t& config() { return s_sStaticConfig; }
+
+    // Creator registry and model registry.
+    bool RegisterModelCreator(u16_t appId, ModelFn_t pCreate, size_t minSize, ModelFn_t pUpdate);
+    const QMap<u16_t, sModelCreator_tag>& creators() const { return m_ModelCreatorMap; }
+    bool boDoCommonRegistration(QLuBasicModel* pModel);
+    bool boRegisterLocalModel(QLuBasicModel* pModel);
+    void deregisterModel(QLuBasicModel* pModel);
+    QLuBasicModel* pGetModelByGuiId(GuiId_t id) const;
+    QLuBasicModel* pGetModelByChannel(LChannel_t channel) const;
+    QLuBasicModel* pGetModelByFunctionCode(FunctionCode_t appId) const;
+    QLuBasicModel* pGetModelByModelKind(QLuBasicModel::enModelKind_t kind) const;
+    int iCountModelsByFunctionCode(FunctionCode_t appId) const;
+    QLuBasicModel* pGetSpecialModel(enSpecialModel_tag tag) const;
+    int iGetSpecialModelCount(enSpecialModel_tag tag) const;
+    QLuSystemModel* pGetSystemModelInstance() const { return m_pSystemModel; }
+    bool boHomeModelHasFocus() const;
+    bool boIsFirstTimeClear() const { return m_boFirstTimeClear; }
+    void preRunAllModels();
+    void checkConfigAllModels();
+    void TimeChanged(int seconds);
+    GuiId_t u16GetNextLocalGuiId();
+    u16_t u16GetNextLocalChannel();
+    const QList<QLuBasicModel*>& models() const { return m_ModelList; }
+    const QMap<LChannel_t, QLuBasicModel*>& channelMap() const { return m_Channel2ModelMap; }
+    const QMap<GuiId_t, QLuBasicModel*>& guiIdMap() const { return m_GuiId2ModelMap; }
+
+    // Model creation from configuration records.
+    bool boCreateModel(u16_t appId, LChannel_t channel, const QByteArray& config);
+    bool boInitNewModel(QLuBasicModel* pModel);
+    bool boPostUpdateModelTasks(QLuBasicModel* pModel);
+    void createSystemModel();
+
+    // Configuration life cycle.
+    void defineStdConfig();
+    void runConfiguration(bool boStart);
+    bool checkConsistence() const;
+    bool checkTree() const;
+    void prepareModels();
+    bool boClearConfig(bool boClearAlways);
+    bool boIsUserConfig() const { return m_boIsUserConfig; }
+    bool boIsConfigRunning() const { return m_boConfigRunning; }
+
+    // Key protocol, states and dumps.
+    QVariant& value(int key, QVariant& v, Selector_t sel) const;
+    bool setVal(int key, const QVariant& v, Selector_t sel);
+    virtual QVariant& doValue(int key, QVariant& v, Selector_t sel) const;
+    virtual QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const;
+    virtual QVariant& valueOf(int key, Selector_t sel) const;
+    QString& dump(QString& out, int flags) const override;
+    QString strDownloadStatus() const;
+    void setState(enState_t state);
+    void setDisplayState(enDisplayState_t state);
+    enState_t enGetState() const { return m_enState; }
+    enDisplayState_t enGetDisplayState() const { return m_enDisplayState; }
+    void resetState();
+    void clearDownloadData();
+    void applyModelLanguage(QLuBasicModel* pModel);
+
+    // Persistent data and configuration export.
+    void readAllPersistentSettings();
+    void handlePersistentSettings(QLuBasicModel* pModel);
+    void writePersistentSettings(QLuBasicModel* pModel);
+    void cleanupPersistentSettings();
+    const QMap<QString, QLuBasicModel*>& persistentKeys() const { return m_PersistentKeyMap; }
+    static void exportConfigRecord(QLuBasicModel* pModel, u16_t channel, const QByteArray& config);
+
+    // What models and controllers reach through the services interface.
+    QLuBasicModel* pGetSystemModel() override;
+    bool boIsChannelUsed(u16_t channel) override;
+    void setFocus(QLuBasicModel* pModel, bool flag) override;
+    void focusHome(bool flag1, bool flag2) override;
+    QLuBasicModel* pGetSpecialModel(int which) override;
+    int iGetListType(const QLuBasicModel* pModel) override;
+    void linkAndShow(QLuBasicController* pController, enView_t id) override;
+    QLuBasicView* pGetView(enView_t id) override;
+    void setViewController(QLuBasicView* pView, QLuBasicController* pController) override;
+    void updateViewData(QLuBasicView* pView, int number) override;
+
+private:
+    void registerCreators();
+    // The record of a registration or update, widths as the registry log shows them.
+    QString strModelLine(const QLuBasicModel* pModel) const;
+
+    static sStaticConfig_t s_sStaticConfig;
+    static const sStaticConfig_t s_sStaticConfigDefault;
+    static bool s_boConfigRead;
+
+    QString m_strPidFile;
+    int m_enConfigMsgType;
+    bool m_boMinDispTimeOver;
+    bool m_boPidDownloadDone;
+    u16_t m_u16PidDownloadErrorCode;
+    u32_t m_u32PidDownloadErrorInfo;
+    bool m_boServiceClear;
+    bool m_boServiceRun;
+    enState_t m_enState;
+    enDisplayState_t m_enDisplayState;
+    bool m_boFirstTimeClear;
+    QMap<u16_t, sModelCreator_tag> m_ModelCreatorMap;
+    QMap<LChannel_t, QLuBasicModel*> m_Channel2ModelMap;
+    QMap<GuiId_t, QLuBasicModel*> m_GuiId2ModelMap;
+    QList<QLuBasicModel*> m_ModelList;
+    QList<QLuBasicModel*> m_MessageDefList;
+    QList<QLuBasicModel*> m_MessageList;
+    QMap<QString, QLuBasicModel*> m_PersistentKeyMap;
+    QLuSystemModel* m_pSystemModel;
+    QLuBasicModel* m_pPinCodeModel;
+    QLuBasicModel* m_pFocusedModel;
+    QLuBasicModel* m_pLastFocusedModel;
+    QLuBasicModel* m_pMainMenuModel;
+    QLuBasicModel* m_pPrimaryModel;
+    bool m_boBusy;
+    u16_t m_u16NextLocalGuiId;
+    u16_t m_u16NextLocalChannel;
+    QLuTimer* m_pOperationTimeout;
+    QLuTimer* m_pSysTimeout;
+    QLuTimer* m_pConfigTimeout;
+    QLuTime m_OperationTime;
+    bool m_boIsUserConfig;
+    bool m_boConfigRunning;
+    bool m_boCleaningLock;
+    QMap<u8_t, QPair<QString, QString>> m_VersionMap;
+};
+
+// The one model handler, null before its constructor and after its destructor.
+QLuModelHandler* pGetModelHandler();
+
+#endif
