@@ -178,6 +178,9 @@ void ModelTest::tree()
     QVERIFY(!list.SetChildGuiModel(&b));
     QCOMPARE(LogCapture::count(mark, enLogItemConfig, enLogModeError, "ERROR: There is already a child at position 1"),
              1);
+    // Refused at its position, b stays an orphan, so nothing dangles when the list goes first.
+    b.SetParentModel(&list);
+    QCOMPARE(b.pGetParentModel(), nullptr);
     c.SetParentModel(&list);
     QCOMPARE(list.childCount(), 2);
     QCOMPARE(list.pGetChildByPos(1), &a);

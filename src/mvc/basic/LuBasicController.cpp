@@ -272,7 +272,7 @@ void QLuBasicController::ClearFocus(QLuBasicModel*)
     for (int i = 0; m_pActiveSub && i < cMaxResumeSteps; ++i)
         resumeSubController();
     if (m_pModel && m_pModel->boIsPinProtected() && m_pModel->boIsAuthorised())
-        setVal(enSysKeyPinLogout, true, cNoSelector, true);
+        setVal(enSysKeyAuthorisationEnd, true, cNoSelector, true);
     resetOnEntry();
     if (m_pView) {
         if (QLuMvcServices* pServices = LuMvcProtocol::pServices())

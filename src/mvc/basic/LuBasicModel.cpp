@@ -258,7 +258,7 @@ QLuBasicModel* QLuBasicModel::pGetChildByPos(u8_t pos) const
 bool QLuBasicModel::boIsStartModel() const
 {
     QVariant v;
-    return value(enSysKeyPrimaryGuiId, v, cNoSelector, true).toUInt() == GetGuiId();
+    return value(enSysKeyPrimaryModelGuiId, v, cNoSelector, true).toUInt() == GetGuiId();
 }
 
 bool QLuBasicModel::boIsInDirectList() const
@@ -373,9 +373,10 @@ void QLuBasicModel::SetParentModel(QLuBasicModel* pParent)
         }
     }
     if (!m_pParentModel) {
-        m_pParentModel = pParent;
-        if (pParent)
-            pParent->SetChildGuiModel(this);
+        // A parent that refuses the child (its position is taken) must not be linked either:
+        // it would never unlink the child when it goes first.
+        if (pParent && pParent->SetChildGuiModel(this))
+            m_pParentModel = pParent;
     } else if (m_pParentModel != pParent) {
         LU_LOG(enLogItemConfig, enLogModeError,
                QStringLiteral("ERROR: try to adopt by  %1 (0x%2) but is not an orphan; is child of %3 (0x%4)")

@@ -13,10 +13,6 @@ enum : int { cAutoConfirmDelayMs = 250, cIndexMax = 255 };
 enum : int { cKeyFreigabeIndex = 120 };
 enum : u8_t { cFreigabeUsed = 0x01, cFreigabeInverted = 0x02 };
 
-QString className(const QObject* pObject)
-{
-    return QString::fromLatin1(pObject->metaObject()->className());
-}
 }
 
 bool QLuBasicModel::boCreateDpt(const QString& name, EMIB::DPTOperationFlags flags, eDptIndex_t index, DPTTyp_t typ,
@@ -74,7 +70,7 @@ bool QLuBasicModel::ExistsDataPoint(eDptIndex_t index, bool boWarn) const
         LU_LOG(enLogItemModel, enLogModeError,
                QStringLiteral("ERROR: ExistsDataPoint: no DPT with index %1 ('%2' Id: %3 Ch: %4)")
                    .arg(index)
-                   .arg(className(this))
+                   .arg(strClassName(this))
                    .arg(GetGuiId())
                    .arg(u16GetChannel()));
     return false;
@@ -131,7 +127,7 @@ void QLuBasicModel::SetAndWriteDataPoint(eDptIndex_t index, const QVariant& valu
 QString QLuBasicModel::strDptRecord(const char* direction, eDptIndex_t index, const QLuBasicDataPoint* pDpt) const
 {
     return QStringLiteral("%1: Model: '%2', Ch: %3, Idx: %4, GuiId: %5, Typ: %6, Name: %7, Wert: %8")
-        .arg(QString::fromLatin1(direction), className(this))
+        .arg(QString::fromLatin1(direction), strClassName(this))
         .arg(u16GetChannel())
         .arg(index)
         .arg(GetGuiId())
@@ -184,7 +180,7 @@ void QLuBasicModel::setValue(QGUIDataPointEvent* pEvent)
                QStringLiteral("ERROR: setValue: event for channel %1 Index %2 ('%3' Id: %4 Ch: %5)")
                    .arg(int(pEvent->u8GetChannel()))
                    .arg(index)
-                   .arg(className(this))
+                   .arg(strClassName(this))
                    .arg(GetGuiId())
                    .arg(u16GetChannel()));
         return;
@@ -194,7 +190,7 @@ void QLuBasicModel::setValue(QGUIDataPointEvent* pEvent)
         LU_LOG(enLogItemModel, enLogModeError,
                QStringLiteral("ERROR: setValue: no DPT with index %1 ('%2' Id: %3 Ch: %4)")
                    .arg(index)
-                   .arg(className(this))
+                   .arg(strClassName(this))
                    .arg(GetGuiId())
                    .arg(u16GetChannel()));
         return;
@@ -284,7 +280,7 @@ bool QLuBasicModel::boIstFreigegeben() const
     if (index == -1) {
         LU_LOG(enLogItemModel, enLogModeSysDevError,
                QStringLiteral("DEV_ERROR: Objekt %1 hat Freigabe-Feature aber keinen Datenpunkt-Index")
-                   .arg(className(this)));
+                   .arg(strClassName(this)));
         return true;
     }
     QVariant state;

@@ -85,3 +85,8 @@ QString& hexDump(QString& out, const QByteArray& bytes)
     out = QString::fromLatin1(bytes.toHex(' ').toUpper());
     return out;
 }
+
+QString strClassName(const QObject* pObject)
+{
+    return QString::fromLatin1(pObject->metaObject()->className());
+}

@@ -32,6 +32,9 @@ bool connectWithLog(const char* file, int line, const char* function, int item, 
                     const char* signal, const QObject* receiver, const char* member,
                     Qt::ConnectionType type = Qt::AutoConnection);
 
+// The class name as log records print it.
+QString strClassName(const QObject* pObject);
+
 // Bytes as upper-case hex pairs separated by single blanks.
 QString& hexDump(QString& out, const QByteArray& bytes);
 

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <cstddef>
+#include <utility>
 
 #include "LuBasicModel.h"
 #include "LuMvcServices.h"
@@ -79,6 +80,23 @@ public:
         enMhKeyTitleActions = 25012
     };
 
+    // Channels and application ids that the handler itself tells apart.
+    enum : u16_t { cChannelLocal = 999, cChannelRefused = 0xFFFF };
+    enum : FunctionCode_t {
+        cAppIdMessageDef = 0xC00E,
+        cAppIdTimer = 0xC011,
+        cAppIdWeeklyTimer = 0xC012,
+        cAppIdList = 0xC019,
+        cAppIdStatusSymbol = 0xC01A,
+        cAppIdAlarmClock = 0xC01B,
+        // From here on: the program's own functions, which need no creator.
+        cAppIdLocal = 0xFFF0,
+        cAppIdStatusLine = 0xFFF1,
+        cAppIdDateTime = 0xFFF2,
+        cAppIdVersion = 0xFFF3,
+        cAppIdDeviceBlock = 0xFFF4
+    };
+
     typedef QLuBasicModel* (*ModelFn_t)(const QByteArray& config, u16_t channel);
 
     struct sModelCreator_tag
@@ -121,6 +139,8 @@ public:
     QLuBasicModel* pGetModelByModelKind(QLuBasicModel::enModelKind_t kind) const;
     int iCountModelsByFunctionCode(FunctionCode_t appId) const;
     QLuBasicModel* pGetSpecialModel(enSpecialModel_tag tag) const;
+    // Keeps a call with a tag on a non-const handler away from the services' int overload.
+    QLuBasicModel* pGetSpecialModel(enSpecialModel_tag tag) { return std::as_const(*this).pGetSpecialModel(tag); }
     int iGetSpecialModelCount(enSpecialModel_tag tag) const;
     QLuSystemModel* pGetSystemModelInstance() const { return m_pSystemModel; }
     bool boHomeModelHasFocus() const;
@@ -173,6 +193,9 @@ public:
     void cleanupPersistentSettings();
     const QMap<QString, QLuBasicModel*>& persistentKeys() const { return m_PersistentKeyMap; }
     static void exportConfigRecord(QLuBasicModel* pModel, u16_t channel, const QByteArray& config);
+    // An INI value of the old persistent file read back by the settings object's rules;
+    // false when it is a list (an unquoted comma), out then is incomplete.
+    static bool boUnescapeIniValue(const QByteArray& raw, QString& out);
 
     // What models and controllers reach through the services interface.
     QLuBasicModel* pGetSystemModel() override;
@@ -187,9 +210,20 @@ public:
     void updateViewData(QLuBasicView* pView, int number) override;
 
 private:
+    // An AppId as log records show it after "0x": four lower-case digits.
+    static QString strHex4(u16_t value);
     void registerCreators();
     // The record of a registration or update, widths as the registry log shows them.
     QString strModelLine(const QLuBasicModel* pModel) const;
+    // A GuiId of the standard configuration, as the system model's key gives it.
+    GuiId_t guiIdOfKey(int key) const;
+    // A model of the standard configuration; one that is refused is deleted.
+    void registerStdModel(QLuBasicModel* pModel);
+    // Both checks with the linking in between.
+    bool boCheckAndPrepare();
+    void startConfiguration(bool boStart);
+    // Every channel entry of the model, so that no data point reaches it any more.
+    void removeChannelEntries(const QLuBasicModel* pModel);
 
     static sStaticConfig_t s_sStaticConfig;
     static const sStaticConfig_t s_sStaticConfigDefault;

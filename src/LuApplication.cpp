@@ -1,0 +1,348 @@
+#include "LuApplication.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QThread>
+
+#include <cstdlib>
+#include <new>
+
+#include "LuEvent.h"
+#include "LuLog.h"
+#include "LuModelHandler.h"
+#include "LuPixHandler.h"
+#include "LuSettings.h"
+#include "LuSignalPipe.h"
+#include "LuSystemModel.h"
+#include "LuTimerDateTime.h"
+
+namespace {
+// Watches every program event from program start to program end.
+QLuEventLogger s_EventLogger;
+
+QLuApplication* s_pApplication = nullptr;
+
+// Nesting depth of value(): a key chain that comes back here is cut off.
+int s_iValueNesting = 0;
+
+// A system key from the system model, warnings on; v stays as it is without one.
+QVariant& systemKey(int key, QVariant& v, Selector_t sel)
+{
+    QLuModelHandler* pHandler = pGetModelHandler();
+    if (QLuBasicModel* pSystem = pHandler ? pHandler->pGetSystemModel() : nullptr)
+        pSystem->value(key, v, sel, true);
+    return v;
+}
+
+// The translation folder is the system model's to know.
+QString strTranslationFolder()
+{
+    QVariant folder;
+    return systemKey(enSysKeyTranslationPath, folder, -1).toString();
+}
+
+void installLanguage(const QString& language)
+{
+    if (s_pApplication)
+        s_pApplication->setLanguage(language);
+}
+}
+
+QLuApplication::sStaticConfig_t QLuApplication::s_sStaticConfig = {0, 0, false, false, false, 0, {}, {}, {}};
+const QLuApplication::sStaticConfig_t QLuApplication::s_sStaticConfigDefault = {
+    0,
+    0,
+    false,
+    true,
+    false,
+    0,
+    QStringLiteral("de_DE"),
+    QStringLiteral("/cfg"),
+    QStringLiteral("/var/run/progressbar")};
+bool QLuApplication::s_boConfigRead = false;
+
+QLuApplication::QLuApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+    , m_pModelHandler(nullptr)
+    , m_Translators(this)
+    , m_pEMIBControllayer(nullptr)
+    , m_pManagement(nullptr)
+    , m_pLocalDownload(nullptr)
+{
+    s_pApplication = this;
+    QLuAppServices::set(this);
+    QLuSystemModel::setLanguageInstaller(installLanguage);
+    new QLuSignalPipe(this);
+    QThread::currentThread()->setProperty("ThreadName", QStringLiteral("GUI"));
+    std::set_new_handler(NewHandler);
+
+    if (QLuLogHandler::pInstance()) {
+        LU_LOG(enLogItemAppl, enLogModeSysInfo,
+               QStringLiteral("Application '%1' v %2 (compiled %3 - %4) started at %5")
+                   .arg(applicationName(), QString::fromLatin1(pszGetVersion()), QStringLiteral(__DATE__),
+                        QStringLiteral(__TIME__),
+                        QLuTimerHandler::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))));
+        LU_LOG(enLogItemAppl, enLogModeExtraVerbose,
+               QStringLiteral("aktueller Pfad ini-File: '%1'").arg(strGetIniPath()));
+        LU_LOG(enLogItemAppl, enLogModeExtraVerbose,
+               QStringLiteral("aktueller Pfad Persistente Daten: '%1'").arg(strGetPersistentPath()));
+        LU_LOG(enLogItemAppl, enLogModeExtraVerbose,
+               QLuLogHandler::boLogToFile()
+                   ? QStringLiteral("LogFileName: '%1'").arg(QLuLogHandler::strGetLogFileName())
+                   : QStringLiteral("not logging to file"));
+        LU_LOG(enLogItemAppl, enLogModeExtraVerbose,
+               QStringLiteral("Modes of Items: '%1'").arg(QLuLogHandler::strGetModesOfItems()));
+    }
+
+    readSettingsOnce();
+    m_pModelHandler = new QLuModelHandler(this);
+
+    QVariant serial;
+    m_pModelHandler->value(enSysKeySerialNumber, serial, -1);
+    LU_LOG(enLogItemAppl, enLogModeSpare, QStringLiteral("serial number: '%1'").arg(serial.toString()));
+
+    // The system model installs the translator of this language before any view exists.
+    m_pModelHandler->setVal(enSysKeySysLanguage, s_sStaticConfig.strErrorLang, 1);
+
+    connect(&m_IdleTimer, &QTimer::timeout, this, &QLuApplication::doIdle);
+
+    const QString& progressBar = s_sStaticConfig.strProgressBarFile;
+    if (QFile::exists(progressBar)) {
+        LU_LOG(enLogItemAppl, enLogModeVerbose, QStringLiteral("killing progressbar (deleting '%1')").arg(progressBar));
+        QFile::remove(progressBar);
+    }
+}
+
+QLuApplication::~QLuApplication()
+{
+    pGetIniSettings()->sync();
+    // The handler's destructor withdraws its own registrations.
+    delete m_pModelHandler;
+    m_pModelHandler = nullptr;
+    m_pEMIBControllayer = nullptr;
+    QLuSystemModel::setLanguageInstaller(nullptr);
+    QLuAppServices::set(nullptr);
+    s_pApplication = nullptr;
+}
+
+QLuApplication* QLuApplication::createLuApp(int& argc, char** argv)
+{
+    setOrganizationName(QStringLiteral("Velbo"));
+    setOrganizationDomain(QStringLiteral("velbo.example"));
+    setApplicationName(QStringLiteral("Tavero"));
+    // Qt 6 reads and translates 8-bit strings as UTF-8 without being told.
+    QLuApplication* pApp = new QLuApplication(argc, argv);
+    pApp->installEventFilter(&s_EventLogger);
+    addLibraryPath(strGetAppDirPath() + QDir::separator() + QStringLiteral("plugins"));
+    pApp->createObjects();
+    pApp->startGui();
+    return pApp;
+}
+
+int QLuApplication::runLuApp(int argc, char** argv)
+{
+    createLuApp(argc, argv);
+    // The root view is shown here once the view handler registers it.
+    const int result = exec();
+    stopLuApp();
+    return result;
+}
+
+void QLuApplication::stopLuApp()
+{
+    LU_LOG(enLogItemThread, enLogModeVerbose, QStringLiteral("GUI stopped"));
+    // The destructor clears the pointer.
+    delete s_pApplication;
+    QLuPixHandler::deleteInstance();
+}
+
+void QLuApplication::NewHandler()
+{
+    LU_LOG(enLogItemAppl, enLogModeError, QStringLiteral("No more memory available; aborting programm"));
+    abort();
+}
+
+const char* QLuApplication::pszGetVersion()
+{
+    return "0.1.6 (11)";
+}
+
+void QLuApplication::createObjects()
+{
+    // The control layer (boUseI2c chooses I2C or TCP), the management and the local
+    // download driver join here with the bus link; until then nothing is posted to them.
+}
+
+void QLuApplication::startGui()
+{
+    QVariant layout;
+    m_pModelHandler->value(enSysKeyLayout, layout, -1);
+    m_pModelHandler->setVal(enSysKeyLayout, layout, -1);
+
+    if (s_sStaticConfig.boStaticConfig) {
+        const int configNo = s_sStaticConfig.u8ConfigNo >= 1 && s_sStaticConfig.u8ConfigNo <= 5
+                                 ? s_sStaticConfig.u8ConfigNo
+                                 : 0;
+        LU_LOG(enLogItemAppl, enLogModeError,
+               QStringLiteral("static configuration %1 is not available; defining the standard configuration")
+                   .arg(configNo));
+    }
+    m_pModelHandler->defineStdConfig();
+    m_pModelHandler->runConfiguration(true);
+
+    pGetIniSettings()->sync();
+    LU_LOGF(enLogItemThread, enLogModeVerbose, "GUI started (thread: 0x%08llx)",
+            static_cast<unsigned long long>(quintptr(thread())));
+}
+
+void QLuApplication::customEvent(QEvent* e)
+{
+    // Program events reach the model handler once its event dispatch exists.
+    e->accept();
+}
+
+void QLuApplication::doIdle()
+{
+    // The model handler works off its queue of operation events here once it has one.
+}
+
+void QLuApplication::stopIdle()
+{
+    LU_LOG(enLogItemEvent, enLogModeNormal, QStringLiteral("stopIdle"));
+    m_IdleTimer.stop();
+}
+
+void QLuApplication::startIdle()
+{
+    m_IdleTimer.start(1);
+    LU_LOG(enLogItemEvent, enLogModeNormal, QStringLiteral("startIdle"));
+}
+
+// ------------------------------------------------------------------ settings
+
+void QLuApplication::readSettingsOnce()
+{
+    if (s_boConfigRead)
+        return;
+    s_boConfigRead = true;
+    s_sStaticConfig = s_sStaticConfigDefault;
+    readSettings();
+}
+
+void QLuApplication::readSettings()
+{
+    QSettings& s = *pGetIniSettings();
+    sStaticConfig_t& c = s_sStaticConfig;
+    s.beginGroup(QStringLiteral("Application"));
+    c.RestartCounter = u32_t(readSettingInteger(s, "RestartCounter", c.RestartCounter) + 1);
+    writeSettingInteger(s, "RestartCounter", c.RestartCounter);
+    readSetting(s, "u32CrtBreakAlloc", c.u32CrtBreakAlloc);
+    readSetting(s, "boReportLeaks", c.boReportLeaks);
+    writeSettingComment(s, "boUseI2c", "true = I2C, false = TCP");
+    readSetting(s, "boUseI2c", c.boUseI2c);
+    writeSettingComment(s, "boStaticConfig", "false: keine statische Konfiguration beim Programm-Start");
+    readSetting(s, "boStaticConfig", c.boStaticConfig);
+    writeSettingComment(s, "u8ConfigNo",
+                        "Nummer der statischen Konfiguration: 0 = Testkonfiguration, 1 = Demo komplett, "
+                        "2 = Text/Wert-Anzeigen");
+    readSetting(s, "u8ConfigNo", c.u8ConfigNo);
+    writeSettingComment(s, "strErrorLang",
+                        "Sprache die im Fehlerfall zu verwenden ist (wenn Translator-File nicht gefunden)");
+    readSetting(s, "strErrorLang", c.strErrorLang);
+    writeSettingComment(s, "strPresistentPath", "Pfad fuer Datei mit persistenten Daten");
+    readSetting(s, "strPresistentPath", c.strPresistentPath);
+    writeSettingComment(s, "strProgressBarFile", "Pfad zu Progress-Bar-Datei (QWS)");
+    readSetting(s, "strProgressBarFile", c.strProgressBarFile);
+    s.endGroup();
+    setPersistentFolder(c.strPresistentPath);
+}
+
+void QLuApplication::incRestartCounter()
+{
+    QSettings& s = *pGetIniSettings();
+    s.beginGroup(QStringLiteral("Application"));
+    ++s_sStaticConfig.RestartCounter;
+    writeSettingInteger(s, "RestartCounter", s_sStaticConfig.RestartCounter);
+    s.endGroup();
+}
+
+u32_t QLuApplication::u32GetRestartCounter()
+{
+    return s_sStaticConfig.RestartCounter;
+}
+
+// ------------------------------------------------------------------ language and keys
+
+void QLuApplication::setLanguage(const QString& language)
+{
+    m_Translators.setLanguage(language, s_sStaticConfig.strErrorLang, strTranslationFolder());
+}
+
+QVariant& QLuApplication::value(int key, QVariant& val, Selector_t sel) const
+{
+    if (++s_iValueNesting >= 5) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV_ERROR: excessive recursive calling of value function"));
+        --s_iValueNesting;
+        return val;
+    }
+    val.clear();
+    if (key >= 30000)
+        systemKey(key, val, sel);
+    if (!val.isValid())
+        LU_LOG(enLogItemDevError, enLogModeError,
+               QStringLiteral("DEV_ERROR: wrong key %1 (%2, SubSelector %3)")
+                   .arg(key)
+                   .arg(QStringLiteral("QLuApplication"), sel == -1 ? QStringLiteral("none") : QString::number(sel)));
+    --s_iValueNesting;
+    return val;
+}
+
+// ------------------------------------------------------------------ services
+
+QObject* QLuApplication::pGetControllayer()
+{
+    // The bus link objects are not QObjects the runtime can see until they exist.
+    return nullptr;
+}
+
+QObject* QLuApplication::pGetManagement()
+{
+    return nullptr;
+}
+
+QObject* QLuApplication::pGetLocalDownload()
+{
+    return nullptr;
+}
+
+QObject* QLuApplication::pGetEventAssistent()
+{
+    return nullptr;
+}
+
+bool QLuApplication::boCanSendDebugText()
+{
+    return false;
+}
+
+void QLuApplication::sendDebugText(const QByteArray& utf8Line)
+{
+    // Without a control layer there is no one to send it.
+    Q_UNUSED(utf8Line);
+}
+
+bool QLuApplication::boShowLogMessage(int msgType, const QString& line)
+{
+    // No message definitions exist yet to show a log line with.
+    Q_UNUSED(msgType);
+    Q_UNUSED(line);
+    return false;
+}
+
+QVariant QLuApplication::systemValue(int key, int selector)
+{
+    QVariant v;
+    return systemKey(key, v, selector);
+}

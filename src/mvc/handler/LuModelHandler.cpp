@@ -1,0 +1,508 @@
+#include "LuModelHandler.h"
+
+#include <utility>
+
+#include "LuBasicController.h"
+#include "LuLog.h"
+#include "LuSystemModel.h"
+
+namespace {
+// GUI thread only, like the handler itself.
+QLuModelHandler* s_pModelHandler = nullptr;
+
+enum : u16_t { cFirstLocalGuiId = 60000, cFirstLocalChannel = 1000 };
+
+}
+
+QString QLuModelHandler::strHex4(u16_t value)
+{
+    return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0'));
+}
+
+QLuModelHandler* pGetModelHandler()
+{
+    return s_pModelHandler;
+}
+
+QLuModelHandler::QLuModelHandler(QObject* parent)
+    : QLuObject(parent),
+      m_enConfigMsgType(0),
+      m_boMinDispTimeOver(false),
+      m_boPidDownloadDone(false),
+      m_u16PidDownloadErrorCode(0),
+      m_u32PidDownloadErrorInfo(0),
+      m_boServiceClear(false),
+      m_boServiceRun(false),
+      m_enState(enStateNormal),
+      m_enDisplayState(enDisplayStateNormal),
+      m_boFirstTimeClear(false),
+      m_pSystemModel(nullptr),
+      m_pPinCodeModel(nullptr),
+      m_pFocusedModel(nullptr),
+      m_pLastFocusedModel(nullptr),
+      m_pMainMenuModel(nullptr),
+      m_pPrimaryModel(nullptr),
+      m_boBusy(false),
+      m_u16NextLocalGuiId(cFirstLocalGuiId),
+      m_u16NextLocalChannel(cFirstLocalChannel),
+      m_pOperationTimeout(nullptr),
+      m_pSysTimeout(nullptr),
+      m_pConfigTimeout(nullptr),
+      m_boIsUserConfig(false),
+      m_boConfigRunning(false),
+      m_boCleaningLock(false)
+{
+    readSettingsOnce();
+    clearDownloadData();
+    s_pModelHandler = this;
+    QLuMvcServices::set(this);
+    readAllPersistentSettings();
+    createSystemModel();
+    // The PIN-code input model has no class yet: m_pPinCodeModel stays null until it has.
+    setState(enStateNormal);
+    setDisplayState(enDisplayStateNormal);
+    resetState();
+    registerCreators();
+    m_OperationTime.start();
+    m_pOperationTimeout = new QLuTimer(QStringLiteral("OperationTimeout"), this);
+    m_pSysTimeout = new QLuTimer(QStringLiteral("SysTimeout"), this);
+    m_pConfigTimeout = new QLuTimer(QStringLiteral("ConfigTimeout"), this);
+    m_pOperationTimeout->setSingleShot(true);
+    m_pSysTimeout->setSingleShot(true);
+    m_pConfigTimeout->setSingleShot(true);
+}
+
+QLuModelHandler::~QLuModelHandler()
+{
+    boClearConfig(true);
+    removeChannelEntries(m_pSystemModel);
+    delete m_pSystemModel;
+    m_pSystemModel = nullptr;
+    delete m_pPinCodeModel;
+    m_pPinCodeModel = nullptr;
+    for (QLuTimer** ppTimer : {&m_pOperationTimeout, &m_pSysTimeout, &m_pConfigTimeout}) {
+        (*ppTimer)->stop();
+        delete *ppTimer;
+        *ppTimer = nullptr;
+    }
+    QLuMvcServices::set(nullptr);
+    s_pModelHandler = nullptr;
+}
+
+void QLuModelHandler::registerCreators()
+{
+    struct sRow_t
+    {
+        u16_t appId;
+        ModelFn_t pCreate;
+        size_t minSize;
+        ModelFn_t pUpdate;
+    };
+    // The classes of the function models join this table as they are built; until then a
+    // record of their AppId gets the "can't create model" record.
+    const sRow_t rows[] = {
+        {0xC019, nullptr, 20, nullptr},
+        {0xC007, nullptr, 29, nullptr},
+        {0xC003, nullptr, 28, nullptr},
+        {0xC005, nullptr, 27, nullptr},
+        {0xC009, nullptr, 42, nullptr},
+        {0xC00F, nullptr, 50, nullptr},
+        {0xC008, nullptr, 27, nullptr},
+        {0xC013, nullptr, 35, nullptr},
+        {0xC00C, nullptr, 15, nullptr},
+        {0xC00B, nullptr, 27, nullptr},
+        {0xC006, nullptr, 39, nullptr},
+        {0xC00D, nullptr, 15, nullptr},
+        {0xC018, nullptr, 67, nullptr},
+        {0xC014, nullptr, 71, nullptr},
+        {0xC00E, nullptr, 18, nullptr},
+        {0xC01A, nullptr, 14, nullptr},
+        {0xC022, nullptr, 33, nullptr},
+        {0xC01B, nullptr, 17, nullptr},
+        {0xC011, nullptr, 13, nullptr},
+        {0xC012, nullptr, 184, nullptr},
+        {0xC016, nullptr, 296, nullptr},
+        {0xC01D, nullptr, 20, nullptr},
+        {0xC01E, nullptr, 9, nullptr},
+        {0xC036, nullptr, 113, nullptr},
+        {0xC004, nullptr, 9, nullptr},
+        {0xC00A, nullptr, QLuSystemModel::GetConfigSize(), &QLuSystemModel::pUpdateInstance},
+    };
+    for (const sRow_t& row : rows)
+        RegisterModelCreator(row.appId, row.pCreate, row.minSize, row.pUpdate);
+}
+
+bool QLuModelHandler::RegisterModelCreator(u16_t appId, ModelFn_t pCreate, size_t minSize, ModelFn_t pUpdate)
+{
+    if (m_ModelCreatorMap.contains(appId)) {
+        LU_LOG(enLogItemModel, enLogModeSysDevError,
+               QStringLiteral("DEV_ERROR: try to register AppId 0x%1 twice").arg(strHex4(appId)));
+        return false;
+    }
+    m_ModelCreatorMap.insert(appId, sModelCreator_tag{pCreate, minSize, pUpdate});
+    return true;
+}
+
+QString QLuModelHandler::strModelLine(const QLuBasicModel* pModel) const
+{
+    return QStringLiteral("with AppId 0x%1 on channel %2 (Id: %3, ParentId: %4, Pos: %5, %6)")
+        .arg(strHex4(pModel->GetFunctionCode()))
+        .arg(pModel->u16GetChannel(), 3)
+        .arg(pModel->GetGuiId(), 5)
+        .arg(pModel->GetParentGuiId(), 5)
+        .arg(pModel->GetGuiPos(), 3)
+        .arg(strClassName(pModel));
+}
+
+bool QLuModelHandler::boDoCommonRegistration(QLuBasicModel* pModel)
+{
+    const GuiId_t guiId = pModel->GetGuiId();
+    const u16_t channel = pModel->u16GetChannel();
+    if (m_GuiId2ModelMap.contains(guiId)) {
+        LU_LOG(enLogItemModel, enLogModeError,
+               QStringLiteral("ERROR: GuiId %1 already used; new model deleted (was AppId: 0x%2, Channel %3, "
+                              "ParentId: %4, Pos: %5, %6)")
+                   .arg(guiId)
+                   .arg(strHex4(pModel->GetFunctionCode()))
+                   .arg(channel)
+                   .arg(pModel->GetParentGuiId())
+                   .arg(pModel->GetGuiPos())
+                   .arg(strClassName(pModel)));
+        delete pModel;
+        return false;
+    }
+    if (channel != cChannelLocal && m_Channel2ModelMap.contains(channel)) {
+        LU_LOG(enLogItemModel, enLogModeError,
+               QStringLiteral("channel %1 already used; new model deleted (was AppId 0x%2, Id: %3, ParentId: %4, %5)")
+                   .arg(channel)
+                   .arg(strHex4(pModel->GetFunctionCode()))
+                   .arg(guiId)
+                   .arg(pModel->GetParentGuiId())
+                   .arg(strClassName(pModel)));
+        delete pModel;
+        return false;
+    }
+    boInitNewModel(pModel);
+    switch (pModel->enGetModelKind()) {
+    case QLuBasicModel::enModelKindCircleList:
+        if (m_pMainMenuModel)
+            LU_LOG(enLogItemModel, enLogModeError,
+                   QStringLiteral("ERROR: Overwriting existing main menu (%1) with new one (%2)")
+                       .arg(m_pMainMenuModel->GetGuiId())
+                       .arg(guiId));
+        m_pMainMenuModel = pModel;
+        pModel->SetParentGuiId(0);
+        pModel->SetGuiPos(0);
+        break;
+    case QLuBasicModel::enModelKindMessageDef:
+        m_MessageDefList.append(pModel);
+        break;
+    case QLuBasicModel::enModelKindStatusSymbol:
+        // The standard configuration makes the status line before any record arrives.
+        if (QLuBasicModel* pStatusLine = std::as_const(*this).pGetSpecialModel(enSpecialModelStatusLine)) {
+            pModel->SetParentGuiId(pStatusLine->GetGuiId());
+            pModel->SetGuiPos(u8_t(iGetSpecialModelCount(enSpecialModelStatusSymbols)));
+        }
+        break;
+    case QLuBasicModel::enModelKindRtrStatus:
+        // Only a status line of its own class takes the room temperature status, and that
+        // class is not part of the program yet.
+        LU_LOG(enLogItemModel, enLogModeError, "WARNING: no LuStatusLineModel");
+        break;
+    default:
+        break;
+    }
+    if (pModel->boIsStartModel()) {
+        if (pModel->boHasFeature(QLuBasicModel::enFeaturePrimaryFunction)) {
+            if (m_pPrimaryModel)
+                LU_LOG(enLogItemModel, enLogModeError,
+                       QStringLiteral("ERROR: Overwriting old primary function (GuiId %1) with new one (GuiId %2)")
+                           .arg(m_pPrimaryModel->GetGuiId())
+                           .arg(guiId));
+            m_pPrimaryModel = pModel;
+            pModel->SetParentGuiId(guiIdOfKey(enSysKeyPrimaryDummyListGuiId));
+            pModel->SetGuiPos(0);
+        } else {
+            LU_LOG(enLogItemModel, enLogModeError,
+                   QStringLiteral("ERROR: Model can NOT be primary function model but has GuiId %1 (%2)")
+                       .arg(guiId)
+                       .arg(strClassName(pModel)));
+        }
+    }
+    m_ModelList.append(pModel);
+    m_GuiId2ModelMap.insert(guiId, pModel);
+    if (channel != cChannelLocal && channel != cChannelRefused)
+        m_Channel2ModelMap.insert(channel, pModel);
+    LU_LOG(enLogItemModel, enLogModeSpare, QStringLiteral("registered model ") + strModelLine(pModel));
+    return true;
+}
+
+bool QLuModelHandler::boRegisterLocalModel(QLuBasicModel* pModel)
+{
+    m_boConfigRunning = false;
+    if (m_GuiId2ModelMap.contains(pModel->GetGuiId())) {
+        LU_LOG(enLogItemModel, enLogModeError,
+               QStringLiteral("ERROR: Model with GuiId %1 already exists (ParentId: %2, Pos: %3, %4)")
+                   .arg(pModel->GetGuiId())
+                   .arg(pModel->GetParentGuiId())
+                   .arg(pModel->GetGuiPos())
+                   .arg(strClassName(pModel)));
+        return false;
+    }
+    return boDoCommonRegistration(pModel);
+}
+
+void QLuModelHandler::deregisterModel(QLuBasicModel* pModel)
+{
+    LU_LOG(enLogItemModelHandler, enLogModeExtraVerbose,
+           QStringLiteral("deregister Model %1 (Id %2, Kind %3)")
+               .arg(strClassName(pModel))
+               .arg(pModel->GetGuiId())
+               .arg(QString::fromLatin1(EnumValToKey(QLuBasicModel::staticMetaObject, "enModelKind_t",
+                                                     pModel->enGetModelKind()))));
+    m_MessageDefList.removeAll(pModel);
+    const u16_t channel = pModel->u16GetChannel();
+    if (m_Channel2ModelMap.value(channel, nullptr) == pModel)
+        m_Channel2ModelMap.remove(channel);
+    m_GuiId2ModelMap.remove(pModel->GetGuiId());
+    m_ModelList.removeAll(pModel);
+}
+
+void QLuModelHandler::removeChannelEntries(const QLuBasicModel* pModel)
+{
+    if (!pModel)
+        return;
+    for (auto it = m_Channel2ModelMap.begin(); it != m_Channel2ModelMap.end();) {
+        if (it.value() == pModel)
+            it = m_Channel2ModelMap.erase(it);
+        else
+            ++it;
+    }
+}
+
+QLuBasicModel* QLuModelHandler::pGetModelByGuiId(GuiId_t id) const
+{
+    QLuBasicModel* pModel = m_GuiId2ModelMap.value(id, nullptr);
+    if (!pModel)
+        LU_LOG(enLogItemConfig, enLogModeError, QStringLiteral("ERROR: unknown GuiId %1").arg(id));
+    return pModel;
+}
+
+QLuBasicModel* QLuModelHandler::pGetModelByChannel(LChannel_t channel) const
+{
+    QLuBasicModel* pModel = m_Channel2ModelMap.value(channel, nullptr);
+    if (!pModel)
+        LU_LOG(enLogItemConfig, enLogModeError, QStringLiteral("ERROR: unknown channel %1").arg(channel));
+    return pModel;
+}
+
+QLuBasicModel* QLuModelHandler::pGetModelByFunctionCode(FunctionCode_t appId) const
+{
+    QLuBasicModel* pFound = nullptr;
+    int count = 0;
+    for (QLuBasicModel* pModel : m_ModelList) {
+        if (pModel->GetFunctionCode() == appId) {
+            pFound = pModel;
+            ++count;
+        }
+    }
+    if (count > 1)
+        LU_LOG(enLogItemConfig, enLogModeError,
+               QStringLiteral("ERROR: More than one (%1) model with AppId 0x%2 found").arg(count).arg(strHex4(appId)));
+    return pFound;
+}
+
+QLuBasicModel* QLuModelHandler::pGetModelByModelKind(QLuBasicModel::enModelKind_t kind) const
+{
+    QLuBasicModel* pFound = nullptr;
+    int count = 0;
+    for (QLuBasicModel* pModel : m_ModelList) {
+        if (pModel->enGetModelKind() == kind) {
+            pFound = pModel;
+            ++count;
+        }
+    }
+    if (count > 1)
+        LU_LOG(enLogItemConfig, enLogModeError,
+               QStringLiteral("ERROR: More than one (%1) model with ModelKind %2 found").arg(count).arg(int(kind)));
+    return pFound;
+}
+
+int QLuModelHandler::iCountModelsByFunctionCode(FunctionCode_t appId) const
+{
+    int count = 0;
+    for (const QLuBasicModel* pModel : m_ModelList) {
+        if (pModel->GetFunctionCode() == appId)
+            ++count;
+    }
+    return count;
+}
+
+QLuBasicModel* QLuModelHandler::pGetSpecialModel(enSpecialModel_tag tag) const
+{
+    switch (tag) {
+    case enSpecialModelSystem:
+        return m_pSystemModel;
+    case enSpecialModelFocused:
+        return m_pFocusedModel;
+    case enSpecialModelPrimary:
+        return m_pPrimaryModel;
+    case enSpecialModelMainMenu:
+        return m_pMainMenuModel;
+    case enSpecialModelMainMenuChild:
+        return m_pMainMenuModel ? m_pMainMenuModel->pGetCurrentChild() : nullptr;
+    case enSpecialModelTopMessage:
+        // Shown messages come only from message definitions, whose class the program does
+        // not have yet: none is shown.
+        return nullptr;
+    case enSpecialModelSystemMenu: {
+        QLuBasicModel* pModel = m_GuiId2ModelMap.value(guiIdOfKey(enSysKeySystemMenuGuiId), nullptr);
+        return pModel && m_pMainMenuModel && pModel->pGetParentModel() == m_pMainMenuModel ? pModel : nullptr;
+    }
+    case enSpecialModelDeviceSettings:
+        return m_GuiId2ModelMap.value(guiIdOfKey(enSysKeyDeviceSettingsListGuiId), nullptr);
+    case enSpecialModelAlarmClock:
+        return pGetModelByFunctionCode(cAppIdAlarmClock);
+    case enSpecialModelTimer:
+        return pGetModelByFunctionCode(cAppIdTimer);
+    case enSpecialModelWeeklyTimer:
+        return pGetModelByFunctionCode(cAppIdWeeklyTimer);
+    case enSpecialModelStatusLine:
+        return pGetModelByFunctionCode(cAppIdStatusLine);
+    case enSpecialModelDateTime:
+        return pGetModelByFunctionCode(cAppIdDateTime);
+    case enSpecialModelVersion:
+        return pGetModelByFunctionCode(cAppIdVersion);
+    case enSpecialModelDeviceBlock:
+        return pGetModelByFunctionCode(cAppIdDeviceBlock);
+    case enSpecialModelStatusSymbols:
+        break;
+    }
+    return nullptr;
+}
+
+int QLuModelHandler::iGetSpecialModelCount(enSpecialModel_tag tag) const
+{
+    if (tag == enSpecialModelStatusSymbols)
+        return iCountModelsByFunctionCode(cAppIdStatusSymbol);
+    LU_LOG(enLogItemModelHandler, enLogModeWarning,
+           QStringLiteral("Modelzählung für Spezialmodel %1 wird nicht unterstützt").arg(int(tag)));
+    return -1;
+}
+
+bool QLuModelHandler::boHomeModelHasFocus() const
+{
+    const QLuBasicModel* pHome = m_pPrimaryModel;
+    if (!pHome && m_pMainMenuModel)
+        pHome = m_pMainMenuModel->pGetCurrentChild();
+    return pHome && pHome->boHasFocus();
+}
+
+void QLuModelHandler::preRunAllModels()
+{
+    if (m_pSystemModel)
+        m_pSystemModel->preRun();
+    for (QLuBasicModel* pModel : std::as_const(m_ModelList))
+        pModel->preRun();
+}
+
+void QLuModelHandler::checkConfigAllModels()
+{
+    for (QLuBasicModel* pModel : std::as_const(m_ModelList))
+        pModel->checkConfig();
+}
+
+void QLuModelHandler::TimeChanged(int seconds)
+{
+    if (seconds == 0)
+        return;
+    // A controller that reacts to the new time may change the registry.
+    const QList<QLuBasicModel*> models = m_ModelList;
+    for (QLuBasicModel* pModel : models) {
+        QLuBasicController* pController = pModel->pGetController();
+        if (!pController)
+            continue;
+        pController->TimeChanged(seconds);
+        pModel->TimeChanged(seconds);
+    }
+}
+
+GuiId_t QLuModelHandler::u16GetNextLocalGuiId()
+{
+    return m_u16NextLocalGuiId++;
+}
+
+u16_t QLuModelHandler::u16GetNextLocalChannel()
+{
+    return m_u16NextLocalChannel++;
+}
+
+QLuBasicModel* QLuModelHandler::pGetSystemModel()
+{
+    return m_pSystemModel;
+}
+
+bool QLuModelHandler::boIsChannelUsed(u16_t channel)
+{
+    return m_Channel2ModelMap.contains(channel);
+}
+
+void QLuModelHandler::setFocus(QLuBasicModel* pModel, bool flag)
+{
+    QLuBasicModel* pOld = m_pFocusedModel;
+    if (pOld && pOld != pModel)
+        pOld->ClearFocus(pModel);
+    m_pFocusedModel = pModel;
+    if (pModel)
+        pModel->SetFocus(flag, pOld);
+}
+
+void QLuModelHandler::focusHome(bool flag1, bool)
+{
+    QLuBasicModel* pHome = m_pPrimaryModel;
+    if (!pHome && m_pMainMenuModel) {
+        pHome = m_pMainMenuModel->pGetCurrentChild();
+        if (!pHome)
+            pHome = m_pMainMenuModel;
+    }
+    if (pHome)
+        setFocus(pHome, flag1);
+}
+
+QLuBasicModel* QLuModelHandler::pGetSpecialModel(int which)
+{
+    return std::as_const(*this).pGetSpecialModel(enSpecialModel_tag(which));
+}
+
+int QLuModelHandler::iGetListType(const QLuBasicModel* pModel)
+{
+    // The list types of the circle, generic and zoomed lists; their models answer by kind.
+    switch (pModel ? pModel->enGetModelKind() : QLuBasicModel::enModelKindUnknown) {
+    case QLuBasicModel::enModelKindCircleList:
+        return 0;
+    case QLuBasicModel::enModelKindGenericList:
+        return 1;
+    case QLuBasicModel::enModelKindZoomedList:
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+// The view handler is not part of the program yet: the view calls have no receiver.
+void QLuModelHandler::linkAndShow(QLuBasicController*, enView_t)
+{
+}
+
+QLuBasicView* QLuModelHandler::pGetView(enView_t)
+{
+    return nullptr;
+}
+
+void QLuModelHandler::setViewController(QLuBasicView*, QLuBasicController*)
+{
+}
+
+void QLuModelHandler::updateViewData(QLuBasicView*, int)
+{
+}

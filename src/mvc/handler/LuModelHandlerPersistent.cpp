@@ -1,0 +1,316 @@
+// The persistent-data file: the table of blocks, each model's block and the conversion
+// of the old file format.
+#include <QDataStream>
+#include <QFile>
+#include <QSettings>
+
+#include "LuLog.h"
+#include "LuModelHandler.h"
+#include "LuSettings.h"
+#include "LuSystemModel.h"
+
+namespace {
+typedef bool (*V0ConvertFn_t)(QDataStream& stream, const QString& key, QSettings* pPersistent);
+
+struct sV0Converter_t
+{
+    const char* pKeyPattern;
+    bool boWholeKey;
+    const char* pTypeName;
+    // Null while the model class that owns such blocks is not part of the program.
+    V0ConvertFn_t pConvert;
+};
+
+// Tried in this order; the first row whose pattern matches the key decides.
+const sV0Converter_t s_V0ConverterTable[] = {
+    {"SystemSettings", true, "QLuSystemModel::sPersistentConfig_t", &QLuSystemModel::convertV0Data},
+    {"SequenzAktor", true, "QLuSequenzAktorModel::sPersistentConfig_t", nullptr},
+    {"AlarmClock", true, "QLuAlarmClockModel::sPersistentConfig_t", nullptr},
+    {"QLuSzenenAktorModel", false, "QLuSzenenAktorModel::sPersistentConfig_t", nullptr},
+    {"QLuWochenUhrModel", false, "QLuWochenUhrModel::sPersistentConfig_t", nullptr},
+    {"QLuActuatorSetupModel", false, "QLuActuatorSetupModel::sPersistentConfig_t", nullptr},
+};
+
+// A user type in a variant of the old file.
+constexpr quint32 s_u32V0UserType = 127;
+const char s_acV0Header[] = "[persistent]";
+const char s_acVariantPlain[] = "=@Variant(";
+const char s_acVariantQuoted[] = "=\"@Variant(";
+constexpr int s_iVariantPrefixLength = 10;
+
+void logV0Failure(const QString& key, const QString& reason)
+{
+    LU_LOG(enLogItemModelHandler, enLogModeError,
+           QStringLiteral("ModelHandler: V0 block '%1' not converted: %2").arg(key, reason));
+}
+
+bool boStartsV0File(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.readLine().startsWith(s_acV0Header);
+}
+
+// Every block of the old file, by key; a later line with the same key replaces an earlier one.
+QMap<QString, QByteArray> readV0Blocks(const QString& path)
+{
+    QMap<QString, QByteArray> blocks;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return blocks;
+    file.readLine();
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        int pos = line.indexOf(s_acVariantPlain);
+        if (pos <= 0)
+            pos = line.indexOf(s_acVariantQuoted);
+        if (pos <= 0)
+            continue;
+        const QString key = QString::fromLatin1(line.left(pos));
+        QString value;
+        if (!QLuModelHandler::boUnescapeIniValue(line.mid(pos), value)) {
+            logV0Failure(key, QStringLiteral("list value"));
+            continue;
+        }
+        blocks.insert(key, value.mid(s_iVariantPrefixLength).toLatin1());
+    }
+    return blocks;
+}
+
+const sV0Converter_t* pFindV0Converter(const QString& key)
+{
+    for (const sV0Converter_t& row : s_V0ConverterTable) {
+        const QString pattern = QString::fromLatin1(row.pKeyPattern);
+        if (row.boWholeKey ? key == pattern : key.contains(pattern))
+            return &row;
+    }
+    return nullptr;
+}
+
+void convertV0Block(const QString& key, const QByteArray& bytes, QSettings* pSettings)
+{
+    const sV0Converter_t* pRow = pFindV0Converter(key);
+    if (!pRow) {
+        logV0Failure(key, QStringLiteral("no converter for this key"));
+        return;
+    }
+    const QByteArray typeName(pRow->pTypeName);
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_4_0);
+    quint32 u32Type = 0;
+    quint32 u32NameLength = 0;
+    stream >> u32Type >> u32NameLength;
+    if (stream.status() != QDataStream::Ok || u32Type != s_u32V0UserType
+        || u32NameLength != quint32(typeName.size() + 1) || bytes.indexOf(typeName) != 8) {
+        logV0Failure(key, QStringLiteral("not a '%1' record").arg(QString::fromLatin1(typeName)));
+        return;
+    }
+    if (!pRow->pConvert) {
+        logV0Failure(key, QStringLiteral("no converter for '%1' records").arg(QString::fromLatin1(typeName)));
+        return;
+    }
+    stream.skipRawData(int(u32NameLength));
+    if (!pRow->pConvert(stream, key, pSettings))
+        logV0Failure(key, QStringLiteral("converting the '%1' record failed").arg(QString::fromLatin1(typeName)));
+}
+
+bool boIsIniBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+int iHexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+}
+
+bool QLuModelHandler::boUnescapeIniValue(const QByteArray& raw, QString& out)
+{
+    out.clear();
+    const int n = int(raw.size());
+    int i = 0;
+    bool boQuoted = false;
+    bool boHadQuote = false;
+    const auto skipBlanks = [&]() {
+        while (i < n && boIsIniBlank(raw.at(i)))
+            ++i;
+    };
+    skipBlanks();
+    while (i < n) {
+        const char c = raw.at(i++);
+        if (c == '"') {
+            boQuoted = !boQuoted;
+            boHadQuote = true;
+            if (!boQuoted)
+                skipBlanks();
+        } else if (c == ',' && !boQuoted) {
+            return false;
+        } else if (c != '\\') {
+            out += QChar(uchar(c));
+        } else if (i < n) {
+            const char e = raw.at(i++);
+            switch (e) {
+            case 'a': out += QLatin1Char('\a'); break;
+            case 'b': out += QLatin1Char('\b'); break;
+            case 'f': out += QLatin1Char('\f'); break;
+            case 'n': out += QLatin1Char('\n'); break;
+            case 'r': out += QLatin1Char('\r'); break;
+            case 't': out += QLatin1Char('\t'); break;
+            case 'v': out += QLatin1Char('\v'); break;
+            case '"':
+            case '?':
+            case '\'':
+            case '\\':
+                out += QLatin1Char(e);
+                break;
+            case 'x': {
+                uint code = 0;
+                bool boDigits = false;
+                while (i < n && iHexDigit(raw.at(i)) >= 0) {
+                    code = (code << 4) | uint(iHexDigit(raw.at(i++)));
+                    boDigits = true;
+                }
+                if (boDigits)
+                    out += QChar(char16_t(code));
+                break;
+            }
+            case '\n':
+            case '\r':
+                if (i < n && (raw.at(i) == '\n' || raw.at(i) == '\r') && raw.at(i) != e)
+                    ++i;
+                break;
+            default:
+                if (e >= '0' && e <= '7') {
+                    uint code = uint(e - '0');
+                    while (i < n && raw.at(i) >= '0' && raw.at(i) <= '7')
+                        code = (code << 3) | uint(raw.at(i++) - '0');
+                    out += QChar(char16_t(code));
+                }
+                break;
+            }
+        }
+    }
+    if (!boHadQuote) {
+        int end = int(out.size());
+        while (end > 0 && (out.at(end - 1) == QLatin1Char(' ') || out.at(end - 1) == QLatin1Char('\t')))
+            --end;
+        out.truncate(end);
+    }
+    return true;
+}
+
+void QLuModelHandler::readAllPersistentSettings()
+{
+    // The old file is moved aside before the settings object opens the path, so that the
+    // object never reads it as the current format, and it is kept: a block whose
+    // conversion fails or that is cut short by a power loss can still be recovered.
+    const QString path = strGetPersistentPath();
+    QMap<QString, QByteArray> v0Blocks;
+    if (boStartsV0File(path)) {
+        const QString backup = path + QStringLiteral(".v0-backup");
+        QFile::remove(backup);
+        if (QFile::rename(path, backup)) {
+            LU_LOG(enLogItemModelHandler, enLogModeNormal,
+                   QStringLiteral("ModelHandler: read and (try to) convert V0 settings"));
+            LU_LOG(enLogItemModelHandler, enLogModeNormal,
+                   QStringLiteral("ModelHandler: V0 settings kept as '%1'").arg(backup));
+            v0Blocks = readV0Blocks(backup);
+        } else {
+            LU_LOG(enLogItemModelHandler, enLogModeError,
+                   QStringLiteral("ModelHandler: V0 settings not converted, cannot move '%1' to '%2'")
+                       .arg(path, backup));
+        }
+    }
+
+    QSettings* pSettings = pGetPersistentSettings();
+    for (auto it = v0Blocks.constBegin(); it != v0Blocks.constEnd(); ++it)
+        convertV0Block(it.key(), it.value(), pSettings);
+    pSettings->sync();
+
+    m_PersistentKeyMap.clear();
+    const QStringList groups = pSettings->childGroups();
+    for (const QString& group : groups)
+        m_PersistentKeyMap.insert(group, nullptr);
+    LU_LOG(enLogItemModelHandler, enLogModeNormal, QStringLiteral("ModelHandler: reading all persistent settings"));
+}
+
+void QLuModelHandler::handlePersistentSettings(QLuBasicModel* pModel)
+{
+    if (!pModel || !pModel->boHasFeature(QLuBasicModel::enFeaturePersistent))
+        return;
+    const QString key = pModel->strGetPersistentKey();
+    const bool boConfigured = pModel->boPersistentConfigured();
+    LU_LOG(enLogItemModelHandler, enLogModeVerbose,
+           QStringLiteral("PersistentSettings: handle '%1', ID %2, Overwr %3, FirstTime %4, key %5, configured %6, "
+                          "present %7")
+               .arg(strClassName(pModel))
+               .arg(pModel->GetGuiId())
+               .arg(int(pModel->boOverwritePersistentData()))
+               .arg(int(boIsFirstTimeClear()))
+               .arg(key)
+               .arg(int(boConfigured))
+               .arg(int(m_PersistentKeyMap.contains(key))));
+    if (!boConfigured)
+        return;
+
+    m_PersistentKeyMap.insert(key, pModel);
+    if (pModel->boOverwritePersistentData() && boIsFirstTimeClear()) {
+        pModel->PrepareWritePersistentSettings();
+        writePersistentSettings(pModel);
+    } else {
+        QByteArray record;
+        bool boApplied = false;
+        if (pModel->readPersistentRecord(record)) {
+            pModel->updatePersistentRecord();
+            if (pModel->boPersistentDataCompatible(record)) {
+                pModel->applyPersistentData(record);
+                boApplied = true;
+            } else {
+                LU_LOG(enLogItemModelHandler, enLogModeVerbose,
+                       QStringLiteral("handlePersistentSettings data incompatible"));
+            }
+        }
+        if (!boApplied)
+            writePersistentSettings(pModel);
+    }
+    pGetPersistentSettings()->sync();
+}
+
+void QLuModelHandler::writePersistentSettings(QLuBasicModel* pModel)
+{
+    if (!pModel)
+        return;
+    pModel->updatePersistentRecord();
+    pModel->writePersistentData();
+    pGetPersistentSettings()->sync();
+    LU_LOG(enLogItemModelHandler, enLogModeNormal,
+           QStringLiteral("PersistentSettings: write '%1', GuiId %2, key '%3'")
+               .arg(strClassName(pModel))
+               .arg(pModel->GetGuiId())
+               .arg(pModel->strGetPersistentKey()));
+}
+
+void QLuModelHandler::cleanupPersistentSettings()
+{
+    // On the shared settings object: a second object on the same file would hold its own
+    // picture of the file and write it back over the blocks the shared one wrote.
+    QSettings* pSettings = pGetPersistentSettings();
+    const QStringList groups = pSettings->childGroups();
+    for (const QString& group : groups) {
+        const auto it = m_PersistentKeyMap.constFind(group);
+        if (it != m_PersistentKeyMap.constEnd() && !it.value()) {
+            m_PersistentKeyMap.remove(group);
+            pSettings->remove(group);
+        }
+    }
+    pSettings->sync();
+    LU_LOG(enLogItemModelHandler, enLogModeNormal, QStringLiteral("ModelHandler: cleanup persistent settings"));
+}

@@ -1,0 +1,164 @@
+#include "LuSystemModel.h"
+
+#include <QFile>
+#include <QThread>
+
+#include "LuDataPointEvents.h"
+#include "LuEvent.h"
+#include "LuLog.h"
+#include "LuTimerDateTime.h"
+
+namespace {
+const u8_t cBuzzerChannel = 0;
+const u8_t cBuzzerIndex = 5;
+const int cNegativeQuitMs = 200;
+const int cMinSoundMs = 100;
+
+// The whole file with its white space simplified; false when it cannot be read.
+bool readSimplified(const QString& path, QString& text)
+{
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return false;
+    text = QString::fromLatin1(file.readAll()).simplified();
+    file.close();
+    return true;
+}
+
+void waitRetryDelay()
+{
+    QThread::msleep(QLuSystemModel::staticConfig().u8RetryDelay_ms);
+}
+}
+
+void QLuSystemModel::readMaxBrightness()
+{
+    const sStaticConfig_t& c = s_sStaticConfig;
+    m_u16MaxBrightness = c.u16MaxBrightness;
+    bool boRead = false;
+    for (int attempt = 0; !boRead && attempt < c.u8RetryCount + 1; ++attempt) {
+        QString text;
+        if (readSimplified(c.strMaxBrightnessFile, text)) {
+            m_u16MaxBrightness = u16_t(text.toUInt());
+            LU_LOG(enLogItemBackLight, enLogModeSpare,
+                   QStringLiteral("maximaler Helligkeitswert %2 (gelesen aus '%1', str: '%3')")
+                       .arg(c.strMaxBrightnessFile)
+                       .arg(m_u16MaxBrightness)
+                       .arg(text));
+            boRead = true;
+        } else {
+            waitRetryDelay();
+        }
+    }
+    if (!boRead)
+        LU_LOG(enLogItemBackLight, enLogModeError,
+               QStringLiteral("max. Helligkeitswert konnte nicht gelesen werden (%1 default)").arg(m_u16MaxBrightness));
+    else if (m_u16MaxBrightness > c.u16AbsMaxBrightness)
+        LU_LOG(enLogItemBackLight, enLogModeError,
+               QStringLiteral("gelesener max. Helligkeitswert %1 zu gross (absolut max. %2)")
+                   .arg(m_u16MaxBrightness)
+                   .arg(c.u16AbsMaxBrightness));
+}
+
+bool QLuSystemModel::updateBacklight()
+{
+    // Standby darkens the display through boSetBacklightValue(0) of the system controller.
+    int raw = 0;
+    if (!m_boPowerSave) {
+        int percent = m_boBacklightIsDayMode ? m_sPersistentConfig.u8BacklightValueDay
+                                             : m_sPersistentConfig.u8BacklightValueNight;
+        percent = qMax<int>(percent, m_u8BacklightValueMin);
+        raw = (int(m_u16MaxBrightness) * percent + 50) / 100;
+    }
+    return boSetBacklightValue(raw);
+}
+
+bool QLuSystemModel::boSetBacklightValue(int raw)
+{
+    const sStaticConfig_t& c = s_sStaticConfig;
+    const int value = qBound(0, raw, int(m_u16MaxBrightness));
+    QString text = QString::number(value);
+    LU_LOG(enLogItemBackLight, enLogModeSpare,
+           QStringLiteral("boSetBacklightValue: aktueller Helligkeitswert %1 (orig %2, Datei '%3', max. %4, Power %5)")
+               .arg(text)
+               .arg(raw)
+               .arg(c.strBacklightWriteFile)
+               .arg(m_u16MaxBrightness)
+               .arg(m_boPowerSave ? QStringLiteral("off") : QStringLiteral("on")));
+    bool boDone = false;
+    for (int attempt = 0; !boDone && attempt < c.u8RetryCount + 1; ++attempt) {
+        QFile out(c.strBacklightWriteFile);
+        if (out.exists() && out.open(QIODevice::WriteOnly)) {
+            out.write(QString::number(value).toLatin1());
+            out.close();
+            LU_LOG(enLogItemBackLight, enLogModeExtraVerbose,
+                   QStringLiteral("boSetBacklightValue: geschriebener Helligkeitswert: %1").arg(value));
+        } else {
+            LU_LOG(enLogItemBackLight, enLogModeVerbose,
+                   QStringLiteral("boSetBacklightValue: Fehler beim Schreiben Helligkeitswert : %1").arg(value));
+        }
+        text.clear();
+        bool boReadBack = readSimplified(c.strBacklightReadFile, text);
+        if (boReadBack) {
+            bool boNumber = false;
+            boDone = text.toInt(&boNumber) == value && boNumber;
+            LU_LOG(enLogItemBackLight, enLogModeExtraVerbose,
+                   QStringLiteral("boSetBacklightValue: aktueller Helligkeitswert der gelesen wird: '%1' (soll %2; %3)")
+                       .arg(text)
+                       .arg(value)
+                       .arg(boDone ? QStringLiteral("pass") : QStringLiteral("fail")));
+        }
+        if (!boDone) {
+            LU_LOG(enLogItemBackLight, enLogModeVerbose, "boSetBacklightValue: Fehler beim Ruecklesen Helligkeitswert");
+            LU_LOG(enLogItemBackLight, enLogModeNormal,
+                   QStringLiteral("boSetBacklightValue: Fehler beim Ruecklesen Helligkeitswert (Wdh %1)").arg(attempt));
+            waitRetryDelay();
+        }
+    }
+    if (!boDone)
+        LU_LOG(enLogItemBackLight, enLogModeError,
+               QStringLiteral("boSetBacklightValue: Fehler Helligkeitswert kann nicht geschrieben werden geschrieben %1 "
+                              "gelesen %2")
+                   .arg(raw)
+                   .arg(text));
+    return boDone;
+}
+
+void QLuSystemModel::postBuzzer(u32_t value)
+{
+    postEventToControllayer(new QLuI2CSetBuzzerDrehDrueckEvent(value, cBuzzerChannel, cBuzzerIndex));
+}
+
+void QLuSystemModel::playSound(int index, int durationMs)
+{
+    if (!m_sPersistentConfig.boSoundOn)
+        return;
+    if (index == enSoundStop) {
+        stopSound();
+    } else if (index == enSoundNegativeQuit) {
+        LU_LOG(enLogItemAppl, enLogModeNormal, "PlaySound: 'negative quit'");
+        postBuzzer(1);
+        m_pSoundDurationTimer->start(cNegativeQuitMs);
+    } else if (index >= 1 && index <= enSoundLast) {
+        LU_LOG(enLogItemAppl, enLogModeNormal,
+               QStringLiteral("PlaySound: '%1', duration %2").arg(index).arg(durationMs));
+        postBuzzer(u32_t(index));
+        m_pSoundDurationTimer->start(qMax(durationMs, cMinSoundMs));
+    } else {
+        LU_LOG(enLogItemConfig, enLogModeError,
+               QStringLiteral("ERROR: wrong index for sound: %1 (but max is %2)").arg(index).arg(int(enSoundLast)));
+    }
+}
+
+void QLuSystemModel::stopSound()
+{
+    LU_LOG(enLogItemAppl, enLogModeNormal, "stopSound");
+    postBuzzer(0);
+    m_pSoundDurationTimer->stop();
+}
+
+void QLuSystemModel::stopSoundIfActive()
+{
+    if (m_pSoundDurationTimer->isActive())
+        stopSound();
+}
