@@ -19,6 +19,7 @@ private slots:
     void fatalSignalEndsAtOnce_data();
     void fatalSignalEndsAtOnce();
     void restartCounterCountsStarts();
+    void systemSettingsWrittenWholeAndMended();
 
 private:
     QString path(const char* name) const { return m_dir->path() + QLatin1Char('/') + QLatin1String(name); }
@@ -169,6 +170,36 @@ void TestAppProgram::restartCounterCountsStarts()
         QSettings ini(path("Tavero.ini"), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("Application/RestartCounter")).toInt(), run);
     }
+}
+
+void TestAppProgram::systemSettingsWrittenWholeAndMended()
+{
+    {
+        QSettings ini(path("Tavero.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("SystemModel/u8Layout"), 258);
+        ini.setValue(QStringLiteral("SystemModel/DateTime/strDateFormatList"),
+                     QStringList{QStringLiteral("dd.MM.yyyy"), QStringLiteral("yyyy-MM-dd"), QStringLiteral("MM/dd")});
+        ini.setValue(QStringLiteral("SystemModel/FontSettings/u8FontSizeSet"), 5);
+    }
+    start();
+    stopWith(SIGTERM);
+
+    QSettings ini(path("Tavero.ini"), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("SystemModel"));
+    for (const char* group : {"Authorisation", "I18N", "ColorSettings", "FontSettings", "ScreenSaver", "DateTime",
+                              "StandardGuiIds", "Backlight"})
+        QVERIFY2(ini.childGroups().contains(QLatin1String(group)), group);
+    QVERIFY(ini.contains(QStringLiteral("u8Layout-comment")));
+    QVERIFY(ini.contains(QStringLiteral("Authorisation/i32KnobLongPressDuration-comment")));
+    // Cut to its 8 bits, and the two lists that may not stand as written fall back.
+    QCOMPARE(ini.value(QStringLiteral("u8Layout")).toInt(), 2);
+    QCOMPARE(ini.value(QStringLiteral("DateTime/strDateFormatList")).toStringList().size(), 2);
+    QCOMPARE(ini.value(QStringLiteral("FontSettings/u8FontSizeSet")).toInt(), 1);
+    ini.endGroup();
+
+    const QString text = log();
+    QCOMPARE(text.count(QStringLiteral("INI-Error: required size of strDateFormatList is 2 but contains 3 strings")), 1);
+    QCOMPARE(text.count(QStringLiteral("INI-Error: u8FontSizeSet 5 is no font size set")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAppProgram)

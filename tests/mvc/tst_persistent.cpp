@@ -407,8 +407,16 @@ void TestPersistent::cleanupRemovesUnclaimedBlocksOnly()
 
 void TestPersistent::v0FileIsBackedUpAndConverted()
 {
+    // An old system settings record as the old program streamed it.
+    QByteArray systemRecord;
+    {
+        QDataStream s(&systemRecord, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_4_0);
+        s << qint32(120000) << qint32(600000) << qint32(3) << true << qint32(5000)
+          << QStringLiteral("/mnt/pics") << qint8(80) << qint8(20) << false << qint8(1) << qint8(0) << true;
+    }
     const QByteArray content = s_strV0Header.toLatin1()
-        + v0Line("SystemSettings", v0Record("QLuSystemModel::sPersistentConfig_t", QByteArray(40, '\x01')))
+        + v0Line("SystemSettings", v0Record("QLuSystemModel::sPersistentConfig_t", systemRecord))
         + v0Line("Unknown", v0Record("Other::sPersistentConfig_t", "x")) + "\n";
     writeFile(persistentPath(), content);
     const qint64 mark = LogCapture::mark();
@@ -420,16 +428,19 @@ void TestPersistent::v0FileIsBackedUpAndConverted()
     QCOMPARE(readFile(backup), content);
     QVERIFY(!readFile(persistentPath()).startsWith("[persistent]"));
     QVERIFY(!groupsOf(persistentPath()).contains(QStringLiteral("persistent")));
-    // The record passed the type checks and reached the system model's converter: the only
-    // record about it, if any, is the converter's failure.
-    const int iAnyFailure = LogCapture::countStartingWith(
-        mark, enLogItemModelHandler, enLogModeError, QStringLiteral("ModelHandler: V0 block 'SystemSettings'"));
-    const int iConverterFailed = countRecords(
-        mark, enLogModeError,
-        v0Failure(QStringLiteral("SystemSettings"),
-                  QStringLiteral("converting the 'QLuSystemModel::sPersistentConfig_t' record failed")));
-    QVERIFY(iConverterFailed <= 1);
-    QCOMPARE(iAnyFailure, iConverterFailed);
+    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
+                                           QStringLiteral("ModelHandler: V0 block 'SystemSettings'")),
+             0);
+    {
+        QSettings converted(persistentPath(), QSettings::IniFormat);
+        converted.beginGroup(QStringLiteral("SystemSettings"));
+        QCOMPARE(converted.value(QStringLiteral("VERSION")).toInt(), 1);
+        QCOMPARE(converted.value(QStringLiteral("i32StandbyDelay")).toInt(), 600000);
+        QCOMPARE(converted.value(QStringLiteral("strPicturePath")).toString(), QStringLiteral("/mnt/pics"));
+        QCOMPARE(converted.value(QStringLiteral("u8BacklightValueDay")).toInt(), 80);
+        QCOMPARE(converted.value(QStringLiteral("u8BacklightValueNight")).toInt(), 20);
+        QCOMPARE(converted.value(QStringLiteral("boSummerTime")).toBool(), true);
+    }
     QCOMPARE(countRecords(mark, enLogModeError,
                           v0Failure(QStringLiteral("Unknown"), QStringLiteral("no converter for this key"))),
              1);
@@ -474,6 +485,10 @@ void TestPersistent::v0BlocksThatCannotBeConverted_data()
     QTest::newRow("whole key must match") << v0Line("SequenzAktor1", v0Record("QLuSequenzAktorModel::sPersistentConfig_t", "a"))
                                           << QStringLiteral("SequenzAktor1")
                                           << QStringLiteral("no converter for this key");
+    QTest::newRow("system record cut short")
+        << v0Line("SystemSettings", v0Record("QLuSystemModel::sPersistentConfig_t", QByteArray(6, '\x01')))
+        << QStringLiteral("SystemSettings")
+        << QStringLiteral("converting the 'QLuSystemModel::sPersistentConfig_t' record failed");
     QTest::newRow("case matters") << v0Line("alarmclock", v0Record("QLuAlarmClockModel::sPersistentConfig_t", "a"))
                                   << QStringLiteral("alarmclock") << QStringLiteral("no converter for this key");
     QTest::newRow("sequence actuator") << v0Line("SequenzAktor", v0Record("QLuSequenzAktorModel::sPersistentConfig_t", "a"))
