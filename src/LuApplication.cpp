@@ -16,6 +16,7 @@
 #include "LuSignalPipe.h"
 #include "LuSystemModel.h"
 #include "LuTimerDateTime.h"
+#include "LuViewHandler.h"
 
 namespace {
 // Watches every program event from program start to program end.
@@ -47,6 +48,16 @@ void installLanguage(const QString& language)
     if (s_pApplication)
         s_pApplication->setLanguage(language);
 }
+
+void switchIdle(bool boRun)
+{
+    if (!s_pApplication)
+        return;
+    if (boRun)
+        s_pApplication->startIdle();
+    else
+        s_pApplication->stopIdle();
+}
 }
 
 QLuApplication::sStaticConfig_t QLuApplication::s_sStaticConfig = {0, 0, false, false, false, 0, {}, {}, {}};
@@ -65,6 +76,7 @@ bool QLuApplication::s_boConfigRead = false;
 QLuApplication::QLuApplication(int& argc, char** argv)
     : QApplication(argc, argv)
     , m_pModelHandler(nullptr)
+    , m_pViewHandler(nullptr)
     , m_Translators(this)
     , m_pEMIBControllayer(nullptr)
     , m_pManagement(nullptr)
@@ -96,7 +108,9 @@ QLuApplication::QLuApplication(int& argc, char** argv)
     }
 
     readSettingsOnce();
+    QLuModelHandler::setIdleControl(switchIdle);
     m_pModelHandler = new QLuModelHandler(this);
+    m_pViewHandler = new QLuViewHandler(nullptr);
 
     QVariant serial;
     m_pModelHandler->value(enSysKeySerialNumber, serial, -1);
@@ -120,6 +134,9 @@ QLuApplication::~QLuApplication()
     // The handler's destructor withdraws its own registrations.
     delete m_pModelHandler;
     m_pModelHandler = nullptr;
+    QLuModelHandler::setIdleControl(nullptr);
+    delete m_pViewHandler;
+    m_pViewHandler = nullptr;
     m_pEMIBControllayer = nullptr;
     QLuSystemModel::setLanguageInstaller(nullptr);
     QLuAppServices::set(nullptr);
@@ -142,8 +159,10 @@ QLuApplication* QLuApplication::createLuApp(int& argc, char** argv)
 
 int QLuApplication::runLuApp(int argc, char** argv)
 {
-    createLuApp(argc, argv);
-    // The root view is shown here once the view handler registers it.
+    QLuApplication* pApp = createLuApp(argc, argv);
+    QLuViewHandler* pViews = pApp ? pApp->pGetViewHandler() : nullptr;
+    if (QWidget* pRoot = pViews ? pViews->pGetWidget(enViewRoot) : nullptr)
+        pRoot->show();
     const int result = exec();
     stopLuApp();
     return result;
@@ -176,6 +195,7 @@ void QLuApplication::createObjects()
 
 void QLuApplication::startGui()
 {
+    m_pViewHandler->createViews();
     QVariant layout;
     m_pModelHandler->value(enSysKeyLayout, layout, -1);
     m_pModelHandler->setVal(enSysKeyLayout, layout, -1);
@@ -190,6 +210,7 @@ void QLuApplication::startGui()
     }
     m_pModelHandler->defineStdConfig();
     m_pModelHandler->runConfiguration(true);
+    m_pModelHandler->startTimeout();
 
     pGetIniSettings()->sync();
     LU_LOGF(enLogItemThread, enLogModeVerbose, "GUI started (thread: 0x%08llx)",
@@ -198,13 +219,15 @@ void QLuApplication::startGui()
 
 void QLuApplication::customEvent(QEvent* e)
 {
-    // Program events reach the model handler once its event dispatch exists.
+    if (auto* pEvent = dynamic_cast<QLuEvent*>(e); pEvent && m_pModelHandler)
+        m_pModelHandler->customLuEvent(pEvent);
     e->accept();
 }
 
 void QLuApplication::doIdle()
 {
-    // The model handler works off its queue of operation events here once it has one.
+    if (m_pModelHandler)
+        m_pModelHandler->doIdle();
 }
 
 void QLuApplication::stopIdle()

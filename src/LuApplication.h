@@ -12,6 +12,7 @@
 #include "LuTranslators.h"
 
 class QLuModelHandler;
+class QLuViewHandler;
 class QLuEMIBControllayer;
 class QLuManagement;
 class cEMILokalerDownload;
@@ -61,6 +62,7 @@ public:
     void startIdle();
 
     QLuModelHandler* pGetModelHandler() const { return m_pModelHandler; }
+    QLuViewHandler* pGetViewHandler() const { return m_pViewHandler; }
     QLuEMIBControllayer* getEMIBControllayer() const { return m_pEMIBControllayer; }
     QLuManagement* getManagement() const { return m_pManagement; }
     cEMILokalerDownload* getLocalDownload() const { return m_pLocalDownload; }
@@ -88,6 +90,7 @@ protected:
 
 private:
     QLuModelHandler* m_pModelHandler;
+    QLuViewHandler* m_pViewHandler;
     QTimer m_IdleTimer;
     QLuTranslators m_Translators;
     QLuEMIBControllayer* m_pEMIBControllayer;

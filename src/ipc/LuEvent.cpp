@@ -88,19 +88,7 @@ QString typeName(int type)
 // are timed for their confirmation. No other event touches the clock.
 bool boIsTimedType(int type)
 {
-    switch (type) {
-    case QLuEvent::EV_GuiOperationRotateLeft:
-    case QLuEvent::EV_GuiOperationRotateRight:
-    case QLuEvent::EV_GuiOperationRotateStop:
-    case QLuEvent::EV_GuiOperationPressKnob:
-    case QLuEvent::EV_GuiOperationReleaseKnob:
-    case QLuEvent::EV_GuiOperationPressMenu:
-    case QLuEvent::EV_GuiOperationReleaseMenu:
-    case QLuEvent::EV_I2C_SERVICE_WRITE:
-        return true;
-    default:
-        return false;
-    }
+    return QLuEvent::boIsOperationType(type) || type == QLuEvent::EV_I2C_SERVICE_WRITE;
 }
 
 QString addressText(const void* p)
@@ -218,4 +206,20 @@ bool QLuEventLogger::eventFilter(QObject* pObj, QEvent* pEvent)
                    .arg(QString::fromLatin1(pObj->metaObject()->className()),
                         QString::number(int(pEvent->type())), addressText(QThread::currentThread())));
     return false;
+}
+
+bool QLuEvent::boIsOperationType(int type)
+{
+    switch (type) {
+    case EV_GuiOperationRotateLeft:
+    case EV_GuiOperationRotateRight:
+    case EV_GuiOperationRotateStop:
+    case EV_GuiOperationPressKnob:
+    case EV_GuiOperationReleaseKnob:
+    case EV_GuiOperationPressMenu:
+    case EV_GuiOperationReleaseMenu:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -88,6 +88,8 @@ public:
 
     const QString& name() const { return m_strName; }
     static u32_t u32GetObjectCount();
+    // Knob turns and the presses and releases of knob and menu key.
+    static bool boIsOperationType(int type);
 
     // Milliseconds since creation; 0 for events whose creation time never ran.
     int iGetAge() const;

@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "TaveroRun.h"
+
 #include <csignal>
 
 // The real display program, started on the offscreen platform in a folder of its own.
@@ -22,65 +24,25 @@ private slots:
     void systemSettingsWrittenWholeAndMended();
 
 private:
-    QString path(const char* name) const { return m_dir->path() + QLatin1Char('/') + QLatin1String(name); }
-    QString log() const;
-    void start();
-    void stopWith(int sig);
+    QString path(const char* name) const { return m_run->path(name); }
+    QString log() const { return m_run->log(); }
+    void start() { QVERIFY(m_run->boStart()); }
+    void stopWith(int sig) { QVERIFY(m_run->boStopWith(sig)); }
 
-    QScopedPointer<QTemporaryDir> m_dir;
-    QScopedPointer<QProcess> m_process;
+    QScopedPointer<TaveroRun> m_run;
 };
 
 void TestAppProgram::init()
 {
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
-    // Only what keeps the program off the machine's own folders and sends the log to a file.
-    QSettings ini(path("Tavero.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Application/strPresistentPath"), m_dir->path());
-    ini.setValue(QStringLiteral("Application/strProgressBarFile"), path("progressbar"));
-    ini.setValue(QStringLiteral("LogHandler/u8LogChannels"), 1);
-    ini.setValue(QStringLiteral("LogHandler/i8LogMode"), 5);
-    ini.setValue(QStringLiteral("LogHandler/strLogFileName"), path("log.lst"));
+    m_run.reset(new TaveroRun(5));
+    QVERIFY(m_run->boValid());
 }
 
 void TestAppProgram::cleanup()
 {
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(30000);
-    }
-    if (QTest::currentTestFailed() && m_process)
-        qWarning("program output:\n%s", m_process->readAllStandardError().constData());
-    m_process.reset();
-}
-
-QString TestAppProgram::log() const
-{
-    QFile f(path("log.lst"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-void TestAppProgram::start()
-{
-    // The log file grows from start to start.
-    const int started = int(log().count(QStringLiteral("GUI started (thread: 0x")));
-    m_process.reset(new QProcess);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    m_process->setProcessEnvironment(env);
-    m_process->start(QStringLiteral(TAVERO_BINARY), {QStringLiteral("-P") + m_dir->path()});
-    QVERIFY(m_process->waitForStarted(30000));
-    QTRY_COMPARE_WITH_TIMEOUT(int(log().count(QStringLiteral("GUI started (thread: 0x"))), started + 1, 60000);
-}
-
-void TestAppProgram::stopWith(int sig)
-{
-    QCOMPARE(m_process->state(), QProcess::Running);
-    QCOMPARE(::kill(pid_t(m_process->processId()), sig), 0);
-    QVERIFY(m_process->waitForFinished(30000));
-    QCOMPARE(m_process->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_process->exitCode(), 1);
+    if (QTest::currentTestFailed() && m_run->process())
+        qWarning("program output:\n%s", m_run->process()->readAllStandardError().constData());
+    m_run.reset();
 }
 
 void TestAppProgram::startWritesSettingsAndBanner()
@@ -106,7 +68,7 @@ void TestAppProgram::startWritesSettingsAndBanner()
     QVERIFY(text.contains(QRegularExpression(
         QStringLiteral(R"(\(compiled \w{3} [ \d]\d \d{4} - \d\d:\d\d:\d\d\) started at \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})"))));
     // It runs until told to stop.
-    QCOMPARE(m_process->state(), QProcess::Running);
+    QCOMPARE(m_run->process()->state(), QProcess::Running);
     stopWith(SIGTERM);
 }
 
@@ -155,7 +117,7 @@ void TestAppProgram::fatalSignalEndsAtOnce()
     start();
     stopWith(sig);
 
-    const QString err = QString::fromLocal8Bit(m_process->readAllStandardError());
+    const QString err = QString::fromLocal8Bit(m_run->process()->readAllStandardError());
     QCOMPARE(err.count(QStringLiteral("APPL ERROR: received signal %1; errno ").arg(name)), 1);
     // The call stack follows on stderr; the program did not shut down.
     QVERIFY(err.contains(QStringLiteral(TAVERO_BINARY "(")));

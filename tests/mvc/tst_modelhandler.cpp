@@ -992,10 +992,13 @@ void TstModelHandler::dumpAndStates()
     QString out;
     m_pHandler->dump(out, 0);
     QCOMPARE(out, QString());
+    // A new handler runs the screen-saver delay; the reset stops it.
+    QVERIFY(m_pHandler->dumpString(QString(), 4).startsWith(QStringLiteral("enStateNormal, enDisplayStateNormal, SysTimeout in ")));
+    m_pHandler->resetState();
     QCOMPARE(m_pHandler->dumpString(QString(), 4), QStringLiteral("enStateNormal, enDisplayStateNormal"));
     QCOMPARE(m_pHandler->dumpString(QString(), 5), QStringLiteral("QLuModelHandler: enStateNormal, enDisplayStateNormal"));
     QCOMPARE(m_pHandler->strDownloadStatus(),
-             QStringLiteral("enStateNormal, enDisplayStateNormal, 21 (TiO 0), Succ 0 (err 0, inf 0), clear 0, run 0"));
+             QStringLiteral("enStateNormal, enDisplayStateNormal, enMsgTypeNone (TiO 0), Succ 0 (err 0, inf 0), clear 0, run 0"));
 
     qint64 m = LogCapture::mark();
     m_pHandler->setState(QLuModelHandler::enStateConfiguration);

@@ -4,7 +4,9 @@
 
 #include "LuBasicController.h"
 #include "LuLog.h"
+#include "LuMessageMVC.h"
 #include "LuSystemModel.h"
+#include "LuViewHandler.h"
 
 namespace {
 // GUI thread only, like the handler itself.
@@ -26,7 +28,7 @@ QLuModelHandler* pGetModelHandler()
 
 QLuModelHandler::QLuModelHandler(QObject* parent)
     : QLuObject(parent),
-      m_enConfigMsgType(0),
+      m_enConfigMsgType(QLuMsg::enMsgTypeNone),
       m_boMinDispTimeOver(false),
       m_boPidDownloadDone(false),
       m_u16PidDownloadErrorCode(0),
@@ -67,9 +69,13 @@ QLuModelHandler::QLuModelHandler(QObject* parent)
     m_pOperationTimeout = new QLuTimer(QStringLiteral("OperationTimeout"), this);
     m_pSysTimeout = new QLuTimer(QStringLiteral("SysTimeout"), this);
     m_pConfigTimeout = new QLuTimer(QStringLiteral("ConfigTimeout"), this);
+    connect(m_pOperationTimeout, &QLuTimer::timeout, this, &QLuModelHandler::OperationTimeoutOver);
+    connect(m_pSysTimeout, &QLuTimer::timeout, this, &QLuModelHandler::SysDelayTimeoutOver);
+    connect(m_pConfigTimeout, &QLuTimer::timeout, this, &QLuModelHandler::ConfigTimeoutOver);
     m_pOperationTimeout->setSingleShot(true);
     m_pSysTimeout->setSingleShot(true);
     m_pConfigTimeout->setSingleShot(true);
+    startSysDelayTimeout();
 }
 
 QLuModelHandler::~QLuModelHandler()
@@ -351,10 +357,14 @@ QLuBasicModel* QLuModelHandler::pGetSpecialModel(enSpecialModel_tag tag) const
         return m_pMainMenuModel;
     case enSpecialModelMainMenuChild:
         return m_pMainMenuModel ? m_pMainMenuModel->pGetCurrentChild() : nullptr;
-    case enSpecialModelTopMessage:
-        // Shown messages come only from message definitions, whose class the program does
-        // not have yet: none is shown.
-        return nullptr;
+    case enSpecialModelTopMessage: {
+        QLuMessageModel* pTop = nullptr;
+        for (QLuMessageModel* pMessage : m_MessageList) {
+            if (!pTop || pMessage->enGetSeverity() > pTop->enGetSeverity())
+                pTop = pMessage;
+        }
+        return pTop;
+    }
     case enSpecialModelSystemMenu: {
         QLuBasicModel* pModel = m_GuiId2ModelMap.value(guiIdOfKey(enSysKeySystemMenuGuiId), nullptr);
         return pModel && m_pMainMenuModel && pModel->pGetParentModel() == m_pMainMenuModel ? pModel : nullptr;
@@ -447,28 +457,6 @@ bool QLuModelHandler::boIsChannelUsed(u16_t channel)
     return m_Channel2ModelMap.contains(channel);
 }
 
-void QLuModelHandler::setFocus(QLuBasicModel* pModel, bool flag)
-{
-    QLuBasicModel* pOld = m_pFocusedModel;
-    if (pOld && pOld != pModel)
-        pOld->ClearFocus(pModel);
-    m_pFocusedModel = pModel;
-    if (pModel)
-        pModel->SetFocus(flag, pOld);
-}
-
-void QLuModelHandler::focusHome(bool flag1, bool)
-{
-    QLuBasicModel* pHome = m_pPrimaryModel;
-    if (!pHome && m_pMainMenuModel) {
-        pHome = m_pMainMenuModel->pGetCurrentChild();
-        if (!pHome)
-            pHome = m_pMainMenuModel;
-    }
-    if (pHome)
-        setFocus(pHome, flag1);
-}
-
 QLuBasicModel* QLuModelHandler::pGetSpecialModel(int which)
 {
     return std::as_const(*this).pGetSpecialModel(enSpecialModel_tag(which));
@@ -489,20 +477,27 @@ int QLuModelHandler::iGetListType(const QLuBasicModel* pModel)
     }
 }
 
-// The view handler is not part of the program yet: the view calls have no receiver.
-void QLuModelHandler::linkAndShow(QLuBasicController*, enView_t)
+// Without a view handler (tests of the model handler alone) the view calls have no receiver.
+void QLuModelHandler::linkAndShow(QLuBasicController* pController, enView_t id)
 {
+    if (QLuViewHandler* pViews = pGetViewHandler())
+        pViews->linkAndShow(pController, id);
 }
 
-QLuBasicView* QLuModelHandler::pGetView(enView_t)
+QLuBasicView* QLuModelHandler::pGetView(enView_t id)
 {
-    return nullptr;
+    QLuViewHandler* pViews = pGetViewHandler();
+    return pViews ? pViews->pGetView(id) : nullptr;
 }
 
-void QLuModelHandler::setViewController(QLuBasicView*, QLuBasicController*)
+void QLuModelHandler::setViewController(QLuBasicView* pView, QLuBasicController* pController)
 {
+    if (pView)
+        pView->setController(pController);
 }
 
-void QLuModelHandler::updateViewData(QLuBasicView*, int)
+void QLuModelHandler::updateViewData(QLuBasicView* pView, int number)
 {
+    if (pView)
+        pView->updateData(number);
 }

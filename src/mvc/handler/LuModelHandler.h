@@ -12,10 +12,13 @@
 #include <utility>
 
 #include "LuBasicModel.h"
+#include "LuMsg.h"
 #include "LuMvcServices.h"
 #include "LuObject.h"
 #include "LuTimerDateTime.h"
 
+class QLuMessageDefModel;
+class QLuMessageModel;
 class QLuSystemModel;
 
 // The one owner of every function model: the creator registry, the registered models by
@@ -222,6 +225,8 @@ private:
     // Both checks with the linking in between.
     bool boCheckAndPrepare();
     void startConfiguration(bool boStart);
+    // The view handler's reset, when the view tree exists.
+    void resetViews();
     // Every channel entry of the model, so that no data point reaches it any more.
     void removeChannelEntries(const QLuBasicModel* pModel);
 
@@ -230,7 +235,7 @@ private:
     static bool s_boConfigRead;
 
     QString m_strPidFile;
-    int m_enConfigMsgType;
+    QLuMsg::enMsgType_t m_enConfigMsgType;
     bool m_boMinDispTimeOver;
     bool m_boPidDownloadDone;
     u16_t m_u16PidDownloadErrorCode;
@@ -245,7 +250,7 @@ private:
     QMap<GuiId_t, QLuBasicModel*> m_GuiId2ModelMap;
     QList<QLuBasicModel*> m_ModelList;
     QList<QLuBasicModel*> m_MessageDefList;
-    QList<QLuBasicModel*> m_MessageList;
+    QList<QLuMessageModel*> m_MessageList;
     QMap<QString, QLuBasicModel*> m_PersistentKeyMap;
     QLuSystemModel* m_pSystemModel;
     QLuBasicModel* m_pPinCodeModel;
@@ -264,6 +269,138 @@ private:
     bool m_boConfigRunning;
     bool m_boCleaningLock;
     QMap<u8_t, QPair<QString, QString>> m_VersionMap;
+
+    // Event dispatch.
+public:
+    // The application's idle timer, switched through a hook that the application sets:
+    // the handler does not know the application class. Without a hook nothing is switched.
+    typedef void (*IdleControl_t)(bool boRun);
+    static void setIdleControl(IdleControl_t pControl);
+
+    bool customLuEvent(QLuEvent* pEvent);
+    bool customOperationEvent(QLuEvent* pEvent);
+    bool processSingleLuEvent(QLuEvent* pEvent);
+    bool boIsBusy() const { return m_boBusy; }
+    int iGetQueuedEventCount() const { return m_OperationEventQueue.size(); }
+
+public slots:
+    void doIdle();
+
+private:
+    // Owns the queued copies, oldest first.
+    struct sEventQueue_t : QList<QLuEvent*>
+    {
+        ~sEventQueue_t();
+    };
+
+    void queueOperationEvent(const QLuEvent* pEvent, const char* pszText);
+    void routeVersionHello(const QLuEvent* pEvent);
+    void routeConfigRecord(const QLuEvent* pEvent);
+    void routePowerEvent(bool boPowerSave);
+    void processKnobRelease(QLuEvent* pEvent, int mode);
+    void processMenuRelease(QLuEvent* pEvent);
+    void openPinCodeInput();
+    // The focused model takes the event, then its controller refreshes its own view.
+    void passToFocused(QLuEvent* pEvent);
+    void grabPictures();
+
+    static IdleControl_t s_pIdleControl;
+    sEventQueue_t m_OperationEventQueue;
+
+
+    // Focus.
+public:
+    void setOrResumeFocus(bool boSet, QLuBasicModel* pModel, bool boFlag);
+    void resumeFocus(QLuBasicModel* pModel);
+
+private:
+    // The controller's title, else the model's own, else "unknown".
+    QString strFocusName(const QLuBasicModel* pModel) const;
+
+    // Message display.
+public:
+    // The first definition of the type, null when there is none.
+    QLuMessageDefModel* pGetMessageDefModel(QLuMsg::enMsgType_t type) const;
+    QLuMessageModel* pShowMessage(QLuMsg::enMsgType_t type, bool boActivate);
+    QLuMessageModel* pShowMessage(QLuMsg::enMsgType_t type, const QString& text, bool boActivate);
+    void closeMessage(QLuMsg::enMsgType_t type);
+    void addMessage(QLuMessageModel* pMessage);
+    void removeMessage(QLuMessageModel* pMessage);
+    void activateMessageDisplay(QLuMessageModel* pMessage, bool boStartOperationTimeout);
+    void returnFromMessageDisplay(QLuBasicModel* pMessage, bool boActivatePrimary);
+    const QList<QLuMessageModel*>& shownMessages() const { return m_MessageList; }
+    // The built-in message definitions of the standard configuration.
+    static void defineStdMessages();
+
+public slots:
+    void blockingOperationFinished(QLuMsg::enClosingType_t closing, QLuMsg::enMsgType_t type);
+
+    // Application download hand-off.
+public:
+    // What made the download and configuration message handling look at its status again.
+    enum enModelHandlerEvent_t
+    {
+        enMhEvNone = 0,
+        enMhEvStartPidDownload = 1,
+        enMhEvPidDownloadInProgress = 2,
+        enMhEvPidDownloadMinDispOver = 3,
+        enMhEvPidDownloadTimeout = 4,
+        enMhEvPidDownloadFinished = 5,
+        enMhEvServiceClear = 6,
+        enMhEvServiceWriteConfig = 7,
+        enMhEvServiceRun = 8,
+        enMhEvServiceRestart = 9,
+        enMhEvMinDispTimeOver = 10,
+        enMhEvMsgPidDownloadClosed = 11,
+        enMhEvMsgPidDownloadErrorClosed = 12,
+        enMhEvMsgPidDownloadTimeoutClosed = 13,
+        enMhEvMsgLoadingConfigClosed = 14,
+        enMhEvMsgLoadingConfigTimeoutClosed = 15,
+        enMhEvMsgClosed = 16
+    };
+    Q_ENUM(enModelHandlerEvent_t)
+
+    void startPidDownload(const QString& path);
+    void handleDownloadConfig(enModelHandlerEvent_t event);
+    // Replaces the configuration message on display; a timeout below 1 runs without time-out.
+    void dispConfigMessage(QLuMsg::enMsgType_t type, int timeout, const QString* pText);
+    QLuMsg::enMsgType_t enGetConfigMsgType() const { return m_enConfigMsgType; }
+    const QString& strGetPidFile() const { return m_strPidFile; }
+
+public slots:
+    void closedMessage(QLuMsg::enClosingType_t closing, QLuMsg::enMsgType_t type);
+    void minDispTimeOver();
+    void ConfigTimeoutOver();
+
+private:
+    // The oldest shown message of the configuration message on display, null when none.
+    QLuMessageModel* pGetShownConfigMessage() const;
+    // The shown message closes once its minimum display time is over; no time-out any more.
+    void closeShownOnMinDispTime(QLuMessageModel* pShown);
+    // A closed error or time-out message leaves the device with its standard configuration.
+    void fallBackToStdConfig();
+    // The service run has come and the loading message is gone: the new set starts.
+    void finishLoadingConfig();
+
+    // Time-outs, day and night, backlight and knob colour.
+public:
+    void startTimeout();
+    void startOperationTimeout();
+    void startSysDelayTimeout();
+    void setBusy(bool boBusy);
+    // Sends the colour of the focused model's scheme, by day or by night, to the knob.
+    void updateKnobLight();
+
+public slots:
+    void OperationTimeoutOver();
+    void SysDelayTimeoutOver();
+    void changedDptBacklight(bool on);
+    void changedDptDayNight(bool day);
+
+private:
+    bool boSystemFlag(int key) const;
+    int iSystemInt(int key) const;
+    QString strStateNames() const;
 };
 
 // The one model handler, null before its constructor and after its destructor.

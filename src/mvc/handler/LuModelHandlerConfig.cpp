@@ -12,9 +12,9 @@
 #include "LuSecrets.h"
 #include "LuStdLocalModel.h"
 #include "LuSystemModel.h"
+#include "LuViewHandler.h"
 
 namespace {
-enum { cStdMessageCount = 13 };
 
 // The record of an accepted configuration record; it goes out when the caller's work is done.
 void openConfigRecord(std::optional<QLuLogger>& rec, const char* pPrefix, const QLuBasicModel* pModel,
@@ -130,6 +130,8 @@ void QLuModelHandler::createSystemModel()
         pOld->doValue(enSysKeyPowerSave, powerSave, cNoSelector);
     m_pSystemModel = qobject_cast<QLuSystemModel*>(QLuSystemModel::pGetInstance(QByteArray(), cChannelLocal));
     if (m_pSystemModel) {
+        connect(m_pSystemModel, &QLuSystemModel::sigOnChangeDptBacklight, this, &QLuModelHandler::changedDptBacklight);
+        connect(m_pSystemModel, &QLuSystemModel::sigOnChangeDptDayNight, this, &QLuModelHandler::changedDptDayNight);
         handlePersistentSettings(m_pSystemModel);
         m_pSystemModel->doSetVal(enSysKeyPowerSave, powerSave, cNoSelector);
         m_pSystemModel->updateBacklight();
@@ -156,8 +158,7 @@ void QLuModelHandler::defineStdConfig()
     // a local model of its kind. The list titles (key 5304) need the list classes.
     auto add = [this](QLuBasicModel::enModelKind_t kind, FunctionCode_t appId, GuiId_t guiId, GuiId_t parentGuiId,
                       u8_t pos) { registerStdModel(new QLuStdLocalModel(this, kind, appId, guiId, parentGuiId, pos)); };
-    for (int i = 0; i < cStdMessageCount; ++i)
-        add(QLuBasicModel::enModelKindMessageDef, cAppIdMessageDef, u16GetNextLocalGuiId(), 0, 0);
+    defineStdMessages();
     const GuiId_t mainMenu = guiIdOfKey(enSysKeyMainMenuGuiId);
     const GuiId_t systemMenu = guiIdOfKey(enSysKeySystemMenuGuiId);
     const GuiId_t deviceSettings = guiIdOfKey(enSysKeyDeviceSettingsListGuiId);
@@ -191,9 +192,17 @@ bool QLuModelHandler::boCheckAndPrepare()
 void QLuModelHandler::startConfiguration(bool boStart)
 {
     m_boConfigRunning = true;
-    // The views and the time-outs have no owner yet: a start only returns the focus home.
-    if (boStart)
-        focusHome(true, true);
+    if (!boStart)
+        return;
+    resetViews();
+    focusHome(true, true);
+    startTimeout();
+}
+
+void QLuModelHandler::resetViews()
+{
+    if (QLuViewHandler* pViews = pGetViewHandler())
+        pViews->resetViews();
 }
 
 void QLuModelHandler::runConfiguration(bool boStart)
@@ -316,6 +325,7 @@ bool QLuModelHandler::boClearConfig(bool boClearAlways)
     m_boIsUserConfig = false;
     m_boConfigRunning = false;
     setFocus(nullptr, false);
+    resetViews();
     while (!m_ModelList.isEmpty()) {
         QLuBasicModel* pModel = m_ModelList.first();
         deregisterModel(pModel);

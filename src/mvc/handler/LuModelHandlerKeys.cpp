@@ -2,9 +2,11 @@
 
 #include <QSettings>
 
+#include <algorithm>
 #include <iterator>
 
 #include "LuLog.h"
+#include "LuMessageMVC.h"
 #include "LuMvcProtocol.h"
 #include "LuSettings.h"
 #include "LuSystemModel.h"
@@ -16,8 +18,7 @@ namespace {
 int s_iValueDepth = 0;
 int s_iSetValDepth = 0;
 
-enum : int { cKeyLanguageText = 5301, cKeyLanguage = 30070, cKeySysLanguage = 30071 };
-enum : int { cMsgTypeNone = 21 };
+enum : int { cKeyLanguageText = 5301 };
 enum : int { cDumpFlagState = 4 };
 
 const char* stateKey(QLuModelHandler::enState_t state)
@@ -97,10 +98,13 @@ bool QLuModelHandler::setVal(int key, const QVariant& v, Selector_t sel)
 QVariant& QLuModelHandler::doValue(int key, QVariant& v, Selector_t sel) const
 {
     switch (key) {
-    case enMhKeyMsgSeverity:
-        // Only message models count, and the program has none yet.
-        v = 0;
+    case enMhKeyMsgSeverity: {
+        int severity = 0;
+        for (const QLuMessageModel* pMessage : m_MessageList)
+            severity = std::max(severity, int(pMessage->enGetSeverity()));
+        v = severity;
         break;
+    }
     case enMhKeyVersionCount:
         v = int(m_VersionMap.size());
         break;
@@ -177,10 +181,9 @@ QString& QLuModelHandler::dump(QString& out, int flags) const
 
 QString QLuModelHandler::strDownloadStatus() const
 {
-    // The message types are registered with the message classes, which the program does
-    // not have yet: the type shows as its number.
     return QStringLiteral("%1, %3 (TiO %4), Succ %5 (err %6, inf %7), clear %8, run %9")
-        .arg(dumpString(QString(), cDumpFlagState), QString::number(m_enConfigMsgType),
+        .arg(dumpString(QString(), cDumpFlagState),
+             QString::fromLatin1(EnumValToKey(QLuMsg::staticMetaObject, "enMsgType_t", m_enConfigMsgType)),
              QString::number(int(m_boMinDispTimeOver)), QString::number(int(m_boPidDownloadDone)),
              QString::number(m_u16PidDownloadErrorCode), QString::number(m_u32PidDownloadErrorInfo),
              QString::number(int(m_boServiceClear)), QString::number(int(m_boServiceRun)));
@@ -223,7 +226,7 @@ void QLuModelHandler::clearDownloadData()
 {
     LU_LOG(enLogItemModelHandler, enLogModeSpare, "clearDownloadData");
     m_strPidFile.clear();
-    m_enConfigMsgType = cMsgTypeNone;
+    m_enConfigMsgType = QLuMsg::enMsgTypeNone;
     m_boMinDispTimeOver = false;
     m_boPidDownloadDone = false;
     m_boServiceClear = false;
@@ -245,6 +248,6 @@ void QLuModelHandler::applyModelLanguage(QLuBasicModel* pModel)
     QVariant language;
     pSource->value(cKeyLanguageText, language, cNoSelector, true);
     if (language.toString().isEmpty())
-        value(cKeySysLanguage, language, cNoSelector);
-    setVal(cKeyLanguage, language, 1);
+        value(enSysKeySysLanguage, language, cNoSelector);
+    setVal(enSysKeyLanguage, language, 1);
 }

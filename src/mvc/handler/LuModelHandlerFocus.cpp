@@ -1,0 +1,157 @@
+#include "LuModelHandler.h"
+
+#include "LuBasicController.h"
+#include "LuLog.h"
+#include "LuMessageMVC.h"
+
+namespace {
+
+enum : int {
+    cKeyTitle = 101,
+    cKeyChildFocusSet = 800,
+    cKeyChildFocusCleared = 801,
+    cKeyChildFocusSuspended = 802,
+    cKeyChildFocusResumed = 803,
+    cKeyOperationMode = 500,
+    cKeyPinTarget = 10406,
+    cKeyPinPassRelease = 10407,
+    cKeyPinReturnModel = 10408
+};
+// The main menu's operation mode while its PIN protection has not been passed.
+enum : int { cModePinLocked = 3 };
+
+void notifyParent(const QLuBasicModel* pModel, int key)
+{
+    if (QLuBasicController* pParent = pModel->pGetParentController())
+        pParent->setVal(key, int(pModel->GetGuiId()), cNoSelector, true);
+}
+
+void logFocus(const char* pWhat, const QLuBasicModel* pModel, const QString& name)
+{
+    LU_LOG(enLogItemModelHandler, enLogModeVerbose,
+           QStringLiteral("%1 of: %2 '%3', Id: %4")
+               .arg(QString::fromLatin1(pWhat), strClassName(pModel), name, QString::number(pModel->GetGuiId())));
+}
+
+} // namespace
+
+QString QLuModelHandler::strFocusName(const QLuBasicModel* pModel) const
+{
+    QVariant v;
+    if (const QLuBasicController* pController = pModel->pGetController())
+        pController->value(cKeyTitle, v, cNoSelector, false);
+    if (!v.isValid())
+        pModel->value(cKeyTitle, v, cNoSelector, false);
+    return v.isValid() ? v.toString() : QStringLiteral("unknown");
+}
+
+void QLuModelHandler::setOrResumeFocus(bool boSet, QLuBasicModel* pModel, bool boFlag)
+{
+    QLuBasicModel* pOld = m_pFocusedModel;
+    if (pOld) {
+        if (boSet)
+            pOld->ClearFocus(pModel);
+        else
+            pOld->SuspendFocus();
+        notifyParent(pOld, boSet ? cKeyChildFocusCleared : cKeyChildFocusSuspended);
+        if (QLuLogHandler::boLogEnabled(enLogItemModelHandler, enLogModeVerbose)) {
+            QVariant title;
+            logFocus(boSet ? "ClearFocus" : "SuspendFocus", pOld,
+                     pOld->value(cKeyTitle, title, cNoSelector, false).toString());
+        }
+        m_pFocusedModel = nullptr;
+    }
+    if (pModel) {
+        if (boSet)
+            pModel->SetFocus(boFlag, pOld);
+        else
+            pModel->ResumeFocus();
+        m_pFocusedModel = pModel;
+        notifyParent(pModel, boSet ? cKeyChildFocusSet : cKeyChildFocusResumed);
+        updateKnobLight();
+        if (QLuBasicController* pController = pModel->pGetController())
+            linkAndShow(pController, pController->enGetActiveView());
+        if (QLuLogHandler::boLogEnabled(enLogItemModelHandler, enLogModeVerbose))
+            logFocus(boSet ? "SetFocus" : "ResumeFocus", pModel, strFocusName(pModel));
+    }
+    if (m_boCleaningLock) {
+        startOperationTimeout();
+        return;
+    }
+    QLuMessageDefModel* pCleaning = pGetMessageDefModel(QLuMsg::enMsgTypeClean);
+    if (!pCleaning || pCleaning->messages().isEmpty() || pCleaning->messages().first() != pModel)
+        return;
+    LU_LOG(enLogItemMsg, enLogModeNormal, "activating cleaning message");
+    setDisplayState(enDisplayStateMessage);
+    m_boCleaningLock = true;
+    if (!connect(pCleaning, &QLuMessageDefModel::sigClosedMessage, this, &QLuModelHandler::blockingOperationFinished,
+                 Qt::UniqueConnection))
+        LU_LOG(enLogItemMsg, enLogModeError, "could not connect 'blockingOperationFinished' to close message slot");
+    for (QLuTimer* pTimer : {m_pOperationTimeout, m_pSysTimeout}) {
+        if (pTimer && pTimer->isActive())
+            pTimer->stop();
+    }
+}
+
+void QLuModelHandler::setFocus(QLuBasicModel* pModel, bool flag)
+{
+    setOrResumeFocus(true, pModel, flag);
+}
+
+void QLuModelHandler::resumeFocus(QLuBasicModel* pModel)
+{
+    setOrResumeFocus(false, pModel, true);
+}
+
+void QLuModelHandler::focusHome(bool boPrimary, bool boTopMessage)
+{
+    setState(enStateNormal);
+    QLuBasicModel* pPrimary = pGetSpecialModel(enSpecialModelPrimary);
+    if (boPrimary && pPrimary) {
+        // The display language returns to the system language with the start position.
+        QVariant language;
+        value(enSysKeySysLanguage, language, cNoSelector);
+        setVal(enSysKeyLanguage, language, 1);
+        setFocus(pPrimary, true);
+        setDisplayState(enDisplayStatePrimary);
+        return;
+    }
+    QLuBasicModel* pTopMessage = pGetSpecialModel(enSpecialModelTopMessage);
+    if (!boPrimary && boTopMessage && m_enDisplayState == enDisplayStateMessage && pTopMessage) {
+        setFocus(pTopMessage, true);
+        return;
+    }
+    QLuBasicModel* pTarget = nullptr;
+    if (boTopMessage && pTopMessage) {
+        setDisplayState(enDisplayStateMessage);
+        pTarget = pTopMessage;
+    } else {
+        if (!m_pMainMenuModel) {
+            LU_LOG(enLogItemModelHandler, enLogModeError, "ERROR: focusHome: no main menu");
+            return;
+        }
+        pTarget = pGetSpecialModel(enSpecialModelMainMenuChild);
+        // A main menu without entries takes the focus itself.
+        if (!pTarget)
+            pTarget = m_pMainMenuModel;
+        QVariant mode;
+        if (const QLuBasicController* pMenuController = m_pMainMenuModel->pGetController())
+            pMenuController->value(cKeyOperationMode, mode, cNoSelector, true);
+        if (mode.isValid() && mode.toInt() == cModePinLocked) {
+            QLuBasicController* pPinController = m_pPinCodeModel ? m_pPinCodeModel->pGetController() : nullptr;
+            if (!pPinController) {
+                LU_LOG(enLogItemModelHandler, enLogModeError,
+                       "ERROR: focusHome: main menu locked by PIN, but there is no PIN-code input");
+                return;
+            }
+            pPinController->setVal(cKeyPinTarget, QVariant::fromValue(pTarget), cNoSelector, true);
+            pPinController->setVal(cKeyPinReturnModel, QVariant::fromValue(m_pPrimaryModel), cNoSelector, true);
+            pPinController->setVal(cKeyPinPassRelease, false, cNoSelector, true);
+            pTarget = m_pPinCodeModel;
+            setDisplayState(enDisplayStatePinCodeInput);
+        } else {
+            setDisplayState(enDisplayStateNormal);
+        }
+    }
+    setFocus(pTarget, true);
+}

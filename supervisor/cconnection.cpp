@@ -1,0 +1,171 @@
+#include "cconnection.h"
+
+#include "cpducoder.h"
+#include "cpduparser.h"
+#include "cstatemachine.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEvent>
+#include <QTcpSocket>
+
+QString getHexString(const QByteArray& data)
+{
+    return QString::fromLatin1(data.toHex(' ').toUpper());
+}
+
+CServerConnection::CServerConnection(QObject* pParent, CPDUDecoder& decoder, CPDUEncoder& encoder,
+                                     CPDUParser& parser, quint8 u8LogLevel)
+    : QTcpServer(pParent)
+    , m_Decoder(decoder)
+    , m_Encoder(encoder)
+    , m_Parser(parser)
+    , m_u8LogLevel(u8LogLevel)
+{
+    OMBREL_ENTRY(m_u8LogLevel);
+}
+
+returntyp_t CServerConnection::connectTaveroApp()
+{
+    OMBREL_ENTRY(m_u8LogLevel);
+    if (isListening()) {
+        qCritical() << errorString();
+        return -1;
+    }
+    connect(this, &QTcpServer::newConnection, this, &CServerConnection::acceptConnection);
+    if (!listen(QHostAddress::LocalHost, m_u16Port)) {
+        qCritical() << errorString();
+        return -1;
+    }
+    return 0;
+}
+
+void CServerConnection::acceptConnection()
+{
+    OMBREL_ENTRY(m_u8LogLevel);
+    QTcpSocket* pSocket = nextPendingConnection();
+    if (!pSocket) {
+        OMBREL_LOG(m_u8LogLevel, 1, QStringLiteral("error"));
+        QCoreApplication::postEvent(parent(), new QEvent(QEvent::Type(CStateMachine::MSG_EVENT_APP_SHUTDOWN)));
+        return;
+    }
+    if (m_pClientSocket) {
+        qWarning() << "further client refused, the display program is connected:"
+                   << pSocket->peerAddress().toString() << pSocket->peerPort();
+        pSocket->abort();
+        pSocket->deleteLater();
+        return;
+    }
+    m_pClientSocket = pSocket;
+    m_Decoder.reset();
+    m_baPdu.clear();
+    connect(m_pClientSocket, &QTcpSocket::readyRead, this, &CServerConnection::slotReadyRead);
+    connect(m_pClientSocket, &QTcpSocket::errorOccurred, this, &CServerConnection::slotError);
+    connect(m_pClientSocket, &QTcpSocket::disconnected, this, &CServerConnection::slotDisconnected);
+    QCoreApplication::postEvent(parent(), new QEvent(QEvent::Type(CStateMachine::MSG_EVENT_ESTABLISHED)));
+    OMBREL_LOG(m_u8LogLevel, 3, QStringLiteral("okay"));
+}
+
+void CServerConnection::slotReadyRead()
+{
+    OMBREL_ENTRY(m_u8LogLevel);
+    QByteArray baData = m_pClientSocket->readAll();
+    if (baData.isEmpty())
+        return;
+    OMBREL_LOG(m_u8LogLevel, 4, getHexString(baData));
+    while (!baData.isEmpty() && m_Decoder.decoder(baData, m_baPdu)) {
+        m_Parser.parse(m_baPdu);
+        m_baPdu.clear();
+    }
+}
+
+void CServerConnection::slotDisconnected()
+{
+    OMBREL_ENTRY(m_u8LogLevel);
+}
+
+void CServerConnection::slotError(QAbstractSocket::SocketError socketError)
+{
+    OMBREL_ENTRY(m_u8LogLevel);
+    QString strDescription;
+    switch (socketError) {
+    case QAbstractSocket::UnknownSocketError:
+        strDescription = QStringLiteral("An unidentified error occurred.");
+        break;
+    case QAbstractSocket::ConnectionRefusedError:
+        strDescription = QStringLiteral("The connection was refused by the peer (or timed out).");
+        break;
+    case QAbstractSocket::RemoteHostClosedError:
+        strDescription = QStringLiteral("The remote host closed the connection. Note that the client socket "
+                                        "(i.e., this socket) will be closed after the remote close "
+                                        "notification has been sent.");
+        break;
+    case QAbstractSocket::HostNotFoundError:
+        strDescription = QStringLiteral("The host address was not found.");
+        break;
+    case QAbstractSocket::SocketAccessError:
+        strDescription = QStringLiteral("The socket operation failed because the application lacked the "
+                                        "required privileges.");
+        break;
+    case QAbstractSocket::SocketResourceError:
+        strDescription = QStringLiteral("The local system ran out of resources (e.g., too many sockets).");
+        break;
+    case QAbstractSocket::SocketTimeoutError:
+        strDescription = QStringLiteral("The socket operation timed out.");
+        break;
+    case QAbstractSocket::DatagramTooLargeError:
+        strDescription = QStringLiteral("The datagram was larger than the operating system's limit (which "
+                                        "can be as low as 8192 bytes).");
+        break;
+    case QAbstractSocket::NetworkError:
+        strDescription = QStringLiteral("An error occurred with the network (e.g., the network cable was "
+                                        "accidentally plugged out).");
+        break;
+    case QAbstractSocket::AddressInUseError:
+        strDescription = QStringLiteral("The address specified to QUdpSocket::bind() is already in use and "
+                                        "was set to be exclusive.");
+        break;
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        strDescription = QStringLiteral("The address specified to QUdpSocket::bind() does not belong to the "
+                                        "host.");
+        break;
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        strDescription = QStringLiteral("The requested socket operation is not supported by the local "
+                                        "operating system (e.g., lack of IPv6 support).");
+        break;
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        strDescription = QStringLiteral("The socket is using a proxy, and the proxy requires authentication.");
+        break;
+    default:
+        strDescription = m_pClientSocket ? m_pClientSocket->errorString() : errorString();
+        break;
+    }
+    qWarning() << strDescription;
+    emit sigError();
+}
+
+returntyp_t CServerConnection::GetLiveSignal()
+{
+    OMBREL_ENTRY(m_u8LogLevel);
+    if (!m_pClientSocket || m_pClientSocket->state() != QAbstractSocket::ConnectedState)
+        return -1;
+    QByteArray baPdu;
+    m_Parser.snd_confirmed_service_request_pdu(CPDUParser::enLiveSignal, baPdu);
+    QByteArray baFrame;
+    m_Encoder.encode(baPdu, baFrame);
+    OMBREL_LOG(m_u8LogLevel, 4, getHexString(baFrame));
+    return m_pClientSocket->write(baFrame) == baFrame.size() ? 0 : -1;
+}
+
+void CServerConnection::close()
+{
+    OMBREL_ENTRY(m_u8LogLevel);
+    QTcpServer::close();
+    if (m_pClientSocket) {
+        // Closing on purpose is not a failure of the display program.
+        disconnect(m_pClientSocket, nullptr, this, nullptr);
+        m_pClientSocket->disconnectFromHost();
+        delete m_pClientSocket;
+    }
+    m_pClientSocket = nullptr;
+}

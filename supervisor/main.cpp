@@ -1,7 +1,0 @@
-#include <QCoreApplication>
-
-int main(int argc, char* argv[])
-{
-    QCoreApplication app(argc, argv);
-    return 0;
-}

@@ -1,0 +1,32 @@
+#include "cstatemachine.h"
+#include "ombrelbase.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+int main(int argc, char* argv[])
+{
+    OMBREL_LOG(1, 0,
+               QStringLiteral("ombrel version 0.0.0.2 vom %1 %2 wurde gestartet!")
+                   .arg(QLatin1String(__DATE__), QLatin1String(__TIME__)));
+
+    QString strProgramPath;
+    if (argc >= 2)
+        strProgramPath = QString::fromLocal8Bit(argv[1]);
+    quint8 u8LogLevel = 0;
+    if (argc >= 3) {
+        u8LogLevel = quint8(QByteArray(argv[2]).toInt());
+        if (u8LogLevel > 6)
+            u8LogLevel = 6;
+    }
+
+    if (strProgramPath.isEmpty() || !QFileInfo::exists(strProgramPath)) {
+        OMBREL_LOG(1, 0, QStringLiteral("Datei nicht vorhanden"));
+        OMBREL_LOG(1, 0, QStringLiteral("ENDE"));
+        return OMBREL_EXIT_GIVEN_UP;
+    }
+
+    QCoreApplication app(argc, argv);
+    CStateMachine stateMachine(strProgramPath, u8LogLevel, sOmbrelSettings_t::fromEnvironment());
+    return app.exec();
+}

@@ -1,0 +1,33 @@
+#ifndef TAVERORUN_H
+#define TAVERORUN_H
+
+#include <QProcess>
+#include <QScopedPointer>
+#include <QString>
+#include <QTemporaryDir>
+
+// The real display program on the offscreen platform, in a folder of its own whose
+// settings file keeps it off the machine's own folders and sends its log to a file.
+class TaveroRun
+{
+public:
+    // Writes the settings file that the program starts with; i8LogMode is the log level.
+    explicit TaveroRun(int logMode);
+    ~TaveroRun();
+
+    bool boValid() const { return m_dir.isValid(); }
+    QString path(const char* name) const;
+    QString log() const;
+    QProcess* process() { return m_process.data(); }
+
+    // Starts the program; true once it logged one more "GUI started" than before.
+    bool boStart();
+    // Sends the signal; true when the program then ended with exit code 1.
+    bool boStopWith(int sig);
+
+private:
+    QTemporaryDir m_dir;
+    QScopedPointer<QProcess> m_process;
+};
+
+#endif

@@ -1,0 +1,287 @@
+// Runs the supervisor as it runs on the board, with a stand-in display program whose
+// behaviour per start is written into its folder, and a plain file as watchdog.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr quint16 s_u16Port = 1754;
+
+bool portFree()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, s_u16Port);
+}
+
+// A zombie has ended too; only its parent's reaping is missing.
+bool processGone(const QByteArray& baPid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(QString::fromLatin1(baPid)));
+    return !status.open(QIODevice::ReadOnly) || status.readAll().contains("State:\tZ");
+}
+
+} // namespace
+
+class TestOmbrelBlackBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void givesUpAtOnce_data();
+    void givesUpAtOnce();
+    void feedsWatchdogFromFirstReady();
+    void noReadyReportEndsWithoutRestart();
+    void restarts_data();
+    void restarts();
+    void givesUpAfterFourthStart();
+    void watchdogThatCannotBeOpened();
+    void secondClientIsRefused();
+    void busyPortEndsBeforeStart();
+
+private:
+    void startOmbrel(const QString& strPlan, const QStringList& lstArguments = {});
+    QString path(const QString& strName) const { return QDir(m_dir.path()).filePath(strName); }
+    QList<QByteArray> logLines() const;
+    int starts() const;
+    int acksOfLastStart() const;
+    qint64 watchdogBytes() const { return QFileInfo(path(QStringLiteral("wd"))).size(); }
+    bool ombrelRunning() const { return m_ombrel.state() != QProcess::NotRunning; }
+
+    QTemporaryDir m_dir;
+    QProcess m_ombrel;
+    QByteArray m_baOutput;
+    QProcessEnvironment m_env;
+};
+
+void TestOmbrelBlackBox::init()
+{
+    QVERIFY(m_dir.isValid());
+    QDir(m_dir.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_dir.path()));
+    m_baOutput.clear();
+
+    // The port is fixed; something else holding it would make every run here fail.
+    for (int i = 0; i < 50 && !portFree(); ++i)
+        QTest::qWait(200);
+    if (!portFree())
+        QSKIP("port 1754 on 127.0.0.1 is taken by another process");
+
+    QFile watchdog(path(QStringLiteral("wd")));
+    QVERIFY(watchdog.open(QIODevice::WriteOnly));
+    m_env = QProcessEnvironment::systemEnvironment();
+    m_env.insert(QStringLiteral("OMBREL_STANDIN_DIR"), m_dir.path());
+    m_env.insert(QStringLiteral("OMBREL_WATCHDOG_DEVICE"), path(QStringLiteral("wd")));
+    m_env.insert(QStringLiteral("OMBREL_APP_READY_MS"), QStringLiteral("15000"));
+    m_env.insert(QStringLiteral("OMBREL_LIVESIGNAL_MS"), QStringLiteral("1500"));
+    m_env.insert(QStringLiteral("OMBREL_NEXT_LIVESIGNAL_MS"), QStringLiteral("100"));
+    m_env.insert(QStringLiteral("OMBREL_WATCHDOG_MS"), QStringLiteral("100"));
+    m_env.insert(QStringLiteral("OMBREL_STOP_WAIT_MS"), QStringLiteral("5000"));
+}
+
+void TestOmbrelBlackBox::cleanup()
+{
+    if (ombrelRunning()) {
+        m_ombrel.terminate();
+        if (!m_ombrel.waitForFinished(10000)) {
+            m_ombrel.kill();
+            m_ombrel.waitForFinished(10000);
+        }
+    }
+    m_ombrel.disconnect(this);
+    // A stand-in ends when its link goes; none may be left for the next test.
+    for (const QByteArray& baLine : logLines()) {
+        if (baLine.startsWith("start "))
+            QTRY_VERIFY_WITH_TIMEOUT(processGone(baLine.split(' ').value(1)), 20000);
+    }
+}
+
+void TestOmbrelBlackBox::startOmbrel(const QString& strPlan, const QStringList& lstArguments)
+{
+    QFile plan(path(QStringLiteral("plan")));
+    QVERIFY(plan.open(QIODevice::WriteOnly | QIODevice::Text));
+    plan.write(strPlan.toUtf8());
+    plan.close();
+
+    m_ombrel.setProcessEnvironment(m_env);
+    m_ombrel.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&m_ombrel, &QProcess::readyRead, this, [this] { m_baOutput += m_ombrel.readAll(); });
+    m_ombrel.start(QStringLiteral(OMBREL_PATH),
+                   lstArguments.isEmpty() ? QStringList{QStringLiteral(OMBREL_STANDIN_PATH), QStringLiteral("3")}
+                                          : lstArguments);
+    QVERIFY(m_ombrel.waitForStarted(10000));
+}
+
+QList<QByteArray> TestOmbrelBlackBox::logLines() const
+{
+    QFile log(path(QStringLiteral("log")));
+    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return log.readAll().split('\n');
+}
+
+int TestOmbrelBlackBox::starts() const
+{
+    int iStarts = 0;
+    for (const QByteArray& baLine : logLines())
+        iStarts += baLine.startsWith("start ") ? 1 : 0;
+    return iStarts;
+}
+
+int TestOmbrelBlackBox::acksOfLastStart() const
+{
+    int iAcks = 0;
+    for (const QByteArray& baLine : logLines()) {
+        if (baLine.startsWith("start "))
+            iAcks = 0;
+        else if (baLine.startsWith("ack "))
+            ++iAcks;
+    }
+    return iAcks;
+}
+
+void TestOmbrelBlackBox::givesUpAtOnce_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("no program") << QStringList() << "Datei nicht vorhanden";
+    QTest::newRow("program missing") << QStringList{QStringLiteral("/nonexistent/Tavero"), QStringLiteral("3")}
+                                     << "Datei nicht vorhanden";
+    QTest::newRow("program not executable") << QStringList{QStringLiteral("plan"), QStringLiteral("3")}
+                                            << "ombrel end";
+}
+
+void TestOmbrelBlackBox::givesUpAtOnce()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, text);
+
+    // An empty argument list would mean the stand-in; "plan" stands for a file that exists.
+    if (arguments.value(0) == QLatin1String("plan"))
+        arguments[0] = path(QStringLiteral("plan"));
+    QFile plan(path(QStringLiteral("plan")));
+    QVERIFY(plan.open(QIODevice::WriteOnly));
+    plan.close();
+
+    m_ombrel.setProcessEnvironment(m_env);
+    m_ombrel.setProcessChannelMode(QProcess::MergedChannels);
+    m_ombrel.start(QStringLiteral(OMBREL_PATH), arguments);
+    QVERIFY(m_ombrel.waitForFinished(30000));
+    m_baOutput = m_ombrel.readAll();
+    QCOMPARE(m_ombrel.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_ombrel.exitCode(), 1);
+    QVERIFY2(m_baOutput.contains(text.toUtf8()), m_baOutput.constData());
+    QVERIFY(m_baOutput.contains("ombrel version 0.0.0.2 vom "));
+    QCOMPARE(watchdogBytes(), 0);
+}
+
+void TestOmbrelBlackBox::feedsWatchdogFromFirstReady()
+{
+    startOmbrel(QStringLiteral("normal"));
+    QTRY_VERIFY_WITH_TIMEOUT(acksOfLastStart() >= 3, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(watchdogBytes() >= 3, 30000);
+    QFile watchdog(path(QStringLiteral("wd")));
+    QVERIFY(watchdog.open(QIODevice::ReadOnly));
+    const QByteArray baFed = watchdog.readAll();
+    QCOMPARE(baFed, QByteArray(baFed.size(), '\0'));
+    QVERIFY(ombrelRunning());
+    QCOMPARE(starts(), 1);
+    QCOMPARE(m_baOutput.count("Neustart der Applikation"), 1);
+}
+
+void TestOmbrelBlackBox::noReadyReportEndsWithoutRestart()
+{
+    m_env.insert(QStringLiteral("OMBREL_APP_READY_MS"), QStringLiteral("1000"));
+    startOmbrel(QStringLiteral("silent\nnormal"));
+    QVERIFY(m_ombrel.waitForFinished(60000));
+    QCOMPARE(m_ombrel.exitCode(), 1);
+    QCOMPARE(starts(), 1);
+    QCOMPARE(watchdogBytes(), 0);
+}
+
+void TestOmbrelBlackBox::restarts_data()
+{
+    QTest::addColumn<QString>("firstRun");
+    // Killed outright: the process error and the socket error of one crash must give
+    // one restart, not the end of the supervisor.
+    QTest::newRow("crash") << "crash";
+    QTest::newRow("answers stop") << "hang";
+    QTest::newRow("shut-down report") << "exit";
+}
+
+void TestOmbrelBlackBox::restarts()
+{
+    QFETCH(QString, firstRun);
+    startOmbrel(firstRun + QStringLiteral("\nnormal\nnormal"));
+    QTRY_VERIFY_WITH_TIMEOUT(starts() == 2 && acksOfLastStart() >= 5, 60000);
+    const qint64 i64Fed = watchdogBytes();
+    QVERIFY(i64Fed > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(watchdogBytes() > i64Fed, 30000);
+    QVERIFY(ombrelRunning());
+    QCOMPARE(starts(), 2);
+    QVERIFY2(m_baOutput.contains("Watchdog laeuft bereits"), m_baOutput.constData());
+    QVERIFY(!m_baOutput.contains("MSG_EVENT_ERROR"));
+}
+
+void TestOmbrelBlackBox::givesUpAfterFourthStart()
+{
+    startOmbrel(QStringLiteral("crash\nhang\nexit\ncrash\nnormal"));
+    QVERIFY(m_ombrel.waitForFinished(120000));
+    m_baOutput += m_ombrel.readAll();
+    QCOMPARE(m_ombrel.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_ombrel.exitCode(), 1);
+    QCOMPARE(starts(), 4);
+    QVERIFY(watchdogBytes() > 0);
+    QVERIFY2(m_baOutput.contains("Die Applikation wurde bereits 4 mal neugestartet"), m_baOutput.constData());
+    QVERIFY(m_baOutput.contains("ombrel end"));
+}
+
+void TestOmbrelBlackBox::watchdogThatCannotBeOpened()
+{
+    m_env.insert(QStringLiteral("OMBREL_WATCHDOG_DEVICE"), path(QStringLiteral("missing/wd")));
+    startOmbrel(QStringLiteral("normal"));
+    QVERIFY(m_ombrel.waitForFinished(120000));
+    m_baOutput += m_ombrel.readAll();
+    QCOMPARE(m_ombrel.exitCode(), 1);
+    QCOMPARE(starts(), 4);
+    QCOMPARE(m_baOutput.count("open watchdog"), 4);
+}
+
+void TestOmbrelBlackBox::secondClientIsRefused()
+{
+    startOmbrel(QStringLiteral("normal"));
+    QTRY_VERIFY_WITH_TIMEOUT(acksOfLastStart() >= 2, 30000);
+
+    QTcpSocket intruder;
+    intruder.connectToHost(QHostAddress::LocalHost, s_u16Port);
+    QVERIFY(intruder.waitForConnected(10000));
+    // A shut-down report and a foreign acknowledge that must reach nothing.
+    intruder.write(QByteArray::fromHex("0201000103021BF2070003"));
+    QTRY_COMPARE_WITH_TIMEOUT(intruder.state(), QAbstractSocket::UnconnectedState, 30000);
+
+    const int iAcks = acksOfLastStart();
+    QTRY_VERIFY_WITH_TIMEOUT(acksOfLastStart() >= iAcks + 3, 30000);
+    QVERIFY(ombrelRunning());
+    QCOMPARE(starts(), 1);
+    QVERIFY2(m_baOutput.contains("further client refused"), m_baOutput.constData());
+}
+
+void TestOmbrelBlackBox::busyPortEndsBeforeStart()
+{
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::LocalHost, s_u16Port));
+    startOmbrel(QStringLiteral("normal"));
+    QVERIFY(m_ombrel.waitForFinished(60000));
+    QCOMPARE(m_ombrel.exitCode(), 1);
+    QCOMPARE(starts(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestOmbrelBlackBox)
+#include "tst_ombrel_blackbox.moc"
