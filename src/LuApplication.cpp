@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "LuEMIBControllayer.h"
+#include "LuEMIBEventAssistent.h"
 #include "LuEvent.h"
 #include "LuLog.h"
 #include "LuModelHandler.h"
@@ -189,8 +191,12 @@ const char* QLuApplication::pszGetVersion()
 
 void QLuApplication::createObjects()
 {
-    // The control layer (boUseI2c chooses I2C or TCP), the management and the local
-    // download driver join here with the bus link; until then nothing is posted to them.
+    m_pEMIBControllayer = new QLuEMIBControllayer(this, s_sStaticConfig.boUseI2c
+                                                            ? QLuEMIBControllayer::enCommDeviceI2c
+                                                            : QLuEMIBControllayer::enCommDeviceTcp);
+    // The management and the local download driver join here with their subsystems;
+    // until then nothing is posted to them.
+    postEventToEventAssistent(new QLuEvent(QLuEvent::EV_I2CEA_INIT));
 }
 
 void QLuApplication::startGui()
@@ -326,8 +332,7 @@ QVariant& QLuApplication::value(int key, QVariant& val, Selector_t sel) const
 
 QObject* QLuApplication::pGetControllayer()
 {
-    // The bus link objects are not QObjects the runtime can see until they exist.
-    return nullptr;
+    return m_pEMIBControllayer;
 }
 
 QObject* QLuApplication::pGetManagement()
@@ -342,18 +347,18 @@ QObject* QLuApplication::pGetLocalDownload()
 
 QObject* QLuApplication::pGetEventAssistent()
 {
-    return nullptr;
+    return m_pEMIBControllayer ? m_pEMIBControllayer->getEventAssistent() : nullptr;
 }
 
 bool QLuApplication::boCanSendDebugText()
 {
-    return false;
+    return m_pEMIBControllayer && m_pEMIBControllayer->boTestFlag();
 }
 
 void QLuApplication::sendDebugText(const QByteArray& utf8Line)
 {
-    // Without a control layer there is no one to send it.
-    Q_UNUSED(utf8Line);
+    if (m_pEMIBControllayer)
+        m_pEMIBControllayer->sendDebugText(utf8Line);
 }
 
 bool QLuApplication::boShowLogMessage(int msgType, const QString& line)

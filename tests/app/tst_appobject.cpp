@@ -6,6 +6,7 @@
 
 #include "LogCapture.h"
 #include "LuApplication.h"
+#include "LuEMIBControllayer.h"
 #include "LuModelHandler.h"
 #include "LuSystemModel.h"
 
@@ -119,7 +120,8 @@ void TestAppObject::servicesPointAtApplication()
     QLuAppServices* pServices = QLuAppServices::pGet();
     QVERIFY(pServices);
     QCOMPARE(pServices->pGetApplication(), qApp);
-    QCOMPARE(pServices->pGetControllayer(), nullptr);
+    QVERIFY(pServices->pGetControllayer());
+    QCOMPARE(pServices->pGetControllayer(), static_cast<QObject*>(qobject_cast<QLuApplication*>(qApp)->getEMIBControllayer()));
     QCOMPARE(pServices->boShowLogMessage(13, QStringLiteral("x")), false);
     QCOMPARE(pServices->systemValue(enSysKeyTranslationPath, -1).toString(),
              QCoreApplication::applicationDirPath() + QStringLiteral("/translation"));

@@ -1,0 +1,122 @@
+#ifndef LUTCP_CONNECTION_H
+#define LUTCP_CONNECTION_H
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+#include "LuBasicTypes.h"
+#include "LuEMIBEncoder.h"
+
+class QTcpSocket;
+class QLuEvent;
+
+// The byte stuffing of a frame over TCP: STX, the frame with every STX, ETX and ESC
+// replaced by ESC and its code, ETX.
+class PDU
+{
+protected:
+    static constexpr char STX = 0x02;
+    static constexpr char ETX = 0x03;
+    static constexpr char ESC = 0x1B;
+    static constexpr char ESC_STX = char(0xF1);
+    static constexpr char ESC_ETX = char(0xF2);
+    static constexpr char ESC_ESC = char(0xF3);
+};
+
+class LuTCP_PDUEncoder : public QObject, private PDU
+{
+    Q_OBJECT
+public:
+    explicit LuTCP_PDUEncoder(QObject* parent);
+
+    // Appends the stuffed frame to out; out is not cleared.
+    void encode(const QByteArray& frame, QByteArray& out) const;
+};
+
+// Takes the received bytes in whatever pieces TCP delivers them: state, pending escape and
+// the frame collected so far carry over from one call to the next.
+class LuTCP_PDUDecoder : public QObject, private PDU
+{
+    Q_OBJECT
+public:
+    enum enState_t
+    {
+        PDU_LOOK_STX = 0,
+        PDU_LOOK_ETX = 1
+    };
+    // A collection longer than the largest bus access unit frame cannot be a frame.
+    static constexpr int s_iMaxFrameSize = EMIB::iFrameMaxSize;
+
+    explicit LuTCP_PDUDecoder(QObject* parent);
+
+    enState_t enGetState() const { return m_enState; }
+
+signals:
+    void sigEmpfange(const QByteArray& frame);
+
+public slots:
+    void slotEmpfange(const QByteArray& bytes);
+
+private:
+    enState_t m_enState = PDU_LOOK_STX;
+    bool m_boEscape = false;
+    QByteArray m_Frame;
+};
+
+// The bus access unit link over TCP: one client at a time plays the bus access unit.
+// Every received byte goes out through sigEmpfange as it came, for one stateful decoder.
+class CServerConnection : public QTcpServer
+{
+    Q_OBJECT
+public:
+    // The CServerConnection group, fields named like the keys.
+    struct sStaticConfig_t
+    {
+        u16_t u16TcpPort;
+        QString strListenAddress;
+    };
+
+    explicit CServerConnection(QObject* parent);
+    ~CServerConnection() override;
+
+    // Writes the already stuffed bytes to the client; boLog allows the records.
+    void Send(const QByteArray& bytes, bool boLog);
+    // True while a client is connected.
+    bool boConnected() const;
+
+    static void readSettingsOnce();
+    static void readSettings();
+    static const sStaticConfig_t& config() { return s_sStaticConfig; }
+
+    // Keep-alive of an accepted client: a peer that stops answering is found dead after
+    // the idle time plus the probes.
+    static constexpr int s_iKeepAliveIdleSecs = 10;
+    static constexpr int s_iKeepAliveIntervalSecs = 2;
+    static constexpr int s_iKeepAliveProbes = 3;
+
+signals:
+    void sigEmpfange(const QByteArray& bytes);
+    void sigPostEvent(QLuEvent* pEvent);
+
+public slots:
+    void slotReadyRead();
+    void slotDisconnected();
+    void slotError(QAbstractSocket::SocketError error);
+    void acceptConnection();
+
+private:
+    void dropClient();
+    static QHostAddress listenAddress();
+
+    QTcpSocket* m_pSocket = nullptr;
+
+    static sStaticConfig_t s_sStaticConfig;
+    static const sStaticConfig_t s_sStaticConfigDefault;
+    static bool s_boConfigRead;
+};
+
+#endif

@@ -1,0 +1,118 @@
+#ifndef BAUTESTPEER_H
+#define BAUTESTPEER_H
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+class QTcpSocket;
+
+// Plays the bus access unit and the knob module at the far end of the display program's
+// TCP frame server. It builds its frames and its byte stuffing itself, so that a fault in
+// the program's coder cannot hide behind the same fault in the peer, and records every
+// frame the display program sends.
+class BauTestPeer : public QObject
+{
+    Q_OBJECT
+public:
+    // The display program's own address over TCP, and the two the peer plays.
+    static constexpr quint8 s_ucDisplayAddress = 0xBC;
+    static constexpr quint8 s_ucBauAddress = 0x20;
+    static constexpr quint8 s_ucKnobAddress = 0xBE;
+    static constexpr quint32 s_u32BauDeviceType = 0x61200000;
+    static constexpr quint32 s_u32KnobDeviceType = 0x63430000;
+
+    enum enService_t
+    {
+        enServiceDataSystem = 0xF0,
+        enServiceDataUpdate = 0xF2,
+        enServiceKnx = 0xF4,
+        enServiceDataIo = 0xF5,
+        enServiceDebug = 0xF6
+    };
+    // Knob data points (channel 0).
+    enum enKnobIndex_t
+    {
+        enKnobIndexPush = 2,
+        enKnobIndexTurn = 3,
+        enKnobIndexMenu = 4
+    };
+
+    explicit BauTestPeer(QObject* parent = nullptr);
+    ~BauTestPeer() override;
+
+    // Frame building: header, payload, CRC; nothing is sent.
+    static quint16 u16Crc(const QByteArray& bytes);
+    static QByteArray frame(quint8 destination, quint8 source, quint8 service, const QByteArray& payload);
+    static QByteArray stuff(const QByteArray& frame);
+    static QByteArray bauFrame(quint8 service, const QByteArray& payload);
+    static QByteArray knobFrame(quint8 index, quint8 value);
+    static QByteArray helloFrame(quint32 deviceType, quint16 version = 1);
+    static QByteArray knobHelloFrame();
+    static QByteArray clearFrame(quint8 argument = 0);
+    static QByteArray runFrame(quint16 frameCounter);
+    static QByteArray pingFrame(quint16 info = 0);
+    static QByteArray restartFrame();
+    // DataIO from the bus access unit: primitive, channel, index, value bytes; index 0 is a
+    // configuration record.
+    static QByteArray valueFrame(quint8 channel, quint8 index, const QByteArray& value, quint8 primitive = 0);
+    static QByteArray configFrame(quint8 channel, const QByteArray& record);
+    // The confirmation (primitive 0x14) of a data-point write the display program sent.
+    static QByteArray confirmationFrame(const QByteArray& writeFrame);
+    // Turn steps: positive to the right, negative to the left, 0 stop.
+    static QByteArray turnFrame(int steps);
+
+    // Reading a frame; bytes beyond its end read as 0.
+    static quint8 u8At(const QByteArray& bytes, int index)
+    {
+        return index >= 0 && index < bytes.size() ? quint8(bytes.at(index)) : 0;
+    }
+    static bool boFrameSound(const QByteArray& frame);
+    static quint8 u8Destination(const QByteArray& frame) { return u8At(frame, 0); }
+    static quint8 u8Source(const QByteArray& frame) { return u8At(frame, 1); }
+    static quint8 u8Service(const QByteArray& frame) { return u8At(frame, 2) & 0x0F; }
+    static QByteArray payload(const QByteArray& frame);
+    // A one-line description for people and for test failures.
+    static QString strDescribe(const QByteArray& frame);
+
+    // The connection.
+    bool boConnect(quint16 port, const QHostAddress& host = QHostAddress::LocalHost, int timeoutMs = 10000);
+    void disconnectFromDisplay();
+    bool boConnected() const;
+
+    // Sending: sendWire writes bytes as they are, sendFrame stuffs one frame first.
+    void sendWire(const QByteArray& bytes);
+    void sendFrame(const QByteArray& frame);
+    // The bus access unit's start-up: Hello, Clear, the records (channel, record), Run with
+    // their count; then the knob module's Hello.
+    void playStartup(const QList<QPair<quint8, QByteArray>>& records);
+
+    // Every frame received so far, stuffing removed, in order.
+    const QList<QByteArray>& frames() const { return m_Frames; }
+    void clearFrames() { m_Frames.clear(); }
+    // Waits (event loop running) until a frame received after the index "from" matches;
+    // the frame, or an empty array when none came in time.
+    QByteArray waitForFrame(const std::function<bool(const QByteArray&)>& match, int from = 0,
+                            int timeoutMs = 20000);
+    // Answers every data-point write of the display program with its confirmation.
+    void setAutoConfirm(bool boOn) { m_boAutoConfirm = boOn; }
+
+signals:
+    void frameReceived(const QByteArray& frame);
+    void disconnected();
+
+private:
+    void onReadyRead();
+
+    QTcpSocket* m_pSocket;
+    QList<QByteArray> m_Frames;
+    QByteArray m_Collect;
+    bool m_boInFrame = false;
+    bool m_boEscape = false;
+    bool m_boAutoConfirm = false;
+};
+
+#endif
