@@ -12,6 +12,8 @@
 #include "LuEMIBEventAssistent.h"
 #include "LuEvent.h"
 #include "LuLog.h"
+#include "LuManagement.h"
+#include "LuMngSystemScenario.h"
 #include "LuModelHandler.h"
 #include "LuPixHandler.h"
 #include "LuSettings.h"
@@ -194,9 +196,16 @@ void QLuApplication::createObjects()
     m_pEMIBControllayer = new QLuEMIBControllayer(this, s_sStaticConfig.boUseI2c
                                                             ? QLuEMIBControllayer::enCommDeviceI2c
                                                             : QLuEMIBControllayer::enCommDeviceTcp);
-    // The management and the local download driver join here with their subsystems;
-    // until then nothing is posted to them.
+    // The management library cannot see the application; it gets the identity it announces here.
+    QLuMngSystemSzenario::sAppIdentity identity;
+    identity.pszGetVersion = &QLuApplication::pszGetVersion;
+    identity.u32GetRestartCounter = &QLuApplication::u32GetRestartCounter;
+    identity.incRestartCounter = &QLuApplication::incRestartCounter;
+    QLuMngSystemSzenario::setAppIdentity(identity);
+    m_pManagement = new QLuManagement(this);
+    // The local download driver joins here with its subsystem; until then nothing is posted to it.
     postEventToEventAssistent(new QLuEvent(QLuEvent::EV_I2CEA_INIT));
+    m_pManagement->Start();
 }
 
 void QLuApplication::startGui()
@@ -337,7 +346,7 @@ QObject* QLuApplication::pGetControllayer()
 
 QObject* QLuApplication::pGetManagement()
 {
-    return nullptr;
+    return m_pManagement;
 }
 
 QObject* QLuApplication::pGetLocalDownload()

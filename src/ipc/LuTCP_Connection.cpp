@@ -45,7 +45,7 @@ void LuTCP_PDUEncoder::encode(const QByteArray& frame, QByteArray& out) const
     out.append(ETX);
 }
 
-LuTCP_PDUDecoder::LuTCP_PDUDecoder(QObject* parent) : QObject(parent)
+LuTCP_PDUDecoder::LuTCP_PDUDecoder(QObject* parent, int maxSize) : QObject(parent), m_iMaxSize(maxSize)
 {
     LU_LOG(enLogItemCom, enLogModeExtraVerbose, "trace State PDU_LOOK_STX");
 }
@@ -96,7 +96,7 @@ void LuTCP_PDUDecoder::slotEmpfange(const QByteArray& bytes)
                     c = ESC;
             }
             m_Frame.append(c);
-            if (m_Frame.size() > s_iMaxFrameSize) {
+            if (m_Frame.size() > m_iMaxSize) {
                 LU_LOG(enLogItemCom, enLogModeWarning, "too many data. decoder reset; State PDU_LOOK_STX");
                 m_Frame.clear();
                 m_enState = PDU_LOOK_STX;

@@ -51,7 +51,8 @@ public:
     // A collection longer than the largest bus access unit frame cannot be a frame.
     static constexpr int s_iMaxFrameSize = EMIB::iFrameMaxSize;
 
-    explicit LuTCP_PDUDecoder(QObject* parent);
+    // maxSize: the longest collection that can still be a frame of this link.
+    explicit LuTCP_PDUDecoder(QObject* parent, int maxSize = s_iMaxFrameSize);
 
     enState_t enGetState() const { return m_enState; }
 
@@ -65,6 +66,7 @@ private:
     enState_t m_enState = PDU_LOOK_STX;
     bool m_boEscape = false;
     QByteArray m_Frame;
+    int m_iMaxSize;
 };
 
 // The bus access unit link over TCP: one client at a time plays the bus access unit.

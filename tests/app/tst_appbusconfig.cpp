@@ -1,6 +1,4 @@
-#include <QDataStream>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,21 +25,6 @@ namespace {
 QTemporaryDir* s_pDir = nullptr;
 quint16 s_u16Port = 0;
 const quint8 cSystemChannel = 7;
-
-// A system record (AppId 0xC00A) that sends date and time to the bus.
-QByteArray systemRecord()
-{
-    QByteArray record;
-    QDataStream s(&record, QIODevice::WriteOnly);
-    s.setByteOrder(QDataStream::BigEndian);
-    s.setFloatingPointPrecision(QDataStream::SinglePrecision);
-    // Screen saver after 60 s, slides 10 s, standby after 120 s, day 255 and night
-    // 51 of 255, minimum 10, the blue layout, latitude and longitude; an empty device block.
-    s << quint16(0xC00A) << quint8(0) << quint8(0) << quint8(0) << quint16(60) << quint16(10) << quint16(120)
-      << quint8(0) << quint8(255) << quint8(51) << quint8(10) << quint8(1) << float(48.1f) << float(11.6f)
-      << quint16(0) << quint16(0) << quint16(0) << quint8(0);
-    return record;
-}
 
 QVariant systemKey(int key)
 {
@@ -83,7 +66,8 @@ void TestAppBusConfig::configuredValuesAndWrites()
     QCoreApplication::postEvent(qApp, new QLuEvent(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_CLEAR));
     QVERIFY(QTest::qWaitFor(
         [] { return pGetModelHandler()->enGetState() == QLuModelHandler::enStateConfiguration; }, 10000));
-    peer.sendFrame(BauTestPeer::configFrame(cSystemChannel, systemRecord()));
+    // Day 255 and night 51 of 255, the blue layout.
+    peer.sendFrame(BauTestPeer::configFrame(cSystemChannel, BauTestPeer::systemRecord(255, 51, 1)));
     QVERIFY(QTest::qWaitFor([] { return pGetModelHandler()->pGetModelByChannel(cSystemChannel) != nullptr; }, 10000));
     QCOMPARE(pGetModelHandler()->pGetModelByChannel(cSystemChannel), pGetModelHandler()->pGetSystemModel());
     QCoreApplication::postEvent(qApp, new QLuEvent(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_RUN));
@@ -123,11 +107,7 @@ int main(int argc, char** argv)
 {
     QTemporaryDir dir;
     s_pDir = &dir;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        s_u16Port = probe.serverPort();
-    }
+    s_u16Port = BauTestPeer::u16FreePort();
     {
         QSettings ini(dir.path() + QStringLiteral("/Tavero.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("LogHandler/i8LogMode"), 6);

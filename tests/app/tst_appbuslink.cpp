@@ -1,7 +1,5 @@
-#include <QDataStream>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -36,26 +34,6 @@ private:
 };
 
 namespace {
-// A system record (AppId 0xC00A) that sends date and time to the bus.
-QByteArray systemRecord()
-{
-    QByteArray record;
-    QDataStream s(&record, QIODevice::WriteOnly);
-    s.setByteOrder(QDataStream::BigEndian);
-    s.setFloatingPointPrecision(QDataStream::SinglePrecision);
-    s << quint16(0xC00A) << quint8(0) << quint8(0) << quint8(0) << quint16(60) << quint16(10) << quint16(120)
-      << quint8(0) << quint8(100) << quint8(50) << quint8(10) << quint8(0) << float(48.1f) << float(11.6f)
-      << quint16(0) << quint16(0) << quint16(0) << quint8(0);
-    return record;
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 const quint8 cSystemChannel = 7;
 }
 
@@ -63,7 +41,7 @@ void TestAppBusLink::init()
 {
     m_run.reset(new TaveroRun(5));
     QVERIFY(m_run->boValid());
-    m_u16Port = freePort();
+    m_u16Port = BauTestPeer::u16FreePort();
     {
         QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Application/boUseI2c"), false);
@@ -177,10 +155,9 @@ void TestAppBusLink::valueReachesModelHandler()
 
 void TestAppBusLink::configuredValuesAndWrites()
 {
-    m_peer->playStartup({{cSystemChannel, systemRecord()}});
+    m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}});
     QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral("schicke QLuMngDataSystemRunEvent"))));
-    if (m_run->log().contains(QStringLiteral("ERROR: ignoring unexpected config event")))
-        QSKIP("the configuration phase starts with the management's clear, which this build does not have yet");
+    QCOMPARE(m_run->log().count(QStringLiteral("ERROR: ignoring unexpected config event")), 0);
 
     // The proximity switch (index 1) of the system model takes the value.
     m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 1, QByteArray(1, char(1))));

@@ -8,6 +8,7 @@
 
 #include "FakeAppServices.h"
 #include "FakeControllayer.h"
+#include "Kro1DeviceStandIns.h"
 #include "LogCapture.h"
 #include "LuDataPointEvents.h"
 #include "LuDelayEventThread.h"
@@ -306,12 +307,8 @@ void ControllayerTest::initTestCase()
 {
     LogCapture::install();
     QVERIFY(tempDir().isValid());
+    pointKro1DevicesAt(tempDir().path(), positionPath());
     QSettings& s = *pGetIniSettings();
-    s.beginGroup(QStringLiteral("Kro1Devices"));
-    s.setValue(QStringLiteral("strRcvDevice"), tempDir().path() + QStringLiteral("/no-rcv-device"));
-    s.setValue(QStringLiteral("strI2cAdapter"), tempDir().path() + QStringLiteral("/no-i2c-adapter"));
-    s.setValue(QStringLiteral("strPositionFile"), positionPath());
-    s.endGroup();
     s.beginGroup(QStringLiteral("CServerConnection"));
     s.setValue(QStringLiteral("u16TcpPort"), 0);
     s.setValue(QStringLiteral("strListenAddress"), QStringLiteral("127.0.0.1"));

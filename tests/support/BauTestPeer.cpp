@@ -1,6 +1,8 @@
 #include "BauTestPeer.h"
 
+#include <QDataStream>
 #include <QDeadlineTimer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -276,4 +278,23 @@ void BauTestPeer::onReadyRead()
             m_Collect.append(c);
         }
     }
+}
+
+QByteArray BauTestPeer::systemRecord(quint8 day, quint8 night, quint8 layout)
+{
+    QByteArray record;
+    QDataStream s(&record, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::BigEndian);
+    s.setFloatingPointPrecision(QDataStream::SinglePrecision);
+    s << quint16(0xC00A) << quint8(0) << quint8(0) << quint8(0) << quint16(60) << quint16(10) << quint16(120)
+      << quint8(0) << day << night << quint8(10) << layout << float(48.1f) << float(11.6f) << quint16(0)
+      << quint16(0) << quint16(0) << quint8(0);
+    return record;
+}
+
+quint16 BauTestPeer::u16FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }

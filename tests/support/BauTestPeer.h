@@ -60,6 +60,12 @@ public:
     // configuration record.
     static QByteArray valueFrame(quint8 channel, quint8 index, const QByteArray& value, quint8 primitive = 0);
     static QByteArray configFrame(quint8 channel, const QByteArray& record);
+    // A system function record (AppId 0xC00A) that sends date and time: screen saver after
+    // 60 s, slides 10 s, standby after 120 s, the brightness values and layout given, latitude
+    // 48.1 and longitude 11.6, an empty device block.
+    static QByteArray systemRecord(quint8 day = 100, quint8 night = 50, quint8 layout = 0);
+    // A loopback port that nothing listens on at the moment.
+    static quint16 u16FreePort();
     // The confirmation (primitive 0x14) of a data-point write the display program sent.
     static QByteArray confirmationFrame(const QByteArray& writeFrame);
     // Turn steps: positive to the right, negative to the left, 0 stop.
