@@ -13,6 +13,7 @@
 #include "LuMessageMVC.h"
 #include "LuModelHandler.h"
 #include "LuSettings.h"
+#include "SettingsFolder.h"
 
 namespace {
 enum : u16_t { cAppIdRecord = 0x7101 };
@@ -102,10 +103,7 @@ void TstMhDownload::initTestCase()
 {
     LogCapture::install();
     QVERIFY(m_dir.isValid());
-    setIniPath(m_dir.path());
-    resetIniSettings();
-    setPersistentFolder(m_dir.path());
-    resetPersistentSettings();
+    useSettingsFolder(m_dir.path());
 }
 
 void TstMhDownload::init()

@@ -17,6 +17,7 @@
 #include "LuModelHandler.h"
 #include "LuSettings.h"
 #include "LuSystemModel.h"
+#include "SettingsFolder.h"
 #include "tst_mhevents_models.h"
 
 namespace {
@@ -130,10 +131,7 @@ void TstMhEvents::initTestCase()
 {
     LogCapture::install();
     QVERIFY(m_dir.isValid());
-    setIniPath(m_dir.path());
-    resetIniSettings();
-    setPersistentFolder(m_dir.path());
-    resetPersistentSettings();
+    useSettingsFolder(m_dir.path());
     pGetIniSettings()->setValue(QStringLiteral("ModelHandler/u32EventLiveTime"), int(cLiveTime));
     QLuModelHandler::readSettingsOnce();
     QCOMPARE(QLuModelHandler::config().u32EventLiveTime, u32_t(cLiveTime));

@@ -12,6 +12,7 @@
 #include "LuMessageMVC.h"
 #include "LuModelHandler.h"
 #include "LuSettings.h"
+#include "SettingsFolder.h"
 
 namespace MhTest {
 
@@ -191,10 +192,7 @@ inline void initSettings(QTemporaryDir& dir)
 {
     LogCapture::install();
     QVERIFY(dir.isValid());
-    setIniPath(dir.path());
-    resetIniSettings();
-    setPersistentFolder(dir.path());
-    resetPersistentSettings();
+    useSettingsFolder(dir.path());
 }
 
 } // namespace MhTest

@@ -14,6 +14,7 @@
 #include "LuSettings.h"
 #include "LuStdLocalModel.h"
 #include "LuSystemModel.h"
+#include "SettingsFolder.h"
 
 namespace {
 enum : u16_t { cAppIdTest = 0x7001, cAppIdTestUpdate = 0x7002 };
@@ -199,10 +200,7 @@ void TstModelHandler::initTestCase()
 {
     LogCapture::install();
     QVERIFY(m_dir.isValid());
-    setIniPath(m_dir.path());
-    resetIniSettings();
-    setPersistentFolder(m_dir.path());
-    resetPersistentSettings();
+    useSettingsFolder(m_dir.path());
 }
 
 // Runs first: the group is read once per process.

@@ -12,6 +12,7 @@
 #include "LuModelHandler.h"
 #include "LuSettings.h"
 #include "LuStandbyView.h"
+#include "SettingsFolder.h"
 #include "ViewTestSupport.h"
 
 namespace {
@@ -85,10 +86,7 @@ void tst_standbyview::initTestCase()
 {
     LogCapture::install();
     QVERIFY(m_dir.isValid());
-    setIniPath(m_dir.path());
-    resetIniSettings();
-    setPersistentFolder(m_dir.path());
-    resetPersistentSettings();
+    useSettingsFolder(m_dir.path());
     m_pHandler = new QLuModelHandler(nullptr);
     QVERIFY(m_pHandler->pGetSystemModel());
 }
