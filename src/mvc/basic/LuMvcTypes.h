@@ -32,11 +32,22 @@ enum enView_t : int
     enViewNone = 0,
     enViewRoot = 1,
     enViewStatusLine = 8,
+    enViewTitleLine = 9,
+    enViewPicMessage = 13,
+    enViewMainMenu = 14,
+    enViewMainSelected = 15,
+    enViewListMenu = 16,
+    enViewSimpleList = 17,
+    enViewGenericList = 18,
     enViewListStack = 20,
     enViewGenericFocus = 22,
+    enViewTextWertAnzeige = 24,
     enViewDialogArea = 27,
     enViewGenericFocusDlg = 30,
     enViewDimmDlg = 31,
+    enViewMediaVolume = 33,
+    enViewDateDialog = 35,
+    enViewTimeDialog = 36,
     // Never registered: stands for the controller's own view.
     enViewOwn = 42
 };

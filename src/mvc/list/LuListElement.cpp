@@ -1,0 +1,118 @@
+#include "LuListElement.h"
+
+#include "LuMvcProtocol.h"
+#include "LuMvcServices.h"
+#include "LuPixTypes.h"
+
+namespace {
+enum { cKeyFocusPos = 18066, cKeyTitleIcon = 18040, cKeyStateLocked = 500, cKeyKeepBrowserOpen = 702,
+       cKeyScrollbar = 18001 };
+}
+
+QLuListModel::QLuListModel(QObject* parent, const QByteArray& config, u16_t channel)
+    : QLuBasicModel(parent, config, channel)
+{
+}
+
+QLuBasicModel* QLuListModel::pGetCurrentChild() const
+{
+    QLuBasicController* pController = pGetController();
+    if (!pController)
+        return nullptr;
+    QVariant v;
+    pController->value(cKeyFocusPos, v, cNoSelector, true);
+    if (!v.isValid())
+        return nullptr;
+    return pGetChildByPos(u8_t(v.toUInt()));
+}
+
+QLuListElementModel::QLuListElementModel(QObject* parent, const QByteArray& config, u16_t channel)
+    : QLuListModel(parent, config, channel)
+{
+}
+
+QVariant& QLuListElementModel::doValue(int key, QVariant& v, Selector_t) const
+{
+    if (key == cKeyTitleIcon) {
+        QVariant state;
+        value(cKeyStateLocked, state, cNoSelector, false);
+        v = state.toInt() == 1 ? int(enPixListLock) : 0;
+    }
+    return v;
+}
+
+QVariant& QLuListElementModel::doValueChain(int key, QVariant& v, Selector_t sel) const
+{
+    QLuListElementModel::doValue(key, v, sel);
+    if (v.isValid())
+        return v;
+    return QLuBasicModel::doValueChain(key, v, sel);
+}
+
+QLuBasicModel::enModelKind_t QLuListElementModel::enGetModelKind() const
+{
+    return enModelKindZoomedListElement;
+}
+
+const bool* QLuListElementModel::pGetFeatureTable() const
+{
+    static const bool s_aboFeatures[enFeatureCount] = {true, true, false, true, true, false, false, false};
+    return s_aboFeatures;
+}
+
+QLuListElementController::QLuListElementController(QObject* parent)
+    : QLuBasicController(parent)
+{
+}
+
+QVariant& QLuListElementController::doValue(int key, QVariant& v, Selector_t sel) const
+{
+    switch (key) {
+    case cKeyKeepBrowserOpen:
+        v = false;
+        break;
+    case cKeyScrollbar: {
+        if (boIsInSubState()) {
+            v = false;
+            break;
+        }
+        QLuBasicController* pParent = pGetParentController();
+        QVariant parentValue;
+        if (pParent)
+            pParent->value(cKeyScrollbar, parentValue, sel, true);
+        v = parentValue.toBool();
+        break;
+    }
+    default:
+        break;
+    }
+    return v;
+}
+
+QVariant& QLuListElementController::doValueChain(int key, QVariant& v, Selector_t sel) const
+{
+    QLuListElementController::doValue(key, v, sel);
+    if (v.isValid())
+        return v;
+    return QLuBasicController::doValueChain(key, v, sel);
+}
+
+void QLuListElementController::attachView(enView_t id)
+{
+    QLuMvcServices* pServices = LuMvcProtocol::pServices();
+    if (!pServices)
+        return;
+    QLuBasicView* pView = pServices->pGetView(id);
+    Q_ASSERT(NULL != pView);
+    Q_ASSERT(NULL != pGetModel());
+    if (!pView || !pGetModel())
+        return;
+    if (id == enGetActiveView()) {
+        pServices->setViewController(pView, this);
+        setView(pView);
+    } else if (id == enViewTitleLine && (boIsInSubState() || pGetModel()->boIsStartModel())) {
+        pServices->setViewController(pView, this);
+    } else {
+        QLuBasicController::attachView(id);
+    }
+}
