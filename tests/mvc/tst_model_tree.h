@@ -78,7 +78,7 @@ class TestSub : public QLuBasicSubController
     Q_OBJECT
 public:
     TestSub(QObject* master, int parentKey, const QString& name, enView_t view = enView_t(30))
-        : QLuBasicSubController(master, parentKey), m_view(view)
+        : QLuBasicSubController(master, parentKey, -1), m_view(view)
     {
         setObjectName(name);
     }

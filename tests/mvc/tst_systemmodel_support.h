@@ -17,6 +17,13 @@ class SystemSettingsFolder
 {
 public:
     SystemSettingsFolder() { LogCapture::install(); }
+    // The shared settings objects write when they go: they must go while the folder is
+    // still there, or they leave a new folder behind.
+    ~SystemSettingsFolder()
+    {
+        resetIniSettings();
+        resetPersistentSettings();
+    }
 
     QString path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
 

@@ -142,7 +142,6 @@ void tst_viewhandler::cleanup()
     if (m_pHandler) {
         // The views are the tree's, not the handler's: the test takes them away itself.
         delete m_pHandler->views().value(enViewRoot, nullptr);
-        delete m_pHandler->views().value(enViewListStack, nullptr);
         delete m_pHandler;
         m_pHandler = nullptr;
     }
@@ -177,10 +176,10 @@ void tst_viewhandler::registryHoldsTheTree()
 {
     QLuViewHandler& h = build();
     // Only what exists of the tree today; the function views add their numbers as they come.
-    const QList<enView_t> expected = {enView_t(1),  enView_t(2),  enView_t(3),    enView_t(7),    enView_t(10),
-                                      enView_t(11), enView_t(20), enView_t(22),   enView_t(27),   enView_t(30),
-                                      enView_t(31), enView_t(1025), enView_t(1026), enView_t(1027), enView_t(1028),
-                                      enView_t(1029)};
+    QList<enView_t> expected;
+    for (int id : {1, 2, 3, 7, 10, 11, 14, 15, 16, 17, 18, 20, 22, 24, 27, 30, 31, 33, 35, 36, 1025, 1026, 1027,
+                   1028, 1029})
+        expected << enView_t(id);
     QCOMPARE(h.views().keys(), expected);
     for (auto it = h.views().cbegin(); it != h.views().cend(); ++it) {
         if (const QLuBasicView* pView = qobject_cast<const QLuBasicView*>(it.value()))
@@ -297,9 +296,9 @@ void tst_viewhandler::eachStackShowsItsLastPage()
     QLuViewHandler& h = build();
     QCOMPARE(currentPage(h, 2), h.pGetWidget(enView_t(1025)));
     QCOMPARE(currentPage(h, 7), h.pGetWidget(enView_t(1027)));
-    QCOMPARE(currentPage(h, 10), h.pGetWidget(enView_t(1029)));
-    QCOMPARE(currentPage(h, 27), h.pGetWidget(enViewGenericFocusDlg));
-    QCOMPARE(currentPage(h, 20), h.pGetWidget(enViewGenericFocus));
+    QCOMPARE(currentPage(h, 10), h.pGetWidget(enViewListMenu));
+    QCOMPARE(currentPage(h, 27), h.pGetWidget(enViewTimeDialog));
+    QCOMPARE(currentPage(h, 20), h.pGetWidget(enViewTextWertAnzeige));
     QVERIFY(!h.pGetWidget(enViewRoot)->isVisible());
 }
 

@@ -296,7 +296,7 @@ void QLuBasicController::ResumeFocus()
 
 bool QLuBasicController::boIsInSubState() const
 {
-    return m_pActiveSub && m_pActiveSub->boIsInSubState();
+    return m_pActiveSub && m_pActiveSub->boIsSubState();
 }
 
 int QLuBasicController::iGetGeometryChoice(enView_t id) const

@@ -1,10 +1,28 @@
 #include "LuBasicSubController.h"
 
+#include "LuBasicController.h"
+#include "LuBasicModel.h"
 #include "LuEvent.h"
+#include "LuLog.h"
 
-QLuBasicSubController::QLuBasicSubController(QObject* master, int parentKey)
-    : QLuObject(master), m_iParentKey(parentKey)
+namespace {
+enum : int {
+    cKeyTitle = 100,
+    cKeyTitleAbove = 102,
+    cKeyListName = 150,
+    cKeyOwnName = 701,
+    cKeyFocusTitle = 18042
+};
+}
+
+QLuBasicSubController::QLuBasicSubController(QObject* master, int parentKey, int valueKey)
+    : QLuObject(master), m_iParentKey(parentKey), m_iValueKey(valueKey)
 {
+    Q_ASSERT(NULL != pGetMaster());
+    if (!pGetMaster())
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV_ERROR: sub controller %1 without master controller")
+                   .arg(QString::fromLatin1(metaObject()->className())));
 }
 
 QLuBasicSubController::~QLuBasicSubController() = default;
@@ -16,8 +34,45 @@ bool QLuBasicSubController::doCustomLuEvent(QLuEvent* pEvent)
            pEvent->type() == QEvent::Type(QLuEvent::EV_GuiOperationPressMenu);
 }
 
-QVariant& QLuBasicSubController::doValue(int, QVariant& v, Selector_t) const
+QVariant& QLuBasicSubController::value(int key, QVariant& v, Selector_t sel, bool warn) const
 {
+    QLuBasicController* pMaster = pGetMaster();
+    if (!pMaster) {
+        v = QVariant();
+        return v;
+    }
+    return pMaster->value(key, v, sel, warn);
+}
+
+QVariant QLuBasicSubController::value(int key, Selector_t sel) const
+{
+    QVariant v;
+    value(key, v, sel, true);
+    return v;
+}
+
+QVariant& QLuBasicSubController::doValue(int key, QVariant& v, Selector_t sel) const
+{
+    switch (key) {
+    case cKeyTitle:
+    case cKeyListName:
+    case cKeyOwnName:
+    case cKeyFocusTitle:
+        if (m_iValueKey != cNoSubController && pGetMaster())
+            pGetMaster()->value(m_iValueKey, v, cNoSelector, true);
+        break;
+    case cKeyTitleAbove:
+        if (const QLuBasicSubController* pParent = pGetParentSubController()) {
+            pParent->doValueChain(cKeyOwnName, v, sel);
+        } else if (QLuBasicController* pMaster = pGetMaster()) {
+            pMaster->doValueChain(cKeyOwnName, v, sel);
+            if (!v.isValid() && pMaster->pGetModel())
+                pMaster->pGetModel()->value(cKeyOwnName, v, sel, false);
+        }
+        break;
+    default:
+        break;
+    }
     return v;
 }
 
@@ -48,7 +103,11 @@ void QLuBasicSubController::doPreRun()
 {
 }
 
-bool QLuBasicSubController::boIsInSubState() const
+void QLuBasicSubController::reset()
+{
+}
+
+bool QLuBasicSubController::boIsSubState() const
 {
     return true;
 }
@@ -69,4 +128,29 @@ void QLuBasicSubController::deactivateForRestart()
 void QLuBasicSubController::resume()
 {
     activate();
+}
+
+QLuBasicController* QLuBasicSubController::pGetMaster() const
+{
+    return qobject_cast<QLuBasicController*>(parent());
+}
+
+QLuBasicModel* QLuBasicSubController::pGetModel() const
+{
+    QLuBasicController* pMaster = pGetMaster();
+    return pMaster ? pMaster->pGetModel() : nullptr;
+}
+
+QLuBasicSubController* QLuBasicSubController::pGetParentSubController() const
+{
+    QLuBasicController* pMaster = pGetMaster();
+    if (!pMaster || m_iParentKey == cNoSubController)
+        return nullptr;
+    return pMaster->pGetSubController(m_iParentKey, false);
+}
+
+void QLuBasicSubController::updateView(int data, enView_t view) const
+{
+    if (QLuBasicController* pMaster = pGetMaster())
+        pMaster->updateViewData(data, view);
 }

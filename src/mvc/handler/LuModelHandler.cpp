@@ -3,10 +3,17 @@
 #include <utility>
 
 #include "LuBasicController.h"
+#include "LuDimmSwitchMVC.h"
+#include "LuJalousieMVC.h"
+#include "LuListMenuModel.h"
 #include "LuLog.h"
 #include "LuMessageMVC.h"
 #include "LuSystemModel.h"
+#include "LuTextWertAnzeigeMVC.h"
 #include "LuViewHandler.h"
+#include "LuWertSchalterMVC.h"
+#include "LuWertSenderMVC.h"
+#include "LuWertSzene.h"
 
 namespace {
 // GUI thread only, like the handler itself.
@@ -107,23 +114,23 @@ void QLuModelHandler::registerCreators()
     // The classes of the function models join this table as they are built; until then a
     // record of their AppId gets the "can't create model" record.
     const sRow_t rows[] = {
-        {0xC019, nullptr, 20, nullptr},
-        {0xC007, nullptr, 29, nullptr},
-        {0xC003, nullptr, 28, nullptr},
-        {0xC005, nullptr, 27, nullptr},
-        {0xC009, nullptr, 42, nullptr},
-        {0xC00F, nullptr, 50, nullptr},
-        {0xC008, nullptr, 27, nullptr},
-        {0xC013, nullptr, 35, nullptr},
+        {0xC019, &QLuListMenuModel::pGetListInstance, QLuListMenuModel::GetConfigSize(), &QLuListMenuModel::pUpdateModel},
+        {0xC007, &QLuAbsDimmSwitchModel::pGetInstance, QLuAbsDimmSwitchModel::GetConfigSize(), nullptr},
+        {0xC003, &QLuRelDimmSwitchModel::pGetInstance, QLuRelDimmSwitchModel::GetConfigSize(), nullptr},
+        {0xC005, &QLuWertSzeneModel::pGetInstance, QLuWertSzeneModel::GetConfigSize(), nullptr},
+        {0xC009, &QLuWertSenderModel::pGetInstance, QLuWertSenderModel::GetConfigSize(), nullptr},
+        {0xC00F, &QLuWertSender2Model::pGetInstance, QLuWertSender2Model::GetConfigSize(), nullptr},
+        {0xC008, &QLuJalousieModel::pGetInstance, QLuJalousieModel::GetConfigSize(), nullptr},
+        {0xC013, &QLuJalousie2Model::pGetInstance, QLuJalousie2Model::GetConfigSize(), nullptr},
         {0xC00C, nullptr, 15, nullptr},
         {0xC00B, nullptr, 27, nullptr},
-        {0xC006, nullptr, 39, nullptr},
+        {0xC006, &QLuWertSchalterModel::pGetInstance, QLuWertSchalterModel::GetConfigSize(), nullptr},
         {0xC00D, nullptr, 15, nullptr},
         {0xC018, nullptr, 67, nullptr},
         {0xC014, nullptr, 71, nullptr},
         {0xC00E, nullptr, 18, nullptr},
         {0xC01A, nullptr, 14, nullptr},
-        {0xC022, nullptr, 33, nullptr},
+        {0xC022, &QLuTextWertAnzeigeModel::pGetInstance, QLuTextWertAnzeigeModel::GetConfigSize(), nullptr},
         {0xC01B, nullptr, 17, nullptr},
         {0xC011, nullptr, 13, nullptr},
         {0xC012, nullptr, 184, nullptr},
@@ -464,7 +471,9 @@ QLuBasicModel* QLuModelHandler::pGetSpecialModel(int which)
 
 int QLuModelHandler::iGetListType(const QLuBasicModel* pModel)
 {
-    // The list types of the circle, generic and zoomed lists; their models answer by kind.
+    // A direct list has the kind of a zoomed list: only the list itself knows its type.
+    if (const QLuListMenuModel* pList = qobject_cast<const QLuListMenuModel*>(pModel))
+        return pList->enGetListType();
     switch (pModel ? pModel->enGetModelKind() : QLuBasicModel::enModelKindUnknown) {
     case QLuBasicModel::enModelKindCircleList:
         return 0;

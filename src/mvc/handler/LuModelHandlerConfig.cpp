@@ -8,7 +8,10 @@
 #include <optional>
 
 #include "LuBasicController.h"
+#include "LuDirectList.h"
+#include "LuGenericList.h"
 #include "LuLog.h"
+#include "LuMainMenuMVC.h"
 #include "LuSecrets.h"
 #include "LuStdLocalModel.h"
 #include "LuSystemModel.h"
@@ -162,14 +165,24 @@ void QLuModelHandler::defineStdConfig()
     const GuiId_t mainMenu = guiIdOfKey(enSysKeyMainMenuGuiId);
     const GuiId_t systemMenu = guiIdOfKey(enSysKeySystemMenuGuiId);
     const GuiId_t deviceSettings = guiIdOfKey(enSysKeyDeviceSettingsListGuiId);
-    add(QLuBasicModel::enModelKindCircleList, cAppIdList, mainMenu, 0, 0);
-    add(QLuBasicModel::enModelKindGenericList, cAppIdList, systemMenu, mainMenu, 0);
-    add(QLuBasicModel::enModelKindDummyList, cAppIdList, guiIdOfKey(enSysKeyPrimaryDummyListGuiId), 0, 0);
+    registerStdModel(QLuMainMenuModel::pCreateStd(mainMenu, enMhKeyTitleCircleMenu));
+    enum : int { cKeyListTitleKey = 5304 };
+    QLuGenericListModel* pSystemMenu =
+        new QLuGenericListModel(this, systemMenu, mainMenu, 0, QString(), 0, enPixKmSystem, false);
+    pSystemMenu->setVal(cKeyListTitleKey, int(enMhKeyTitleSystemMenu), cNoSelector, true);
+    registerStdModel(pSystemMenu);
+    registerStdModel(new QLuDummyListModel(this, guiIdOfKey(enSysKeyPrimaryDummyListGuiId), 0, 0));
     add(QLuBasicModel::enModelKindStatusLine, cAppIdStatusLine, u16GetNextLocalGuiId(), 0, 0);
-    add(QLuBasicModel::enModelKindGenericList, cAppIdList, deviceSettings, systemMenu, 0);
+    QLuGenericListModel* pDeviceSettings =
+        new QLuGenericListModel(this, deviceSettings, systemMenu, 0, QString(), 0, 0, false);
+    pDeviceSettings->setVal(cKeyListTitleKey, int(enMhKeyTitleDeviceSettings), cNoSelector, true);
+    registerStdModel(pDeviceSettings);
     add(QLuBasicModel::enModelKindListElement, cAppIdLocal, u16GetNextLocalGuiId(), systemMenu, 1);
     const GuiId_t deviceLockList = u16GetNextLocalGuiId();
-    add(QLuBasicModel::enModelKindZoomedList, cAppIdList, deviceLockList, systemMenu, 2);
+    QLuListMenuModel* pDeviceLockList = new QLuListMenuModel(this, deviceLockList, systemMenu, 2, QString(), 0, 0, false,
+                                                             QLuListMenuModel::enListTypeZoomed, enColorSchemeNeutral);
+    pDeviceLockList->setVal(cKeyListTitleKey, int(enMhKeyTitleDeviceLock), cNoSelector, true);
+    registerStdModel(pDeviceLockList);
     add(QLuBasicModel::enModelKindZoomedListElement, cAppIdDeviceBlock, u16GetNextLocalGuiId(), deviceLockList, 0);
     add(QLuBasicModel::enModelKindListElement, cAppIdLocal, u16GetNextLocalGuiId(), deviceSettings, 0);
     add(QLuBasicModel::enModelKindListElement, cAppIdLocal, u16GetNextLocalGuiId(), deviceSettings, 1);

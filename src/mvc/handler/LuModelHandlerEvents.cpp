@@ -308,8 +308,11 @@ bool QLuModelHandler::processSingleLuEvent(QLuEvent* pEvent)
     }
     Q_ASSERT_X(m_pFocusedModel, Q_FUNC_INFO, "NULL != m_pFocusedModel");
     QLuBasicController* pController = m_pFocusedModel ? m_pFocusedModel->pGetController() : nullptr;
-    Q_ASSERT_X(pController, Q_FUNC_INFO, "NULL != pController");
     if (!pController) {
+        // A shown message has no controller of its own yet: its events are dropped, never
+        // allowed to end the program.
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV_ERROR: focused model without controller %1").arg(strClassName(m_pFocusedModel)));
         startTimeout();
         return true;
     }

@@ -3,14 +3,21 @@
 #include <QSettings>
 
 #include "LuBasicController.h"
+#include "LuDateDialogView.h"
 #include "LuDimmDlgView.h"
 #include "LuGenericFocusDlgView.h"
+#include "LuGenericListView.h"
 #include "LuHelperView.h"
+#include "LuListViews.h"
 #include "LuLog.h"
+#include "LuMainMenuView.h"
+#include "LuMediaVolumeView.h"
 #include "LuRootView.h"
 #include "LuSettings.h"
 #include "LuStackedView.h"
 #include "LuStandbyView.h"
+#include "LuTextWertAnzeigeMVC.h"
+#include "LuTimeDialogView.h"
 
 namespace {
 // GUI thread only, like the handler itself.
@@ -168,7 +175,9 @@ void QLuViewHandler::createViews()
     QLuStackedView* pFunctionStack = new QLuStackedView(pTitledView);
     placeView(pFunctionStack, enViewFunctionStack, QRect(0, T, W, F));
     registerView(enViewFunctionStack, pFunctionStack, titledView);
-    // The lists join the function stack here: version list 19, generic list 18, simple list 17.
+    // The version list 19 joins the function stack here.
+    registerView(enViewGenericList, new QLuGenericListView(pFunctionStack, enViewGenericList), enViewFunctionStack);
+    registerView(enViewSimpleList, new QLuSimpleListView(pFunctionStack), enViewFunctionStack);
 
     QLuHelperView* pDialogArea = new QLuHelperView(pFunctionStack, QStringLiteral("DialogArea"), true);
     const enView_t dialogArea = registerHelperView(pDialogArea, enViewFunctionStack);
@@ -178,27 +187,39 @@ void QLuViewHandler::createViews()
     registerView(enViewDimmDlg, new QLuDimmDlgView(pDialogStack), enViewDialogStack);
     registerView(enViewGenericFocusDlg, new QLuGenericFocusDlgView(pDialogStack, enViewGenericFocusDlg),
                  enViewDialogStack);
+    registerView(enViewMediaVolume, new QLuMediaVolumeView(pDialogStack), enViewDialogStack);
     // The other dialogs join the dialog stack here, in this order: media control 32, media
     // volume 33, PIN code 34, date 35, time 36, timer 37, room temperature controller main
     // page 25, set point 38, fan 39.
+    registerView(enViewDateDialog, new QLuDateDialogView(pDialogStack), enViewDialogStack);
+    registerView(enViewTimeDialog, new QLuTimeDialogView(pDialogStack), enViewDialogStack);
 
     QLuHelperView* pMainArea = new QLuHelperView(pFunctionStack, QStringLiteral("MainArea"), false);
-    registerHelperView(pMainArea, enViewFunctionStack);
-    // The main menu joins MainArea here: menu 14 at (0, 0, W, F - M), selected entry 15 at
+    const enView_t mainArea = registerHelperView(pMainArea, enViewFunctionStack);
+    // The main menu in MainArea: menu 14 at (0, 0, W, F - M), selected entry 15 at
     // (0, F - M, W, M), M being u16MainSelectedHeight times the stretch factor.
+    const int M = c.u16MainSelectedHeight * s;
+    QLuMainMenuView* pMainMenu = new QLuMainMenuView(pMainArea);
+    placeView(pMainMenu, enViewMainMenu, QRect(0, 0, W, F - M));
+    registerView(enViewMainMenu, pMainMenu, mainArea);
+    QLuMainSelectedView* pMainSelected = new QLuMainSelectedView(pMainArea);
+    placeView(pMainSelected, enViewMainSelected, QRect(0, F - M, W, M));
+    registerView(enViewMainSelected, pMainSelected, mainArea);
 
-    // The list menu view 16 joins the function stack here and holds the list stack as a
-    // child widget. Until it exists the list stack has no parent and is never on screen.
-    QLuStackedView* pListStack = new QLuStackedView(nullptr);
-    registerView(enViewListStack, pListStack, enViewNone);
+    // The list menu view holds the list stack as a child widget: the current entry's view
+    // lies over the free row of the neighbour lines.
+    QLuListMenuView* pListMenu = new QLuListMenuView(pFunctionStack);
+    registerView(enViewListMenu, pListMenu, enViewFunctionStack);
+    QLuStackedView* pListStack = new QLuStackedView(pListMenu);
+    registerView(enViewListStack, pListStack, enViewListMenu);
     pListStack->addGeometryChoice(cGeomList2Scroll, ScaleRect(c.geomList2Scroll, s, s));
     pListStack->addGeometryChoice(cGeomList3Scroll, ScaleRect(c.geomList3Scroll, s, s));
     pListStack->addGeometryChoice(cGeomList2NoScroll, ScaleRect(c.geomList2NoScroll, s, s));
     pListStack->addGeometryChoice(cGeomList3NoScroll, ScaleRect(c.geomList3NoScroll, s, s));
     pListStack->setGeometryChoice(cGeomList2NoScroll);
     registerView(enViewGenericFocus, new QLuGenericFocusDlgView(pListStack, enViewGenericFocus), enViewListStack);
-    // The list stack's other views join here: the text/value display under the number it
-    // answers (24), then the sequence step dialog 23.
+    registerView(enViewTextWertAnzeige, new QLuTextWertAnzeigeView(pListStack), enViewListStack);
+    // The list stack's other views join here: the sequence step dialog 23.
 }
 
 bool QLuViewHandler::registerView(enView_t id, QWidget* pWidget, enView_t parent)

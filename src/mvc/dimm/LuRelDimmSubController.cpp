@@ -1,0 +1,151 @@
+#include "LuRelDimmSubController.h"
+
+#include <QSettings>
+
+#include "LuBasicController.h"
+#include "LuBasicModel.h"
+#include "LuEvent.h"
+#include "LuSettings.h"
+
+namespace {
+enum : int {
+    cKeyTitle = 100,
+    cKeyName = 150,
+    cKeyShowBottomText = 15303,
+    cKeyBottomText = 15304,
+    cKeyDirection = 19033,
+    cKeyFocusTitle = 18042,
+    cKeyFunctionText = 18060,
+    cKeyCodeBrighter = 5110,
+    cKeyCodeDarker = 5111
+};
+enum : int { cDefaultViewTimeOut = 400, cMinViewTimeOut = 200, cUpdateAll = -1 };
+}
+
+QLuRelDimmSubController::sStaticConfig_t QLuRelDimmSubController::s_config = {cDefaultViewTimeOut};
+bool QLuRelDimmSubController::s_boConfigRead = false;
+
+QLuRelDimmSubController::QLuRelDimmSubController(QLuBasicController* master, int parentKey, eDptIndex_t index)
+    : QLuSubController(master, parentKey, -1),
+      m_u32State(enStateIdle),
+      m_ViewBackTimer(QStringLiteral("ViewBackTimer"), nullptr),
+      m_DptIndex(index)
+{
+    readSettingsOnce();
+    m_ViewBackTimer.setSingleShot(true);
+    connect(&m_ViewBackTimer, &QLuTimer::timeout, this, &QLuRelDimmSubController::setStateDialogBack);
+}
+
+QLuRelDimmSubController::~QLuRelDimmSubController()
+{
+    m_ViewBackTimer.stop();
+}
+
+void QLuRelDimmSubController::readSettingsOnce()
+{
+    if (s_boConfigRead)
+        return;
+    s_boConfigRead = true;
+    readSettings();
+}
+
+void QLuRelDimmSubController::readSettings()
+{
+    QSettings* pSettings = pGetIniSettings();
+    pSettings->beginGroup(QStringLiteral("RelDimmSubController"));
+    readSetting(*pSettings, "i32ViewTimeOut", s_config.i32ViewTimeOut);
+    pSettings->endGroup();
+}
+
+bool QLuRelDimmSubController::doCustomLuEvent(QLuEvent* pEvent)
+{
+    switch (int(pEvent->type())) {
+    case QLuEvent::EV_GuiOperationRotateRight:
+        if (m_u32State == enStateDarker) {
+            setStateDialogBack();
+        } else {
+            m_u32State = enStateBrighter;
+            send(cKeyCodeBrighter);
+        }
+        updateView(cUpdateAll, enViewOwn);
+        return true;
+    case QLuEvent::EV_GuiOperationRotateLeft:
+        if (m_u32State == enStateBrighter) {
+            setStateDialogBack();
+        } else {
+            m_u32State = enStateDarker;
+            send(cKeyCodeDarker);
+        }
+        updateView(cUpdateAll, enViewOwn);
+        return true;
+    case QLuEvent::EV_GuiOperationReleaseKnob:
+    case QLuEvent::EV_GuiOperationReleaseMenu:
+        setStateDialogBack();
+        if (QLuBasicController* pMaster = pGetMaster())
+            pMaster->doCustomLuEvent(pEvent);
+        return true;
+    default:
+        return QLuSubController::doCustomLuEvent(pEvent);
+    }
+}
+
+void QLuRelDimmSubController::send(int codeKey)
+{
+    QLuBasicModel* pModel = pGetModel();
+    Q_ASSERT(NULL != pModel);
+    if (!pModel)
+        return;
+    const uint code = u8_t(value(codeKey, cNoSelector).toUInt());
+    pModel->SetAndWriteDataPoint(m_DptIndex, code, true, false);
+    m_ViewBackTimer.stop();
+    m_ViewBackTimer.start(s_config.i32ViewTimeOut < 1 ? int(cMinViewTimeOut) : s_config.i32ViewTimeOut);
+}
+
+void QLuRelDimmSubController::setStateDialogBack()
+{
+    m_u32State = enStateIdle;
+    m_ViewBackTimer.stop();
+    updateView(cUpdateAll, enViewOwn);
+}
+
+QVariant& QLuRelDimmSubController::doValue(int key, QVariant& v, Selector_t) const
+{
+    QLuBasicModel* pModel = pGetModel();
+    Q_ASSERT(NULL != pModel);
+    if (!pModel)
+        return v;
+    switch (key) {
+    case cKeyShowBottomText:
+        v = true;
+        break;
+    case cKeyBottomText:
+        v = value(cKeyFunctionText, cNoSelector);
+        break;
+    case cKeyDirection:
+        v = m_u32State == enStateDarker ? 1 : m_u32State == enStateBrighter ? 2 : 0;
+        break;
+    case cKeyTitle:
+    case cKeyName:
+        pModel->value(key, v, cNoSelector, true);
+        break;
+    case cKeyFocusTitle:
+        pModel->value(cKeyName, v, cNoSelector, true);
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+QVariant& QLuRelDimmSubController::doValueChain(int key, QVariant& v, Selector_t sel) const
+{
+    QLuRelDimmSubController::doValue(key, v, sel);
+    if (v.isValid())
+        return v;
+    return QLuSubController::doValueChain(key, v, sel);
+}
+
+enView_t QLuRelDimmSubController::enGetView() const
+{
+    return enViewMediaVolume;
+}

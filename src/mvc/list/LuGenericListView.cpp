@@ -1,0 +1,184 @@
+#include "LuGenericListView.h"
+
+#include "LuLog.h"
+#include "LuPixHandler.h"
+#include "LuSysKeys.h"
+#include "LuViewSettings.h"
+#include "LuZeile.h"
+
+namespace {
+enum : int { cKeyWithScrollBar = 18001, cKeyBarColor = 18080, cKeyRow = 16401, cKeyChildCount = 19031,
+             cKeyIsCursorLine = 19021, cKeyLineBase = 900 };
+enum : int { cSelText = 19020, cSelLeftIcon = 19022, cSelLeftAttr = 19023, cSelLeftSize = 19024,
+             cSelRightIcon = 19025, cSelRightAttr = 19026, cSelRightSize = 19027 };
+enum : int { cLastLine = 6, cFullList = 6, cRowHeight = 28, cBarHeight = 2, cMarkerIconSize = 20 };
+
+using SimpleConfig = QLuSimpleListView::sStaticConfig_t;
+using GenericConfig = QLuGenericListView::sStaticConfig_t;
+
+const sViewSettingKey_t<SimpleConfig> s_simpleKeys[] = {
+    {"u8DrawHelper", &SimpleConfig::u8DrawHelper, 0},
+};
+
+const sViewSettingKey_t<GenericConfig> s_genericKeys[] = {
+    {"u8DrawHelper", &GenericConfig::u8DrawHelper, 0},
+};
+
+QByteArray partName(char c, int iLine)
+{
+    return QByteArray(1, c) + QByteArray::number(iLine);
+}
+
+// One row as line iLine. Row heights and margins belong to the line background image and
+// are not scaled.
+void paintRow(QLuBasicView& view, QLuPainter& painter, QLuLogger& logger, int iLine, const ZeileStr& row,
+              enPixSize_t rightIconSize, bool boScroll)
+{
+    const int y = cRowHeight * iLine;
+    QPen pen(Qt::SolidLine);
+    painter.setPenColor(pen, enColorTypeDefault);
+    QFont font;
+    const int h = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize2);
+
+    const QLuPixmap& bg = rGetPixmap(enBitLineBackground, 0, boScroll ? enPixAttributScroll : enPixAttributNoScroll,
+                                     enPixAttributNone, enLayoutTypeCurrent);
+    enColorType_t textColor = enColorTypeDefault;
+    if (row.m_boFocusLine) {
+        const QByteArray name = partName('F', iLine);
+        painter.drawPixmap(logger, name.constData(), QPoint(7, y + 1), bg);
+        painter.setPenColor(pen, enColorType_t(view.valueOf(cKeyBarColor, cNoSelector).toInt()));
+        painter.drawLine(logger, name.constData(), 7, y + 1, bg.width(), cBarHeight);
+        textColor = enColorTypeFocus;
+    }
+    painter.setPenColorAndWidth(pen, 1, textColor);
+
+    const bool boLeftIcon = row.m_enPix != enPixNone;
+    if (boLeftIcon) {
+        const QLuPixmap& pm =
+            rGetPixmap(row.m_enPix, row.m_enSize, row.m_enAttribut, enPixAttributNone, enLayoutTypeCurrent);
+        painter.drawPixmap(logger, partName('B', iLine).constData(), QPoint(14, y + 5), pm);
+    }
+
+    QString text = row.getText();
+    if (text.isEmpty() && row.m_iTextKey != -1)
+        text = view.valueOf(row.m_iTextKey, cNoSelector).toString();
+    const bool boRightIcon = row.m_enMarkerPix != enPixNone;
+    if (!text.isEmpty()) {
+        const int left = boLeftIcon ? 38 : 14;
+        const int right = bg.width() - (boRightIcon ? 24 : 0);
+        painter.drawText(logger, partName('L', iLine).constData(),
+                         QRect(QPoint(left, y + 22), QPoint(right, y + 22 + h - 1)), Qt::AlignLeft, text);
+    }
+
+    if (boRightIcon) {
+        const QLuPixmap& pm = rGetPixmap(row.m_enMarkerPix, rightIconSize, row.m_enMarkerAttribut, enPixAttributNone,
+                                         enLayoutTypeCurrent);
+        const int x = view.width() - pm.width() - 7 - (boScroll ? 15 : 0);
+        painter.drawPixmap(logger, partName('S', iLine).constData(), QPoint(x, y + 5), pm);
+    }
+}
+}
+
+QLuSimpleListView::sStaticConfig_t QLuSimpleListView::s_config;
+bool QLuSimpleListView::s_boConfigRead = false;
+
+QLuSimpleListView::QLuSimpleListView(QWidget* parent) : QLuBasicListView(parent)
+{
+    readSettingsOnce();
+}
+
+QLuSimpleListView::~QLuSimpleListView() = default;
+
+void QLuSimpleListView::readSettingsOnce()
+{
+    readViewSettingsOnce(s_boConfigRead, &readSettings, s_config, s_simpleKeys);
+}
+
+void QLuSimpleListView::readSettings()
+{
+    readViewSettings("SimpleListView", s_config, s_simpleKeys);
+}
+
+enView_t QLuSimpleListView::enGetView() const
+{
+    return enViewSimpleList;
+}
+
+const char* QLuSimpleListView::pszGetViewName() const
+{
+    return "SimpleListView";
+}
+
+void QLuSimpleListView::doPaint()
+{
+    QLuLogger logger(LU_POS, enLogItemView, enLogModeNormal);
+    QLuPainter painter(logger, this);
+    painter.fillBackgroundColor(logger, rect(), enColorTypeBackground);
+
+    const int n = valueOf(cKeyChildCount, cNoSelector).toInt();
+    const int last = qMin(n, int(cLastLine));
+    // A short list fills the window from its first line; only a full one shows its neighbours.
+    const int first = n < cFullList ? 1 : 0;
+    const bool boScroll = n >= cFullList;
+    for (int l = first; l <= last; ++l) {
+        const int key = cKeyLineBase + l;
+        ZeileStr row(valueOf(key, cSelText).toString(), enPixAttribut_t(valueOf(key, cSelLeftAttr).toInt()),
+                     valueOf(key, cSelLeftSize).toInt(), enPix_t(valueOf(key, cSelLeftIcon).toInt()),
+                     valueOf(cKeyIsCursorLine, l).toBool(), -1);
+        row.m_enMarkerPix = enPix_t(valueOf(key, cSelRightIcon).toInt());
+        row.m_enMarkerAttribut = enPixAttribut_t(valueOf(key, cSelRightAttr).toInt());
+        paintRow(*this, painter, logger, l, row, valueOf(key, cSelRightSize).toInt(), boScroll);
+    }
+
+    drawScrollbar(painter, logger, boScroll);
+    drawHelper(this, &painter, s_config.u8DrawHelper);
+}
+
+QLuGenericListView::sStaticConfig_t QLuGenericListView::s_config;
+bool QLuGenericListView::s_boConfigRead = false;
+
+QLuGenericListView::QLuGenericListView(QWidget* parent, enView_t enView) : QLuBasicListView(parent), m_enView(enView)
+{
+    readSettingsOnce();
+}
+
+QLuGenericListView::~QLuGenericListView() = default;
+
+void QLuGenericListView::readSettingsOnce()
+{
+    readViewSettingsOnce(s_boConfigRead, &readSettings, s_config, s_genericKeys);
+}
+
+void QLuGenericListView::readSettings()
+{
+    readViewSettings("GenericListView", s_config, s_genericKeys);
+}
+
+enView_t QLuGenericListView::enGetView() const
+{
+    return m_enView;
+}
+
+const char* QLuGenericListView::pszGetViewName() const
+{
+    return "GenericListView";
+}
+
+void QLuGenericListView::doPaint()
+{
+    QLuLogger logger(LU_POS, enLogItemView, enLogModeNormal);
+    QLuPainter painter(logger, this);
+    painter.fillBackgroundColor(logger, rect(), enColorTypeBackground);
+
+    const int n = valueOf(cKeyChildCount, cNoSelector).toInt();
+    const int last = qMin(n, int(cLastLine));
+    const bool boScroll = valueOf(cKeyWithScrollBar, cNoSelector).toBool();
+    for (int l = 0; l <= last; ++l) {
+        const QVariant row = valueOf(cKeyRow, l);
+        if (row.isValid())
+            paintRow(*this, painter, logger, l, row.value<ZeileStr>(), cMarkerIconSize, boScroll);
+    }
+
+    drawScrollbar(painter, logger, boScroll);
+    drawHelper(this, &painter, s_config.u8DrawHelper);
+}

@@ -1,0 +1,300 @@
+#include <QRegularExpression>
+#include <QSettings>
+#include <QtTest>
+
+#include "BauTestPeer.h"
+#include "LuConfigBuilder.h"
+#include "LuDimmSwitchMVC.h"
+#include "LuJalousieMVC.h"
+#include "LuTextWertAnzeigeMVC.h"
+#include "LuWertSchalterMVC.h"
+#include "LuWertSenderMVC.h"
+#include "LuWertSzene.h"
+#include "LuListMenuModel.h"
+#include "TaveroRun.h"
+
+// The real program configured over TCP by the bus access unit peer with a list and a switch
+// in it; the knob module's presses switch the light on the bus.
+class TestAppFunctions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void knobSwitchesConfiguredLight();
+    void functionOnTheBus_data();
+    void functionOnTheBus();
+    void textValueDisplayTakesBusValues();
+
+private:
+    // Waits until the log holds the text n times.
+    bool boWaitForLog(const QString& text, int n = 1);
+    // The next write of the switch object from frame number from on.
+    QByteArray waitForSwitchWrite(int from);
+
+    QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<BauTestPeer> m_peer;
+};
+
+namespace {
+const quint8 cSystemChannel = 7;
+const quint8 cListChannel = 20;
+const quint8 cSwitchChannel = 21;
+// The program's default GUI ids: 5 the start function, 7 the main menu.
+const GuiId_t cPrimaryGuiId = 5;
+const GuiId_t cMainMenuGuiId = 7;
+const GuiId_t cListGuiId = 100;
+
+QByteArray listRecord()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    // Behind the system menu at position 0 of the main menu.
+    return QLuListMenuModel::pBuildConfig(builder, r, 0xC019, cListGuiId, cMainMenuGuiId, 1, 0,
+                                          QStringLiteral("Wohnen"), 0x2A52, 0, QLuListMenuModel::enListTypeZoomed, 1,
+                                          enColorSchemeLight);
+}
+
+// Configured as the first entry of the list; with the start function's GUI id the program
+// gives it the focus at the home position once the loading message is gone.
+QByteArray switchRecord()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return *QLuAbsDimmSwitchModel::pBuildConfig(builder, &r, 0xC007, cPrimaryGuiId, cListGuiId, 0, 1, enPixNone,
+                                                enPixNone, enPixNone, QStringLiteral("Decke"), QStringLiteral("On"),
+                                                QStringLiteral("Off"), QStringLiteral("Dimmen"), 8, 96, 16);
+}
+}
+
+namespace {
+QByteArray relDimmRecord()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    // Step code 3.
+    return *QLuBasicDimmSwitchModel::pBuildConfig(QLuBasicDimmSwitchModel::enKindRel, builder, &r, 0xC003, cPrimaryGuiId,
+                                                  cListGuiId, 0, 1, enPixNone, enPixNone, enPixNone,
+                                                  QStringLiteral("Flur"), QStringLiteral("On"), QStringLiteral("Off"),
+                                                  QStringLiteral("Dimmen"), 8, 4, 0);
+}
+
+QByteArray jalousieRecord(u16_t appId)
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return *QLuJalousieModel::pBuildConfig(builder, &r, appId, cPrimaryGuiId, cListGuiId, 0, 4, QStringLiteral("Sued"),
+                                           QStringLiteral("Fct"), QStringLiteral("Up"), QStringLiteral("StepUp"),
+                                           QStringLiteral("Stop"), QStringLiteral("StepDown"), QStringLiteral("Down"), 0,
+                                           enPixNone, enPixNone);
+}
+
+QByteArray wertSenderRecord(FunctionCode_t appId)
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    // One byte 0..100 in steps of 10.
+    return QLuWertSenderModel::pBuildConfig(builder, r, appId, cPrimaryGuiId, cListGuiId, 0, enColorScheme_t(2), 5049,
+                                            QStringLiteral("Sollwert"), QStringLiteral("Einstellen"),
+                                            QStringLiteral("Wert setzen"), 0, 0, 0, 100, 0, 100, 10,
+                                            QStringLiteral("%"), 15005);
+}
+
+QByteArray wertSchalterRecord()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return QLuWertSchalterModel::pBuildConfig(builder, r, 0xC006, cPrimaryGuiId, cListGuiId, 0, enColorScheme_t(1), 5049,
+                                              15005, QStringLiteral("Pumpe"), QStringLiteral("Pumpe an"),
+                                              QStringLiteral("Pumpe aus"), QStringLiteral("kW"), QStringLiteral("An"),
+                                              QStringLiteral("Aus"), 0, 0, 0, 20, 5);
+}
+
+QByteArray wertSzeneRecord()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return QLuWertSzeneModel::pBuildConfig(builder, r, 0xC005, cPrimaryGuiId, cListGuiId, 0, enColorScheme_t(3), 5049,
+                                           15005, 15006, QStringLiteral("Kino"), QStringLiteral("Szene abrufen"), 0, 7);
+}
+
+}
+
+void TestAppFunctions::init()
+{
+    m_run.reset(new TaveroRun(5));
+    QVERIFY(m_run->boValid());
+    const quint16 port = BauTestPeer::u16FreePort();
+    {
+        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
+    }
+    QVERIFY(m_run->boStart());
+    m_peer.reset(new BauTestPeer);
+    QVERIFY(m_peer->boConnect(port));
+}
+
+void TestAppFunctions::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run->process())
+        qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
+    m_peer.reset();
+    m_run.reset();
+}
+
+bool TestAppFunctions::boWaitForLog(const QString& text, int n)
+{
+    // The loading message stays for the operation time-out (20 s) after the run.
+    return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 40000);
+}
+
+QByteArray TestAppFunctions::waitForSwitchWrite(int from)
+{
+    return m_peer->waitForFrame(
+        [](const QByteArray& f) {
+            const QByteArray p = BauTestPeer::payload(f);
+            return BauTestPeer::u8Service(f) == 5 && BauTestPeer::u8Destination(f) == BauTestPeer::s_ucBauAddress
+                && BauTestPeer::u8At(p, 1) == cSwitchChannel && BauTestPeer::u8At(p, 2) == 2;
+        },
+        from, 20000);
+}
+
+void TestAppFunctions::knobSwitchesConfiguredLight()
+{
+    m_peer->setAutoConfirm(true);
+    m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()},
+                         {cListChannel, listRecord()},
+                         {cSwitchChannel, switchRecord()}});
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
+    QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+    QVERIFY(boWaitForLog(QStringLiteral("on channel  20 (Id:   100, ParentId:     7, Pos:   1, QLuListMenuModel)")));
+    QVERIFY(boWaitForLog(QStringLiteral("on channel  21 (Id:     5, ParentId: 65535, Pos:   0, QLuAbsDimmSwitchModel)")));
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuAbsDimmSwitchModel 'Decke', Id: 5")));
+
+    // In direct operation a press switches on.
+    int from = m_peer->frames().size();
+    m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
+    m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
+    QByteArray write = waitForSwitchWrite(from);
+    QVERIFY2(!write.isEmpty(), "no switch write");
+    QVERIFY(BauTestPeer::boFrameSound(write));
+    QCOMPARE(BauTestPeer::payload(write).mid(3), QByteArray(1, char(1)));
+
+    // The next press switches off again.
+    from = m_peer->frames().size();
+    m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
+    m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
+    write = waitForSwitchWrite(from);
+    QVERIFY2(!write.isEmpty(), "no second switch write");
+    QCOMPARE(BauTestPeer::payload(write).mid(3), QByteArray(1, char(0)));
+}
+
+namespace {
+enum enAction_t { enActionPress, enActionTurn };
+}
+
+void TestAppFunctions::functionOnTheBus_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("action");
+    // The write the action sends: data-point index and value bytes (empty: not checked).
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("bytes");
+
+    // At the start position a press switches on.
+    QTest::newRow("absolute dimmer") << switchRecord() << "QLuAbsDimmSwitchModel" << int(enActionPress) << 2
+                                     << QByteArray(1, char(1));
+    // At the start position the relative dimmer dims: a right detent sends on the dimming object.
+    QTest::newRow("relative dimmer") << relDimmRecord() << "QLuRelDimmSwitchModel" << int(enActionTurn) << 3
+                                     << QByteArray();
+    // The start position shows the command dialog at stop: a press sends false on the step/stop object.
+    QTest::newRow("blinds") << jalousieRecord(0xC008) << "QLuJalousieModel" << int(enActionPress) << 3
+                            << QByteArray(1, char(0));
+    QTest::newRow("blinds with icons") << jalousieRecord(0xC013) << "QLuJalousie2Model" << int(enActionPress) << 3
+                                       << QByteArray(1, char(0));
+    QTest::newRow("value sender") << wertSenderRecord(0xC009) << "QLuWertSenderModel" << int(enActionPress) << 2
+                                  << QByteArray();
+    // A press sends the on value 20.
+    QTest::newRow("value switch") << wertSchalterRecord() << "QLuWertSchalterModel" << int(enActionPress) << 2
+                                  << QByteArray(1, char(20));
+    // A press sends the scene value 7.
+    QTest::newRow("value scene") << wertSzeneRecord() << "QLuWertSzeneModel" << int(enActionPress) << 2
+                                 << QByteArray(1, char(7));
+}
+
+void TestAppFunctions::functionOnTheBus()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, className);
+    QFETCH(int, action);
+    QFETCH(int, index);
+    QFETCH(QByteArray, bytes);
+
+    m_peer->setAutoConfirm(true);
+    m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()},
+                         {cListChannel, listRecord()},
+                         {cSwitchChannel, record}});
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
+    QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+    // The start function leaves its list: its parent reads as none.
+    QVERIFY(boWaitForLog(QStringLiteral("on channel  21 (Id:     5, ParentId: 65535, Pos:   0, %1)").arg(className)));
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: %1 ").arg(className)));
+
+    const int from = m_peer->frames().size();
+    const quint8 knobIndex = action == enActionTurn ? BauTestPeer::enKnobIndexTurn : BauTestPeer::enKnobIndexPush;
+    m_peer->sendFrame(BauTestPeer::knobFrame(knobIndex, 1));
+    m_peer->sendFrame(BauTestPeer::knobFrame(knobIndex, 0));
+    const QByteArray write = m_peer->waitForFrame(
+        [](const QByteArray& f) {
+            const QByteArray p = BauTestPeer::payload(f);
+            return BauTestPeer::u8Service(f) == 5 && BauTestPeer::u8Destination(f) == BauTestPeer::s_ucBauAddress
+                && BauTestPeer::u8At(p, 1) == cSwitchChannel && (BauTestPeer::u8At(p, 0) & 0x01) == 0;
+        },
+        from, 20000);
+    QVERIFY2(!write.isEmpty(), "no write");
+    QVERIFY2(BauTestPeer::boFrameSound(write), qPrintable(BauTestPeer::strDescribe(write)));
+    QCOMPARE(int(BauTestPeer::u8At(BauTestPeer::payload(write), 2)), index);
+    if (!bytes.isEmpty())
+        QCOMPARE(BauTestPeer::payload(write).mid(3), bytes);
+    QVERIFY(boWaitForLog(QStringLiteral("Tx-Dpt: Model: '%1'").arg(className)));
+    // The peer's confirmation of the write comes back as a value of the same object.
+    const QString received = QStringLiteral("Rx-Dpt: Model: '%1', Ch: 21, Idx: %2").arg(className).arg(index);
+    QVERIFY(boWaitForLog(received));
+
+    // A value from the bus repaints the function's view.
+    const int rx = int(m_run->log().count(received));
+    const int paints = int(m_run->log().count(QStringLiteral(" View=")));
+    const QByteArray other(1, char(BauTestPeer::u8At(BauTestPeer::payload(write), 3) == 1 ? 0 : 1));
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSwitchChannel, quint8(index), other));
+    QVERIFY(boWaitForLog(received, rx + 1));
+    QVERIFY(boWaitForLog(QStringLiteral(" View="), paints + 1));
+}
+
+// The text/value display may not be the start function and shows only what the bus sends.
+void TestAppFunctions::textValueDisplayTakesBusValues()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    QLuTextWertAnzeigeModel::pBuildConfig(builder, r, 0xC022, 200, cListGuiId, 0, QStringLiteral("Zaehler"),
+                                          QStringLiteral("Kein Wert"), QStringLiteral("kWh"),
+                                          QStringLiteral("Niedrig"), QStringLiteral("Mittel"), QStringLiteral("Hoch"),
+                                          0, 0, 10, 20);
+    m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}, {cListChannel, listRecord()},
+                         {cSwitchChannel, r}});
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
+    QVERIFY(boWaitForLog(
+        QStringLiteral("on channel  21 (Id:   200, ParentId:   100, Pos:   0, QLuTextWertAnzeigeModel)")));
+    const int from = m_peer->frames().size();
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSwitchChannel, 1, QByteArray(1, char(1))));
+    QVERIFY(boWaitForLog(QStringLiteral("Rx-Dpt: Model: 'QLuTextWertAnzeigeModel', Ch: 21")));
+    QVERIFY(!m_run->log().contains(QStringLiteral("nicht konfiguriert")));
+    // It never writes.
+    QTest::qWait(500);
+    for (int i = from; i < m_peer->frames().size(); ++i)
+        QVERIFY(BauTestPeer::u8At(BauTestPeer::payload(m_peer->frames().at(i)), 1) != cSwitchChannel);
+}
+
+QTEST_GUILESS_MAIN(TestAppFunctions)
+#include "tst_appfunctions.moc"

@@ -1,0 +1,202 @@
+#include <QSettings>
+#include <QtTest>
+
+#include "BauTestPeer.h"
+#include "LuConfigBuilder.h"
+#include "LuDimmSwitchMVC.h"
+#include "LuListMenuModel.h"
+#include "TaveroRun.h"
+
+// The real program configured over TCP by the bus access unit peer with three lists behind
+// the circle main menu, each with switches; the knob module walks through menu and lists.
+class TestAppMenus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void knobWalksMenuAndLists();
+
+private:
+    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
+    void turn(int steps);
+    void press(quint8 index);
+
+    QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<BauTestPeer> m_peer;
+};
+
+namespace {
+const quint8 cSystemChannel = 7;
+const GuiId_t cMainMenuGuiId = 7;
+
+struct ListDef
+{
+    GuiId_t guiId;
+    const char* title;
+    QStringList entries;
+};
+
+const QList<ListDef>& lists()
+{
+    static const QList<ListDef> defs = {
+        {100, "Wohnen", {QStringLiteral("Decke"), QStringLiteral("Stehlampe"), QStringLiteral("Regal")}},
+        {101, "Kueche", {QStringLiteral("Herd"), QStringLiteral("Theke")}},
+        {102, "Bad", {QStringLiteral("Spiegel"), QStringLiteral("Dusche")}},
+    };
+    return defs;
+}
+
+QByteArray listRecord(GuiId_t guiId, u8_t pos, const QString& title, int count)
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return QLuListMenuModel::pBuildConfig(builder, r, 0xC019, guiId, cMainMenuGuiId, pos, 0, title, 0x2A52, 0,
+                                          QLuListMenuModel::enListTypeZoomed, u8_t(count), enColorSchemeLight);
+}
+
+QByteArray switchRecord(GuiId_t guiId, GuiId_t parent, u8_t pos, const QString& title)
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return *QLuAbsDimmSwitchModel::pBuildConfig(builder, &r, 0xC007, guiId, parent, pos, 1, enPixNone, enPixNone,
+                                                enPixNone, title, QStringLiteral("On"), QStringLiteral("Off"),
+                                                QStringLiteral("Dimmen"), 8, 96, 16);
+}
+}
+
+void TestAppMenus::init()
+{
+    m_run.reset(new TaveroRun(5));
+    QVERIFY(m_run->boValid());
+    const quint16 port = BauTestPeer::u16FreePort();
+    {
+        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
+    }
+    QVERIFY(m_run->boStart());
+    m_peer.reset(new BauTestPeer);
+    QVERIFY(m_peer->boConnect(port));
+}
+
+void TestAppMenus::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run->process())
+        qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
+    m_peer.reset();
+    m_run.reset();
+}
+
+bool TestAppMenus::boWaitForLog(const QString& text, int n, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs);
+}
+
+void TestAppMenus::turn(int steps)
+{
+    m_peer->sendFrame(BauTestPeer::turnFrame(steps));
+    m_peer->sendFrame(BauTestPeer::turnFrame(0));
+}
+
+void TestAppMenus::press(quint8 index)
+{
+    m_peer->sendFrame(BauTestPeer::knobFrame(index, 1));
+    m_peer->sendFrame(BauTestPeer::knobFrame(index, 0));
+}
+
+namespace {
+QString focusOf(const char* className, const QString& name, GuiId_t id)
+{
+    return QStringLiteral("SetFocus of: %1 '%2', Id: %3").arg(QLatin1String(className), name).arg(id);
+}
+}
+
+void TestAppMenus::knobWalksMenuAndLists()
+{
+    QList<QPair<quint8, QByteArray>> records = {{cSystemChannel, BauTestPeer::systemRecord()}};
+    quint8 channel = 20;
+    GuiId_t entryId = 200;
+    for (int l = 0; l < lists().size(); ++l) {
+        const ListDef& def = lists().at(l);
+        records.append({channel++, listRecord(def.guiId, u8_t(l + 1), QString::fromLatin1(def.title),
+                                              int(def.entries.size()))});
+        for (int e = 0; e < def.entries.size(); ++e)
+            records.append({channel++, switchRecord(entryId++, def.guiId, u8_t(e), def.entries.at(e))});
+    }
+    m_peer->setAutoConfirm(true);
+    m_peer->playStartup(records);
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
+    QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+    QVERIFY(boWaitForLog(QStringLiteral("on channel  27 (Id:   102, ParentId:     7, Pos:   3, QLuListMenuModel)")));
+    // Knob events reach the menu only once the loading message has left the message list;
+    // while it waits there, the first turn brings it back instead of operating.
+    QVERIFY2(boWaitForLog(QStringLiteral("removeMessage 'enMsgTypeLoadingConfig'")),
+             "the loading message stays in the message list after the run");
+    // The home position: the system menu at position 0 of the main menu.
+    const QString system = focusOf("QLuGenericListModel", QStringLiteral("System"), 30);
+    QVERIFY(boWaitForLog(system));
+
+    // Turns to the right walk the circle and wrap around to the system menu.
+    int systemFocus = int(m_run->log().count(system));
+    for (const ListDef& def : lists()) {
+        turn(1);
+        QVERIFY(boWaitForLog(focusOf("QLuListMenuModel", QString::fromLatin1(def.title), def.guiId)));
+    }
+    turn(1);
+    QVERIFY(boWaitForLog(system, systemFocus + 1));
+    // And to the left from the system menu to the last list.
+    const QString bad = focusOf("QLuListMenuModel", QStringLiteral("Bad"), 102);
+    const int badFocus = int(m_run->log().count(bad));
+    turn(-1);
+    QVERIFY(boWaitForLog(bad, badFocus + 1));
+    turn(-1);
+    turn(-1);
+    const QString wohnen = focusOf("QLuListMenuModel", QStringLiteral("Wohnen"), 100);
+    QVERIFY(boWaitForLog(wohnen, 2));
+
+    // A release enters the list at its first entry. A switch entry has two places, switching
+    // and dimming: the second turn of a direction moves on to the neighbouring entry.
+    press(BauTestPeer::enKnobIndexPush);
+    const QStringList entries = lists().first().entries;
+    QStringList focus;
+    for (int e = 0; e < entries.size(); ++e)
+        focus.append(focusOf("QLuAbsDimmSwitchModel", entries.at(e), GuiId_t(200 + e)));
+    QVERIFY(boWaitForLog(focus.at(0)));
+    for (int e = 1; e < entries.size(); ++e) {
+        turn(1);
+        turn(1);
+        QVERIFY(boWaitForLog(focus.at(e)));
+    }
+    // No wrap-around at the end: the last entry keeps the focus, the first gets none.
+    turn(1);
+    turn(1);
+    turn(-1);
+    turn(-1);
+    QVERIFY(boWaitForLog(focus.at(1), 2));
+    QCOMPARE(int(m_run->log().count(focus.at(0))), 1);
+    turn(-1);
+    turn(-1);
+    QVERIFY(boWaitForLog(focus.at(0), 2));
+    // Nor at the start: a turn back from the first entry stays there.
+    turn(-1);
+    turn(-1);
+    turn(1);
+    turn(1);
+    QVERIFY(boWaitForLog(focus.at(1), 3));
+    QCOMPARE(int(m_run->log().count(focus.at(0))), 2);
+    QCOMPARE(int(m_run->log().count(focus.at(2))), 1);
+
+    // The menu key returns to the list, and again to the main menu on the same list.
+    const int wohnenFocus = int(m_run->log().count(wohnen));
+    press(BauTestPeer::enKnobIndexMenu);
+    QVERIFY(boWaitForLog(wohnen, wohnenFocus + 1));
+    const QString circleAtWohnen = QStringLiteral("ChildSetFocus to position 1 (list: QLuMainMenuModel");
+    const int circleFocus = int(m_run->log().count(circleAtWohnen));
+    press(BauTestPeer::enKnobIndexMenu);
+    QVERIFY(boWaitForLog(circleAtWohnen, circleFocus + 1));
+    QVERIFY(m_run->process()->state() == QProcess::Running);
+}
+
+QTEST_GUILESS_MAIN(TestAppMenus)
+#include "tst_appmenus.moc"

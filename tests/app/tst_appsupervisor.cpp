@@ -1,0 +1,387 @@
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include "BauTestPeer.h"
+#include "TaveroRun.h"
+
+#include <sys/socket.h>
+
+// The real display program under a stand-in supervisor that listens on the supervisor
+// link's fixed port. The stand-in builds and reads its frames itself, so that a fault in
+// the program's coder cannot hide behind the same fault here.
+class TestAppSupervisor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void reportsReadyOnConnect();
+    void answersEveryRequest_data();
+    void answersEveryRequest();
+    void endsWhenLinkFails_data();
+    void endsWhenLinkFails();
+    void endsWhenRequestsStop();
+    void runsOnWithoutSupervisor();
+
+private:
+    static QByteArray wire(const QByteArray& pdu);
+    static QByteArray request(quint8 invokeId) { return wire(QByteArray("\x00", 1) + char(invokeId) + '\x00'); }
+    static QByteArray ack(quint8 invokeId) { return wire(QByteArray("\x03", 1) + char(invokeId) + '\x00'); }
+    static bool portFree();
+    // Whether the connection that the stand-in accepted is the program's own; other
+    // display programs on the machine connect to the fixed port as well.
+    bool boOwnConnection(const QTcpSocket* pSocket) const;
+    // Starts the program; with the stand-in listening, waits for the program's connection.
+    void startProgram();
+    bool boWaitForReceived(int size, int timeoutMs = 30000);
+    bool boWaitForLog(const QString& text, int timeoutMs = 30000);
+    // The records appear in this order in the log.
+    bool boLogInOrder(const QStringList& texts) const;
+    // The program ended by itself with exit code 0.
+    bool boEndedCleanly(int timeoutMs);
+
+    QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<QTcpServer> m_server;
+    QTcpSocket* m_pLink = nullptr;
+    QByteArray m_baReceived;
+    QList<QTcpSocket*> m_lstForeign;
+};
+
+namespace {
+constexpr quint16 cSupervisorPort = 1754;
+const QByteArray cReady = QByteArray::fromHex("0201000003");
+const QByteArray cShutDown = QByteArray::fromHex("0201000103");
+const QString cErrorReported = QStringLiteral("Es wurde ein Fehler auf Kommunikationsebene gemeldet");
+const QString cEnding = QStringLiteral("Application wird beendet");
+const QString cGuiStopped = QStringLiteral("GUI stopped");
+}
+
+QByteArray TestAppSupervisor::wire(const QByteArray& pdu)
+{
+    QByteArray out(1, '\x02');
+    for (const char b : pdu) {
+        if (b == '\x02' || b == '\x03' || b == '\x1B')
+            out.append('\x1B').append(char(b == '\x02' ? 0xF1 : b == '\x03' ? 0xF2 : 0xF3));
+        else
+            out.append(b);
+    }
+    return out.append('\x03');
+}
+
+bool TestAppSupervisor::boOwnConnection(const QTcpSocket* pSocket) const
+{
+    if (!m_run->process() || m_run->process()->processId() == 0)
+        return false;
+    // The kernel's table of sockets gives the inode of the program's end of the connection...
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray ends = QStringLiteral("0100007F:%1 0100007F:%2")
+                                .arg(pSocket->peerPort(), 4, 16, QLatin1Char('0'))
+                                .arg(cSupervisorPort, 4, 16, QLatin1Char('0'))
+                                .toUpper()
+                                .toLatin1();
+    QByteArray inode;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 9 && fields.at(1) + ' ' + fields.at(2) == ends)
+            inode = fields.at(9);
+    }
+    if (inode.isEmpty())
+        return false;
+    // ... and the program holds a descriptor of it.
+    const QString fdDir = QStringLiteral("/proc/%1/fd").arg(m_run->process()->processId());
+    const QString socket = QStringLiteral("socket:[%1]").arg(QString::fromLatin1(inode));
+    for (const QString& fd : QDir(fdDir).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFile::symLinkTarget(fdDir + QLatin1Char('/') + fd).endsWith(socket))
+            return true;
+    }
+    return false;
+}
+
+bool TestAppSupervisor::portFree()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, cSupervisorPort);
+}
+
+void TestAppSupervisor::initTestCase()
+{
+    // The stand-in's own coder against the frames of the protocol's examples.
+    QCOMPARE(request(5), QByteArray::fromHex("0200050003"));
+    QCOMPARE(ack(5), QByteArray::fromHex("021bf2050003"));
+    QCOMPARE(request(2), QByteArray::fromHex("02001bf10003"));
+    QCOMPARE(ack(2), QByteArray::fromHex("021bf21bf10003"));
+}
+
+void TestAppSupervisor::init()
+{
+    m_baReceived.clear();
+    m_pLink = nullptr;
+    m_lstForeign.clear();
+    // The port is fixed and other tests on the machine use it too: wait for it a while.
+    if (qstrcmp(QTest::currentTestFunction(), "runsOnWithoutSupervisor") == 0) {
+        if (!QTest::qWaitFor(portFree, 60000))
+            QSKIP("port 1754 on 127.0.0.1 is taken by another process");
+    } else {
+        m_server.reset(new QTcpServer);
+        if (!QTest::qWaitFor([this] { return m_server->listen(QHostAddress::LocalHost, cSupervisorPort); }, 60000))
+            QSKIP("port 1754 on 127.0.0.1 is taken by another process");
+        connect(m_server.data(), &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* pSocket = m_server->nextPendingConnection())
+                m_lstForeign << pSocket;
+        });
+    }
+    m_run.reset(new TaveroRun(5));
+    QVERIFY(m_run->boValid());
+    // The bus link over TCP on a port of its own keeps the program off the I2C device.
+    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), BauTestPeer::u16FreePort());
+}
+
+void TestAppSupervisor::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run && m_run->process())
+        qWarning("program log:\n%s", qPrintable(m_run->log().right(8000)));
+    m_run.reset();
+    m_server.reset();
+}
+
+void TestAppSupervisor::startProgram()
+{
+    QVERIFY(m_run->boStart());
+    if (!m_server)
+        return;
+    // Foreign connections stay open: closing one would end its program at once.
+    QVERIFY(QTest::qWaitFor(
+        [this] {
+            for (QTcpSocket* pSocket : std::as_const(m_lstForeign)) {
+                if (!boOwnConnection(pSocket))
+                    continue;
+                m_lstForeign.removeOne(pSocket);
+                m_pLink = pSocket;
+                m_baReceived += pSocket->readAll();
+                connect(pSocket, &QTcpSocket::readyRead, this, [this, pSocket] { m_baReceived += pSocket->readAll(); });
+                return true;
+            }
+            return false;
+        },
+        30000));
+}
+
+bool TestAppSupervisor::boWaitForReceived(int size, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return m_baReceived.size() >= size; }, timeoutMs);
+}
+
+bool TestAppSupervisor::boWaitForLog(const QString& text, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return m_run->log().contains(text); }, timeoutMs);
+}
+
+bool TestAppSupervisor::boLogInOrder(const QStringList& texts) const
+{
+    const QString log = m_run->log();
+    qsizetype from = 0;
+    for (const QString& text : texts) {
+        from = log.indexOf(text, from);
+        if (from < 0) {
+            qWarning("not found in order: %s", qPrintable(text));
+            return false;
+        }
+        from += text.size();
+    }
+    return true;
+}
+
+bool TestAppSupervisor::boEndedCleanly(int timeoutMs)
+{
+    QProcess* pProcess = m_run->process();
+    if (!QTest::qWaitFor([pProcess] { return pProcess->state() == QProcess::NotRunning; }, timeoutMs))
+        return false;
+    if (pProcess->exitStatus() != QProcess::NormalExit || pProcess->exitCode() != 0) {
+        qWarning("exit status %d, exit code %d", int(pProcess->exitStatus()), pProcess->exitCode());
+        return false;
+    }
+    return true;
+}
+
+void TestAppSupervisor::reportsReadyOnConnect()
+{
+    startProgram();
+    QVERIFY(boWaitForReceived(cReady.size()));
+    // Nothing asked for yet: the ready report is all the program sent.
+    QTest::qWait(500);
+    QCOMPARE(m_baReceived, cReady);
+    QVERIFY(boWaitForLog(QStringLiteral("mit Host: 127.0.0.1 Port: 1754 verbunden")));
+    // One connection of the program's.
+    for (const QTcpSocket* pSocket : std::as_const(m_lstForeign))
+        QVERIFY(!boOwnConnection(pSocket));
+    QCOMPARE(m_run->process()->state(), QProcess::Running);
+}
+
+void TestAppSupervisor::answersEveryRequest_data()
+{
+    QTest::addColumn<QList<QByteArray>>("writes");
+    QTest::addColumn<QByteArray>("invokeIds");
+
+    QTest::newRow("one request") << QList<QByteArray>{request(5)} << QByteArray("\x05", 1);
+
+    // Ids that are frame bytes themselves go out escaped in both directions.
+    const QByteArray special("\x02\x03\x1B\x00\xFF\xF1", 6);
+    QList<QByteArray> separate;
+    for (const char id : special)
+        separate << request(quint8(id));
+    QTest::newRow("escaped ids, one write each") << separate << special;
+
+    QList<QByteArray> bytes;
+    for (const char id : special) {
+        for (const char b : request(quint8(id)))
+            bytes << QByteArray(1, b);
+    }
+    QTest::newRow("byte by byte") << bytes << special;
+
+    QByteArray joined;
+    QByteArray ids;
+    for (int id = 1; id <= 40; ++id) {
+        joined += request(quint8(id));
+        ids += char(id);
+    }
+    QTest::newRow("forty in one write") << QList<QByteArray>{joined} << ids;
+    // More than one read's worth: the requests piled up are still each answered.
+    for (int id = 41; id <= 70; ++id) {
+        joined += request(quint8(id));
+        ids += char(id);
+    }
+    QTest::newRow("seventy in one write") << QList<QByteArray>{joined} << ids;
+
+    // Writes that end inside a frame and between an escape and its partner.
+    const QByteArray three = request(2) + request(3) + request(4);
+    const int escape = int(three.indexOf('\x1B', 7));
+    QTest::newRow("cut inside frames")
+        << QList<QByteArray>{three.left(escape + 1), three.mid(escape + 1, 3), three.mid(escape + 4)}
+        << QByteArray("\x02\x03\x04", 3);
+
+    // Bytes outside frames, a frame broken off by a new start, and PDUs that are no request.
+    QByteArray noise = QByteArray("AB") + wire(QByteArray("\x05\x00\x00", 3)) + wire(QByteArray("\x00\x07\x01", 3))
+        + wire(QByteArray("\x00\x07", 2)) + wire(QByteArray()) + wire(QByteArray("\x03\x09\x00", 3))
+        + QByteArray("\x02\x41", 2) + request(8);
+    QTest::newRow("noise and foreign pdus") << QList<QByteArray>{noise} << QByteArray("\x08", 1);
+}
+
+void TestAppSupervisor::answersEveryRequest()
+{
+    QFETCH(QList<QByteArray>, writes);
+    QFETCH(QByteArray, invokeIds);
+
+    startProgram();
+    QVERIFY(boWaitForReceived(cReady.size()));
+    for (const QByteArray& bytes : writes) {
+        m_pLink->write(bytes);
+        QVERIFY(m_pLink->waitForBytesWritten(5000));
+        // The program gets a read of its own for each write.
+        QTest::qWait(20);
+    }
+    QByteArray expected = cReady;
+    for (const char id : invokeIds)
+        expected += ack(quint8(id));
+    QVERIFY2(boWaitForReceived(expected.size()), m_baReceived.toHex(' ').constData());
+    // No answer more than requests.
+    QTest::qWait(300);
+    QCOMPARE(m_baReceived.toHex(' '), expected.toHex(' '));
+    QCOMPARE(m_run->process()->state(), QProcess::Running);
+    QCOMPARE(m_run->log().count(QStringLiteral("LiveSignalRequest eingetroffen InvokeId = ")), invokeIds.size());
+}
+
+void TestAppSupervisor::endsWhenLinkFails_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("errorText");
+    QTest::newRow("closed") << 0
+                            << QStringLiteral("The remote host closed the connection. Note that the client socket "
+                                              "(i.e., this socket) will be closed after the remote close "
+                                              "notification has been sent.");
+    QTest::newRow("half closed") << 1
+                                 << QStringLiteral("The remote host closed the connection. Note that the client "
+                                                   "socket (i.e., this socket) will be closed after the remote "
+                                                   "close notification has been sent.");
+    // A reset instead of an orderly close.
+    QTest::newRow("aborted") << 2 << QString();
+}
+
+void TestAppSupervisor::endsWhenLinkFails()
+{
+    QFETCH(int, how);
+    QFETCH(QString, errorText);
+
+    startProgram();
+    QVERIFY(boWaitForReceived(cReady.size()));
+    m_pLink->write(request(9));
+    QVERIFY(boWaitForReceived(cReady.size() + ack(9).size()));
+
+    if (how == 0) {
+        m_pLink->close();
+    } else if (how == 1) {
+        // The stand-in stops sending but still reads what the program has to say.
+        QVERIFY(::shutdown(int(m_pLink->socketDescriptor()), SHUT_WR) == 0);
+    } else {
+        const linger reset = {1, 0};
+        QVERIFY(::setsockopt(int(m_pLink->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset) == 0);
+        m_pLink->abort();
+    }
+    QVERIFY(boEndedCleanly(30000));
+    QStringList order;
+    if (!errorText.isEmpty())
+        order << errorText;
+    order << cErrorReported << cEnding << cGuiStopped;
+    QVERIFY(boLogInOrder(order));
+    // The shut-down report finds no connection to go out on.
+    QCOMPARE(m_baReceived, cReady + ack(9));
+}
+
+void TestAppSupervisor::endsWhenRequestsStop()
+{
+    startProgram();
+    QVERIFY(boWaitForReceived(cReady.size()));
+    m_pLink->write(request(200));
+    QVERIFY(boWaitForReceived(cReady.size() + ack(200).size()));
+    QSignalSpy closed(m_pLink, &QTcpSocket::disconnected);
+
+    // The watch runs 60 s from the last request; the program offers no way to shorten it.
+    QVERIFY(boEndedCleanly(120000));
+    QCOMPARE(m_baReceived.toHex(' '), (cReady + ack(200) + cShutDown).toHex(' '));
+    QVERIFY(QTest::qWaitFor([&] { return closed.count() == 1; }, 10000));
+    QVERIFY(boLogInOrder({QStringLiteral("LiveSignalRequest-Timeout Keine Anfrage auf ein Live-Signal erhalten"),
+                          QStringLiteral("Sende an Ombrel 02 01 00 01 03"), cEnding, cGuiStopped}));
+    QCOMPARE(m_run->log().count(cErrorReported), 0);
+}
+
+void TestAppSupervisor::runsOnWithoutSupervisor()
+{
+    startProgram();
+    static const QString refused = QStringLiteral("The connection was refused by the peer (or timed out).");
+    static const QString connected = QStringLiteral("Port: 1754 verbunden");
+    QVERIFY(QTest::qWaitFor([this] { return m_run->log().contains(refused) || m_run->log().contains(connected); }, 30000));
+    if (m_run->log().contains(connected))
+        QSKIP("another process took the supervisor link's port after the check");
+    QVERIFY(boWaitForLog(cErrorReported));
+
+    // A supervisor that comes later is not tried again, and the program goes on.
+    QTcpServer late;
+    QVERIFY(late.listen(QHostAddress::LocalHost, cSupervisorPort));
+    QTest::qWait(5000);
+    while (QTcpSocket* pSocket = late.nextPendingConnection())
+        QVERIFY(!boOwnConnection(pSocket));
+    QCOMPARE(m_run->process()->state(), QProcess::Running);
+    QCOMPARE(m_run->log().count(cEnding), 0);
+    QCOMPARE(m_run->log().count(QStringLiteral("Sende an Ombrel")), 0);
+}
+
+QTEST_GUILESS_MAIN(TestAppSupervisor)
+#include "tst_appsupervisor.moc"

@@ -1,0 +1,441 @@
+#include <QTest>
+
+#include <memory>
+
+#include "FakeMvcServices.h"
+#include "FakeSystemModel.h"
+#include "LogCapture.h"
+#include "LuConfigBuilder.h"
+#include "LuGenericList.h"
+#include "LuGenericListView.h"
+#include "LuGuiEvents.h"
+#include "LuLog.h"
+#include "LuPainter.h"
+#include "LuPixTypes.h"
+#include "LuZeile.h"
+#include "ViewTestSupport.h"
+
+namespace {
+enum : int { cKeyTitle = 100, cKeyParentTitle = 102, cKeyFocusSet = 800, cKeyRow = 16401, cKeyScroll = 18001,
+             cKeyEntriesWithoutScroll = 18002, cKeyFocusPos = 18066, cKeyBarColor = 18080, cKeyChildCount = 19031 };
+enum : GuiId_t { cParentId = 10, cListId = 20, cFirstEntryId = 100 };
+
+class ElementCtrl : public QLuListElementController
+{
+    Q_OBJECT
+public:
+    explicit ElementCtrl(QObject* parent) : QLuListElementController(parent) {}
+    enView_t enGetView() const override { return enViewGenericFocus; }
+    void setState(int) override {}
+};
+
+// A function screen of the generic kind with an enable state and a colour scheme set by the test.
+class Element : public QLuListElementModel
+{
+    Q_OBJECT
+public:
+    Element(GuiId_t id, u8_t pos, const QString& title)
+        : QLuListElementModel(nullptr, QByteArray(), 999), m_guiId(id), m_u8Pos(pos), m_strTitle(title),
+          m_controller(this)
+    {
+        setController(&m_controller);
+    }
+    QVariant& doValue(int key, QVariant& v, Selector_t sel) const override
+    {
+        if (key == cKeyTitle)
+            v = m_strTitle;
+        return v.isValid() ? v : QLuListElementModel::doValue(key, v, sel);
+    }
+    QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
+    {
+        Element::doValue(key, v, sel);
+        return v.isValid() ? v : QLuListElementModel::doValueChain(key, v, sel);
+    }
+    enModelKind_t enGetModelKind() const override { return enModelKindListElement; }
+    GuiId_t GetGuiId() const override { return m_guiId; }
+    FunctionCode_t GetFunctionCode() const override { return 0xC007; }
+    GuiId_t GetParentGuiId() const override { return cListId; }
+    u8_t GetGuiPos() const override { return m_u8Pos; }
+    void SetParentGuiId(GuiId_t) override {}
+    void SetGuiPos(u8_t pos) override { m_u8Pos = pos; }
+    u8_t u8GetFreigabeMode() const override { return 1; }
+    bool boIstFreigegeben() const override { return m_boEnabled; }
+    u8_t u8GetColorScheme() const override { return m_u8Scheme; }
+
+    GuiId_t m_guiId;
+    u8_t m_u8Pos;
+    QString m_strTitle;
+    bool m_boEnabled = true;
+    u8_t m_u8Scheme = enColorSchemeNeutral;
+    ElementCtrl m_controller;
+};
+
+QString entryTitle(int i)
+{
+    return QStringLiteral("Eintrag %1").arg(i);
+}
+
+ZeileStr rowOf(const QVariant& v)
+{
+    return v.value<ZeileStr>();
+}
+}
+
+class tst_genericlist : public QObject
+{
+    Q_OBJECT
+
+private:
+    ViewTestStand* m_pStand = nullptr;
+    FakeMvcServices* m_pServices = nullptr;
+    QLuListMenuModel* m_pParent = nullptr;
+    QLuGenericListModel* m_pList = nullptr;
+    QList<Element*> m_entries;
+
+    QLuGenericListController* ctrl() const
+    {
+        return qobject_cast<QLuGenericListController*>(m_pList->pGetController());
+    }
+
+    void build(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            Element* pEntry = new Element(GuiId_t(cFirstEntryId + i), u8_t(i), entryTitle(i));
+            pEntry->SetParentModel(m_pList);
+            m_entries.append(pEntry);
+        }
+    }
+
+    QVariant key(int k, Selector_t sel = cNoSelector) const
+    {
+        QVariant v;
+        return ctrl()->value(k, v, sel, true);
+    }
+
+    void focusEntryAt(int pos)
+    {
+        QVERIFY(ctrl()->setVal(cKeyFocusSet, cFirstEntryId + pos, cNoSelector, true));
+    }
+
+    void turn(int step)
+    {
+        if (step > 0) {
+            QLuGuiTurnRightEvent ev(1);
+            QVERIFY(ctrl()->customLuEvent(&ev));
+        } else {
+            QLuGuiTurnLeftEvent ev(1);
+            QVERIFY(ctrl()->customLuEvent(&ev));
+        }
+    }
+
+    int viewUpdates(int number) const
+    {
+        int count = 0;
+        for (const auto& update : m_pServices->m_updates)
+            if (update.first == FakeMvcServices::view(enViewGenericList) && update.second == number)
+                ++count;
+        return count;
+    }
+
+private slots:
+    void initTestCase() { LogCapture::install(); }
+
+    void init()
+    {
+        m_pStand = new ViewTestStand;
+        m_pServices = m_pStand->m_pServices;
+        m_pParent = new QLuListMenuModel(nullptr, cParentId, 0, 0, QStringLiteral("Hauptliste"), 0, 0, false,
+                                         QLuListMenuModel::enListTypeZoomed, enColorSchemeNeutral);
+        m_pList = new QLuGenericListModel(nullptr, cListId, cParentId, 0, QStringLiteral("System"), 0, enPixKmSystem,
+                                          false);
+        m_pList->SetParentModel(m_pParent);
+        QLuBasicView* pView = FakeMvcServices::view(enViewGenericList);
+        m_pServices->setViewController(pView, ctrl());
+        ctrl()->setView(pView);
+    }
+
+    void cleanup()
+    {
+        qDeleteAll(m_entries);
+        m_entries.clear();
+        delete m_pList;
+        delete m_pParent;
+        delete m_pStand;
+    }
+
+    void identity()
+    {
+        QVERIFY(ctrl());
+        QCOMPARE(m_pList->enGetModelKind(), QLuBasicModel::enModelKindGenericList);
+        QCOMPARE(m_pList->GetFunctionCode(), FunctionCode_t(0xC019));
+        QCOMPARE(m_pList->enGetListType(), QLuListMenuModel::enListTypeGeneric);
+        QCOMPARE(m_pList->u8GetColorScheme(), u8_t(enColorSchemeNeutral));
+        QCOMPARE(m_pList->GetGuiId(), GuiId_t(cListId));
+        QCOMPARE(m_pList->GetIcon(), IconId_t(enPixKmSystem));
+        const bool expected[QLuBasicModel::enFeatureCount] = {true, false, true, true, false, true, false, false};
+        for (int f = 0; f < QLuBasicModel::enFeatureCount; ++f)
+            QCOMPARE(m_pList->pGetFeatureTable()[f], expected[f]);
+        QCOMPARE(ctrl()->enGetListView(), enViewGenericList);
+        QCOMPARE(ctrl()->enGetView(), enViewGenericList);
+        QCOMPARE(ctrl()->enGetSecondView(), enViewNone);
+        QCOMPARE(ctrl()->u8GetCursorLine(), u8_t(1));
+        QCOMPARE(ctrl()->u8GetFirstRow(), u8_t(0));
+    }
+
+    void fromConfigurationBlock()
+    {
+        QLuConfigBuilder builder(0, 0, 5);
+        QByteArray config;
+        QLuListMenuModel::pBuildConfig(builder, config, QLuListMenuModel::cAppIdList, 77, cParentId, 3, 0,
+                                       QStringLiteral("Block"), 0, 0, QLuListMenuModel::enListTypeGeneric, 0,
+                                       enColorSchemeNeutral);
+        const std::unique_ptr<QLuBasicModel> owner(QLuGenericListModel::pGetInstance(config, 12));
+        QLuBasicModel* pModel = owner.get();
+        QVERIFY(pModel);
+        QCOMPARE(pModel->enGetModelKind(), QLuBasicModel::enModelKindGenericList);
+        QCOMPARE(pModel->GetGuiId(), GuiId_t(77));
+        QCOMPARE(pModel->GetParentGuiId(), GuiId_t(cParentId));
+        QCOMPARE(pModel->GetGuiPos(), u8_t(3));
+        QVERIFY(qobject_cast<QLuGenericListController*>(pModel->pGetController()));
+        QCOMPARE(pModel->pGetController()->pGetModel(), pModel);
+        QVariant title;
+        QCOMPARE(pModel->value(cKeyTitle, title, cNoSelector, true).toString(), QStringLiteral("Block"));
+    }
+
+    void cursorWindow_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("first");
+        QTest::newRow("down inside the window") << 8 << 0 << QList<int>{1, 1} << 3 << 0;
+        QTest::newRow("window scrolls at line 5") << 8 << 4 << QList<int>{1} << 5 << 1;
+        QTest::newRow("last entry stays") << 8 << 7 << QList<int>{1} << 5 << 3;
+        QTest::newRow("first entry stays") << 8 << 0 << QList<int>{-1} << 1 << 0;
+        QTest::newRow("up inside a scrolled window") << 8 << 5 << QList<int>{-1} << 4 << 1;
+        QTest::newRow("window scrolls back at line 1") << 8 << 5 << QList<int>{-1, -1, -1, -1, -1} << 1 << 0;
+        QTest::newRow("short list end") << 3 << 2 << QList<int>{1} << 3 << 0;
+        QTest::newRow("down to the end and back")
+            << 7 << 0 << QList<int>{1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1} << 1 << 1;
+    }
+
+    void cursorWindow()
+    {
+        QFETCH(int, count);
+        QFETCH(int, start);
+        QFETCH(QList<int>, steps);
+        QFETCH(int, cursor);
+        QFETCH(int, first);
+        build(count);
+        focusEntryAt(start);
+        QCOMPARE(key(cKeyFocusPos).toInt(), start);
+        m_pServices->m_updates.clear();
+        for (const int step : steps)
+            turn(step);
+        QCOMPARE(int(ctrl()->u8GetCursorLine()), cursor);
+        QCOMPARE(int(ctrl()->u8GetFirstRow()), first);
+        const int pos = cursor + first - 1;
+        QCOMPARE(key(cKeyFocusPos).toInt(), pos);
+        // Every turn gives the current entry the focus, also where nothing moved.
+        QCOMPARE(m_pServices->m_pFocus, m_entries.at(pos));
+        QCOMPARE(viewUpdates(cKeyFocusPos), int(steps.size()));
+        // The entry that a knob release enters is the one under the cursor.
+        QCOMPARE(m_pList->pGetCurrentChild(), m_entries.at(pos));
+    }
+
+    void emptyListTurns()
+    {
+        turn(1);
+        turn(-1);
+        QCOMPARE(m_pServices->m_pFocus, nullptr);
+        QCOMPARE(ctrl()->u8GetCursorLine(), u8_t(1));
+        QCOMPARE(key(cKeyFocusPos).toInt(), 0);
+        QCOMPARE(viewUpdates(cKeyFocusPos), 2);
+    }
+
+    void turnWhileTheListHoldsTheFocusMovesTheParent()
+    {
+        build(3);
+        m_pServices->setFocus(m_pList, true);
+        QVERIFY(m_pList->boHasFocus());
+        turn(1);
+        QCOMPARE(ctrl()->u8GetCursorLine(), u8_t(1));
+        QCOMPARE(ctrl()->enGetView(), enViewGenericFocus);
+    }
+
+    void focusFromElsewhere_data()
+    {
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("first");
+        QTest::newRow("position 3") << 3 << 4 << 0;
+        QTest::newRow("position 4") << 4 << 5 << 0;
+        QTest::newRow("position 5") << 5 << 5 << 1;
+        QTest::newRow("position 6") << 6 << 5 << 2;
+        QTest::newRow("position 9") << 9 << 5 << 5;
+    }
+
+    void focusFromElsewhere()
+    {
+        QFETCH(int, pos);
+        QFETCH(int, cursor);
+        QFETCH(int, first);
+        build(10);
+        const qint64 mark = LogCapture::mark();
+        // The model handler tells the list when it focuses one of its entries directly.
+        m_pServices->setFocus(m_entries.at(pos), true);
+        QCOMPARE(int(ctrl()->u8GetCursorLine()), cursor);
+        QCOMPARE(int(ctrl()->u8GetFirstRow()), first);
+        QCOMPARE(key(cKeyFocusPos).toInt(), pos);
+        QCOMPARE(viewUpdates(cKeyFocusSet), 1);
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemPreview, enLogModeVerbose,
+                                               QStringLiteral("ChildSetFocus to position %1 (list: "
+                                                              "QLuGenericListModel, System)")
+                                                   .arg(pos)),
+                 1);
+        // The same entry again changes nothing.
+        focusEntryAt(pos);
+        QCOMPARE(viewUpdates(cKeyFocusSet), 1);
+    }
+
+    void focusOfAStrangerIsTakenWithoutEffect()
+    {
+        build(8);
+        focusEntryAt(6);
+        m_pServices->m_updates.clear();
+        QVERIFY(ctrl()->setVal(cKeyFocusSet, 4711, cNoSelector, true));
+        QCOMPARE(key(cKeyFocusPos).toInt(), 6);
+        QCOMPARE(ctrl()->u8GetFirstRow(), u8_t(2));
+        QCOMPARE(viewUpdates(cKeyFocusSet), 0);
+        // Also without a model.
+        QLuGenericListController orphan(nullptr);
+        QVERIFY(orphan.doSetVal(cKeyFocusSet, 100, cNoSelector));
+    }
+
+    void reenteringKeepsTheCursor()
+    {
+        build(8);
+        focusEntryAt(6);
+        m_pServices->setFocus(m_pList, false);
+        QCOMPARE(key(cKeyFocusPos).toInt(), 6);
+        QLuGuiOperationReleaseKnobEvent release(100);
+        QVERIFY(ctrl()->customLuEvent(&release));
+        QCOMPARE(m_pServices->m_pFocus, m_entries.at(6));
+    }
+
+    void scrollbarFromSevenEntries_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("scroll");
+        QTest::newRow("6 entries") << 6 << false;
+        QTest::newRow("7 entries") << 7 << true;
+    }
+
+    void scrollbarFromSevenEntries()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, scroll);
+        build(count);
+        QCOMPARE(key(cKeyEntriesWithoutScroll).toInt(), 6);
+        QCOMPARE(key(cKeyChildCount).toInt(), count);
+        QCOMPARE(key(cKeyScroll).toBool(), scroll);
+    }
+
+    void parentTitleAndBarColour()
+    {
+        build(3);
+        QCOMPARE(key(cKeyParentTitle).toString(), QStringLiteral("Hauptliste"));
+        m_entries.at(1)->m_u8Scheme = enColorSchemeBlinds;
+        QCOMPARE(key(cKeyBarColor).toInt(), int(enColorTypeScheme));
+        focusEntryAt(1);
+        QCOMPARE(key(cKeyBarColor).toInt(), int(enColorTypeJalousie));
+        // While the list itself is shown as an entry, its parent decides the colour.
+        m_pServices->setFocus(m_pList, true);
+        QVariant v;
+        QVERIFY(!ctrl()->doValue(cKeyBarColor, v, cNoSelector).isValid());
+
+        QLuGenericListModel orphan(nullptr, 30, 0, 0, QStringLiteral("Ohne"), 0, 0, false);
+        QVariant title;
+        QCOMPARE(orphan.pGetController()->value(cKeyParentTitle, title, cNoSelector, true).toString(), QString());
+    }
+
+    void rowsOfTheWindow()
+    {
+        build(2);
+        m_entries.at(1)->m_boEnabled = false;
+        // An entry that is a list with entries of its own carries the dialog mark.
+        QLuGenericListModel* pSub =
+            new QLuGenericListModel(nullptr, 150, cListId, 2, QStringLiteral("Untermenue"), 0, 0, false);
+        pSub->SetParentModel(m_pList);
+        Element leaf(160, 0, QStringLiteral("Blatt"));
+        leaf.SetParentModel(pSub);
+
+        const ZeileStr above = rowOf(key(cKeyRow, 0));
+        QCOMPARE(above.getText(), QString());
+        QCOMPARE(above.m_enPix, enPixNone);
+        QVERIFY(!above.m_boFocusLine);
+
+        const ZeileStr cursorRow = rowOf(key(cKeyRow, 1));
+        QCOMPARE(cursorRow.getText(), entryTitle(0));
+        QVERIFY(cursorRow.m_boFocusLine);
+        QCOMPARE(cursorRow.m_enPix, enPixNone);
+        QCOMPARE(cursorRow.m_enAttribut, enPixAttributNone);
+        QCOMPARE(cursorRow.m_enSize, enPixSize_t(20));
+        QCOMPARE(cursorRow.m_iTextKey, -1);
+        QCOMPARE(cursorRow.m_enMarkerPix, enPixNone);
+
+        const ZeileStr locked = rowOf(key(cKeyRow, 2));
+        QCOMPARE(locked.getText(), entryTitle(1));
+        QCOMPARE(locked.m_enPix, enPixListLock);
+        QCOMPARE(locked.m_enAttribut, enPixAttributFoc);
+        QVERIFY(!locked.m_boFocusLine);
+
+        QCOMPARE(rowOf(key(cKeyRow, 3)).getText(), QStringLiteral("Untermenue ..."));
+        const ZeileStr past = rowOf(key(cKeyRow, 4));
+        QCOMPARE(past.getText(), QString());
+        QCOMPARE(past.m_enPix, enPixNone);
+
+        delete pSub;
+    }
+
+    void rowsOfAScrolledWindow()
+    {
+        build(8);
+        focusEntryAt(6);
+        QCOMPARE(rowOf(key(cKeyRow, 0)).getText(), entryTitle(1));
+        QCOMPARE(rowOf(key(cKeyRow, 1)).getText(), entryTitle(2));
+        const ZeileStr cursorRow = rowOf(key(cKeyRow, 5));
+        QCOMPARE(cursorRow.getText(), entryTitle(6));
+        QVERIFY(cursorRow.m_boFocusLine);
+        QCOMPARE(rowOf(key(cKeyRow, 6)).getText(), entryTitle(7));
+    }
+
+    // The view reads the real controller: the cursor line, the scrolled rows and the thumb.
+    void drawnByTheGenericListView()
+    {
+        build(8);
+        m_entries.at(3)->m_boEnabled = false;
+        m_entries.at(6)->m_u8Scheme = enColorSchemeLight;
+        focusEntryAt(6);
+        QLuGenericListView view(nullptr, enViewGenericList);
+        view.resize(320, 200);
+        view.setController(ctrl());
+        const qint64 mark = LogCapture::mark();
+        QString text;
+        renderView(view, QStringLiteral("generic-list-scrolled-window"));
+        const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark, &text, QStringLiteral(" act,count:"));
+        QVERIFY2(text.contains(QStringLiteral(" act,count:6,8;")), qPrintable(text));
+        QVERIFY(pix.contains(QStringLiteral("F5")));
+        QCOMPARE(pix.value(QStringLiteral("B2")).pt, QPoint(14, 2 * 28 + 5));
+        QVERIFY(pix.contains(QStringLiteral("ThumbTop")));
+        QVERIFY(text.contains(QStringLiteral("'%1'").arg(entryTitle(1))));
+        QVERIFY(text.contains(QStringLiteral("'%1'").arg(entryTitle(7))));
+        QVERIFY(!text.contains(QStringLiteral("'%1'").arg(entryTitle(0))));
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR")),
+                 0);
+    }
+};
+
+QTEST_MAIN(tst_genericlist)
+#include "tst_genericlist.moc"

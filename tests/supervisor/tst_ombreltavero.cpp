@@ -1,0 +1,254 @@
+// The supervisor with the real display program: both as they run on the board, apart from
+// a plain file as watchdog, the offscreen platform and the display program's folders in a
+// temporary directory.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTcpServer>
+#include <QtTest>
+
+#include "TaveroRun.h"
+
+#include <csignal>
+
+namespace {
+
+constexpr quint16 s_u16Port = 1754;
+
+bool portFree()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, s_u16Port);
+}
+
+// The live children of a process; a zombie has ended and only waits for its parent.
+QList<qint64> childPids(qint64 i64Parent)
+{
+    QList<qint64> lstPids;
+    const QStringList lstEntries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& strEntry : lstEntries) {
+        bool boNumber = false;
+        const qint64 i64Pid = strEntry.toLongLong(&boNumber);
+        if (!boNumber)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(strEntry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (comm) state ppid ...; the name may hold blanks and brackets.
+        const QByteArray baStat = stat.readAll();
+        const QList<QByteArray> lstFields = baStat.mid(baStat.lastIndexOf(')') + 2).split(' ');
+        if (lstFields.size() > 1 && lstFields.at(0) != "Z" && lstFields.at(1).toLongLong() == i64Parent)
+            lstPids << i64Pid;
+    }
+    return lstPids;
+}
+
+bool processGone(qint64 i64Pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(i64Pid));
+    return !status.open(QIODevice::ReadOnly) || status.readAll().contains("State:\tZ");
+}
+
+} // namespace
+
+class TestOmbrelTavero : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void restartedOnce_data();
+    void restartedOnce();
+
+private:
+    void startOmbrel(int iNextLiveSignalMs);
+    qint64 watchdogBytes() const { return QFileInfo(m_run->path("wd")).size(); }
+    // The display program's records from its n-th start on (counting from 1).
+    QString logOfStart(int n) const;
+    // The supervisor's records of a ready report.
+    int countReady() const;
+    // The one display program that the supervisor runs, 0 while there is none or more.
+    qint64 taveroPid() const;
+
+    QScopedPointer<TaveroRun> m_run;
+    QProcess m_ombrel;
+    QByteArray m_baOutput;
+    QList<qint64> m_lstSeenPids;
+};
+
+void TestOmbrelTavero::init()
+{
+    // The port is fixed; something else holding it would take the display program's link.
+    if (!QTest::qWaitFor(portFree, 60000))
+        QSKIP("port 1754 on 127.0.0.1 is taken by another process");
+    m_baOutput.clear();
+    m_lstSeenPids.clear();
+    m_run.reset(new TaveroRun(5));
+    QVERIFY(m_run->boValid());
+    {
+        // The bus link over TCP on a port of its own keeps the program off the I2C device.
+        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), probe.serverPort());
+    }
+    QFile watchdog(m_run->path("wd"));
+    QVERIFY(watchdog.open(QIODevice::WriteOnly));
+    watchdog.close();
+
+    // The supervisor starts its program without arguments; the settings folder comes from
+    // the command line, so a script hands it over and makes way for the program itself.
+    QFile script(m_run->path("tavero.sh"));
+    QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Text));
+    script.write(QStringLiteral("#!/bin/sh\nexec '%1' '-P%2'\n")
+                     .arg(QStringLiteral(TAVERO_BINARY), QFileInfo(m_run->path("wd")).path())
+                     .toUtf8());
+    script.close();
+    QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void TestOmbrelTavero::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        qWarning("supervisor output:\n%s", m_baOutput.right(6000).constData());
+        if (m_run)
+            qWarning("display program log:\n%s", qPrintable(m_run->log().right(6000)));
+    }
+    if (m_ombrel.state() != QProcess::NotRunning) {
+        m_ombrel.terminate();
+        if (!m_ombrel.waitForFinished(10000)) {
+            m_ombrel.kill();
+            m_ombrel.waitForFinished(10000);
+        }
+    }
+    m_ombrel.disconnect(this);
+    // A display program left behind loses its link and ends by itself; none may outlive the test.
+    for (const qint64 i64Pid : std::as_const(m_lstSeenPids)) {
+        if (!QTest::qWaitFor([i64Pid] { return processGone(i64Pid); }, 30000))
+            ::kill(pid_t(i64Pid), SIGKILL);
+    }
+    m_run.reset();
+}
+
+void TestOmbrelTavero::startOmbrel(int iNextLiveSignalMs)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("OMBREL_WATCHDOG_DEVICE"), m_run->path("wd"));
+    env.insert(QStringLiteral("OMBREL_WATCHDOG_MS"), QStringLiteral("200"));
+    env.insert(QStringLiteral("OMBREL_NEXT_LIVESIGNAL_MS"), QString::number(iNextLiveSignalMs));
+    // A program built with the sanitizers takes its time to come up.
+    env.insert(QStringLiteral("OMBREL_APP_READY_MS"), QStringLiteral("60000"));
+    m_ombrel.setProcessEnvironment(env);
+    m_ombrel.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&m_ombrel, &QProcess::readyRead, this, [this] { m_baOutput += m_ombrel.readAll(); });
+    m_ombrel.start(QStringLiteral(OMBREL_PATH), {m_run->path("tavero.sh"), QStringLiteral("4")});
+    QVERIFY(m_ombrel.waitForStarted(10000));
+}
+
+QString TestOmbrelTavero::logOfStart(int n) const
+{
+    static const QString started = QStringLiteral("GUI started (thread: 0x");
+    const QString log = m_run->log();
+    qsizetype from = -1;
+    for (int i = 0; i < n; ++i) {
+        from = log.indexOf(started, from + 1);
+        if (from < 0)
+            return QString();
+    }
+    return log.mid(from);
+}
+
+int TestOmbrelTavero::countReady() const
+{
+    static const QRegularExpression ready(QStringLiteral("cpduparser\\.cpp\\(\\d+\\) [^\\n]* applicationReady"));
+    return int(QString::fromLocal8Bit(m_baOutput).count(ready));
+}
+
+qint64 TestOmbrelTavero::taveroPid() const
+{
+    const QList<qint64> lstPids = childPids(m_ombrel.processId());
+    if (lstPids.size() != 1)
+        return 0;
+    // The script has made way: the child is the display program itself.
+    if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(lstPids.first())).symLinkTarget()
+        != QFileInfo(QStringLiteral(TAVERO_BINARY)).canonicalFilePath())
+        return 0;
+    return lstPids.first();
+}
+
+void TestOmbrelTavero::restartedOnce_data()
+{
+    QTest::addColumn<bool>("kill");
+    QTest::addColumn<int>("nextLiveSignalMs");
+    QTest::addColumn<int>("requestsBefore");
+    QTest::addColumn<int>("requestsAfter");
+    // Killed outright: a process error and a socket error, and still one restart.
+    QTest::newRow("killed") << true << 300 << 3 << 5;
+    // The supervisor asks less often than the display program's watch of 60 s: the program
+    // reports its shut-down and ends, and the supervisor starts it again.
+    QTest::newRow("requests too rare") << false << 75000 << 1 << 1;
+}
+
+void TestOmbrelTavero::restartedOnce()
+{
+    QFETCH(bool, kill);
+    QFETCH(int, nextLiveSignalMs);
+    QFETCH(int, requestsBefore);
+    QFETCH(int, requestsAfter);
+    static const QString request = QStringLiteral("LiveSignalRequest eingetroffen InvokeId = ");
+    startOmbrel(nextLiveSignalMs);
+    // Other tests on the machine use the fixed port too; one may have taken it after the check.
+    QVERIFY(QTest::qWaitFor([this] { return m_ombrel.state() == QProcess::NotRunning || !logOfStart(1).isEmpty(); },
+                            90000));
+    if (logOfStart(1).isEmpty() && m_baOutput.contains("already in use"))
+        QSKIP("the supervisor could not listen on port 1754");
+
+    // Up, reported ready, answering the live signal, and the watchdog fed.
+    QVERIFY(QTest::qWaitFor([&] { return logOfStart(1).count(request) >= requestsBefore; }, 90000));
+    QVERIFY(QTest::qWaitFor([this] { return watchdogBytes() >= 3; }, 30000));
+    QCOMPARE(countReady(), 1);
+    qint64 first = 0;
+    QVERIFY(QTest::qWaitFor([&] { return (first = taveroPid()) != 0; }, 10000));
+    m_lstSeenPids << first;
+
+    if (kill)
+        QVERIFY(::kill(pid_t(first), SIGKILL) == 0);
+
+    // One new program, which reports ready and answers the live signal again.
+    qint64 second = 0;
+    QVERIFY(QTest::qWaitFor([&] { return (second = taveroPid()) != 0 && second != first; }, 120000));
+    m_lstSeenPids << second;
+    QVERIFY(QTest::qWaitFor([&] { return logOfStart(2).count(request) >= requestsAfter; }, 90000));
+    QVERIFY(processGone(first));
+    const qint64 i64Fed = watchdogBytes();
+    QVERIFY(QTest::qWaitFor([&] { return watchdogBytes() > i64Fed; }, 30000));
+
+    QCOMPARE(m_ombrel.state(), QProcess::Running);
+    QCOMPARE(taveroPid(), second);
+    QCOMPARE(countReady(), 2);
+    QCOMPARE(m_baOutput.count("Neustart der Applikation"), 2);
+    QVERIFY(m_baOutput.contains("Watchdog laeuft bereits"));
+    QVERIFY(!m_baOutput.contains("ombrel end"));
+    QVERIFY(logOfStart(3).isEmpty());
+    if (!kill) {
+        // The first program ended in order, with its report.
+        const QString firstRun = logOfStart(1).left(logOfStart(1).size() - logOfStart(2).size());
+        QVERIFY(firstRun.contains(QStringLiteral("LiveSignalRequest-Timeout Keine Anfrage auf ein Live-Signal erhalten")));
+        QVERIFY(firstRun.contains(QStringLiteral("Sende an Ombrel 02 01 00 01 03")));
+        QVERIFY(firstRun.contains(QStringLiteral("GUI stopped")));
+        QVERIFY(QString::fromLocal8Bit(m_baOutput).contains(
+            QRegularExpression(QStringLiteral("cpduparser\\.cpp\\(\\d+\\) [^\\n]* applicationShutDown"))));
+    }
+    QFile watchdog(m_run->path("wd"));
+    QVERIFY(watchdog.open(QIODevice::ReadOnly));
+    const QByteArray baFed = watchdog.readAll();
+    QCOMPARE(baFed, QByteArray(baFed.size(), '\0'));
+}
+
+QTEST_GUILESS_MAIN(TestOmbrelTavero)
+#include "tst_ombreltavero.moc"
