@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "BauTestPeer.h"
+#include "InProcessApp.h"
 #include "LogCapture.h"
 #include "LuApplication.h"
 #include "LuClock.h"
@@ -108,24 +109,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     s_pDir = &dir;
     s_u16Port = BauTestPeer::u16FreePort();
-    {
-        QSettings ini(dir.path() + QStringLiteral("/Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("LogHandler/i8LogMode"), 6);
-        ini.setValue(QStringLiteral("LogHandler/u8LogChannels"), int(enLogChannelLocal));
-        ini.setValue(QStringLiteral("LogHandler/iMaxLogQueueSize"), 20000);
-        ini.setValue(QStringLiteral("Application/strPresistentPath"), dir.path());
-        ini.setValue(QStringLiteral("Application/strProgressBarFile"), dir.path() + QStringLiteral("/progressbar"));
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), s_u16Port);
-    }
-    setIniPath(dir.path());
-    int appArgc = 1;
-    char* appArgv[] = {argv[0], nullptr};
-    QLuApplication::createLuApp(appArgc, appArgv);
-    TestAppBusConfig t;
-    const int failures = QTest::qExec(&t, argc, argv);
-    QLuApplication::stopLuApp();
-    return failures;
+    return iRunWithBusLinkApp<TestAppBusConfig>(argc, argv, dir.path(), s_u16Port);
 }
 
 #include "tst_appbusconfig.moc"

@@ -1,0 +1,37 @@
+#ifndef INPROCESSAPP_H
+#define INPROCESSAPP_H
+
+#include <QSettings>
+#include <QString>
+#include <QtTest>
+
+#include "LuApplication.h"
+#include "LuLogHandler.h"
+#include "LuSettings.h"
+
+// Runs the test class against the application in this process: its settings and persistent
+// data in dir, full logging into the in-memory queue, the bus link over TCP on port.
+template <class TestClass>
+int iRunWithBusLinkApp(int argc, char** argv, const QString& dir, u16_t port)
+{
+    {
+        QSettings ini(dir + QStringLiteral("/Tavero.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("LogHandler/i8LogMode"), 6);
+        ini.setValue(QStringLiteral("LogHandler/u8LogChannels"), int(enLogChannelLocal));
+        ini.setValue(QStringLiteral("LogHandler/iMaxLogQueueSize"), 20000);
+        ini.setValue(QStringLiteral("Application/strPresistentPath"), dir);
+        ini.setValue(QStringLiteral("Application/strProgressBarFile"), dir + QStringLiteral("/progressbar"));
+        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
+    }
+    setIniPath(dir);
+    int appArgc = 1;
+    char* appArgv[] = {argv[0], nullptr};
+    QLuApplication::createLuApp(appArgc, appArgv);
+    TestClass t;
+    const int failures = QTest::qExec(&t, argc, argv);
+    QLuApplication::stopLuApp();
+    return failures;
+}
+
+#endif
