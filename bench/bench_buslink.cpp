@@ -10,16 +10,16 @@
 #include <cstdio>
 #include <vector>
 
-#include "BauTestPeer.h"
-#include "DptTestModel.h"
-#include "FakeAppServices.h"
-#include "LuDPT.h"
-#include "LuEMIBFrameInterpreter.h"
-#include "LuEMIBFramePruefer.h"
-#include "LuGuiEvents.h"
-#include "LuLog.h"
-#include "LuSettings.h"
-#include "LuTCP_Connection.h"
+#include "support/BauTestPeer.h"
+#include "support/DptTestModel.h"
+#include "support/FakeAppServices.h"
+#include "ipc/LuDPT.h"
+#include "ipc/LuEMIBFrameInterpreter.h"
+#include "ipc/LuEMIBFramePruefer.h"
+#include "ipc/LuGuiEvents.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
+#include "ipc/LuTCP_Connection.h"
 
 namespace {
 bool boSpin(const std::function<bool()>& done)

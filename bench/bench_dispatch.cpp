@@ -7,15 +7,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "LogCapture.h"
-#include "LuBasicController.h"
-#include "LuBasicModel.h"
-#include "LuEvent.h"
-#include "LuGuiEvents.h"
-#include "LuModelHandler.h"
-#include "LuSettings.h"
-#include "LuStackedView.h"
-#include "LuViewHandler.h"
+#include "support/LogCapture.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "ipc/LuEvent.h"
+#include "ipc/LuGuiEvents.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSettings.h"
+#include "mvc/view/LuStackedView.h"
+#include "mvc/handler/LuViewHandler.h"
 
 namespace {
 enum : int { cModels = 1000, cTurns = 300, cKeyOperationMode = 500, cKeyTurns = 9001 };

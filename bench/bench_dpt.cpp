@@ -7,12 +7,12 @@
 
 #include <cstdio>
 
-#include "DptTestModel.h"
-#include "FakeAppServices.h"
-#include "FakeControllayer.h"
-#include "LuDPT.h"
-#include "LuLog.h"
-#include "LuSettings.h"
+#include "support/DptTestModel.h"
+#include "support/FakeAppServices.h"
+#include "support/FakeControllayer.h"
+#include "ipc/LuDPT.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
 
 namespace {
 void benchReceive(DPTTyp_t type, const char* name, const QByteArray& a, const QByteArray& b)

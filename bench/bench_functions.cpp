@@ -8,15 +8,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "FakeControllayer.h"
-#include "LogCapture.h"
-#include "LuBasicController.h"
-#include "LuConfigBuilder.h"
-#include "LuDataPointEvents.h"
-#include "LuDimmSwitchMVC.h"
-#include "LuGuiEvents.h"
-#include "LuModelHandler.h"
-#include "LuSettings.h"
+#include "support/FakeControllayer.h"
+#include "support/LogCapture.h"
+#include "mvc/basic/LuBasicController.h"
+#include "util/LuConfigBuilder.h"
+#include "ipc/LuDataPointEvents.h"
+#include "mvc/dimm/LuDimmSwitchMVC.h"
+#include "ipc/LuGuiEvents.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSettings.h"
 
 namespace {
 enum : int { cFunctions = 100, cBusValues = 50000, cKnobEvents = 2000 };

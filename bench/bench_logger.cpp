@@ -9,8 +9,8 @@
 
 #include <cstdio>
 
-#include "LuLog.h"
-#include "LuSettings.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <cstdio>
 
-#include "LuGenericFocusDlgView.h"
-#include "LuLog.h"
-#include "LuPixHandler.h"
-#include "LuSettings.h"
-#include "ViewTestSupport.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
+#include "util/LuLog.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSettings.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 const enPix_t s_aIcons[] = {enPixFocusUp, enPixFocusDown, enPixFocusLight, enPixFocusAlarmClock, enPixFocusBlind};

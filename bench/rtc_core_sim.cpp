@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-#include "RtcRoomSim.h"
-#include "RtcTestHost.h"
+#include "rtc_core/RtcRoomSim.h"
+#include "rtc_core/RtcTestHost.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QTemporaryDir>
 
-#include "LuLog.h"
-#include "LuSettings.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
 
 void initFuzzLogging()
 {

@@ -4,8 +4,8 @@
 #include <QDataStream>
 
 #include "FuzzSupport.h"
-#include "LuBasicModel.h"
-#include "LuLog.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "util/LuLog.h"
 
 namespace {
 class FuzzModel : public QLuBasicLocalModel

@@ -5,11 +5,11 @@
 #include <QObject>
 
 #include "FuzzSupport.h"
-#include "LuEMIBEncoder.h"
-#include "LuEMIBFramePruefer.h"
-#include "LuEMIBFrameInterpreter.h"
-#include "LuEvent.h"
-#include "LuTCP_Connection.h"
+#include "ipc/LuEMIBEncoder.h"
+#include "ipc/LuEMIBFramePruefer.h"
+#include "ipc/LuEMIBFrameInterpreter.h"
+#include "ipc/LuEvent.h"
+#include "ipc/LuTCP_Connection.h"
 
 namespace {
 constexpr u8_t s_ucOwnAddress = 0xB2;

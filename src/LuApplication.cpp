@@ -8,19 +8,19 @@
 #include <cstdlib>
 #include <new>
 
-#include "LuEMIBControllayer.h"
-#include "LuEMIBEventAssistent.h"
-#include "LuEvent.h"
-#include "LuLog.h"
-#include "LuManagement.h"
-#include "LuMngSystemScenario.h"
-#include "LuModelHandler.h"
-#include "LuPixHandler.h"
-#include "LuSettings.h"
+#include "ipc/LuEMIBControllayer.h"
+#include "ipc/LuEMIBEventAssistent.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
+#include "ipc/LuManagement.h"
+#include "ipc/LuMngSystemScenario.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSettings.h"
 #include "LuSignalPipe.h"
-#include "LuSystemModel.h"
-#include "LuTimerDateTime.h"
-#include "LuViewHandler.h"
+#include "mvc/system/LuSystemModel.h"
+#include "qtx/LuTimerDateTime.h"
+#include "mvc/handler/LuViewHandler.h"
 
 namespace {
 // Watches every program event from program start to program end.

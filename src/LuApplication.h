@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <QVariant>
 
-#include "LuAppServices.h"
-#include "LuBasicTypes.h"
-#include "LuMvcTypes.h"
+#include "util/LuAppServices.h"
+#include "util/LuBasicTypes.h"
+#include "mvc/basic/LuMvcTypes.h"
 #include "LuTranslators.h"
 
 class QLuModelHandler;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "LuSettings.h"
+#include "util/LuSettings.h"
 
 std::vector<char*> vecCompleteArguments(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
 #include "LuApplication.h"
 #include "LuCommandLine.h"
-#include "LuLog.h"
+#include "util/LuLog.h"
 #include "LuSignalPipe.h"
 
 int main(int argc, char** argv)

@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "LuLog.h"
+#include "util/LuLog.h"
 
 namespace {
 int s_aiPipe[2] = {-1, -1};

@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "LuLog.h"
+#include "util/LuLog.h"
 
 QLuTranslators::QLuTranslators(QObject* pParent)
     : m_pParent(pParent)

@@ -1,4 +1,4 @@
-#include "LuDPT.h"
+#include "ipc/LuDPT.h"
 
 #include <QCoreApplication>
 #include <QtMath>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <limits>
 
-#include "LuBasicController.h"
-#include "LuBasicModel.h"
-#include "LuDPTCodec.h"
-#include "LuLog.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "ipc/LuDPTCodec.h"
+#include "util/LuLog.h"
 
 namespace {
 const int ConfirmTimeoutMs = 2000;

@@ -6,11 +6,11 @@
 #include <QString>
 #include <QVariant>
 
-#include "LuBasicTypes.h"
-#include "LuDataPointEvents.h"
-#include "LuEmib.h"
-#include "LuObject.h"
-#include "LuTimerDateTime.h"
+#include "util/LuBasicTypes.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuEmib.h"
+#include "mvc/basic/LuObject.h"
+#include "qtx/LuTimerDateTime.h"
 
 class QLuBasicModel;
 class QLuBasicController;

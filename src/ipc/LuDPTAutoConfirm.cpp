@@ -1,4 +1,4 @@
-#include "LuDPTAutoConfirm.h"
+#include "ipc/LuDPTAutoConfirm.h"
 
 DPT_AutoConfirm::DPT_AutoConfirm(QObject* parent, const QString& name, EMIB::DPTOperationFlags flags,
                                  eDptIndex_t index, DPTTyp_t typ, bool boPublishAlways, int delayMs)

@@ -1,7 +1,7 @@
 #ifndef LUDPTAUTOCONFIRM_H
 #define LUDPTAUTOCONFIRM_H
 
-#include "LuDPT.h"
+#include "ipc/LuDPT.h"
 
 // Follows a quick run of unconfirmed writes (the knob being turned) with one
 // confirmed write of the value current after a quiet delay, so that the final

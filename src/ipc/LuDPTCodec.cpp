@@ -1,4 +1,4 @@
-#include "LuDPTCodec.h"
+#include "ipc/LuDPTCodec.h"
 
 #include <QtMath>
 

@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QVariant>
 
-#include "LuBasicTypes.h"
+#include "util/LuBasicTypes.h"
 
 // The value bytes of a DataIO frame, most significant byte first.
 

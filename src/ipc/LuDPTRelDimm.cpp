@@ -1,8 +1,8 @@
-#include "LuDPTRelDimm.h"
+#include "ipc/LuDPTRelDimm.h"
 
 #include <QMutexLocker>
 
-#include "LuLog.h"
+#include "util/LuLog.h"
 
 namespace {
 const int MinSteps = -128;

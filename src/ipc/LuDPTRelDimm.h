@@ -3,7 +3,7 @@
 
 #include <QMutex>
 
-#include "LuDPT.h"
+#include "ipc/LuDPT.h"
 
 // Relative dimming: the requested steps add up to a signed backlog that goes out
 // as 4-bit dimming codes, one confirmed write at a time. The value is the last

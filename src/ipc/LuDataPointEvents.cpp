@@ -1,12 +1,12 @@
-#include "LuDataPointEvents.h"
+#include "ipc/LuDataPointEvents.h"
 
 #include <QtMath>
 #include <cstring>
 #include <limits>
 
-#include "LuDPTCodec.h"
-#include "LuLog.h"
-#include "LuObject.h"
+#include "ipc/LuDPTCodec.h"
+#include "util/LuLog.h"
+#include "mvc/basic/LuObject.h"
 
 namespace {
 const u8_t InitialHopeCounter = 2;

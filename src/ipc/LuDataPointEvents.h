@@ -4,9 +4,9 @@
 #include <QByteArray>
 #include <QVariant>
 
-#include "LuBasicTypes.h"
-#include "LuEmib.h"
-#include "LuEvent.h"
+#include "util/LuBasicTypes.h"
+#include "ipc/LuEmib.h"
+#include "ipc/LuEvent.h"
 
 // Addressed to one data point of a channel. The hop counter and the delays serve
 // the delayed-event thread, which re-sends copies the knob module could not take yet.

@@ -1,10 +1,10 @@
-#include "LuDelayEventThread.h"
+#include "ipc/LuDelayEventThread.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
 
-#include "LuDataPointEvents.h"
-#include "LuLog.h"
+#include "ipc/LuDataPointEvents.h"
+#include "util/LuLog.h"
 
 namespace {
 QLuString eventText(const char* format, const QDataPointEvent* pEvent)

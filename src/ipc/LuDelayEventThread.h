@@ -6,7 +6,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
-#include "LuBasicTypes.h"
+#include "util/LuBasicTypes.h"
 
 class QDataPointEvent;
 

@@ -1,24 +1,24 @@
-#include "LuEMIBControllayer.h"
+#include "ipc/LuEMIBControllayer.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
-#include "LuAppServices.h"
-#include "LuDataPointEvents.h"
-#include "LuDelayEventThread.h"
-#include "LuEMIBEncoder.h"
-#include "LuEMIBEventAssistent.h"
-#include "LuEMIBFrameInterpreter.h"
-#include "LuEMIBFramePruefer.h"
-#include "LuEvent.h"
-#include "LuGuiEvents.h"
-#include "LuI2CSendThread.h"
-#include "LuI2cRcvThread.h"
-#include "LuKro1Devices.h"
-#include "LuLinkEvents.h"
-#include "LuLog.h"
-#include "LuMngEvents.h"
-#include "LuTCP_Connection.h"
+#include "util/LuAppServices.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuDelayEventThread.h"
+#include "ipc/LuEMIBEncoder.h"
+#include "ipc/LuEMIBEventAssistent.h"
+#include "ipc/LuEMIBFrameInterpreter.h"
+#include "ipc/LuEMIBFramePruefer.h"
+#include "ipc/LuEvent.h"
+#include "ipc/LuGuiEvents.h"
+#include "ipc/LuI2CSendThread.h"
+#include "ipc/LuI2cRcvThread.h"
+#include "ipc/LuKro1Devices.h"
+#include "ipc/LuLinkEvents.h"
+#include "util/LuLog.h"
+#include "ipc/LuMngEvents.h"
+#include "ipc/LuTCP_Connection.h"
 
 namespace {
 const int ConfigTimeoutMs = 5000;

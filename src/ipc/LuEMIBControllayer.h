@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "LuBasicTypes.h"
+#include "util/LuBasicTypes.h"
 
 class QLuEvent;
 class QLuEMIBFramePruefer;

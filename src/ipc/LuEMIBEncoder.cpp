@@ -1,9 +1,9 @@
-#include "LuEMIBEncoder.h"
+#include "ipc/LuEMIBEncoder.h"
 
-#include "LuDataPointEvents.h"
-#include "LuLinkEvents.h"
-#include "LuLog.h"
-#include "LuSecrets.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuLinkEvents.h"
+#include "util/LuLog.h"
+#include "util/LuSecrets.h"
 
 namespace {
 // A configuration record sits behind the DataIO header (primitive, channel, index).

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include "LuBasicTypes.h"
+#include "util/LuBasicTypes.h"
 
 class QLuI2CDataSystemClearEvent;
 class QLuI2CDataSystemPingEvent;

@@ -1,11 +1,11 @@
-#include "LuEMIBEventAssistent.h"
+#include "ipc/LuEMIBEventAssistent.h"
 
 #include <QTimer>
 #include <utility>
 
-#include "LuClock.h"
-#include "LuGuiEvents.h"
-#include "LuLog.h"
+#include "util/LuClock.h"
+#include "ipc/LuGuiEvents.h"
+#include "util/LuLog.h"
 
 namespace {
 enum enKeyState_t

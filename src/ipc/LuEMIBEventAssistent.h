@@ -4,8 +4,8 @@
 #include <QList>
 #include <QObject>
 
-#include "LuBasicTypes.h"
-#include "LuEvent.h"
+#include "util/LuBasicTypes.h"
+#include "ipc/LuEvent.h"
 
 class QTimer;
 class CSzenarioDescriptor;

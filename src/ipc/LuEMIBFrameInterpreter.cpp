@@ -1,11 +1,11 @@
-#include "LuEMIBFrameInterpreter.h"
+#include "ipc/LuEMIBFrameInterpreter.h"
 
-#include "LuDataPointEvents.h"
-#include "LuEMIBEncoder.h"
-#include "LuGuiEvents.h"
-#include "LuLinkEvents.h"
-#include "LuLog.h"
-#include "LuMngEvents.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuEMIBEncoder.h"
+#include "ipc/LuGuiEvents.h"
+#include "ipc/LuLinkEvents.h"
+#include "util/LuLog.h"
+#include "ipc/LuMngEvents.h"
 
 namespace {
 constexpr int s_iDestination = 0;

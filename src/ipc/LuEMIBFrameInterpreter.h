@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QObject>
 
-#include "LuBasicTypes.h"
+#include "util/LuBasicTypes.h"
 
 class QLuEvent;
 

@@ -1,7 +1,7 @@
-#include "LuEMIBFramePruefer.h"
+#include "ipc/LuEMIBFramePruefer.h"
 
-#include "LuEMIBEncoder.h"
-#include "LuLog.h"
+#include "ipc/LuEMIBEncoder.h"
+#include "util/LuLog.h"
 
 namespace {
 void logRefused(const char* text, const QByteArray& frame)

@@ -1,13 +1,13 @@
-#include "LuEvent.h"
+#include "ipc/LuEvent.h"
 
 #include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
 
-#include "LuAppServices.h"
-#include "LuLog.h"
-#include "LuLogRelay.h"
+#include "util/LuAppServices.h"
+#include "util/LuLog.h"
+#include "util/LuLogRelay.h"
 
 namespace {
 QMutex s_counterMutex;

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include "LuBasicTypes.h"
+#include "util/LuBasicTypes.h"
 
 // Base of every event that travels between the program's threads and components.
 // Each one is counted while it lives; construction and destruction are logged.

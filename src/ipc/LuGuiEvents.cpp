@@ -1,4 +1,4 @@
-#include "LuGuiEvents.h"
+#include "ipc/LuGuiEvents.h"
 
 QLuGuiTurnLeftEvent::QLuGuiTurnLeftEvent(u8_t steps)
     : QLuEvent(EV_GuiOperationRotateLeft)

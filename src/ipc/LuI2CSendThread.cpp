@@ -1,4 +1,4 @@
-#include "LuI2CSendThread.h"
+#include "ipc/LuI2CSendThread.h"
 
 #include <QMutexLocker>
 
@@ -6,9 +6,9 @@
 
 #include <fcntl.h>
 
-#include "LuEMIBEncoder.h"
-#include "LuEvent.h"
-#include "LuLog.h"
+#include "ipc/LuEMIBEncoder.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
 
 namespace {
 constexpr int s_iAttempts = 4;

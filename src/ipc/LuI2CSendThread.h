@@ -7,8 +7,8 @@
 #include <QThread>
 #include <QWaitCondition>
 
-#include "LuBasicTypes.h"
-#include "LuKro1Devices.h"
+#include "util/LuBasicTypes.h"
+#include "ipc/LuKro1Devices.h"
 
 class QLuEvent;
 

@@ -1,4 +1,4 @@
-#include "LuI2cRcvThread.h"
+#include "ipc/LuI2cRcvThread.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -7,10 +7,10 @@
 
 #include <fcntl.h>
 
-#include "LuEMIBEncoder.h"
-#include "LuEvent.h"
-#include "LuLinkEvents.h"
-#include "LuLog.h"
+#include "ipc/LuEMIBEncoder.h"
+#include "ipc/LuEvent.h"
+#include "ipc/LuLinkEvents.h"
+#include "util/LuLog.h"
 
 namespace {
 constexpr int s_iSelectTimeoutSec = 10;

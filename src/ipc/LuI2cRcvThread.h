@@ -7,7 +7,7 @@
 #include <atomic>
 #include <vector>
 
-#include "LuKro1Devices.h"
+#include "ipc/LuKro1Devices.h"
 
 // Reads every frame the bus access unit sends over I2C from the receive device and posts
 // each, whole and unexamined, as a QLuRcvThreadData (1717) to its parent, the control

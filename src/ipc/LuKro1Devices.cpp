@@ -1,4 +1,4 @@
-#include "LuKro1Devices.h"
+#include "ipc/LuKro1Devices.h"
 
 #include <QFile>
 #include <QSettings>
@@ -14,8 +14,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "LuLog.h"
-#include "LuSettings.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
 
 // ------------------------------------------------------------------ settings
 

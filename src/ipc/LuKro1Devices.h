@@ -8,7 +8,7 @@
 
 #include <sys/types.h>
 
-#include "LuBasicTypes.h"
+#include "util/LuBasicTypes.h"
 
 // Where the board's devices are: the group [Kro1Devices] of the settings file.
 class QLuKro1Devices

@@ -1,4 +1,4 @@
-#include "LuLinkEvents.h"
+#include "ipc/LuLinkEvents.h"
 
 #include <QMutex>
 #include <QMutexLocker>

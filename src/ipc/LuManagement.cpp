@@ -1,12 +1,12 @@
-#include "LuManagement.h"
+#include "ipc/LuManagement.h"
 
 #include <QCoreApplication>
 
-#include "LuEvent.h"
-#include "LuLog.h"
-#include "LuMngKnobScenario.h"
-#include "LuMngLiveSignalScenario.h"
-#include "LuMngSystemScenario.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
+#include "ipc/LuMngKnobScenario.h"
+#include "ipc/LuMngLiveSignalScenario.h"
+#include "ipc/LuMngSystemScenario.h"
 
 QLuManagement::QLuManagement(QObject* parent)
     : QObject(parent)

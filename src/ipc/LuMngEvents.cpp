@@ -1,4 +1,4 @@
-#include "LuMngEvents.h"
+#include "ipc/LuMngEvents.h"
 
 QLuMngDataSystemEvent::QLuMngDataSystemEvent(EventType_e type, u8_t address)
     : QLuEvent(type)

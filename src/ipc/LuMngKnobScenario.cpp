@@ -1,11 +1,11 @@
-#include "LuMngKnobScenario.h"
+#include "ipc/LuMngKnobScenario.h"
 
 #include <QCoreApplication>
 
-#include "LuDataPointEvents.h"
-#include "LuLinkEvents.h"
-#include "LuMngEvents.h"
-#include "LuTimerDateTime.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuLinkEvents.h"
+#include "ipc/LuMngEvents.h"
+#include "qtx/LuTimerDateTime.h"
 
 namespace {
 const u32_t DeviceTypeDrehDrueck = 0x63430000;

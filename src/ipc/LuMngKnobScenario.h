@@ -3,7 +3,7 @@
 
 #include <QObject>
 
-#include "LuMngScenario.h"
+#include "ipc/LuMngScenario.h"
 
 class QLuTimer;
 

@@ -1,11 +1,11 @@
-#include "LuMngLiveSignalScenario.h"
+#include "ipc/LuMngLiveSignalScenario.h"
 
 #include <QCoreApplication>
 #include <QTimerEvent>
 
-#include "LuLog.h"
-#include "LuSupervisorLink.h"
-#include "LuTCP_Connection.h"
+#include "util/LuLog.h"
+#include "ipc/LuSupervisorLink.h"
+#include "ipc/LuTCP_Connection.h"
 
 QLuMngLiveSignalSzenario::QLuMngLiveSignalSzenario(QObject* parent, QString name)
     : QObject(parent), QLuMngSzenario<QLuMngLiveSignalSzenario>(std::move(name)), m_iWatchTimerId(0)

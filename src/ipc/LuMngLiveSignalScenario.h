@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "LuMngScenario.h"
+#include "ipc/LuMngScenario.h"
 
 class LuTCP_ClientOmbrelConnection;
 class LuTCP_OmbrelPDUParser;

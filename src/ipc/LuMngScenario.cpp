@@ -1,4 +1,4 @@
-#include "LuMngScenario.h"
+#include "ipc/LuMngScenario.h"
 
 namespace LuMngSzenario {
 

@@ -6,9 +6,9 @@
 #include <QMap>
 #include <QString>
 
-#include "LuBasicTypes.h"
-#include "LuEvent.h"
-#include "LuLog.h"
+#include "util/LuBasicTypes.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
 
 // Result of a scenario action. The same type the key event assistant's actions return.
 typedef int returntyp_t;

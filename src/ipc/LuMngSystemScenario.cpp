@@ -1,10 +1,10 @@
-#include "LuMngSystemScenario.h"
+#include "ipc/LuMngSystemScenario.h"
 
 #include <QCoreApplication>
 
-#include "LuAppServices.h"
-#include "LuLinkEvents.h"
-#include "LuMngEvents.h"
+#include "util/LuAppServices.h"
+#include "ipc/LuLinkEvents.h"
+#include "ipc/LuMngEvents.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QObject>
 
-#include "LuMngScenario.h"
+#include "ipc/LuMngScenario.h"
 
 // The display program's side of the data-system handshake with the bus access unit:
 // announce, follow Restart, Clear and Run, answer Pings, pass power save and recovery on.

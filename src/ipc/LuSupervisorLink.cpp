@@ -1,11 +1,11 @@
-#include "LuSupervisorLink.h"
+#include "ipc/LuSupervisorLink.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
 
-#include "LuEvent.h"
-#include "LuLog.h"
-#include "LuTCP_Connection.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
+#include "ipc/LuTCP_Connection.h"
 
 namespace {
 QString strHex2(char b)

@@ -5,8 +5,8 @@
 #include <QObject>
 #include <QTcpSocket>
 
-#include "LuBasicTypes.h"
-#include "LuMngScenario.h"
+#include "util/LuBasicTypes.h"
+#include "ipc/LuMngScenario.h"
 
 class LuTCP_PDUDecoder;
 class LuTCP_PDUEncoder;

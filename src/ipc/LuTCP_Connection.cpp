@@ -1,4 +1,4 @@
-#include "LuTCP_Connection.h"
+#include "ipc/LuTCP_Connection.h"
 
 #include <QSettings>
 #include <QTcpSocket>
@@ -7,10 +7,10 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include "LuEvent.h"
-#include "LuLog.h"
-#include "LuSecrets.h"
-#include "LuSettings.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
+#include "util/LuSecrets.h"
+#include "util/LuSettings.h"
 
 namespace {
 // A configuration record starts behind the DataIO header (header, primitive, channel,

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QTcpServer>
 
-#include "LuBasicTypes.h"
-#include "LuEMIBEncoder.h"
+#include "util/LuBasicTypes.h"
+#include "ipc/LuEMIBEncoder.h"
 
 class QTcpSocket;
 class QLuEvent;

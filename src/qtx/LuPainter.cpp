@@ -1,12 +1,12 @@
-#include "LuPainter.h"
+#include "qtx/LuPainter.h"
 
 #include <QFontInfo>
 #include <QSettings>
 
-#include "LuBasicModel.h"
-#include "LuLog.h"
-#include "LuMvcServices.h"
-#include "LuSettings.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "util/LuLog.h"
+#include "mvc/basic/LuMvcServices.h"
+#include "util/LuSettings.h"
 
 QLuPainter::sStaticConfig_t QLuPainter::s_config;
 bool QLuPainter::s_boConfigRead = false;

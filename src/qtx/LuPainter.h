@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "LuMvcTypes.h"
-#include "LuPixmap.h"
+#include "mvc/basic/LuMvcTypes.h"
+#include "util/LuPixmap.h"
 
 class QLuLogger;
 

@@ -1,8 +1,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
-#include "LuLog.h"
-#include "LuPainter.h"
+#include "util/LuLog.h"
+#include "qtx/LuPainter.h"
 
 namespace {
 // Texts are placed by their baseline, which lies on the top edge of their rectangle.

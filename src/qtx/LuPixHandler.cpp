@@ -1,14 +1,14 @@
-#include "LuPixHandler.h"
+#include "qtx/LuPixHandler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QXmlStreamReader>
 
-#include "LuBasicModel.h"
-#include "LuLog.h"
-#include "LuMvcServices.h"
-#include "LuSettings.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "util/LuLog.h"
+#include "mvc/basic/LuMvcServices.h"
+#include "util/LuSettings.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "LuBasicTypes.h"
-#include "LuPixTypes.h"
-#include "LuPixmap.h"
+#include "util/LuBasicTypes.h"
+#include "util/LuPixTypes.h"
+#include "util/LuPixmap.h"
 
 // Hands out every icon and bitmap the views draw. Needs the system model at its
 // first use: the stretch factor is taken once, at construction.

@@ -1,12 +1,12 @@
-#include "LuTimerDateTime.h"
+#include "qtx/LuTimerDateTime.h"
 
 #include <QPointer>
 
 #include <limits>
 #include <mutex>
 
-#include "LuClock.h"
-#include "LuLog.h"
+#include "util/LuClock.h"
+#include "util/LuLog.h"
 
 namespace {
 QLuTimerHandler* s_pTimerHandler = nullptr;

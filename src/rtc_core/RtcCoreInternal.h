@@ -3,7 +3,7 @@
 
 // Operations shared between the parts of the controller core. Not for the host.
 
-#include "RtcCore.h"
+#include "rtc_core/RtcCore.h"
 
 enum { RTC_NO_TEMP = 8700, RTC_UNKNOWN_TEMP = 32767 };
 

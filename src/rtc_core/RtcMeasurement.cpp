@@ -1,4 +1,4 @@
-#include "RtcCoreInternal.h"
+#include "rtc_core/RtcCoreInternal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "LuAppServices.h"
+#include "util/LuAppServices.h"
 
 #include <atomic>
 

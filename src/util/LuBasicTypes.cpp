@@ -1,4 +1,4 @@
-#include "LuBasicTypes.h"
+#include "util/LuBasicTypes.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -6,7 +6,7 @@
 #include <QMetaObject>
 #include <QTime>
 
-#include "LuLog.h"
+#include "util/LuLog.h"
 
 DPTFlags_t DPTTypBit(DPTTyp_t t)
 {

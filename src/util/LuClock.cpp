@@ -1,4 +1,4 @@
-#include "LuClock.h"
+#include "util/LuClock.h"
 
 #include <atomic>
 

@@ -1,11 +1,11 @@
-#include "LuConfigBuilder.h"
+#include "util/LuConfigBuilder.h"
 
 #include <QDataStream>
 #include <QStringEncoder>
 
 #include <algorithm>
 
-#include "LuLogger.h"
+#include "util/LuLogger.h"
 
 QLuConfigBuilder::QLuConfigBuilder(int textMode, u8_t reverseOrder, u16_t devCfgSize)
     : m_iTextMode(textMode)

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "LuBasicTypes.h"
+#include "util/LuBasicTypes.h"
 
 class QDataStream;
 class QLuLogger;

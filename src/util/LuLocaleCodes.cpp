@@ -1,4 +1,4 @@
-#include "LuLocaleCodes.h"
+#include "util/LuLocaleCodes.h"
 
 #include <iterator>
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "LuBasicTypes.h"
+#include "util/LuBasicTypes.h"
 
 // Configuration records carry languages and countries as the numbers of the
 // QLocale enumerations of Qt 4.4; newer Qt versions renumbered them, so the

@@ -1,10 +1,10 @@
-#include "LuLocaleFormat.h"
+#include "util/LuLocaleFormat.h"
 
 #include <cmath>
 
-#include "LuAppServices.h"
-#include "LuBasicTypes.h"
-#include "LuSysKeys.h"
+#include "util/LuAppServices.h"
+#include "util/LuBasicTypes.h"
+#include "util/LuSysKeys.h"
 
 namespace {
 const QChar s_quote = QLatin1Char('\'');

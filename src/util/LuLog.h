@@ -2,8 +2,8 @@
 #define LULOG_H
 
 // What every component includes to log: records, the handler's gate and the call macros.
-#include "LuLogger.h"
-#include "LuLogHandler.h"
+#include "util/LuLogger.h"
+#include "util/LuLogHandler.h"
 
 // Source position of the logging call: file, line and full function signature.
 #define LU_POS __FILE__, __LINE__, Q_FUNC_INFO

@@ -1,5 +1,5 @@
 // Line formats and the channel writers of the log handler.
-#include "LuLogHandler.h"
+#include "util/LuLogHandler.h"
 
 #include <QFile>
 #include <QStringView>
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "LuAppServices.h"
-#include "LuLogRelay.h"
+#include "util/LuAppServices.h"
+#include "util/LuLogRelay.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "LuLogHandler.h"
+#include "util/LuLogHandler.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "LuLog.h"
-#include "LuLogRelay.h"
-#include "LuSettings.h"
+#include "util/LuLog.h"
+#include "util/LuLogRelay.h"
+#include "util/LuSettings.h"
 
 std::atomic<QLuLogHandler*> QLuLogHandler::s_pHandler{nullptr};
 std::atomic<bool> QLuLogHandler::s_boWriting{false};

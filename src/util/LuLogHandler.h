@@ -10,7 +10,7 @@
 
 #include <atomic>
 
-#include "LuLogger.h"
+#include "util/LuLogger.h"
 
 class QTimer;
 class QLuLogRelay;

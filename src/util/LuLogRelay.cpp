@@ -1,8 +1,8 @@
-#include "LuLogRelay.h"
+#include "util/LuLogRelay.h"
 
 #include <QThread>
 
-#include "LuAppServices.h"
+#include "util/LuAppServices.h"
 
 QLuLogRelayEvent::QLuLogRelayEvent(bool boI2c, const QByteArray& i2cLine, int msgType, const QString& msgLine)
     : QEvent(eventType())

@@ -1,4 +1,4 @@
-#include "LuLogger.h"
+#include "util/LuLogger.h"
 
 #include <QBrush>
 #include <QFontInfo>
@@ -15,9 +15,9 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 
-#include "LuClock.h"
-#include "LuLogHandler.h"
-#include "LuPixmap.h"
+#include "util/LuClock.h"
+#include "util/LuLogHandler.h"
+#include "util/LuPixmap.h"
 
 namespace {
 

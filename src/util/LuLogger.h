@@ -5,7 +5,7 @@
 #include <QString>
 #include <QByteArray>
 
-#include "LuBasicTypes.h"
+#include "util/LuBasicTypes.h"
 
 class QPoint;
 class QRect;

@@ -1,6 +1,6 @@
-#include "LuPixmap.h"
+#include "util/LuPixmap.h"
 
-#include "LuLog.h"
+#include "util/LuLog.h"
 
 QLuPixmap::QLuPixmap()
     : m_enGroup(enPixNone), m_enSize(0), m_enLayout(enLayoutTypeCurrent), m_enAttr1(enPixAttributNone),

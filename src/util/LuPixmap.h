@@ -4,8 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
-#include "LuBasicTypes.h"
-#include "LuPixTypes.h"
+#include "util/LuBasicTypes.h"
+#include "util/LuPixTypes.h"
 
 // The key of one index entry.
 struct sPixKey_t

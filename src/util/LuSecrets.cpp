@@ -1,4 +1,4 @@
-#include "LuSecrets.h"
+#include "util/LuSecrets.h"
 
 namespace {
 // The PIN-code record: AppId 0xC004 big-endian, then the 16-bit PIN.

@@ -1,4 +1,4 @@
-#include "LuSettings.h"
+#include "util/LuSettings.h"
 
 #include <QCoreApplication>
 #include <QMutex>

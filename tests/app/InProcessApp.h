@@ -6,8 +6,8 @@
 #include <QtTest>
 
 #include "LuApplication.h"
-#include "LuLogHandler.h"
-#include "LuSettings.h"
+#include "util/LuLogHandler.h"
+#include "util/LuSettings.h"
 
 // Runs the test class against the application in this process: its settings and persistent
 // data in dir, full logging into the in-memory queue, the bus link over TCP on port.

@@ -1,4 +1,4 @@
-#include "TaveroRun.h"
+#include "app/TaveroRun.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

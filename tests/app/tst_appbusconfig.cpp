@@ -2,14 +2,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "BauTestPeer.h"
-#include "InProcessApp.h"
-#include "LogCapture.h"
+#include "support/BauTestPeer.h"
+#include "app/InProcessApp.h"
+#include "support/LogCapture.h"
 #include "LuApplication.h"
-#include "LuClock.h"
-#include "LuEvent.h"
-#include "LuModelHandler.h"
-#include "LuSystemModel.h"
+#include "util/LuClock.h"
+#include "ipc/LuEvent.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/system/LuSystemModel.h"
 
 // The application with its TCP bus link in the test process, the test peer on the other end.
 // The management that enters the configuration phase on the bus access unit's Clear and

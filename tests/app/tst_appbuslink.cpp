@@ -3,8 +3,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
-#include "BauTestPeer.h"
-#include "TaveroRun.h"
+#include "support/BauTestPeer.h"
+#include "app/TaveroRun.h"
 
 // The real display program with its bus link over TCP, driven by the bus access unit peer.
 class TestAppBusLink : public QObject

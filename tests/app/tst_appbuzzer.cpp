@@ -2,13 +2,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "BauTestPeer.h"
-#include "InProcessApp.h"
-#include "LogCapture.h"
+#include "support/BauTestPeer.h"
+#include "app/InProcessApp.h"
+#include "support/LogCapture.h"
 #include "LuApplication.h"
-#include "LuModelHandler.h"
-#include "LuSysKeys.h"
-#include "LuSystemModel.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSysKeys.h"
+#include "mvc/system/LuSystemModel.h"
 
 // The knob's buzzer: the system model plays its sounds, which nothing outside the program
 // can ask for, so the application runs in the test process with its TCP bus link and the

@@ -2,16 +2,16 @@
 #include <QSettings>
 #include <QtTest>
 
-#include "BauTestPeer.h"
-#include "LuConfigBuilder.h"
-#include "LuDimmSwitchMVC.h"
-#include "LuJalousieMVC.h"
-#include "LuTextWertAnzeigeMVC.h"
-#include "LuWertSchalterMVC.h"
-#include "LuWertSenderMVC.h"
-#include "LuWertSzene.h"
-#include "LuListMenuModel.h"
-#include "TaveroRun.h"
+#include "support/BauTestPeer.h"
+#include "util/LuConfigBuilder.h"
+#include "mvc/dimm/LuDimmSwitchMVC.h"
+#include "mvc/jalousie/LuJalousieMVC.h"
+#include "mvc/wert/LuTextWertAnzeigeMVC.h"
+#include "mvc/wert/LuWertSchalterMVC.h"
+#include "mvc/wert/LuWertSenderMVC.h"
+#include "mvc/wert/LuWertSzene.h"
+#include "mvc/list/LuListMenuModel.h"
+#include "app/TaveroRun.h"
 
 // The real program configured over TCP by the bus access unit peer with a list and a switch
 // in it; the knob module's presses switch the light on the bus.

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "BauTestPeer.h"
-#include "TaveroRun.h"
+#include "support/BauTestPeer.h"
+#include "app/TaveroRun.h"
 
 // The real program with its bus link over TCP; the peer plays the bus access unit and the
 // knob module, which the program has to find and configure.

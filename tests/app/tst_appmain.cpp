@@ -1,6 +1,6 @@
 #include <QCoreApplication>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 int runCommandLineTests(int argc, char** argv);
 int runAppSettingsTests(int argc, char** argv);

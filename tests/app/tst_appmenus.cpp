@@ -1,11 +1,11 @@
 #include <QSettings>
 #include <QtTest>
 
-#include "BauTestPeer.h"
-#include "LuConfigBuilder.h"
-#include "LuDimmSwitchMVC.h"
-#include "LuListMenuModel.h"
-#include "TaveroRun.h"
+#include "support/BauTestPeer.h"
+#include "util/LuConfigBuilder.h"
+#include "mvc/dimm/LuDimmSwitchMVC.h"
+#include "mvc/list/LuListMenuModel.h"
+#include "app/TaveroRun.h"
 
 // The real program configured over TCP by the bus access unit peer with three lists behind
 // the circle main menu, each with switches; the knob module walks through menu and lists.

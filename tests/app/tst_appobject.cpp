@@ -4,11 +4,11 @@
 #include <QThread>
 #include <QtTest>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "LuApplication.h"
-#include "LuEMIBControllayer.h"
-#include "LuModelHandler.h"
-#include "LuSystemModel.h"
+#include "ipc/LuEMIBControllayer.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/system/LuSystemModel.h"
 
 namespace {
 QTemporaryDir* s_pDir = nullptr;

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "TaveroRun.h"
+#include "app/TaveroRun.h"
 
 #include <csignal>
 

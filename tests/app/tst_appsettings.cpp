@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "LuApplication.h"
-#include "LuSettings.h"
+#include "util/LuSettings.h"
 
 // The [Application] group read from a settings file that each test writes first.
 class TestAppSettings : public QObject

@@ -5,8 +5,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
-#include "BauTestPeer.h"
-#include "TaveroRun.h"
+#include "support/BauTestPeer.h"
+#include "app/TaveroRun.h"
 
 #include <sys/socket.h>
 

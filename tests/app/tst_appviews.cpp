@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "TaveroRun.h"
+#include "app/TaveroRun.h"
 
 #include <csignal>
 

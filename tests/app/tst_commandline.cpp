@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "LuCommandLine.h"
-#include "LuSettings.h"
+#include "util/LuSettings.h"
 
 class TestCommandLine : public QObject
 {

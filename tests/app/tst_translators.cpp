@@ -5,7 +5,7 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "LuTranslators.h"
 
 namespace {

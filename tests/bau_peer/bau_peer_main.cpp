@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "BauTestPeer.h"
+#include "support/BauTestPeer.h"
 
 namespace {
 const char* const cUsage =

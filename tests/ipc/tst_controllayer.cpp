@@ -6,18 +6,18 @@
 
 #include <functional>
 
-#include "FakeAppServices.h"
-#include "FakeControllayer.h"
-#include "Kro1DeviceStandIns.h"
-#include "LogCapture.h"
-#include "LuDataPointEvents.h"
-#include "LuDelayEventThread.h"
-#include "LuEMIBControllayer.h"
-#include "LuEMIBEncoder.h"
-#include "LuGuiEvents.h"
-#include "LuLinkEvents.h"
-#include "LuMngEvents.h"
-#include "LuTCP_Connection.h"
+#include "support/FakeAppServices.h"
+#include "support/FakeControllayer.h"
+#include "support/Kro1DeviceStandIns.h"
+#include "support/LogCapture.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuDelayEventThread.h"
+#include "ipc/LuEMIBControllayer.h"
+#include "ipc/LuEMIBEncoder.h"
+#include "ipc/LuGuiEvents.h"
+#include "ipc/LuLinkEvents.h"
+#include "ipc/LuMngEvents.h"
+#include "ipc/LuTCP_Connection.h"
 
 namespace {
 const u8_t UnitAddress = 0x20;

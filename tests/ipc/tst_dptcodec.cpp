@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "LuDPTCodec.h"
+#include "ipc/LuDPTCodec.h"
 
 class DptCodecTest : public QObject
 {

@@ -2,12 +2,12 @@
 #include <QTest>
 #include <memory>
 
-#include "DptTestModel.h"
-#include "FakeAppServices.h"
-#include "FakeControllayer.h"
-#include "LogCapture.h"
-#include "LuDPTAutoConfirm.h"
-#include "LuDPTRelDimm.h"
+#include "support/DptTestModel.h"
+#include "support/FakeAppServices.h"
+#include "support/FakeControllayer.h"
+#include "support/LogCapture.h"
+#include "ipc/LuDPTAutoConfirm.h"
+#include "ipc/LuDPTRelDimm.h"
 
 namespace {
 const EMIB::DPTOperationFlags Transmit = EMIB::eDptOpFlagTransmit;

@@ -1,6 +1,6 @@
 #include <QCoreApplication>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 int runDptReceiveTests(int argc, char** argv);
 int runDptValueTests(int argc, char** argv);

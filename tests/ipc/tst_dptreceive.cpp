@@ -1,9 +1,9 @@
 #include <QTest>
 
-#include "DptTestModel.h"
-#include "LogCapture.h"
-#include "LuClock.h"
-#include "LuDPT.h"
+#include "support/DptTestModel.h"
+#include "support/LogCapture.h"
+#include "util/LuClock.h"
+#include "ipc/LuDPT.h"
 
 Q_DECLARE_METATYPE(DPTTyp_t)
 

@@ -2,11 +2,11 @@
 #include <QTest>
 #include <memory>
 
-#include "DptTestModel.h"
-#include "FakeAppServices.h"
-#include "FakeControllayer.h"
-#include "LogCapture.h"
-#include "LuDPT.h"
+#include "support/DptTestModel.h"
+#include "support/FakeAppServices.h"
+#include "support/FakeControllayer.h"
+#include "support/LogCapture.h"
+#include "ipc/LuDPT.h"
 
 namespace {
 const EMIB::DPTOperationFlags Transmit = EMIB::eDptOpFlagTransmit;

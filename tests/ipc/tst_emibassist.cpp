@@ -3,11 +3,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "FakeAppServices.h"
-#include "LogCapture.h"
-#include "LuClock.h"
-#include "LuEMIBEventAssistent.h"
-#include "LuGuiEvents.h"
+#include "support/FakeAppServices.h"
+#include "support/LogCapture.h"
+#include "util/LuClock.h"
+#include "ipc/LuEMIBEventAssistent.h"
+#include "ipc/LuGuiEvents.h"
 
 namespace {
 // Generous bounds: the durations come from the moved program clock, plus whatever

@@ -3,14 +3,14 @@
 #include <functional>
 #include <memory>
 
-#include "LogCapture.h"
-#include "LuDataPointEvents.h"
-#include "LuEMIBEncoder.h"
-#include "LuEMIBFrameInterpreter.h"
-#include "LuEMIBFramePruefer.h"
-#include "LuGuiEvents.h"
-#include "LuLinkEvents.h"
-#include "LuMngEvents.h"
+#include "support/LogCapture.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuEMIBEncoder.h"
+#include "ipc/LuEMIBFrameInterpreter.h"
+#include "ipc/LuEMIBFramePruefer.h"
+#include "ipc/LuGuiEvents.h"
+#include "ipc/LuLinkEvents.h"
+#include "ipc/LuMngEvents.h"
 
 Q_DECLARE_METATYPE(std::function<bool(const QLuEMIBEncoder&, QByteArray&)>)
 

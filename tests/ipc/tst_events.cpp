@@ -6,14 +6,14 @@
 #include <functional>
 #include <memory>
 
-#include "FakeAppServices.h"
-#include "LogCapture.h"
-#include "LuDataPointEvents.h"
-#include "LuEvent.h"
-#include "LuLogRelay.h"
-#include "LuGuiEvents.h"
-#include "LuLinkEvents.h"
-#include "LuMngEvents.h"
+#include "support/FakeAppServices.h"
+#include "support/LogCapture.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLogRelay.h"
+#include "ipc/LuGuiEvents.h"
+#include "ipc/LuLinkEvents.h"
+#include "ipc/LuMngEvents.h"
 
 namespace {
 QString constructorText(const QString& name, const void* p, u32_t count)

@@ -14,14 +14,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "LogCapture.h"
-#include "LuEMIBEncoder.h"
-#include "LuEvent.h"
-#include "LuI2CSendThread.h"
-#include "LuI2cRcvThread.h"
-#include "LuKro1Devices.h"
-#include "LuLinkEvents.h"
-#include "LuSettings.h"
+#include "support/LogCapture.h"
+#include "ipc/LuEMIBEncoder.h"
+#include "ipc/LuEvent.h"
+#include "ipc/LuI2CSendThread.h"
+#include "ipc/LuI2cRcvThread.h"
+#include "ipc/LuKro1Devices.h"
+#include "ipc/LuLinkEvents.h"
+#include "util/LuSettings.h"
 
 namespace {
 // Long enough for a loaded machine; a wait that runs out is a hang, not a slow pass.

@@ -3,18 +3,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "FakeAppServices.h"
-#include "FakeControllayer.h"
-#include "Kro1DeviceStandIns.h"
-#include "LogCapture.h"
-#include "LuDataPointEvents.h"
-#include "LuEMIBControllayer.h"
-#include "LuLinkEvents.h"
-#include "LuMngEvents.h"
-#include "LuMngKnobScenario.h"
-#include "LuClock.h"
-#include "LuSettings.h"
-#include "LuTimerDateTime.h"
+#include "support/FakeAppServices.h"
+#include "support/FakeControllayer.h"
+#include "support/Kro1DeviceStandIns.h"
+#include "support/LogCapture.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuEMIBControllayer.h"
+#include "ipc/LuLinkEvents.h"
+#include "ipc/LuMngEvents.h"
+#include "ipc/LuMngKnobScenario.h"
+#include "util/LuClock.h"
+#include "util/LuSettings.h"
+#include "qtx/LuTimerDateTime.h"
 
 namespace {
 const u32_t KnobType = 0x63430000;

@@ -1,6 +1,6 @@
 #include <QCoreApplication>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 int runEventTests(int argc, char** argv);
 int runWriteResponseTests(int argc, char** argv);

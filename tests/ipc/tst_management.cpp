@@ -1,11 +1,11 @@
 #include <QTest>
 
-#include "FakeAppServices.h"
-#include "LogCapture.h"
-#include "LuLinkEvents.h"
-#include "LuMngEvents.h"
-#include "LuMngScenario.h"
-#include "LuMngSystemScenario.h"
+#include "support/FakeAppServices.h"
+#include "support/LogCapture.h"
+#include "ipc/LuLinkEvents.h"
+#include "ipc/LuMngEvents.h"
+#include "ipc/LuMngScenario.h"
+#include "ipc/LuMngSystemScenario.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QTcpSocket>
 #include <QtTest>
 
-#include "LuMngLiveSignalScenario.h"
-#include "LuSupervisorLink.h"
-#include "LuTCP_Connection.h"
+#include "ipc/LuMngLiveSignalScenario.h"
+#include "ipc/LuSupervisorLink.h"
+#include "ipc/LuTCP_Connection.h"
 
 namespace {
 QByteArray hex(const char* text)

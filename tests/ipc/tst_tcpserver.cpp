@@ -3,10 +3,10 @@
 #include <QTcpSocket>
 #include <QtTest>
 
-#include "BauTestPeer.h"
-#include "LogCapture.h"
-#include "LuEvent.h"
-#include "LuTCP_Connection.h"
+#include "support/BauTestPeer.h"
+#include "support/LogCapture.h"
+#include "ipc/LuEvent.h"
+#include "ipc/LuTCP_Connection.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "LogCapture.h"
-#include "LuDataPointEvents.h"
-#include "LuObject.h"
+#include "support/LogCapture.h"
+#include "ipc/LuDataPointEvents.h"
+#include "mvc/basic/LuObject.h"
 
 namespace {
 QByteArray bytes(std::initializer_list<int> values)

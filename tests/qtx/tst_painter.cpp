@@ -2,12 +2,12 @@
 #include <QSettings>
 #include <QTest>
 
-#include "FakeMvcServices.h"
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuLog.h"
-#include "LuPainter.h"
-#include "LuSettings.h"
+#include "support/FakeMvcServices.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "util/LuLog.h"
+#include "qtx/LuPainter.h"
+#include "util/LuSettings.h"
 
 namespace {
 // A painted device with the key protocol of a view: own keys from a table, system keys from the system model.

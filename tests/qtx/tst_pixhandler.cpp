@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "FakeMvcServices.h"
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuLog.h"
-#include "LuPixHandler.h"
-#include "LuSettings.h"
+#include "support/FakeMvcServices.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "util/LuLog.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSettings.h"
 
 Q_DECLARE_METATYPE(enLayoutType_t)
 Q_DECLARE_METATYPE(enPixAttribut_t)

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "LuClock.h"
-#include "LuLog.h"
-#include "LuSettings.h"
-#include "LuTimerDateTime.h"
+#include "util/LuClock.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
+#include "qtx/LuTimerDateTime.h"
 
 namespace {
 const int s_iWaitMs = 10000;

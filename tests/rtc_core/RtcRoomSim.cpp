@@ -1,6 +1,6 @@
-#include "RtcRoomSim.h"
+#include "rtc_core/RtcRoomSim.h"
 
-#include "RtcTestHost.h"
+#include "rtc_core/RtcTestHost.h"
 
 #include <math.h>
 #include <string.h>

@@ -6,7 +6,7 @@
 // reporting the room temperature once a minute. Shared by the long-run test and the
 // simulation bench.
 
-#include "RtcCore.h"
+#include "rtc_core/RtcCore.h"
 
 #include <QList>
 

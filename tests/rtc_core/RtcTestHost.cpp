@@ -1,4 +1,4 @@
-#include "RtcTestHost.h"
+#include "rtc_core/RtcTestHost.h"
 
 #include <string.h>
 

@@ -6,7 +6,7 @@
 // and read request. The core's registrations are process-wide, so every test calls
 // reset() first.
 
-#include "RtcCore.h"
+#include "rtc_core/RtcCore.h"
 
 #include <QList>
 

@@ -1,7 +1,7 @@
 // Two-point and PI control with anti-windup, the output stages and the fan coil.
 
-#include "RtcCoreInternal.h"
-#include "RtcTestHost.h"
+#include "rtc_core/RtcCoreInternal.h"
+#include "rtc_core/RtcTestHost.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Instance, data points, observers, start and stop, timers and jitter of the controller core.
 
-#include "RtcCoreInternal.h"
-#include "RtcTestHost.h"
+#include "rtc_core/RtcCoreInternal.h"
+#include "rtc_core/RtcTestHost.h"
 
 #include <QtTest>
 

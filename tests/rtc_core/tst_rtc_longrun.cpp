@@ -1,7 +1,7 @@
 // Days of a simulated room: the controller reaches its set point and holds it.
 
-#include "RtcRoomSim.h"
-#include "RtcTestHost.h"
+#include "rtc_core/RtcRoomSim.h"
+#include "rtc_core/RtcTestHost.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Operating-mode state machine, heating/cooling switch-over and status words.
 
-#include "RtcCoreInternal.h"
-#include "RtcTestHost.h"
+#include "rtc_core/RtcCoreInternal.h"
+#include "rtc_core/RtcTestHost.h"
 
 #include <QtTest>
 

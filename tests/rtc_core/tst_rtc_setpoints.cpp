@@ -1,8 +1,8 @@
 // Set points with shifts, manual steps, limits, resets and summer compensation, and the
 // room temperature from weighted inputs with monitoring.
 
-#include "RtcCoreInternal.h"
-#include "RtcTestHost.h"
+#include "rtc_core/RtcCoreInternal.h"
+#include "rtc_core/RtcTestHost.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "MessageCapture.h"
+#include "supervisor/MessageCapture.h"
 #include "cpducoder.h"
 #include "cpduparser.h"
 #include "cstatemachine.h"

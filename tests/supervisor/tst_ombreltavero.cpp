@@ -9,7 +9,7 @@
 #include <QTcpServer>
 #include <QtTest>
 
-#include "TaveroRun.h"
+#include "app/TaveroRun.h"
 
 #include <csignal>
 

@@ -1,4 +1,4 @@
-#include "BauTestPeer.h"
+#include "support/BauTestPeer.h"
 
 #include <QDataStream>
 #include <QDeadlineTimer>

@@ -1,1 +1,1 @@
-#include "DptTestModel.h"
+#include "support/DptTestModel.h"

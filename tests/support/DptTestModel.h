@@ -4,8 +4,8 @@
 #include <QList>
 #include <functional>
 
-#include "LuBasicController.h"
-#include "LuBasicModel.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicModel.h"
 
 // The smallest model that can own data points, on a channel of the test's choice.
 class DptTestModel : public QLuBasicLocalModel

@@ -1,4 +1,4 @@
-#include "FakeAppServices.h"
+#include "support/FakeAppServices.h"
 
 #include <QEvent>
 

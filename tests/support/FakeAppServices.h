@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "LuAppServices.h"
+#include "util/LuAppServices.h"
 
 // Stands in for the application core, bus link and message system in tests.
 // Installs itself on construction and removes itself on destruction.

@@ -1,8 +1,8 @@
-#include "FakeControllayer.h"
+#include "support/FakeControllayer.h"
 
 #include <QCoreApplication>
 
-#include "LuDataPointEvents.h"
+#include "ipc/LuDataPointEvents.h"
 
 bool FakeControllayer::event(QEvent* pEvent)
 {

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QObject>
 
-#include "FakeAppServices.h"
-#include "LuEmib.h"
+#include "support/FakeAppServices.h"
+#include "ipc/LuEmib.h"
 
 class QEvent;
 

@@ -1,7 +1,7 @@
-#include "FakeMvcServices.h"
+#include "support/FakeMvcServices.h"
 
-#include "LuBasicController.h"
-#include "LuBasicModel.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicModel.h"
 
 namespace {
 enum { cKeyGetsFocus = 800, cKeyLosesFocus = 801, cKeySuspended = 802, cKeyResumed = 803 };

@@ -1,8 +1,8 @@
-#include "FakeSystemModel.h"
+#include "support/FakeSystemModel.h"
 
 #include <QColor>
 
-#include "LuLog.h"
+#include "util/LuLog.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QHash>
 #include <QVariant>
 
-#include "LuBasicModel.h"
+#include "mvc/basic/LuBasicModel.h"
 
 // Stands in for the system model: answers the system keys the views and the painter
 // read (colours by colour type, abbreviation mark, font family and sizes, stretch

@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QString>
 
-#include "LuSettings.h"
+#include "util/LuSettings.h"
 
 // Points the board's devices at files in a test folder: no receive device and no adapter,
 // the position file at positionFile (the caller writes it).

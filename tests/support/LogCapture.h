@@ -6,8 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "LuLog.h"
-#include "LuSettings.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
 
 // Every record of every item goes into the log handler's in-memory queue, and
 // nowhere else, so that a test can read what the code under test logged.

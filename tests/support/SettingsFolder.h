@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "LuSettings.h"
+#include "util/LuSettings.h"
 
 // Settings file and persistent-data file in a test folder, opened anew on next use, so
 // that a test never touches /tmp/Tavero.ini or the board's /cfg.

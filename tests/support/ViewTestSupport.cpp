@@ -1,16 +1,16 @@
-#include "ViewTestSupport.h"
+#include "support/ViewTestSupport.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QWidget>
 
-#include "FakeMvcServices.h"
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuPainter.h"
-#include "LuPixHandler.h"
-#include "LuPixTypes.h"
-#include "LuSysKeys.h"
+#include "support/FakeMvcServices.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "qtx/LuPainter.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuPixTypes.h"
+#include "util/LuSysKeys.h"
 
 ViewTestStand::ViewTestStand() : m_pServices(new FakeMvcServices), m_pSystem(new FakeSystemModel)
 {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "LuBasicController.h"
+#include "mvc/basic/LuBasicController.h"
 
 class FakeMvcServices;
 class FakeSystemModel;

@@ -1,4 +1,4 @@
-#include "tst_tools.h"
+#include "tools/tst_tools.h"
 
 #include <QFile>
 #include <QTemporaryDir>

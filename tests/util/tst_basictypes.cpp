@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "LuBasicTypes.h"
-#include "LuLog.h"
+#include "util/LuBasicTypes.h"
+#include "util/LuLog.h"
 
 class TestBasicTypes : public QObject
 {

@@ -1,8 +1,8 @@
 #include <QDataStream>
 #include <QTest>
 
-#include "LuConfigBuilder.h"
-#include "LuLog.h"
+#include "util/LuConfigBuilder.h"
+#include "util/LuLog.h"
 
 namespace {
 QByteArray hex(const char* text)

@@ -1,6 +1,6 @@
 // The compiled-in icon index and icon set: structure, ids, variants and images.
 
-#include "LuPixTypes.h"
+#include "util/LuPixTypes.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,8 +1,8 @@
 #include <QTest>
 
-#include "FakeAppServices.h"
-#include "LuLocaleCodes.h"
-#include "LuLocaleFormat.h"
+#include "support/FakeAppServices.h"
+#include "util/LuLocaleCodes.h"
+#include "util/LuLocaleFormat.h"
 
 class TestLocaleFormat : public QObject
 {

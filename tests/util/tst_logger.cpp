@@ -9,9 +9,9 @@
 
 #include <functional>
 
-#include "LuClock.h"
-#include "LuLog.h"
-#include "tst_logger_support.h"
+#include "util/LuClock.h"
+#include "util/LuLog.h"
+#include "util/tst_logger_support.h"
 
 using AppendOp = std::function<void(QLuLogger&)>;
 Q_DECLARE_METATYPE(AppendOp)

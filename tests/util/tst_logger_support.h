@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "LuLog.h"
-#include "LuSettings.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
 
 // Redirects a standard stream's descriptor into a temporary file until take().
 class StdCapture

@@ -6,11 +6,11 @@
 #include <QThread>
 #include <QtTest>
 
-#include "FakeAppServices.h"
-#include "LuClock.h"
-#include "LuLog.h"
-#include "LuSettings.h"
-#include "tst_logger_support.h"
+#include "support/FakeAppServices.h"
+#include "util/LuClock.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
+#include "util/tst_logger_support.h"
 
 class TestLogHandler : public QObject
 {

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "LuSettings.h"
+#include "util/LuSettings.h"
 
 class SettingsTest : public QObject
 {

@@ -1,11 +1,11 @@
-#include "LuBasicController.h"
+#include "mvc/basic/LuBasicController.h"
 
-#include "LuBasicModel.h"
-#include "LuBasicSubController.h"
-#include "LuEvent.h"
-#include "LuLog.h"
-#include "LuMvcProtocol.h"
-#include "LuMvcServices.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "mvc/basic/LuBasicSubController.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "mvc/basic/LuMvcServices.h"
 
 using namespace LuMvcProtocol;
 

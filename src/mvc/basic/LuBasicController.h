@@ -4,8 +4,8 @@
 #include <QMap>
 #include <QVariant>
 
-#include "LuMvcTypes.h"
-#include "LuObject.h"
+#include "mvc/basic/LuMvcTypes.h"
+#include "mvc/basic/LuObject.h"
 
 class QLuBasicModel;
 class QLuBasicSubController;

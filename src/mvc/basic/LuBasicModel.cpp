@@ -1,13 +1,13 @@
-#include "LuBasicModel.h"
+#include "mvc/basic/LuBasicModel.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "LuBasicController.h"
-#include "LuEvent.h"
-#include "LuLog.h"
-#include "LuMvcProtocol.h"
-#include "LuMvcServices.h"
+#include "mvc/basic/LuBasicController.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "mvc/basic/LuMvcServices.h"
 
 using namespace LuMvcProtocol;
 

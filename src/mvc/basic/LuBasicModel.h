@@ -5,10 +5,10 @@
 #include <QMap>
 #include <QVariant>
 
-#include "LuDPT.h"
-#include "LuEmib.h"
-#include "LuMvcTypes.h"
-#include "LuObject.h"
+#include "ipc/LuDPT.h"
+#include "ipc/LuEmib.h"
+#include "mvc/basic/LuMvcTypes.h"
+#include "mvc/basic/LuObject.h"
 
 class QDataStream;
 class QGUIDataPointEvent;

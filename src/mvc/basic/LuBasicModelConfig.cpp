@@ -3,9 +3,9 @@
 #include <QIODevice>
 #include <cstring>
 
-#include "LuBasicModel.h"
-#include "LuDPTCodec.h"
-#include "LuLog.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "ipc/LuDPTCodec.h"
+#include "util/LuLog.h"
 
 namespace {
 QString nameText(const char* name)

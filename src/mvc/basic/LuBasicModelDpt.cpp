@@ -1,12 +1,12 @@
 // The model's side of its data points: creation, values in and out, subscriptions, enable state.
-#include "LuBasicModel.h"
+#include "mvc/basic/LuBasicModel.h"
 
-#include "LuBasicController.h"
-#include "LuDPT.h"
-#include "LuDPTAutoConfirm.h"
-#include "LuDPTRelDimm.h"
-#include "LuDataPointEvents.h"
-#include "LuLog.h"
+#include "mvc/basic/LuBasicController.h"
+#include "ipc/LuDPT.h"
+#include "ipc/LuDPTAutoConfirm.h"
+#include "ipc/LuDPTRelDimm.h"
+#include "ipc/LuDataPointEvents.h"
+#include "util/LuLog.h"
 
 namespace {
 enum : int { cAutoConfirmDelayMs = 250, cIndexMax = 255 };

@@ -1,9 +1,9 @@
-#include "LuBasicSubController.h"
+#include "mvc/basic/LuBasicSubController.h"
 
-#include "LuBasicController.h"
-#include "LuBasicModel.h"
-#include "LuEvent.h"
-#include "LuLog.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
 
 namespace {
 enum : int {

@@ -3,8 +3,8 @@
 
 #include <QVariant>
 
-#include "LuMvcTypes.h"
-#include "LuObject.h"
+#include "mvc/basic/LuMvcTypes.h"
+#include "mvc/basic/LuObject.h"
 
 class QLuBasicController;
 class QLuBasicModel;

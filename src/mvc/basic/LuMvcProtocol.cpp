@@ -1,8 +1,8 @@
-#include "LuMvcProtocol.h"
+#include "mvc/basic/LuMvcProtocol.h"
 
-#include "LuBasicModel.h"
-#include "LuLog.h"
-#include "LuMvcServices.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "util/LuLog.h"
+#include "mvc/basic/LuMvcServices.h"
 
 namespace LuMvcProtocol
 {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "LuMvcTypes.h"
+#include "mvc/basic/LuMvcTypes.h"
 
 class QLuMvcServices;
 

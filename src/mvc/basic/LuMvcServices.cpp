@@ -1,4 +1,4 @@
-#include "LuMvcServices.h"
+#include "mvc/basic/LuMvcServices.h"
 
 namespace {
 // GUI thread only, like everything that uses it.

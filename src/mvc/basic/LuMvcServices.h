@@ -1,7 +1,7 @@
 #ifndef LUMVCSERVICES_H
 #define LUMVCSERVICES_H
 
-#include "LuMvcTypes.h"
+#include "mvc/basic/LuMvcTypes.h"
 
 class QLuBasicModel;
 class QLuBasicController;

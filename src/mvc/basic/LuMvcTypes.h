@@ -1,8 +1,8 @@
 #ifndef LUMVCTYPES_H
 #define LUMVCTYPES_H
 
-#include "LuBasicTypes.h"
-#include "LuSysKeys.h"
+#include "util/LuBasicTypes.h"
+#include "util/LuSysKeys.h"
 
 // Identity of a function in the menu tree, as configuration records carry it.
 typedef u16_t GuiId_t;

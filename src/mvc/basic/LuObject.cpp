@@ -1,6 +1,6 @@
-#include "LuObject.h"
+#include "mvc/basic/LuObject.h"
 
-#include "LuLog.h"
+#include "util/LuLog.h"
 
 namespace {
 u32_t s_u32IdCounter = 0;

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-#include "LuBasicTypes.h"
+#include "util/LuBasicTypes.h"
 
 // Base of the program's own non-widget objects: an id from one process-wide
 // sequence (shared with the views) and a logged count of live objects.

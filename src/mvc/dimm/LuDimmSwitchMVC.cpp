@@ -1,18 +1,18 @@
-#include "LuDimmSwitchMVC.h"
+#include "mvc/dimm/LuDimmSwitchMVC.h"
 
 #include <QDataStream>
 #include <QIODevice>
 #include <cmath>
 
-#include "LuConfigBuilder.h"
-#include "LuDPTAutoConfirm.h"
-#include "LuKnobEvents.h"
-#include "LuLog.h"
-#include "LuModelHandler.h"
-#include "LuMvcProtocol.h"
-#include "LuMvcServices.h"
-#include "LuPixHandler.h"
-#include "LuRelDimmSubController.h"
+#include "util/LuConfigBuilder.h"
+#include "ipc/LuDPTAutoConfirm.h"
+#include "mvc/dimm/LuKnobEvents.h"
+#include "util/LuLog.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "mvc/basic/LuMvcServices.h"
+#include "qtx/LuPixHandler.h"
+#include "mvc/dimm/LuRelDimmSubController.h"
 
 namespace {
 enum : int {

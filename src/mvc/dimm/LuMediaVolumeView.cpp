@@ -1,8 +1,8 @@
-#include "LuMediaVolumeView.h"
+#include "mvc/dimm/LuMediaVolumeView.h"
 
-#include "LuLog.h"
-#include "LuPixHandler.h"
-#include "LuSysKeys.h"
+#include "util/LuLog.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSysKeys.h"
 
 namespace {
 enum : int { cKeyTextColor = 154, cKeyShowBottomText = 15303, cKeyBottomText = 15304, cKeyDirection = 19033 };

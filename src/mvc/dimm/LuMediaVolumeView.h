@@ -1,7 +1,7 @@
 #ifndef LUMEDIAVOLUMEVIEW_H
 #define LUMEDIAVOLUMEVIEW_H
 
-#include "LuDialogView.h"
+#include "mvc/view/LuDialogView.h"
 
 // The up/down dialog: the slider without feedback in the middle, a minus or plus mark beside
 // it while the linked controller reports a direction, and a text at the bottom.

@@ -1,11 +1,11 @@
-#include "LuRelDimmSubController.h"
+#include "mvc/dimm/LuRelDimmSubController.h"
 
 #include <QSettings>
 
-#include "LuBasicController.h"
-#include "LuBasicModel.h"
-#include "LuEvent.h"
-#include "LuSettings.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "ipc/LuEvent.h"
+#include "util/LuSettings.h"
 
 namespace {
 enum : int {

@@ -1,9 +1,9 @@
 #ifndef LURELDIMMSUBCONTROLLER_H
 #define LURELDIMMSUBCONTROLLER_H
 
-#include "LuDPT.h"
-#include "LuSubController.h"
-#include "LuTimerDateTime.h"
+#include "ipc/LuDPT.h"
+#include "mvc/sub/LuSubController.h"
+#include "qtx/LuTimerDateTime.h"
 
 class QLuBasicController;
 

@@ -1,7 +1,7 @@
-#include "LuBackgroundView.h"
+#include "mvc/handler/LuBackgroundView.h"
 
-#include "LuLog.h"
-#include "LuPainter.h"
+#include "util/LuLog.h"
+#include "qtx/LuPainter.h"
 
 QLuBackgroundView::QLuBackgroundView(QWidget* parent, Qt::WindowFlags flags) : QLuBasicView(parent, flags)
 {

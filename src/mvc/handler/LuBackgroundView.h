@@ -1,7 +1,7 @@
 #ifndef LUBACKGROUNDVIEW_H
 #define LUBACKGROUNDVIEW_H
 
-#include "LuBasicView.h"
+#include "mvc/view/LuBasicView.h"
 
 class QLuLogger;
 

@@ -1,6 +1,6 @@
-#include "LuHelperView.h"
+#include "mvc/handler/LuHelperView.h"
 
-#include "LuLog.h"
+#include "util/LuLog.h"
 
 QLuHelperView::QLuHelperView(QWidget* parent, const QString& name, bool paintBackground)
     : QLuBackgroundView(parent, Qt::WindowFlags()),

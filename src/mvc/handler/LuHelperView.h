@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "LuBackgroundView.h"
+#include "mvc/handler/LuBackgroundView.h"
 
 // A named area inside a stack that groups other views and stacks. Its number is
 // generated when the view handler registers it; it is never offered to a controller.

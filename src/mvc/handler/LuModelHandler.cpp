@@ -1,19 +1,19 @@
-#include "LuModelHandler.h"
+#include "mvc/handler/LuModelHandler.h"
 
 #include <utility>
 
-#include "LuBasicController.h"
-#include "LuDimmSwitchMVC.h"
-#include "LuJalousieMVC.h"
-#include "LuListMenuModel.h"
-#include "LuLog.h"
-#include "LuMessageMVC.h"
-#include "LuSystemModel.h"
-#include "LuTextWertAnzeigeMVC.h"
-#include "LuViewHandler.h"
-#include "LuWertSchalterMVC.h"
-#include "LuWertSenderMVC.h"
-#include "LuWertSzene.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/dimm/LuDimmSwitchMVC.h"
+#include "mvc/jalousie/LuJalousieMVC.h"
+#include "mvc/list/LuListMenuModel.h"
+#include "util/LuLog.h"
+#include "mvc/msg/LuMessageMVC.h"
+#include "mvc/system/LuSystemModel.h"
+#include "mvc/wert/LuTextWertAnzeigeMVC.h"
+#include "mvc/handler/LuViewHandler.h"
+#include "mvc/wert/LuWertSchalterMVC.h"
+#include "mvc/wert/LuWertSenderMVC.h"
+#include "mvc/wert/LuWertSzene.h"
 
 namespace {
 // GUI thread only, like the handler itself.

@@ -11,11 +11,11 @@
 #include <cstddef>
 #include <utility>
 
-#include "LuBasicModel.h"
-#include "LuMsg.h"
-#include "LuMvcServices.h"
-#include "LuObject.h"
-#include "LuTimerDateTime.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "mvc/msg/LuMsg.h"
+#include "mvc/basic/LuMvcServices.h"
+#include "mvc/basic/LuObject.h"
+#include "qtx/LuTimerDateTime.h"
 
 class QLuMessageDefModel;
 class QLuMessageModel;

@@ -1,4 +1,4 @@
-#include "LuModelHandler.h"
+#include "mvc/handler/LuModelHandler.h"
 
 #include <QPointer>
 #include <QSet>
@@ -7,15 +7,15 @@
 
 #include <optional>
 
-#include "LuBasicController.h"
-#include "LuDirectList.h"
-#include "LuGenericList.h"
-#include "LuLog.h"
-#include "LuMainMenuMVC.h"
-#include "LuSecrets.h"
-#include "LuStdLocalModel.h"
-#include "LuSystemModel.h"
-#include "LuViewHandler.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/list/LuDirectList.h"
+#include "mvc/list/LuGenericList.h"
+#include "util/LuLog.h"
+#include "mvc/mainmenu/LuMainMenuMVC.h"
+#include "util/LuSecrets.h"
+#include "mvc/handler/LuStdLocalModel.h"
+#include "mvc/system/LuSystemModel.h"
+#include "mvc/handler/LuViewHandler.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "LuModelHandler.h"
+#include "mvc/handler/LuModelHandler.h"
 
 #include <QTimer>
 
-#include "LuBasicTypes.h"
-#include "LuLog.h"
-#include "LuMessageMVC.h"
+#include "util/LuBasicTypes.h"
+#include "util/LuLog.h"
+#include "mvc/msg/LuMessageMVC.h"
 
 namespace {
 QString strMsgTypeKey(int type)

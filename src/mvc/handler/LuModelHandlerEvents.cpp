@@ -1,13 +1,13 @@
-#include "LuModelHandler.h"
+#include "mvc/handler/LuModelHandler.h"
 
-#include "LuBasicController.h"
-#include "LuBasicView.h"
-#include "LuDataPointEvents.h"
-#include "LuLinkEvents.h"
-#include "LuLog.h"
-#include "LuMessageMVC.h"
-#include "LuMngEvents.h"
-#include "LuSystemModel.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/view/LuBasicView.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuLinkEvents.h"
+#include "util/LuLog.h"
+#include "mvc/msg/LuMessageMVC.h"
+#include "ipc/LuMngEvents.h"
+#include "mvc/system/LuSystemModel.h"
 
 namespace {
 // Value key of a controller: how far its function may be operated (0 to 3).

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "LuModelHandler.h"
-#include "LuSecrets.h"
-#include "LuSettings.h"
-#include "LuTimerDateTime.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSecrets.h"
+#include "util/LuSettings.h"
+#include "qtx/LuTimerDateTime.h"
 
 void QLuModelHandler::exportConfigRecord(QLuBasicModel* pModel, u16_t channel, const QByteArray& config)
 {

@@ -1,15 +1,15 @@
-#include "LuModelHandler.h"
+#include "mvc/handler/LuModelHandler.h"
 
 #include <QSettings>
 
 #include <algorithm>
 #include <iterator>
 
-#include "LuLog.h"
-#include "LuMessageMVC.h"
-#include "LuMvcProtocol.h"
-#include "LuSettings.h"
-#include "LuSystemModel.h"
+#include "util/LuLog.h"
+#include "mvc/msg/LuMessageMVC.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "util/LuSettings.h"
+#include "mvc/system/LuSystemModel.h"
 
 using namespace LuMvcProtocol;
 

@@ -1,8 +1,8 @@
-#include "LuModelHandler.h"
+#include "mvc/handler/LuModelHandler.h"
 
-#include "LuBasicController.h"
-#include "LuLog.h"
-#include "LuMessageMVC.h"
+#include "mvc/basic/LuBasicController.h"
+#include "util/LuLog.h"
+#include "mvc/msg/LuMessageMVC.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QSettings>
 
-#include "LuLog.h"
-#include "LuModelHandler.h"
-#include "LuSettings.h"
-#include "LuSystemModel.h"
+#include "util/LuLog.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSettings.h"
+#include "mvc/system/LuSystemModel.h"
 
 namespace {
 typedef bool (*V0ConvertFn_t)(QDataStream& stream, const QString& key, QSettings* pPersistent);

@@ -1,10 +1,10 @@
-#include "LuModelHandler.h"
+#include "mvc/handler/LuModelHandler.h"
 
 #include <iterator>
 
-#include "LuDataPointEvents.h"
-#include "LuLog.h"
-#include "LuSystemModel.h"
+#include "ipc/LuDataPointEvents.h"
+#include "util/LuLog.h"
+#include "mvc/system/LuSystemModel.h"
 
 namespace {
 // Colour scheme of the system model: screen saver or standby, the knob goes dark.

@@ -1,8 +1,8 @@
-#include "LuRootView.h"
+#include "mvc/handler/LuRootView.h"
 
 #include <QSettings>
 
-#include "LuSettings.h"
+#include "util/LuSettings.h"
 
 QLuRootView::sStaticConfig_t QLuRootView::s_sStaticConfig = {0, 0};
 const QLuRootView::sStaticConfig_t QLuRootView::s_sStaticConfigDefault = {0, 0};

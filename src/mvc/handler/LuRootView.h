@@ -1,7 +1,7 @@
 #ifndef LUROOTVIEW_H
 #define LUROOTVIEW_H
 
-#include "LuBackgroundView.h"
+#include "mvc/handler/LuBackgroundView.h"
 
 // The top-level window of the display program (view 1). The top stack covers it, so it
 // draws nothing itself.

@@ -1,4 +1,4 @@
-#include "LuStandbyView.h"
+#include "mvc/handler/LuStandbyView.h"
 
 #include <QLine>
 #include <QSettings>
@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "LuLog.h"
-#include "LuPainter.h"
-#include "LuSettings.h"
+#include "util/LuLog.h"
+#include "qtx/LuPainter.h"
+#include "util/LuSettings.h"
 
 namespace {
 enum : int { cStandbyView = 3, cClockUpdateMs = 1000, cSecondsWedgeRadius = 200 };

@@ -1,7 +1,7 @@
 #ifndef LUSTANDBYVIEW_H
 #define LUSTANDBYVIEW_H
 
-#include "LuBackgroundView.h"
+#include "mvc/handler/LuBackgroundView.h"
 
 class QLuLogger;
 class QLuPainter;

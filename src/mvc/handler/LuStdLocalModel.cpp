@@ -1,4 +1,4 @@
-#include "LuStdLocalModel.h"
+#include "mvc/handler/LuStdLocalModel.h"
 
 QLuStdLocalModel::QLuStdLocalModel(QObject* parent, enModelKind_t kind, FunctionCode_t appId, GuiId_t guiId,
                                    GuiId_t parentGuiId, u8_t pos)

@@ -1,7 +1,7 @@
 #ifndef LUSTDLOCALMODEL_H
 #define LUSTDLOCALMODEL_H
 
-#include "LuBasicModel.h"
+#include "mvc/basic/LuBasicModel.h"
 
 // A model of the standard configuration whose own class the program does not have yet:
 // it holds the place of the function in the menu tree (kind, AppId, GuiId, parent,

@@ -5,7 +5,7 @@
 #include <QMap>
 #include <QRect>
 
-#include "LuBasicView.h"
+#include "mvc/view/LuBasicView.h"
 
 class QLuBasicController;
 class QLuStackedView;

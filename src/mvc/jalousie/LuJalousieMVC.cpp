@@ -1,15 +1,15 @@
-#include "LuJalousieMVC.h"
+#include "mvc/jalousie/LuJalousieMVC.h"
 
 #include <QDataStream>
 #include <QIODevice>
 
-#include "LuConfigBuilder.h"
-#include "LuEvent.h"
-#include "LuLog.h"
-#include "LuModelHandler.h"
-#include "LuMvcProtocol.h"
-#include "LuMvcServices.h"
-#include "LuPixHandler.h"
+#include "util/LuConfigBuilder.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "mvc/basic/LuMvcServices.h"
+#include "qtx/LuPixHandler.h"
 
 namespace {
 enum : int {

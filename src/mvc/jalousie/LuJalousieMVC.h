@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "LuListElement.h"
-#include "LuPixTypes.h"
+#include "mvc/list/LuListElement.h"
+#include "util/LuPixTypes.h"
 
 class QLuConfigBuilder;
 class QLuModelHandler;

@@ -1,7 +1,7 @@
-#include "LuDirectList.h"
+#include "mvc/list/LuDirectList.h"
 
-#include "LuLog.h"
-#include "LuModelHandler.h"
+#include "util/LuLog.h"
+#include "mvc/handler/LuModelHandler.h"
 
 namespace {
 enum : int {

@@ -1,7 +1,7 @@
 #ifndef LUDIRECTLIST_H
 #define LUDIRECTLIST_H
 
-#include "LuListMenuModel.h"
+#include "mvc/list/LuListMenuModel.h"
 
 // Controller of a direct list: a list menu controller that keeps no state key.
 class QLuDirectListController : public QLuListMenuController

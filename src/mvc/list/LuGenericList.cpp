@@ -1,11 +1,11 @@
-#include "LuGenericList.h"
+#include "mvc/list/LuGenericList.h"
 
-#include "LuModelHandler.h"
-#include "LuMvcProtocol.h"
-#include "LuMvcServices.h"
-#include "LuPainter.h"
-#include "LuPixTypes.h"
-#include "LuZeile.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "mvc/basic/LuMvcServices.h"
+#include "qtx/LuPainter.h"
+#include "util/LuPixTypes.h"
+#include "mvc/view/LuZeile.h"
 
 namespace {
 enum : int {

@@ -1,7 +1,7 @@
 #ifndef LUGENERICLIST_H
 #define LUGENERICLIST_H
 
-#include "LuListMenuModel.h"
+#include "mvc/list/LuListMenuModel.h"
 
 // Controller of a generic list: a cursor moves through a window of five lines. The focus
 // position is the entry under the cursor; the window scrolls when the cursor is pushed

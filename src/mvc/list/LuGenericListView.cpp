@@ -1,10 +1,10 @@
-#include "LuGenericListView.h"
+#include "mvc/list/LuGenericListView.h"
 
-#include "LuLog.h"
-#include "LuPixHandler.h"
-#include "LuSysKeys.h"
-#include "LuViewSettings.h"
-#include "LuZeile.h"
+#include "util/LuLog.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSysKeys.h"
+#include "mvc/view/LuViewSettings.h"
+#include "mvc/view/LuZeile.h"
 
 namespace {
 enum : int { cKeyWithScrollBar = 18001, cKeyBarColor = 18080, cKeyRow = 16401, cKeyChildCount = 19031,

@@ -1,7 +1,7 @@
 #ifndef LUGENERICLISTVIEW_H
 #define LUGENERICLISTVIEW_H
 
-#include "LuListViews.h"
+#include "mvc/list/LuListViews.h"
 
 // Row list views: whatever controller is linked supplies the rows, up to seven lines at a
 // time (the entry above the window of five, the window, the entry below it).

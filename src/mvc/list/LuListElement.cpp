@@ -1,8 +1,8 @@
-#include "LuListElement.h"
+#include "mvc/list/LuListElement.h"
 
-#include "LuMvcProtocol.h"
-#include "LuMvcServices.h"
-#include "LuPixTypes.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "mvc/basic/LuMvcServices.h"
+#include "util/LuPixTypes.h"
 
 namespace {
 enum { cKeyFocusPos = 18066, cKeyTitleIcon = 18040, cKeyStateLocked = 500, cKeyKeepBrowserOpen = 702,

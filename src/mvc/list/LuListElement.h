@@ -1,8 +1,8 @@
 #ifndef LULISTELEMENT_H
 #define LULISTELEMENT_H
 
-#include "LuBasicController.h"
-#include "LuBasicModel.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicModel.h"
 
 // Common base of list entries and of the list models: it knows which child a knob release
 // enters (the one at the position its controller answers for key 18066).

@@ -1,13 +1,13 @@
-#include "LuListMenuController.h"
+#include "mvc/list/LuListMenuController.h"
 
 #include <QSettings>
 
-#include "LuBasicModel.h"
-#include "LuEvent.h"
-#include "LuLog.h"
-#include "LuMvcProtocol.h"
-#include "LuMvcServices.h"
-#include "LuSettings.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "mvc/basic/LuMvcServices.h"
+#include "util/LuSettings.h"
 
 namespace {
 enum : int {

@@ -1,8 +1,8 @@
 #ifndef LULISTMENUCONTROLLER_H
 #define LULISTMENUCONTROLLER_H
 
-#include "LuBasicController.h"
-#include "LuLogger.h"
+#include "mvc/basic/LuBasicController.h"
+#include "util/LuLogger.h"
 
 // Controller of a menu list. While the user is on a list, the focused model is the list's
 // current entry, not the list: turns the entry does not use arrive here and move the focus to

@@ -1,21 +1,21 @@
-#include "LuListMenuModel.h"
+#include "mvc/list/LuListMenuModel.h"
 
 #include <QDataStream>
 #include <QLocale>
 #include <QSettings>
 
-#include "LuConfigBuilder.h"
-#include "LuDirectList.h"
-#include "LuGenericList.h"
-#include "LuLocaleCodes.h"
-#include "LuLog.h"
-#include "LuMainMenuMVC.h"
-#include "LuModelHandler.h"
-#include "LuMvcProtocol.h"
-#include "LuPixHandler.h"
-#include "LuPixTypes.h"
-#include "LuSettings.h"
-#include "LuSystemModel.h"
+#include "util/LuConfigBuilder.h"
+#include "mvc/list/LuDirectList.h"
+#include "mvc/list/LuGenericList.h"
+#include "util/LuLocaleCodes.h"
+#include "util/LuLog.h"
+#include "mvc/mainmenu/LuMainMenuMVC.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuPixTypes.h"
+#include "util/LuSettings.h"
+#include "mvc/system/LuSystemModel.h"
 
 namespace {
 enum : int {

@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "LuListElement.h"
-#include "LuListMenuController.h"
+#include "mvc/list/LuListElement.h"
+#include "mvc/list/LuListMenuController.h"
 
 class QLuConfigBuilder;
 

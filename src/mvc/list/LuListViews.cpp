@@ -1,9 +1,9 @@
-#include "LuListViews.h"
+#include "mvc/list/LuListViews.h"
 
-#include "LuLog.h"
-#include "LuPixHandler.h"
-#include "LuSysKeys.h"
-#include "LuViewSettings.h"
+#include "util/LuLog.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSysKeys.h"
+#include "mvc/view/LuViewSettings.h"
 
 namespace {
 enum : int { cKeyWithScrollBar = 18001, cKeyFocusPos = 18066, cKeyChildCount = 19031, cKeySelRow = 10103,

@@ -1,7 +1,7 @@
 #ifndef LULISTVIEWS_H
 #define LULISTVIEWS_H
 
-#include "LuBasicView.h"
+#include "mvc/view/LuBasicView.h"
 
 // Base of every list view: the scrollbar at the right edge and its layout.
 class QLuBasicListView : public QLuBasicView

@@ -1,14 +1,14 @@
-#include "LuMainMenuMVC.h"
+#include "mvc/mainmenu/LuMainMenuMVC.h"
 
-#include "LuBasicView.h"
-#include "LuConfigBuilder.h"
-#include "LuEvent.h"
-#include "LuLog.h"
-#include "LuMainMenuView.h"
-#include "LuModelHandler.h"
-#include "LuMvcProtocol.h"
-#include "LuMvcServices.h"
-#include "LuSysKeys.h"
+#include "mvc/view/LuBasicView.h"
+#include "util/LuConfigBuilder.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
+#include "mvc/mainmenu/LuMainMenuView.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "mvc/basic/LuMvcServices.h"
+#include "util/LuSysKeys.h"
 
 namespace {
 enum : int { cKeyTitle = 100, cKeyParentTitle = 102, cKeyIcon = 105, cKeyFocusSet = 800, cKeyLanguage = 5301,

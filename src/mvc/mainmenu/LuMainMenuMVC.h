@@ -1,7 +1,7 @@
 #ifndef LUMAINMENUMVC_H
 #define LUMAINMENUMVC_H
 
-#include "LuListMenuModel.h"
+#include "mvc/list/LuListMenuModel.h"
 
 class QLuModelHandler;
 

@@ -1,16 +1,16 @@
-#include "LuMainMenuView.h"
+#include "mvc/mainmenu/LuMainMenuView.h"
 
 #include <QSettings>
 #include <QtMath>
 
 #include <cmath>
 
-#include "LuBasicController.h"
-#include "LuLog.h"
-#include "LuPixHandler.h"
-#include "LuSettings.h"
-#include "LuSysKeys.h"
-#include "LuTimerDateTime.h"
+#include "mvc/basic/LuBasicController.h"
+#include "util/LuLog.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSettings.h"
+#include "util/LuSysKeys.h"
+#include "qtx/LuTimerDateTime.h"
 
 namespace {
 enum : int { cKeyFocusChanged = 800, cKeyFocusCleared = 801, cKeyFocusSuspended = 802, cKeyFocusResumed = 803,

@@ -4,8 +4,8 @@
 #include <QPoint>
 #include <QVector>
 
-#include "LuBasicView.h"
-#include "LuPixTypes.h"
+#include "mvc/view/LuBasicView.h"
+#include "util/LuPixTypes.h"
 
 class QLuTimer;
 

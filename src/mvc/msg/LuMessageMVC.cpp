@@ -1,8 +1,8 @@
-#include "LuMessageMVC.h"
+#include "mvc/msg/LuMessageMVC.h"
 
-#include "LuClock.h"
-#include "LuLog.h"
-#include "LuModelHandler.h"
+#include "util/LuClock.h"
+#include "util/LuLog.h"
+#include "mvc/handler/LuModelHandler.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "LuMsg.h"
+#include "mvc/msg/LuMsg.h"
 
 class QLuMessageModel;
 class QLuModelHandler;

@@ -1,4 +1,4 @@
-#include "LuMsg.h"
+#include "mvc/msg/LuMsg.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QVariant>
 
-#include "LuBasicModel.h"
+#include "mvc/basic/LuBasicModel.h"
 
 // Base of every message definition: the message and closing types that the whole program
 // shares, and the built-in texts (keys 6001 to 6032) that are looked up each time they are

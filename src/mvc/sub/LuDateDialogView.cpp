@@ -1,9 +1,9 @@
-#include "LuDateDialogView.h"
+#include "mvc/sub/LuDateDialogView.h"
 
-#include "LuLog.h"
-#include "LuPixHandler.h"
-#include "LuTimeDialogView.h"
-#include "LuViewSettings.h"
+#include "util/LuLog.h"
+#include "qtx/LuPixHandler.h"
+#include "mvc/sub/LuTimeDialogView.h"
+#include "mvc/view/LuViewSettings.h"
 
 namespace {
 enum : int { cKeyTextColor = 154, cKeyDigits = 15901, cKeyHint = 15902, cKeyFrameAttr = 18065 };

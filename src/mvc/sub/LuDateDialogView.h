@@ -1,7 +1,7 @@
 #ifndef LUDATEDIALOGVIEW_H
 #define LUDATEDIALOGVIEW_H
 
-#include "LuBasicView.h"
+#include "mvc/view/LuBasicView.h"
 
 // Draws every date picker: day, month and year boxes with their digits and the hint
 // line. Holds no state: each paint asks the linked controller, and through it the active

@@ -1,8 +1,8 @@
-#include "LuDateSubController.h"
+#include "mvc/sub/LuDateSubController.h"
 
-#include "LuBasicController.h"
-#include "LuEvent.h"
-#include "LuTimerDateTime.h"
+#include "mvc/basic/LuBasicController.h"
+#include "ipc/LuEvent.h"
+#include "qtx/LuTimerDateTime.h"
 
 namespace {
 enum : int {

@@ -3,7 +3,7 @@
 
 #include <QDate>
 
-#include "LuPickerSubController.h"
+#include "mvc/sub/LuPickerSubController.h"
 
 // The date picker: day, month and year edited one at a time with the knob, the edited
 // field blinking. The master holds the date (key 12601); every confirmed field is written

@@ -1,11 +1,11 @@
-#include "LuFileBrowserSubController.h"
+#include "mvc/sub/LuFileBrowserSubController.h"
 
 #include <QDir>
 
-#include "LuBasicController.h"
-#include "LuEvent.h"
-#include "LuLog.h"
-#include "LuModelHandler.h"
+#include "mvc/basic/LuBasicController.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
+#include "mvc/handler/LuModelHandler.h"
 
 namespace {
 enum : int {

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "LuGenericListSubController.h"
+#include "mvc/sub/LuGenericListSubController.h"
 
 // A generic list page whose rows are the subfolders and the matching files of one
 // folder below a fixed root: pictures for the screen saver or PID files for the

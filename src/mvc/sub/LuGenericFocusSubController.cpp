@@ -1,8 +1,8 @@
-#include "LuGenericFocusSubController.h"
+#include "mvc/sub/LuGenericFocusSubController.h"
 
-#include "LuBasicController.h"
-#include "LuEvent.h"
-#include "LuLog.h"
+#include "mvc/basic/LuBasicController.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
 
 namespace {
 enum : int {

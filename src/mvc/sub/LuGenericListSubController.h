@@ -3,8 +3,8 @@
 
 #include <QList>
 
-#include "LuSubController.h"
-#include "LuZeile.h"
+#include "mvc/sub/LuSubController.h"
+#include "mvc/view/LuZeile.h"
 
 // A menu-like page of at most 16 elements shown by the generic list view: a cursor
 // in a window of five lines. An element's value opens the master's page under that

@@ -1,8 +1,8 @@
-#include "LuPickerSubController.h"
+#include "mvc/sub/LuPickerSubController.h"
 
-#include "LuBasicController.h"
-#include "LuLog.h"
-#include "LuPixTypes.h"
+#include "mvc/basic/LuBasicController.h"
+#include "util/LuLog.h"
+#include "util/LuPixTypes.h"
 
 namespace {
 enum : int { cKeyStatusText = 18022, cKeyFrameAttr = 18065 };

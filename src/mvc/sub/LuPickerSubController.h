@@ -3,7 +3,7 @@
 
 #include <QTimer>
 
-#include "LuSubController.h"
+#include "mvc/sub/LuSubController.h"
 
 // Base of the pickers whose numeric fields are edited one at a time with the knob. The
 // cursor runs in steps of two: an even state selects field state / 2, the odd state after

@@ -1,9 +1,9 @@
-#include "LuSimpleListSubController.h"
+#include "mvc/sub/LuSimpleListSubController.h"
 
-#include "LuBasicController.h"
-#include "LuEvent.h"
-#include "LuLog.h"
-#include "LuPixTypes.h"
+#include "mvc/basic/LuBasicController.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
+#include "util/LuPixTypes.h"
 
 namespace {
 enum : int {

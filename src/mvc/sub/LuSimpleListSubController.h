@@ -3,7 +3,7 @@
 
 #include <QList>
 
-#include "LuBasicSubController.h"
+#include "mvc/basic/LuBasicSubController.h"
 
 // A list of up to 256 elements shown by the simple list view. It keeps no rows: the
 // master describes each row by answering the element's text key with the view's

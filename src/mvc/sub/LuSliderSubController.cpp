@@ -1,11 +1,11 @@
-#include "LuSliderSubController.h"
+#include "mvc/sub/LuSliderSubController.h"
 
-#include "LuBasicController.h"
-#include "LuBasicTypes.h"
-#include "LuDPTCodec.h"
-#include "LuEvent.h"
-#include "LuLocaleFormat.h"
-#include "LuLog.h"
+#include "mvc/basic/LuBasicController.h"
+#include "util/LuBasicTypes.h"
+#include "ipc/LuDPTCodec.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLocaleFormat.h"
+#include "util/LuLog.h"
 
 namespace {
 enum : int {

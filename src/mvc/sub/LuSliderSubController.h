@@ -3,7 +3,7 @@
 
 #include <QVariant>
 
-#include "LuSubController.h"
+#include "mvc/sub/LuSubController.h"
 
 // The slider page: edits one master value between a minimum and a maximum in fixed steps
 // with the knob and shows it as a filled bar with a value text (the slider dialog). The

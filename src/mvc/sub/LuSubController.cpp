@@ -1,6 +1,6 @@
-#include "LuSubController.h"
+#include "mvc/sub/LuSubController.h"
 
-#include "LuBasicController.h"
+#include "mvc/basic/LuBasicController.h"
 
 namespace {
 enum : int {

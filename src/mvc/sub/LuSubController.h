@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "LuBasicSubController.h"
+#include "mvc/basic/LuBasicSubController.h"
 
 // Base of the dialog pages that carry a title of their own: a page opened from a
 // list gets the list row's text as title; a fixed title is kept.

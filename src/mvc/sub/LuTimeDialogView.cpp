@@ -1,8 +1,8 @@
-#include "LuTimeDialogView.h"
+#include "mvc/sub/LuTimeDialogView.h"
 
-#include "LuLog.h"
-#include "LuPixHandler.h"
-#include "LuViewSettings.h"
+#include "util/LuLog.h"
+#include "qtx/LuPixHandler.h"
+#include "mvc/view/LuViewSettings.h"
 
 namespace {
 enum : int {

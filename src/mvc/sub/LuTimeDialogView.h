@@ -1,7 +1,7 @@
 #ifndef LUTIMEDIALOGVIEW_H
 #define LUTIMEDIALOGVIEW_H
 
-#include "LuBasicView.h"
+#include "mvc/view/LuBasicView.h"
 
 // Draws every time picker: two or three field boxes with unit labels and digits, the
 // am/pm text, up to three function icons and the hint line. Holds no state: each paint

@@ -1,9 +1,9 @@
-#include "LuTimeSubController.h"
+#include "mvc/sub/LuTimeSubController.h"
 
-#include "LuBasicController.h"
-#include "LuEvent.h"
-#include "LuLocaleFormat.h"
-#include "LuLog.h"
+#include "mvc/basic/LuBasicController.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLocaleFormat.h"
+#include "util/LuLog.h"
 
 namespace {
 enum : int {

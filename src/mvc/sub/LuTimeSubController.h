@@ -4,8 +4,8 @@
 #include <QList>
 #include <QTime>
 
-#include "LuPickerSubController.h"
-#include "LuPixTypes.h"
+#include "mvc/sub/LuPickerSubController.h"
+#include "util/LuPixTypes.h"
 
 // The time picker: two or three numeric fields edited one at a time with the knob, the
 // edited field blinking, and up to three function entries that open further pages of the

@@ -1,7 +1,7 @@
-#include "LuDateTimeSetup.h"
+#include "mvc/system/LuDateTimeSetup.h"
 
-#include "LuClock.h"
-#include "LuLog.h"
+#include "util/LuClock.h"
+#include "util/LuLog.h"
 
 namespace {
 QLuClockSetter* s_pSetter = nullptr;

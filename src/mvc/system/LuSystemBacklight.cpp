@@ -1,12 +1,12 @@
-#include "LuSystemModel.h"
+#include "mvc/system/LuSystemModel.h"
 
 #include <QFile>
 #include <QThread>
 
-#include "LuDataPointEvents.h"
-#include "LuEvent.h"
-#include "LuLog.h"
-#include "LuTimerDateTime.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuEvent.h"
+#include "util/LuLog.h"
+#include "qtx/LuTimerDateTime.h"
 
 namespace {
 const u8_t cBuzzerChannel = 0;

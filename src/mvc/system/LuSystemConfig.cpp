@@ -1,13 +1,13 @@
-#include "LuSystemModel.h"
+#include "mvc/system/LuSystemModel.h"
 
 #include <QDataStream>
 #include <cmath>
 
-#include "LuClock.h"
-#include "LuConfigBuilder.h"
-#include "LuLog.h"
-#include "LuModelHandler.h"
-#include "LuTimerDateTime.h"
+#include "util/LuClock.h"
+#include "util/LuConfigBuilder.h"
+#include "util/LuLog.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "qtx/LuTimerDateTime.h"
 
 namespace {
 const int cTimeSendPeriodMs = 60000;

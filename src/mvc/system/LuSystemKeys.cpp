@@ -1,14 +1,14 @@
-#include "LuSystemModel.h"
+#include "mvc/system/LuSystemModel.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 
-#include "LuClock.h"
-#include "LuLocaleFormat.h"
-#include "LuLog.h"
-#include "LuModelHandler.h"
-#include "LuSettings.h"
+#include "util/LuClock.h"
+#include "util/LuLocaleFormat.h"
+#include "util/LuLog.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSettings.h"
 
 namespace {
 // Colour types 30 to 46: the toolkit's predefined colours.

@@ -1,13 +1,13 @@
-#include "LuSystemModel.h"
+#include "mvc/system/LuSystemModel.h"
 
-#include "LuBasicController.h"
-#include "LuBasicView.h"
-#include "LuLog.h"
-#include "LuModelHandler.h"
-#include "LuMvcServices.h"
-#include "LuPainter.h"
-#include "LuPixHandler.h"
-#include "LuTimerDateTime.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/view/LuBasicView.h"
+#include "util/LuLog.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/basic/LuMvcServices.h"
+#include "qtx/LuPainter.h"
+#include "qtx/LuPixHandler.h"
+#include "qtx/LuTimerDateTime.h"
 
 QLuSystemModel::LanguageInstaller_t QLuSystemModel::s_pLanguageInstaller = nullptr;
 

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "LuBasicModel.h"
+#include "mvc/basic/LuBasicModel.h"
 
 class QDataStream;
 class QLuConfigBuilder;

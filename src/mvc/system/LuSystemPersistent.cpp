@@ -1,10 +1,10 @@
-#include "LuSystemModel.h"
+#include "mvc/system/LuSystemModel.h"
 
 #include <QDataStream>
 #include <QSettings>
 
-#include "LuLog.h"
-#include "LuSettings.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
 
 namespace {
 const int cPersistentVersion = 1;

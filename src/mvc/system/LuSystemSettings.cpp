@@ -1,9 +1,9 @@
-#include "LuSystemModel.h"
+#include "mvc/system/LuSystemModel.h"
 
 #include <QSettings>
 
-#include "LuLog.h"
-#include "LuSettings.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
 
 namespace {
 const char* const s_aszSchemeNames[QLuSystemModel::cSchemeColorCount] = {

@@ -1,13 +1,13 @@
-#include "LuBasicView.h"
+#include "mvc/view/LuBasicView.h"
 
-#include "LuBasicController.h"
-#include "LuBasicModel.h"
-#include "LuLog.h"
-#include "LuMvcServices.h"
-#include "LuObject.h"
-#include "LuPixHandler.h"
-#include "LuStackedView.h"
-#include "LuViewSettings.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "util/LuLog.h"
+#include "mvc/basic/LuMvcServices.h"
+#include "mvc/basic/LuObject.h"
+#include "qtx/LuPixHandler.h"
+#include "mvc/view/LuStackedView.h"
+#include "mvc/view/LuViewSettings.h"
 
 namespace {
 // GUI thread only, like every view.

@@ -6,8 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "LuMvcTypes.h"
-#include "LuPainter.h"
+#include "mvc/basic/LuMvcTypes.h"
+#include "qtx/LuPainter.h"
 
 class QLuBasicController;
 class QLuBasicView;

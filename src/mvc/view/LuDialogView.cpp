@@ -1,7 +1,7 @@
-#include "LuDialogView.h"
+#include "mvc/view/LuDialogView.h"
 
-#include "LuSysKeys.h"
-#include "LuViewSettings.h"
+#include "util/LuSysKeys.h"
+#include "mvc/view/LuViewSettings.h"
 
 namespace {
 const sViewSettingKey_t<QLuDialogView::sStaticConfig_t> s_dialogKeys[] = {

@@ -1,7 +1,7 @@
 #ifndef LUDIALOGVIEW_H
 #define LUDIALOGVIEW_H
 
-#include "LuBasicView.h"
+#include "mvc/view/LuBasicView.h"
 
 // A focus window in the dialog area below the status and title lines. It draws nothing
 // itself; it offers its subclasses and their controllers where the function text and

@@ -1,9 +1,9 @@
-#include "LuDimmDlgView.h"
+#include "mvc/view/LuDimmDlgView.h"
 
-#include "LuLog.h"
-#include "LuPixHandler.h"
-#include "LuSysKeys.h"
-#include "LuViewSettings.h"
+#include "util/LuLog.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSysKeys.h"
+#include "mvc/view/LuViewSettings.h"
 
 namespace {
 enum : int { cKeyTextColor = 154, cKeyMinText = 19001, cKeyMaxText = 19002, cKeyOkText = 19003,

@@ -1,7 +1,7 @@
 #ifndef LUDIMMDLGVIEW_H
 #define LUDIMMDLGVIEW_H
 
-#include "LuDialogView.h"
+#include "mvc/view/LuDialogView.h"
 
 // The percent slider dialog: a slider whose fill follows the value in percent, a text at
 // each end and a confirmation text below the title. The active slider sub-controller of

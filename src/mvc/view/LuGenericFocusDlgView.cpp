@@ -1,8 +1,8 @@
-#include "LuGenericFocusDlgView.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
 
-#include "LuLog.h"
-#include "LuPixHandler.h"
-#include "LuViewSettings.h"
+#include "util/LuLog.h"
+#include "qtx/LuPixHandler.h"
+#include "mvc/view/LuViewSettings.h"
 
 namespace {
 enum : int { cKeyTextColor = 154, cKeyWithScrollBar = 18001, cKeyFunctionText = 18060, cKeyIconCount = 18062,

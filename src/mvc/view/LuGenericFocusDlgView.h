@@ -1,7 +1,7 @@
 #ifndef LUGENERICFOCUSDLGVIEW_H
 #define LUGENERICFOCUSDLGVIEW_H
 
-#include "LuBasicView.h"
+#include "mvc/view/LuBasicView.h"
 
 // The focus window in which the user picks one of up to five functions with the knob:
 // a row of function icons, the one in focus larger, and its text below. Everything

@@ -1,9 +1,9 @@
-#include "LuStackedView.h"
+#include "mvc/view/LuStackedView.h"
 
-#include "LuBasicController.h"
-#include "LuBasicView.h"
-#include "LuLog.h"
-#include "LuObject.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/view/LuBasicView.h"
+#include "util/LuLog.h"
+#include "mvc/basic/LuObject.h"
 
 namespace {
 QString rectText(const QRect& r)

@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QStackedWidget>
 
-#include "LuMvcTypes.h"
+#include "mvc/basic/LuMvcTypes.h"
 
 class QLuBasicController;
 class QLuBasicView;

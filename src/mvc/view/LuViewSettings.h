@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "LuBasicTypes.h"
-#include "LuSettings.h"
+#include "util/LuBasicTypes.h"
+#include "util/LuSettings.h"
 
 // A key of a view settings group: an unsigned 8-bit pixel value at stretch factor 1.
 // A value without a key (null) keeps its default; the file cannot change it.

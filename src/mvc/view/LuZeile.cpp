@@ -1,4 +1,4 @@
-#include "LuZeile.h"
+#include "mvc/view/LuZeile.h"
 
 Zeile::Zeile(const QString* pText, enPixAttribut_t attr, enPixSize_t size, enPix_t icon, bool boFocusLine,
              int iTextKey)

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "LuPixTypes.h"
+#include "util/LuPixTypes.h"
 
 // A range of a string owned elsewhere; an empty reference means no text.
 class QLuStringRef

@@ -1,17 +1,17 @@
-#include "LuTextWertAnzeigeMVC.h"
+#include "mvc/wert/LuTextWertAnzeigeMVC.h"
 
 #include <QDataStream>
 #include <QIODevice>
 #include <cmath>
 
-#include "LuConfigBuilder.h"
-#include "LuKnobEvents.h"
-#include "LuLog.h"
-#include "LuModelHandler.h"
-#include "LuPainter.h"
-#include "LuPixHandler.h"
-#include "LuSysKeys.h"
-#include "LuViewSettings.h"
+#include "util/LuConfigBuilder.h"
+#include "mvc/dimm/LuKnobEvents.h"
+#include "util/LuLog.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "qtx/LuPainter.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSysKeys.h"
+#include "mvc/view/LuViewSettings.h"
 
 namespace {
 enum : int { cKeyTitle = 100, cKeyText = 152, cKeyWithScrollBar = 18001, cKeyFocusTitle = 18042 };

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QVariant>
 
-#include "LuBasicView.h"
-#include "LuListElement.h"
+#include "mvc/view/LuBasicView.h"
+#include "mvc/list/LuListElement.h"
 
 class QLuConfigBuilder;
 class QLuModelHandler;

@@ -1,4 +1,4 @@
-#include "LuWertFocusController.h"
+#include "mvc/wert/LuWertFocusController.h"
 
 namespace {
 enum : int {

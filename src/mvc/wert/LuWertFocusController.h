@@ -1,7 +1,7 @@
 #ifndef LUWERTFOCUSCONTROLLER_H
 #define LUWERTFOCUSCONTROLLER_H
 
-#include "LuListElement.h"
+#include "mvc/list/LuListElement.h"
 
 // A function shown as a one-icon entry in the list's focus view: it answers function text (152),
 // function icon (153) and title (150) from its model and has no states of its own.

@@ -1,14 +1,14 @@
-#include "LuWertSchalterMVC.h"
+#include "mvc/wert/LuWertSchalterMVC.h"
 
 #include <QDataStream>
 #include <QIODevice>
 #include <cmath>
 
-#include "LuConfigBuilder.h"
-#include "LuKnobEvents.h"
-#include "LuLog.h"
-#include "LuModelHandler.h"
-#include "LuPixHandler.h"
+#include "util/LuConfigBuilder.h"
+#include "mvc/dimm/LuKnobEvents.h"
+#include "util/LuLog.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "qtx/LuPixHandler.h"
 
 namespace {
 enum : int {

@@ -1,19 +1,19 @@
-#include "LuWertSenderMVC.h"
+#include "mvc/wert/LuWertSenderMVC.h"
 
 #include <QDataStream>
 #include <QIODevice>
 #include <cmath>
 #include <limits>
 
-#include "LuConfigBuilder.h"
-#include "LuDPTAutoConfirm.h"
-#include "LuKnobEvents.h"
-#include "LuLocaleFormat.h"
-#include "LuLog.h"
-#include "LuModelHandler.h"
-#include "LuMvcProtocol.h"
-#include "LuMvcServices.h"
-#include "LuPixHandler.h"
+#include "util/LuConfigBuilder.h"
+#include "ipc/LuDPTAutoConfirm.h"
+#include "mvc/dimm/LuKnobEvents.h"
+#include "util/LuLocaleFormat.h"
+#include "util/LuLog.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "mvc/basic/LuMvcServices.h"
+#include "qtx/LuPixHandler.h"
 
 namespace {
 enum : int {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "LuListElement.h"
+#include "mvc/list/LuListElement.h"
 
 class QLuConfigBuilder;
 class QLuModelHandler;

@@ -1,12 +1,12 @@
-#include "LuWertSzene.h"
+#include "mvc/wert/LuWertSzene.h"
 
 #include <QDataStream>
 #include <QIODevice>
 
-#include "LuConfigBuilder.h"
-#include "LuKnobEvents.h"
-#include "LuLog.h"
-#include "LuModelHandler.h"
+#include "util/LuConfigBuilder.h"
+#include "mvc/dimm/LuKnobEvents.h"
+#include "util/LuLog.h"
+#include "mvc/handler/LuModelHandler.h"
 
 namespace {
 enum : int {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "LuWertFocusController.h"
+#include "mvc/wert/LuWertFocusController.h"
 
 class QLuConfigBuilder;
 class QLuModelHandler;

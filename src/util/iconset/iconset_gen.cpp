@@ -4,7 +4,7 @@
 //
 // Usage: iconset_gen <font.ttf> <font.svg> <output folder>
 
-#include "LuPixTypes.h"
+#include "util/LuPixTypes.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,11 +2,11 @@
 // switch and brightness telegrams, values from the bus and the views they show.
 #include <QtTest>
 
-#include "LuDimmDlgView.h"
-#include "LuDimmSwitchMVC.h"
-#include "LuGenericFocusDlgView.h"
-#include "LuSettings.h"
-#include "tst_fnsupport.h"
+#include "mvc/view/LuDimmDlgView.h"
+#include "mvc/dimm/LuDimmSwitchMVC.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
+#include "util/LuSettings.h"
+#include "mvc/dimm/tst_fnsupport.h"
 
 using namespace FnTest;
 

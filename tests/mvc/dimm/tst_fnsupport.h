@@ -8,16 +8,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "FakeControllayer.h"
-#include "LogCapture.h"
-#include "LuBasicController.h"
-#include "LuBasicView.h"
-#include "LuConfigBuilder.h"
-#include "LuDataPointEvents.h"
-#include "LuGuiEvents.h"
-#include "LuModelHandler.h"
-#include "SettingsFolder.h"
-#include "ViewTestSupport.h"
+#include "support/FakeControllayer.h"
+#include "support/LogCapture.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/view/LuBasicView.h"
+#include "util/LuConfigBuilder.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuGuiEvents.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "support/SettingsFolder.h"
+#include "support/ViewTestSupport.h"
 
 namespace FnTest {
 

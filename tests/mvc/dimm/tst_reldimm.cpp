@@ -4,13 +4,13 @@
 #include <QSettings>
 #include <QtTest>
 
-#include "LuDPTRelDimm.h"
-#include "LuDimmSwitchMVC.h"
-#include "LuGenericFocusDlgView.h"
-#include "LuMediaVolumeView.h"
-#include "LuRelDimmSubController.h"
-#include "LuSettings.h"
-#include "tst_fnsupport.h"
+#include "ipc/LuDPTRelDimm.h"
+#include "mvc/dimm/LuDimmSwitchMVC.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
+#include "mvc/dimm/LuMediaVolumeView.h"
+#include "mvc/dimm/LuRelDimmSubController.h"
+#include "util/LuSettings.h"
+#include "mvc/dimm/tst_fnsupport.h"
 
 using namespace FnTest;
 

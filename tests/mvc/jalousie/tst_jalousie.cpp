@@ -2,9 +2,9 @@
 // command dialog and its telegrams, the status icon from the bus and the views it shows.
 #include <QtTest>
 
-#include "../dimm/tst_fnsupport.h"
-#include "LuGenericFocusDlgView.h"
-#include "LuJalousieMVC.h"
+#include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
+#include "mvc/jalousie/LuJalousieMVC.h"
 
 using namespace FnTest;
 

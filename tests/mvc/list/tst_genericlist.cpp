@@ -2,18 +2,18 @@
 
 #include <memory>
 
-#include "FakeMvcServices.h"
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuConfigBuilder.h"
-#include "LuGenericList.h"
-#include "LuGenericListView.h"
-#include "LuGuiEvents.h"
-#include "LuLog.h"
-#include "LuPainter.h"
-#include "LuPixTypes.h"
-#include "LuZeile.h"
-#include "ViewTestSupport.h"
+#include "support/FakeMvcServices.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "util/LuConfigBuilder.h"
+#include "mvc/list/LuGenericList.h"
+#include "mvc/list/LuGenericListView.h"
+#include "ipc/LuGuiEvents.h"
+#include "util/LuLog.h"
+#include "qtx/LuPainter.h"
+#include "util/LuPixTypes.h"
+#include "mvc/view/LuZeile.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 enum : int { cKeyTitle = 100, cKeyParentTitle = 102, cKeyFocusSet = 800, cKeyRow = 16401, cKeyScroll = 18001,

@@ -3,14 +3,14 @@
 #include <QSettings>
 #include <QTest>
 
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuGenericListView.h"
-#include "LuLog.h"
-#include "LuPixHandler.h"
-#include "LuSettings.h"
-#include "LuZeile.h"
-#include "ViewTestSupport.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "mvc/list/LuGenericListView.h"
+#include "util/LuLog.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSettings.h"
+#include "mvc/view/LuZeile.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 enum : int { cKeyScroll = 18001, cKeyFocusPos = 18066, cKeyCount = 19031, cKeyRow = 16401, cKeyCursorLine = 19021,

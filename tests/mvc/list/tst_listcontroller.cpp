@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "LuDirectList.h"
-#include "LuGuiEvents.h"
-#include "LuSystemModel.h"
-#include "tst_listsupport.h"
+#include "mvc/list/LuDirectList.h"
+#include "ipc/LuGuiEvents.h"
+#include "mvc/system/LuSystemModel.h"
+#include "mvc/list/tst_listsupport.h"
 
 using namespace ListTest;
 

@@ -1,11 +1,11 @@
 #include <QtTest>
 
-#include "FakeMvcServices.h"
-#include "LogCapture.h"
-#include "LuGuiEvents.h"
-#include "LuListElement.h"
-#include "LuPixTypes.h"
-#include "../tst_model_tree.h"
+#include "support/FakeMvcServices.h"
+#include "support/LogCapture.h"
+#include "ipc/LuGuiEvents.h"
+#include "mvc/list/LuListElement.h"
+#include "util/LuPixTypes.h"
+#include "mvc/basic/tst_model_tree.h"
 
 namespace {
 

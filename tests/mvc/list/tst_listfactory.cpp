@@ -3,10 +3,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "LuConfigBuilder.h"
-#include "LuDirectList.h"
-#include "LuLog.h"
-#include "tst_listsupport.h"
+#include "util/LuConfigBuilder.h"
+#include "mvc/list/LuDirectList.h"
+#include "util/LuLog.h"
+#include "mvc/list/tst_listsupport.h"
 
 using namespace ListTest;
 

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "LuDirectList.h"
-#include "LuPixTypes.h"
-#include "LuSystemModel.h"
-#include "tst_listsupport.h"
+#include "mvc/list/LuDirectList.h"
+#include "util/LuPixTypes.h"
+#include "mvc/system/LuSystemModel.h"
+#include "mvc/list/tst_listsupport.h"
 
 using namespace ListTest;
 

@@ -9,12 +9,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "LogCapture.h"
-#include "LuListElement.h"
-#include "LuListMenuModel.h"
-#include "LuModelHandler.h"
-#include "LuSettings.h"
-#include "SettingsFolder.h"
+#include "support/LogCapture.h"
+#include "mvc/list/LuListElement.h"
+#include "mvc/list/LuListMenuModel.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSettings.h"
+#include "support/SettingsFolder.h"
 
 namespace ListTest {
 

@@ -3,15 +3,15 @@
 #include <QSettings>
 #include <QTest>
 
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuListViews.h"
-#include "LuLog.h"
-#include "LuPixHandler.h"
-#include "LuSettings.h"
-#include "LuStackedView.h"
-#include "LuViewHandler.h"
-#include "ViewTestSupport.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "mvc/list/LuListViews.h"
+#include "util/LuLog.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSettings.h"
+#include "mvc/view/LuStackedView.h"
+#include "mvc/handler/LuViewHandler.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 enum : int { cKeyScroll = 18001, cKeyFocusPos = 18066, cKeyCount = 19031, cKeySelRow = 10103, cKeyRowText = 19020,

@@ -7,14 +7,14 @@
 
 #include <memory>
 
-#include "LogCapture.h"
-#include "LuConfigBuilder.h"
-#include "LuGuiEvents.h"
-#include "LuMainMenuMVC.h"
-#include "LuMainMenuView.h"
-#include "LuModelHandler.h"
-#include "LuSettings.h"
-#include "SettingsFolder.h"
+#include "support/LogCapture.h"
+#include "util/LuConfigBuilder.h"
+#include "ipc/LuGuiEvents.h"
+#include "mvc/mainmenu/LuMainMenuMVC.h"
+#include "mvc/mainmenu/LuMainMenuView.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSettings.h"
+#include "support/SettingsFolder.h"
 
 namespace {
 enum : GuiId_t { cFirstEntryGuiId = 1000 };

@@ -9,13 +9,13 @@
 
 #include <cmath>
 
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuMainMenuView.h"
-#include "LuPixHandler.h"
-#include "LuSettings.h"
-#include "LuViewHandler.h"
-#include "ViewTestSupport.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "mvc/mainmenu/LuMainMenuView.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSettings.h"
+#include "mvc/handler/LuViewHandler.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 // The circle's controller: child count, focus position, direction and one icon per child;

@@ -10,12 +10,12 @@
 #include <QPair>
 #include <QStringList>
 
-#include "FakeMvcServices.h"
-#include "FakeSystemModel.h"
-#include "LuBasicController.h"
-#include "LuBasicModel.h"
-#include "LuBasicSubController.h"
-#include "LuEvent.h"
+#include "support/FakeMvcServices.h"
+#include "support/FakeSystemModel.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "mvc/basic/LuBasicSubController.h"
+#include "ipc/LuEvent.h"
 
 struct SubTestWrite
 {

@@ -1,13 +1,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuClock.h"
-#include "LuDateSubController.h"
-#include "LuPixTypes.h"
-#include "ViewTestSupport.h"
-#include "tst_timedlg_master.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "util/LuClock.h"
+#include "mvc/sub/LuDateSubController.h"
+#include "util/LuPixTypes.h"
+#include "support/ViewTestSupport.h"
+#include "mvc/sub/tst_timedlg_master.h"
 
 namespace {
 enum : int { cPageKey = 3, cNameKey = 12600 };

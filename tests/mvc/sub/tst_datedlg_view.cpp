@@ -2,15 +2,15 @@
 #include <QSettings>
 #include <QTest>
 
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuDateDialogView.h"
-#include "LuDateSubController.h"
-#include "LuPixHandler.h"
-#include "LuSettings.h"
-#include "LuTimeDialogView.h"
-#include "ViewTestSupport.h"
-#include "tst_timedlg_master.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "mvc/sub/LuDateDialogView.h"
+#include "mvc/sub/LuDateSubController.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSettings.h"
+#include "mvc/sub/LuTimeDialogView.h"
+#include "support/ViewTestSupport.h"
+#include "mvc/sub/tst_timedlg_master.h"
 
 namespace {
 const QSize cViewSize(320, 150);

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "LogCapture.h"
-#include "LuFileBrowserSubController.h"
-#include "LuMessageMVC.h"
-#include "LuModelHandler.h"
-#include "SettingsFolder.h"
-#include "SubTestMaster.h"
+#include "support/LogCapture.h"
+#include "mvc/sub/LuFileBrowserSubController.h"
+#include "mvc/msg/LuMessageMVC.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "support/SettingsFolder.h"
+#include "mvc/sub/SubTestMaster.h"
 
 namespace {
 enum : int { cParentKey = 1, cBrowserKey = 2, cChildKey = 3 };

@@ -1,11 +1,11 @@
 #include <QTest>
 
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuGenericFocusDlgView.h"
-#include "LuGenericFocusSubController.h"
-#include "ViewTestSupport.h"
-#include "tst_timedlg_master.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
+#include "mvc/sub/LuGenericFocusSubController.h"
+#include "support/ViewTestSupport.h"
+#include "mvc/sub/tst_timedlg_master.h"
 
 namespace {
 enum : int { cPageKey = 6, cOtherKey = 8, cMissingKey = 9, cNameKey = 12800 };

@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "LogCapture.h"
-#include "LuGenericListSubController.h"
-#include "SubTestMaster.h"
+#include "support/LogCapture.h"
+#include "mvc/sub/LuGenericListSubController.h"
+#include "mvc/sub/SubTestMaster.h"
 
 namespace {
 enum : int { cListKey = 40, cChildKey = 41 };

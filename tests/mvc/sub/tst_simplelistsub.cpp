@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "LogCapture.h"
-#include "LuSimpleListSubController.h"
-#include "SubTestMaster.h"
+#include "support/LogCapture.h"
+#include "mvc/sub/LuSimpleListSubController.h"
+#include "mvc/sub/SubTestMaster.h"
 
 namespace {
 enum : int { cListKey = 50 };

@@ -2,13 +2,13 @@
 
 #include <climits>
 
-#include "FakeAppServices.h"
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuDimmDlgView.h"
-#include "LuSliderSubController.h"
-#include "ViewTestSupport.h"
-#include "tst_timedlg_master.h"
+#include "support/FakeAppServices.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "mvc/view/LuDimmDlgView.h"
+#include "mvc/sub/LuSliderSubController.h"
+#include "support/ViewTestSupport.h"
+#include "mvc/sub/tst_timedlg_master.h"
 
 namespace {
 enum : int { cPageKey = 4, cNameKey = 12400 };

@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "LogCapture.h"
-#include "LuSubController.h"
-#include "SubTestMaster.h"
+#include "support/LogCapture.h"
+#include "mvc/sub/LuSubController.h"
+#include "mvc/sub/SubTestMaster.h"
 
 namespace {
 // Records its life cycle into the master's trace and may answer keys of its own.

@@ -1,11 +1,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuTimeSubController.h"
-#include "ViewTestSupport.h"
-#include "tst_timedlg_master.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "mvc/sub/LuTimeSubController.h"
+#include "support/ViewTestSupport.h"
+#include "mvc/sub/tst_timedlg_master.h"
 
 namespace {
 enum : int { cPageKey = 5, cOtherKey = 7, cMissingKey = 9, cNameKey = 12500 };

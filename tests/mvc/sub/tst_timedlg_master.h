@@ -15,16 +15,16 @@
 #include <QTimer>
 #include <QVariant>
 
-#include "FakeMvcServices.h"
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuBasicController.h"
-#include "LuBasicSubController.h"
-#include "LuGuiEvents.h"
-#include "LuPainter.h"
-#include "LuPixTypes.h"
-#include "LuSubController.h"
-#include "ViewTestSupport.h"
+#include "support/FakeMvcServices.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicSubController.h"
+#include "ipc/LuGuiEvents.h"
+#include "qtx/LuPainter.h"
+#include "util/LuPixTypes.h"
+#include "mvc/sub/LuSubController.h"
+#include "support/ViewTestSupport.h"
 
 struct sWrite_t
 {

@@ -3,9 +3,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "../dimm/tst_fnsupport.h"
-#include "tst_wertsupport.h"
-#include "LuTextWertAnzeigeMVC.h"
+#include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/wert/tst_wertsupport.h"
+#include "mvc/wert/LuTextWertAnzeigeMVC.h"
 
 using namespace FnTest;
 

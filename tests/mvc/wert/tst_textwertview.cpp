@@ -4,13 +4,13 @@
 #include <QSettings>
 #include <QTest>
 
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuPixHandler.h"
-#include "LuSettings.h"
-#include "LuSysKeys.h"
-#include "LuTextWertAnzeigeMVC.h"
-#include "ViewTestSupport.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSettings.h"
+#include "util/LuSysKeys.h"
+#include "mvc/wert/LuTextWertAnzeigeMVC.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 QRect textRect(const QString& record, const QString& name)

@@ -2,10 +2,10 @@
 // Off value, status icon and status text from the value object or a status object.
 #include <QtTest>
 
-#include "../dimm/tst_fnsupport.h"
-#include "tst_wertsupport.h"
-#include "LuGenericFocusDlgView.h"
-#include "LuWertSchalterMVC.h"
+#include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/wert/tst_wertsupport.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
+#include "mvc/wert/LuWertSchalterMVC.h"
 
 using namespace FnTest;
 

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "../dimm/tst_fnsupport.h"
-#include "tst_wertsupport.h"
-#include "LuWertSenderMVC.h"
+#include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/wert/tst_wertsupport.h"
+#include "mvc/wert/LuWertSenderMVC.h"
 
 using namespace FnTest;
 

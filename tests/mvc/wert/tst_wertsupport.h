@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 // Records since mark whose text contains the given text.
 inline int logCount(qint64 mark, const QString& text)

@@ -2,9 +2,9 @@
 // equal/unequal status icon.
 #include <QtTest>
 
-#include "../dimm/tst_fnsupport.h"
-#include "tst_wertsupport.h"
-#include "LuWertSzene.h"
+#include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/wert/tst_wertsupport.h"
+#include "mvc/wert/LuWertSzene.h"
 
 using namespace FnTest;
 

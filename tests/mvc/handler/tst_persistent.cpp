@@ -13,12 +13,12 @@
 #include <cctype>
 #include <memory>
 
-#include "LogCapture.h"
-#include "LuModelHandler.h"
-#include "LuSecrets.h"
-#include "LuSettings.h"
-#include "LuTimerDateTime.h"
-#include "PersistTestModel.h"
+#include "support/LogCapture.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSecrets.h"
+#include "util/LuSettings.h"
+#include "qtx/LuTimerDateTime.h"
+#include "mvc/handler/PersistTestModel.h"
 
 namespace {
 const QString s_strV0Header = QStringLiteral("[persistent]\n");

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "tst_mhsupport.h"
+#include "mvc/handler/tst_mhsupport.h"
 
 using namespace MhTest;
 

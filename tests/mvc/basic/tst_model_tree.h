@@ -8,9 +8,9 @@
 #include <QHash>
 #include <QStringList>
 
-#include "LuBasicController.h"
-#include "LuBasicModel.h"
-#include "LuBasicSubController.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "mvc/basic/LuBasicSubController.h"
 
 inline QStringList& trace()
 {

@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "LogCapture.h"
-#include "LuBasicController.h"
-#include "LuMessageMVC.h"
-#include "LuModelHandler.h"
-#include "LuSettings.h"
-#include "SettingsFolder.h"
+#include "support/LogCapture.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/msg/LuMessageMVC.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSettings.h"
+#include "support/SettingsFolder.h"
 
 namespace MhTest {
 

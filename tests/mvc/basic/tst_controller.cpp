@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "FakeMvcServices.h"
-#include "LogCapture.h"
-#include "LuEvent.h"
-#include "LuGuiEvents.h"
-#include "tst_model_tree.h"
+#include "support/FakeMvcServices.h"
+#include "support/LogCapture.h"
+#include "ipc/LuEvent.h"
+#include "ipc/LuGuiEvents.h"
+#include "mvc/basic/tst_model_tree.h"
 
 // Main menu 10 > list 20 > elements 31 (pos 1), 32 (pos 2), and 33 without the focus feature.
 class ControllerTest : public QObject

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "LuClock.h"
-#include "LuModelHandler.h"
-#include "LuPainter.h"
-#include "LuPixHandler.h"
-#include "LuSystemModel.h"
-#include "LuTimerDateTime.h"
-#include "tst_systemmodel_support.h"
+#include "util/LuClock.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "qtx/LuPainter.h"
+#include "qtx/LuPixHandler.h"
+#include "mvc/system/LuSystemModel.h"
+#include "qtx/LuTimerDateTime.h"
+#include "mvc/system/tst_systemmodel_support.h"
 
 
 namespace {

@@ -2,14 +2,14 @@
 #include <QSettings>
 #include <QTest>
 
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuBasicController.h"
-#include "LuGenericFocusDlgView.h"
-#include "LuLog.h"
-#include "LuPixHandler.h"
-#include "LuSettings.h"
-#include "ViewTestSupport.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
+#include "util/LuLog.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSettings.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 const enPix_t s_aIcons[] = {enPixFocusUp, enPixFocusDown, enPixFocusLight, enPixFocusAlarmClock, enPixFocusBlind};

@@ -8,15 +8,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuBasicController.h"
-#include "LuHelperView.h"
-#include "LuRootView.h"
-#include "LuSettings.h"
-#include "LuStackedView.h"
-#include "LuViewHandler.h"
-#include "ViewTestSupport.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/handler/LuHelperView.h"
+#include "mvc/handler/LuRootView.h"
+#include "util/LuSettings.h"
+#include "mvc/view/LuStackedView.h"
+#include "mvc/handler/LuViewHandler.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 class TestController : public QLuBasicController

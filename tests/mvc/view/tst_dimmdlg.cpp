@@ -3,13 +3,13 @@
 #include <QSettings>
 #include <QTest>
 
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuDimmDlgView.h"
-#include "LuLog.h"
-#include "LuPixHandler.h"
-#include "LuSettings.h"
-#include "ViewTestSupport.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "mvc/view/LuDimmDlgView.h"
+#include "util/LuLog.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuSettings.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 // The slider sub-controller's side of the dialog: end texts, confirmation text, percent.

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <memory>
 
-#include "DptTestModel.h"
-#include "FakeAppServices.h"
-#include "FakeControllayer.h"
-#include "LogCapture.h"
-#include "LuBasicModel.h"
-#include "LuDPT.h"
-#include "LuDataPointEvents.h"
-#include "LuLog.h"
+#include "support/DptTestModel.h"
+#include "support/FakeAppServices.h"
+#include "support/FakeControllayer.h"
+#include "support/LogCapture.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "ipc/LuDPT.h"
+#include "ipc/LuDataPointEvents.h"
+#include "util/LuLog.h"
 
 Q_DECLARE_METATYPE(DPTTyp_t)
 

@@ -1,10 +1,10 @@
 #include <QDataStream>
 #include <QtTest>
 
-#include "LogCapture.h"
-#include "LuBasicModel.h"
-#include "LuConfigBuilder.h"
-#include "LuLog.h"
+#include "support/LogCapture.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "util/LuConfigBuilder.h"
+#include "util/LuLog.h"
 
 namespace {
 // The readers need a model; the record layout is the same for every function.

@@ -2,15 +2,15 @@
 #include <QSettings>
 #include <QTest>
 
-#include "FakeSystemModel.h"
-#include "LogCapture.h"
-#include "LuBasicController.h"
-#include "LuBasicView.h"
-#include "LuLog.h"
-#include "LuSettings.h"
-#include "LuStackedView.h"
-#include "LuZeile.h"
-#include "ViewTestSupport.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/view/LuBasicView.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
+#include "mvc/view/LuStackedView.h"
+#include "mvc/view/LuZeile.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 class TestView;

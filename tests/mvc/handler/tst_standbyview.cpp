@@ -7,13 +7,13 @@
 
 #include <cmath>
 
-#include "LogCapture.h"
-#include "LuClock.h"
-#include "LuModelHandler.h"
-#include "LuSettings.h"
-#include "LuStandbyView.h"
-#include "SettingsFolder.h"
-#include "ViewTestSupport.h"
+#include "support/LogCapture.h"
+#include "util/LuClock.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSettings.h"
+#include "mvc/handler/LuStandbyView.h"
+#include "support/SettingsFolder.h"
+#include "support/ViewTestSupport.h"
 
 namespace {
 const QSize cViewSize(320, 240);

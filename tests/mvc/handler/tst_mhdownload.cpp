@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "LogCapture.h"
-#include "LuDataPointEvents.h"
-#include "LuLinkEvents.h"
-#include "LuMessageMVC.h"
-#include "LuModelHandler.h"
-#include "LuSettings.h"
-#include "SettingsFolder.h"
+#include "support/LogCapture.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuLinkEvents.h"
+#include "mvc/msg/LuMessageMVC.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSettings.h"
+#include "support/SettingsFolder.h"
 
 namespace {
 enum : u16_t { cAppIdRecord = 0x7101 };

@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "LuApplication.h"
-#include "LuGuiEvents.h"
-#include "LuModelHandler.h"
-#include "tst_mhevents_models.h"
+#include "ipc/LuGuiEvents.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/handler/tst_mhevents_models.h"
 
 namespace {
 enum : int { cLiveTime = 150 };

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "LogCapture.h"
-#include "LuLog.h"
-#include "LuObject.h"
+#include "support/LogCapture.h"
+#include "util/LuLog.h"
+#include "mvc/basic/LuObject.h"
 
 namespace {
 // Derived, so that the records can be told apart from the most derived class name.

@@ -6,8 +6,8 @@
 #include <QSettings>
 #include <QStringList>
 
-#include "LuBasicModel.h"
-#include "LuSettings.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "util/LuSettings.h"
 
 // A model whose block is a version and one number, stored under three keys so that a
 // reader can tell a whole block from a torn one. Every hook the handler calls is noted.

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "tst_mhsupport.h"
+#include "mvc/handler/tst_mhsupport.h"
 
 using namespace MhTest;
 

@@ -8,11 +8,11 @@
 #include <QList>
 #include <QObject>
 
-#include "LuBasicController.h"
-#include "LuBasicModel.h"
-#include "LuDataPointEvents.h"
-#include "LuEvent.h"
-#include "LuMvcServices.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuEvent.h"
+#include "mvc/basic/LuMvcServices.h"
 
 class RecController : public QLuBasicController
 {

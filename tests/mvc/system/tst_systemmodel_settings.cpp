@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "LuSystemModel.h"
-#include "tst_systemmodel_support.h"
+#include "mvc/system/LuSystemModel.h"
+#include "mvc/system/tst_systemmodel_support.h"
 
 namespace {
 typedef QLuSystemModel S;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "LuModelHandler.h"
-#include "LuSettings.h"
-#include "PersistTestModel.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSettings.h"
+#include "mvc/handler/PersistTestModel.h"
 
 int main(int argc, char** argv)
 {

@@ -8,13 +8,13 @@
 
 #include <algorithm>
 
-#include "LogCapture.h"
-#include "LuBasicController.h"
-#include "LuModelHandler.h"
-#include "LuSettings.h"
-#include "LuStdLocalModel.h"
-#include "LuSystemModel.h"
-#include "SettingsFolder.h"
+#include "support/LogCapture.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSettings.h"
+#include "mvc/handler/LuStdLocalModel.h"
+#include "mvc/system/LuSystemModel.h"
+#include "support/SettingsFolder.h"
 
 namespace {
 enum : u16_t { cAppIdTest = 0x7001, cAppIdTestUpdate = 0x7002 };

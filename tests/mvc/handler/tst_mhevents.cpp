@@ -7,18 +7,18 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "FakeAppServices.h"
-#include "FakeControllayer.h"
-#include "LogCapture.h"
-#include "LuGuiEvents.h"
-#include "LuLinkEvents.h"
-#include "LuMessageMVC.h"
-#include "LuMngEvents.h"
-#include "LuModelHandler.h"
-#include "LuSettings.h"
-#include "LuSystemModel.h"
-#include "SettingsFolder.h"
-#include "tst_mhevents_models.h"
+#include "support/FakeAppServices.h"
+#include "support/FakeControllayer.h"
+#include "support/LogCapture.h"
+#include "ipc/LuGuiEvents.h"
+#include "ipc/LuLinkEvents.h"
+#include "mvc/msg/LuMessageMVC.h"
+#include "ipc/LuMngEvents.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuSettings.h"
+#include "mvc/system/LuSystemModel.h"
+#include "support/SettingsFolder.h"
+#include "mvc/handler/tst_mhevents_models.h"
 
 namespace {
 // Short enough for the drop tests to wait for, long enough for any fresh event.

@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "FakeMvcServices.h"
-#include "LogCapture.h"
-#include "tst_model_tree.h"
+#include "support/FakeMvcServices.h"
+#include "support/LogCapture.h"
+#include "mvc/basic/tst_model_tree.h"
 
 namespace {
 // A model of unknown kind without a feature table.

@@ -3,14 +3,14 @@
 
 #include <memory>
 
-#include "FakeControllayer.h"
-#include "LuClock.h"
-#include "LuConfigBuilder.h"
-#include "LuDataPointEvents.h"
-#include "LuModelHandler.h"
-#include "LuSystemModel.h"
-#include "LuTimerDateTime.h"
-#include "tst_systemmodel_support.h"
+#include "support/FakeControllayer.h"
+#include "util/LuClock.h"
+#include "util/LuConfigBuilder.h"
+#include "ipc/LuDataPointEvents.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/system/LuSystemModel.h"
+#include "qtx/LuTimerDateTime.h"
+#include "mvc/system/tst_systemmodel_support.h"
 
 namespace {
 typedef QLuSystemModel S;
