@@ -8,7 +8,7 @@
 
 #include "util/LuAppServices.h"
 #include "util/LuBasicTypes.h"
-#include "mvc/basic/LuMvcTypes.h"
+#include "core/LuMvcTypes.h"
 #include "LuTranslators.h"
 
 class QLuModelHandler;

@@ -9,7 +9,7 @@
 #include "util/LuBasicTypes.h"
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuEmib.h"
-#include "mvc/basic/LuObject.h"
+#include "core/LuObject.h"
 #include "qtx/LuTimerDateTime.h"
 
 class QLuBasicModel;

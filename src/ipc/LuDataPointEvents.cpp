@@ -6,7 +6,7 @@
 
 #include "ipc/LuDPTCodec.h"
 #include "util/LuLog.h"
-#include "mvc/basic/LuObject.h"
+#include "core/LuObject.h"
 
 namespace {
 const u8_t InitialHopeCounter = 2;

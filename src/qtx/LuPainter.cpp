@@ -5,7 +5,7 @@
 
 #include "mvc/basic/LuBasicModel.h"
 #include "util/LuLog.h"
-#include "mvc/basic/LuMvcServices.h"
+#include "core/LuMvcServices.h"
 #include "util/LuSettings.h"
 
 QLuPainter::sStaticConfig_t QLuPainter::s_config;

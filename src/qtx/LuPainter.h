@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "mvc/basic/LuMvcTypes.h"
+#include "core/LuMvcTypes.h"
 #include "util/LuPixmap.h"
 
 class QLuLogger;

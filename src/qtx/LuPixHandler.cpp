@@ -7,7 +7,7 @@
 
 #include "mvc/basic/LuBasicModel.h"
 #include "util/LuLog.h"
-#include "mvc/basic/LuMvcServices.h"
+#include "core/LuMvcServices.h"
 #include "util/LuSettings.h"
 
 namespace {

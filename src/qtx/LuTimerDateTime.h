@@ -8,7 +8,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "mvc/basic/LuObject.h"
+#include "core/LuObject.h"
 
 // Milliseconds since 1970-01-01T00:00 UTC.
 qint64 DateTimeToMSecs(const QDateTime& dateTime);

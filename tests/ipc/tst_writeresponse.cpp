@@ -4,7 +4,7 @@
 
 #include "support/LogCapture.h"
 #include "ipc/LuDataPointEvents.h"
-#include "mvc/basic/LuObject.h"
+#include "core/LuObject.h"
 
 namespace {
 QByteArray bytes(std::initializer_list<int> values)

@@ -6,7 +6,7 @@
 #include <QPair>
 #include <QSet>
 
-#include "mvc/basic/LuMvcServices.h"
+#include "core/LuMvcServices.h"
 
 // Stands in for the model handler and the view handler. Installs itself on
 // construction and removes itself on destruction. Views are opaque handles

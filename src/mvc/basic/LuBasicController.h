@@ -4,8 +4,8 @@
 #include <QMap>
 #include <QVariant>
 
-#include "mvc/basic/LuMvcTypes.h"
-#include "mvc/basic/LuObject.h"
+#include "core/LuMvcTypes.h"
+#include "core/LuObject.h"
 
 class QLuBasicModel;
 class QLuBasicSubController;

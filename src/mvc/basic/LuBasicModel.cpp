@@ -7,7 +7,7 @@
 #include "ipc/LuEvent.h"
 #include "util/LuLog.h"
 #include "mvc/basic/LuMvcProtocol.h"
-#include "mvc/basic/LuMvcServices.h"
+#include "core/LuMvcServices.h"
 
 using namespace LuMvcProtocol;
 

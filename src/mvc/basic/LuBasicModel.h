@@ -7,8 +7,8 @@
 
 #include "ipc/LuDPT.h"
 #include "ipc/LuEmib.h"
-#include "mvc/basic/LuMvcTypes.h"
-#include "mvc/basic/LuObject.h"
+#include "core/LuMvcTypes.h"
+#include "core/LuObject.h"
 
 class QDataStream;
 class QGUIDataPointEvent;

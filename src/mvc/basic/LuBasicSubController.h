@@ -3,8 +3,8 @@
 
 #include <QVariant>
 
-#include "mvc/basic/LuMvcTypes.h"
-#include "mvc/basic/LuObject.h"
+#include "core/LuMvcTypes.h"
+#include "core/LuObject.h"
 
 class QLuBasicController;
 class QLuBasicModel;

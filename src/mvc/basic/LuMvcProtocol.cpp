@@ -2,7 +2,7 @@
 
 #include "mvc/basic/LuBasicModel.h"
 #include "util/LuLog.h"
-#include "mvc/basic/LuMvcServices.h"
+#include "core/LuMvcServices.h"
 
 namespace LuMvcProtocol
 {

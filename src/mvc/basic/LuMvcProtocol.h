@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "mvc/basic/LuMvcTypes.h"
+#include "core/LuMvcTypes.h"
 
 class QLuMvcServices;
 

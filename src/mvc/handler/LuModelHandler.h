@@ -13,8 +13,8 @@
 
 #include "mvc/basic/LuBasicModel.h"
 #include "mvc/msg/LuMsg.h"
-#include "mvc/basic/LuMvcServices.h"
-#include "mvc/basic/LuObject.h"
+#include "core/LuMvcServices.h"
+#include "core/LuObject.h"
 #include "qtx/LuTimerDateTime.h"
 
 class QLuMessageDefModel;

@@ -2,7 +2,7 @@
 
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/basic/LuMvcProtocol.h"
-#include "mvc/basic/LuMvcServices.h"
+#include "core/LuMvcServices.h"
 #include "qtx/LuPainter.h"
 #include "util/LuPixTypes.h"
 #include "mvc/view/LuZeile.h"

@@ -1,7 +1,7 @@
 #include "mvc/list/LuListElement.h"
 
 #include "mvc/basic/LuMvcProtocol.h"
-#include "mvc/basic/LuMvcServices.h"
+#include "core/LuMvcServices.h"
 #include "util/LuPixTypes.h"
 
 namespace {

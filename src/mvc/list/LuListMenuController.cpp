@@ -6,7 +6,7 @@
 #include "ipc/LuEvent.h"
 #include "util/LuLog.h"
 #include "mvc/basic/LuMvcProtocol.h"
-#include "mvc/basic/LuMvcServices.h"
+#include "core/LuMvcServices.h"
 #include "util/LuSettings.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "mvc/mainmenu/LuMainMenuView.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/basic/LuMvcProtocol.h"
-#include "mvc/basic/LuMvcServices.h"
+#include "core/LuMvcServices.h"
 #include "util/LuSysKeys.h"
 
 namespace {

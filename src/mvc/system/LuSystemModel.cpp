@@ -4,7 +4,7 @@
 #include "mvc/view/LuBasicView.h"
 #include "util/LuLog.h"
 #include "mvc/handler/LuModelHandler.h"
-#include "mvc/basic/LuMvcServices.h"
+#include "core/LuMvcServices.h"
 #include "qtx/LuPainter.h"
 #include "qtx/LuPixHandler.h"
 #include "qtx/LuTimerDateTime.h"

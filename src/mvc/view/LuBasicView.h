@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <QWidget>
 
-#include "mvc/basic/LuMvcTypes.h"
+#include "core/LuMvcTypes.h"
 #include "qtx/LuPainter.h"
 
 class QLuBasicController;

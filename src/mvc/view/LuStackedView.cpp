@@ -3,7 +3,7 @@
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/view/LuBasicView.h"
 #include "util/LuLog.h"
-#include "mvc/basic/LuObject.h"
+#include "core/LuObject.h"
 
 namespace {
 QString rectText(const QRect& r)

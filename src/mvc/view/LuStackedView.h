@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QStackedWidget>
 
-#include "mvc/basic/LuMvcTypes.h"
+#include "core/LuMvcTypes.h"
 
 class QLuBasicController;
 class QLuBasicView;

@@ -12,7 +12,7 @@
 #include "util/LuLog.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/basic/LuMvcProtocol.h"
-#include "mvc/basic/LuMvcServices.h"
+#include "core/LuMvcServices.h"
 #include "qtx/LuPixHandler.h"
 
 namespace {

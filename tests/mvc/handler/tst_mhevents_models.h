@@ -12,7 +12,7 @@
 #include "mvc/basic/LuBasicModel.h"
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuEvent.h"
-#include "mvc/basic/LuMvcServices.h"
+#include "core/LuMvcServices.h"
 
 class RecController : public QLuBasicController
 {

@@ -4,7 +4,7 @@
 
 #include "support/LogCapture.h"
 #include "util/LuLog.h"
-#include "mvc/basic/LuObject.h"
+#include "core/LuObject.h"
 
 namespace {
 // Derived, so that the records can be told apart from the most derived class name.

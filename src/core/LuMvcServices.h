@@ -1,7 +1,7 @@
 #ifndef LUMVCSERVICES_H
 #define LUMVCSERVICES_H
 
-#include "mvc/basic/LuMvcTypes.h"
+#include "core/LuMvcTypes.h"
 
 class QLuBasicModel;
 class QLuBasicController;

@@ -1,4 +1,4 @@
-#include "mvc/basic/LuMvcServices.h"
+#include "core/LuMvcServices.h"
 
 namespace {
 // GUI thread only, like everything that uses it.

@@ -1,4 +1,4 @@
-#include "mvc/basic/LuObject.h"
+#include "core/LuObject.h"
 
 #include "util/LuLog.h"
 
