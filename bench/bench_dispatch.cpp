@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "support/LogCapture.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "ipc/LuEvent.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv)
     setPersistentFolder(dir.path());
     resetPersistentSettings();
 
+    registerFunctionFamilies();
     QLuModelHandler* pHandler = new QLuModelHandler(nullptr);
     QLuViewHandler* pViews = new QLuViewHandler(nullptr);
     pViews->createViews();

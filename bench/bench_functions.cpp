@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "support/FakeControllayer.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "support/LogCapture.h"
 #include "mvc/basic/LuBasicController.h"
 #include "util/LuConfigBuilder.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
     resetPersistentSettings();
 
     ControllayerFixture* pLayer = new ControllayerFixture;
+    registerFunctionFamilies();
     QLuModelHandler* pHandler = new QLuModelHandler(nullptr);
     QLuEvent clear(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_CLEAR);
     pHandler->customLuEvent(&clear);

@@ -12,12 +12,14 @@
 #include "ipc/LuEMIBEventAssistent.h"
 #include "ipc/LuEvent.h"
 #include "util/LuLog.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "ipc/LuManagement.h"
 #include "ipc/LuMngSystemScenario.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "qtx/LuPixHandler.h"
 #include "util/LuSettings.h"
 #include "LuSignalPipe.h"
+#include "util/LuSystemValue.h"
 #include "mvc/system/LuSystemModel.h"
 #include "qtx/LuTimerDateTime.h"
 #include "mvc/handler/LuViewHandler.h"
@@ -31,20 +33,10 @@ QLuApplication* s_pApplication = nullptr;
 // Nesting depth of value(): a key chain that comes back here is cut off.
 int s_iValueNesting = 0;
 
-// A system key from the system model, warnings on; v stays as it is without one.
-QVariant& systemKey(int key, QVariant& v, Selector_t sel)
-{
-    QLuModelHandler* pHandler = pGetModelHandler();
-    if (QLuBasicModel* pSystem = pHandler ? pHandler->pGetSystemModel() : nullptr)
-        pSystem->value(key, v, sel, true);
-    return v;
-}
-
 // The translation folder is the system model's to know.
 QString strTranslationFolder()
 {
-    QVariant folder;
-    return systemKey(enSysKeyTranslationPath, folder, -1).toString();
+    return sysKeyValue(enSysKeyTranslationPath, -1).toString();
 }
 
 void installLanguage(const QString& language)
@@ -113,6 +105,7 @@ QLuApplication::QLuApplication(int& argc, char** argv)
 
     readSettingsOnce();
     QLuModelHandler::setIdleControl(switchIdle);
+    registerFunctionFamilies();
     m_pModelHandler = new QLuModelHandler(this);
     m_pViewHandler = new QLuViewHandler(nullptr);
 
@@ -327,7 +320,7 @@ QVariant& QLuApplication::value(int key, QVariant& val, Selector_t sel) const
     }
     val.clear();
     if (key >= 30000)
-        systemKey(key, val, sel);
+        sysKeyValue(key, val, sel);
     if (!val.isValid())
         LU_LOG(enLogItemDevError, enLogModeError,
                QStringLiteral("DEV_ERROR: wrong key %1 (%2, SubSelector %3)")
@@ -378,8 +371,3 @@ bool QLuApplication::boShowLogMessage(int msgType, const QString& line)
     return false;
 }
 
-QVariant QLuApplication::systemValue(int key, int selector)
-{
-    QVariant v;
-    return systemKey(key, v, selector);
-}

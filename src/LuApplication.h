@@ -80,7 +80,6 @@ public:
     bool boCanSendDebugText() override;
     void sendDebugText(const QByteArray& utf8Line) override;
     bool boShowLogMessage(int msgType, const QString& line) override;
-    QVariant systemValue(int key, int selector) override;
 
 public slots:
     void doIdle();

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <limits>
 
-#include "mvc/basic/LuBasicController.h"
-#include "mvc/basic/LuBasicModel.h"
 #include "ipc/LuDPTCodec.h"
 #include "util/LuLog.h"
 
@@ -182,15 +180,15 @@ QLuBasicDataPoint::~QLuBasicDataPoint()
     m_enState = enDptStateIdle;
 }
 
-QLuBasicModel* QLuBasicDataPoint::pGetModel() const
+QLuDptOwner* QLuBasicDataPoint::pGetOwner() const
 {
-    return dynamic_cast<QLuBasicModel*>(parent());
+    return dynamic_cast<QLuDptOwner*>(parent());
 }
 
 u16_t QLuBasicDataPoint::u16GetChannel() const
 {
-    const QLuBasicModel* pModel = pGetModel();
-    return pModel ? pModel->u16GetChannel() : RefusedChannel;
+    const QLuDptOwner* pOwner = pGetOwner();
+    return pOwner ? pOwner->u16GetChannel() : RefusedChannel;
 }
 
 QString QLuBasicDataPoint::strGetDescription(bool boWithModel, bool boWithClass) const
@@ -200,11 +198,10 @@ QString QLuBasicDataPoint::strGetDescription(bool boWithModel, bool boWithClass)
         text += QStringLiteral("'%1', ").arg(QLatin1String(metaObject()->className()));
     text += QStringLiteral("'%1' Ch: %2, Idx: %3").arg(m_strDptName).arg(u16GetChannel()).arg(m_Index);
     if (boWithModel) {
-        const QLuBasicModel* pModel = pGetModel();
-        if (pModel)
+        if (const QLuDptOwner* pOwner = pGetOwner())
             text += QStringLiteral(" (Model: %1, Id: %2)")
-                        .arg(QLatin1String(pModel->metaObject()->className()))
-                        .arg(pModel->GetGuiId());
+                        .arg(QLatin1String(parent()->metaObject()->className()))
+                        .arg(pOwner->GetGuiId());
         else
             text += QStringLiteral(" (missing model info)");
     }
@@ -542,19 +539,11 @@ void QLuBasicDataPoint::publish(bool boUnchanged) const
     ++s_iPublishDepth;
     if (m_boPublishAlways || !boUnchanged || !m_boValueReceived) {
         // A controller may subscribe or unsubscribe while it is told.
-        const QMap<QLuBasicController*, int> subscribers = m_Subscribers;
+        const QMap<QLuDptSubscriber*, int> subscribers = m_Subscribers;
         for (auto it = subscribers.cbegin(); it != subscribers.cend(); ++it) {
             it.key()->updatedDataByModel(it.value());
-            if (QLuLogHandler::boLogEnabled(enLogItemDpt, enLogModeExtraVerbose)) {
-                const QLuBasicModel* pModel = dynamic_cast<const QLuBasicModel*>(it.key()->parent());
-                QLuLogger::log(LU_POS, enLogItemDpt, enLogModeExtraVerbose,
-                               QLuString("publish val: %1 of Dpt: %2 to Ctrl: '%3' of '%4', Id: %5")
-                                   .arg(m_vValue.toString(), strGetDescription(true, true),
-                                        QLatin1String(it.key()->metaObject()->className()),
-                                        pModel ? QLatin1String(pModel->metaObject()->className())
-                                               : QLatin1String("-"),
-                                        pModel ? QString::number(pModel->GetGuiId()) : QStringLiteral("-")));
-            }
+            if (QLuLogHandler::boLogEnabled(enLogItemDpt, enLogModeExtraVerbose))
+                logPublishedTo(it.key());
         }
         if (!boUnchanged)
             emit const_cast<QLuBasicDataPoint*>(this)->sigPublish(false);
@@ -622,15 +611,29 @@ void QLuBasicDataPoint::setFlags(bool boSet, EMIB::DPTOperationFlags flags)
         m_Flags &= ~flags;
 }
 
-void QLuBasicDataPoint::addSubscriber(QLuBasicController* pController, int key)
+void QLuBasicDataPoint::logPublishedTo(const QLuDptSubscriber* pSubscriber) const
 {
-    if (!m_Subscribers.contains(pController))
-        m_Subscribers.insert(pController, key);
+    // Subscribers are controllers, children of their model.
+    const QObject* pController = dynamic_cast<const QObject*>(pSubscriber);
+    const QObject* pModel = pController ? pController->parent() : nullptr;
+    const QLuDptOwner* pOwner = dynamic_cast<const QLuDptOwner*>(pModel);
+    QLuLogger::log(LU_POS, enLogItemDpt, enLogModeExtraVerbose,
+                   QLuString("publish val: %1 of Dpt: %2 to Ctrl: '%3' of '%4', Id: %5")
+                       .arg(m_vValue.toString(), strGetDescription(true, true),
+                            pController ? QLatin1String(pController->metaObject()->className()) : QLatin1String("-"),
+                            pOwner ? QLatin1String(pModel->metaObject()->className()) : QLatin1String("-"),
+                            pOwner ? QString::number(pOwner->GetGuiId()) : QStringLiteral("-")));
 }
 
-void QLuBasicDataPoint::removeSubscriber(QLuBasicController* pController)
+void QLuBasicDataPoint::addSubscriber(QLuDptSubscriber* pSubscriber, int key)
 {
-    m_Subscribers.remove(pController);
+    if (!m_Subscribers.contains(pSubscriber))
+        m_Subscribers.insert(pSubscriber, key);
+}
+
+void QLuBasicDataPoint::removeSubscriber(QLuDptSubscriber* pSubscriber)
+{
+    m_Subscribers.remove(pSubscriber);
 }
 
 bool QLuBasicDataPoint::writeValue(bool boConfirmed)

@@ -9,11 +9,10 @@
 #include "util/LuBasicTypes.h"
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuEmib.h"
+#include "core/LuDptLinks.h"
 #include "core/LuObject.h"
 #include "qtx/LuTimerDateTime.h"
 
-class QLuBasicModel;
-class QLuBasicController;
 
 // Index of a data point within its model, 1 to 255; -1 stands for all or none.
 typedef int eDptIndex_t;
@@ -74,10 +73,11 @@ public:
     void setLimits(const QVariant& minimum, const QVariant& maximum);
     void setLimitMode(enDptLimitMode_t mode);
 
-    void addSubscriber(QLuBasicController* pController, int key);
-    void removeSubscriber(QLuBasicController* pController);
+    void addSubscriber(QLuDptSubscriber* pSubscriber, int key);
+    void removeSubscriber(QLuDptSubscriber* pSubscriber);
 
-    QLuBasicModel* pGetModel() const;
+    // The model that owns the data point, null for a data point of its own.
+    QLuDptOwner* pGetOwner() const;
     u16_t u16GetChannel() const;
     QString strGetDescription(bool boWithModel, bool boWithClass) const;
 
@@ -120,13 +120,15 @@ protected:
     void customEvent(QEvent* pEvent) override;
 
 private:
+    void logPublishedTo(const QLuDptSubscriber* pSubscriber) const;
+
     bool boDecode(const QByteArray& bytes, QVariant& out);
     void sendHeldBackWrite();
 
     QVariant m_vValue;
     QVariant m_vMinimum;
     QVariant m_vMaximum;
-    QMap<QLuBasicController*, int> m_Subscribers;
+    QMap<QLuDptSubscriber*, int> m_Subscribers;
     QString m_strDptName;
     eDptIndex_t m_Index;
     bool m_boValueReceived;

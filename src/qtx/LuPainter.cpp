@@ -3,9 +3,8 @@
 #include <QFontInfo>
 #include <QSettings>
 
-#include "mvc/basic/LuBasicModel.h"
+#include "util/LuSystemValue.h"
 #include "util/LuLog.h"
-#include "core/LuMvcServices.h"
 #include "util/LuSettings.h"
 
 QLuPainter::sStaticConfig_t QLuPainter::s_config;
@@ -120,19 +119,9 @@ void QLuPainter::switchOnRenderHints()
     setRenderHints(QPainter::RenderHints(s_config.u8TxtRenderFlags), true);
 }
 
-QVariant QLuPainter::systemValue(int key, Selector_t sel)
-{
-    QLuBasicModel* pSystem = pGetSystemModel();
-    Q_ASSERT_X(pSystem, Q_FUNC_INFO, "NULL != pSystemModel");
-    QVariant v;
-    if (pSystem)
-        pSystem->value(key, v, sel, true);
-    return v;
-}
-
 QColor QLuPainter::systemColor(enColorType_t colour)
 {
-    return QColor(systemValue(enSysKeyColor, colour).toString());
+    return QColor(sysKeyValue(enSysKeyColor, colour).toString());
 }
 
 QColor QLuPainter::viewColor(enColorType_t colour) const
@@ -302,10 +291,9 @@ void QLuPainter::fillBackgroundColor(QLuLogger& logger, const QRect& rect, enCol
 {
     // The only drawing that may run before the system model exists.
     QColor color(QStringLiteral("#000000"));
-    if (QLuBasicModel* pSystem = pGetSystemModel()) {
-        QVariant v;
-        color = QColor(pSystem->value(enSysKeyColor, v, colour, true).toString());
-    }
+    const QVariant v = sysKeyValue(enSysKeyColor, colour);
+    if (v.isValid())
+        color = QColor(v.toString());
     logger.addSeparatorIfNotEmpty(' ');
     logger.addText(QStringLiteral("Bg:"));
     logger.addIntPair(rect.width(), rect.height(), 0, ',');

@@ -151,7 +151,6 @@ public:
 private:
     QColor viewColor(enColorType_t colour) const;
     static QColor systemColor(enColorType_t colour);
-    static QVariant systemValue(int key, Selector_t sel);
     void switchOnRenderHints();
     // The font and pen colour parts that close a text's record part.
     void addFontAndPen(QLuLogger& logger) const;

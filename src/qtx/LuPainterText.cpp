@@ -2,6 +2,7 @@
 #include <QFontMetrics>
 
 #include "util/LuLog.h"
+#include "util/LuSystemValue.h"
 #include "qtx/LuPainter.h"
 
 namespace {
@@ -14,7 +15,7 @@ QPoint baseline(const QRect& rect)
 
 QString QLuPainter::truncText(const QString& text, int iWidth, QRect& rect, bool boAddEllipsis, bool boWarn)
 {
-    const QString mark = systemValue(enSysKeyAbbrevMark, cNoSelector).toString();
+    const QString mark = sysKeyValue(enSysKeyAbbrevMark, cNoSelector).toString();
     const QRect measure = rect;
     QString kept = text;
     QString candidate = text;

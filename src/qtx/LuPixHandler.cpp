@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <QXmlStreamReader>
 
-#include "mvc/basic/LuBasicModel.h"
+#include "util/LuSystemValue.h"
 #include "util/LuLog.h"
 #include "core/LuMvcServices.h"
 #include "util/LuSettings.h"
@@ -69,9 +69,8 @@ QLuPixHandler::QLuPixHandler() : m_enDefaultLayout(enLayoutTypeBlack), m_u8Scale
     if (!QLuMvcServices::pGet()) {
         LU_LOG(enLogItemDevError, enLogModeSysDevError,
                "DEV_ERROR: QLuPixHandler: the model handler does not exist yet");
-    } else if (QLuBasicModel* pSystem = pGetSystemModel()) {
-        QVariant v;
-        m_u8Scale = u8_t(pSystem->value(enSysKeyStretchFactor, v, -1, true).toInt());
+    } else if (const QVariant v = sysKeyValue(enSysKeyStretchFactor, -1); v.isValid()) {
+        m_u8Scale = u8_t(v.toInt());
     } else {
         LU_LOG(enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: QLuPixHandler: no system model");
     }

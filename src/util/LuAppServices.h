@@ -32,10 +32,6 @@ public:
     // On-screen log message of type 12 (warning) or 13 (error); false when the
     // model handler or a message definition of that type is missing.
     virtual bool boShowLogMessage(int msgType, const QString& line) = 0;
-
-    // A system key (30000 and up) read from the system model, warning flag set;
-    // invalid while no system model exists.
-    virtual QVariant systemValue(int key, int selector) = 0;
 };
 
 #endif

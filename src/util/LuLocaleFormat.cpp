@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "util/LuAppServices.h"
+#include "util/LuSystemValue.h"
 #include "util/LuBasicTypes.h"
 #include "util/LuSysKeys.h"
 
@@ -112,8 +112,7 @@ QString LocaleDateTimeToString(const QLocale& locale, const QDateTime& dateTime,
 
 QString LocaleNumberToString(const QVariant& value, int decimals)
 {
-    QLuAppServices* pServices = QLuAppServices::pGet();
-    const QLocale locale(pServices ? pServices->systemValue(enSysKeyLanguage, -1).toString() : QString());
+    const QLocale locale(sysKeyValue(enSysKeyLanguage, -1).toString());
     switch (value.typeId()) {
     case QMetaType::UInt:
         return locale.toString(value.toUInt());

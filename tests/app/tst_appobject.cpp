@@ -9,6 +9,7 @@
 #include "ipc/LuEMIBControllayer.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/system/LuSystemModel.h"
+#include "util/LuSystemValue.h"
 
 namespace {
 QTemporaryDir* s_pDir = nullptr;
@@ -123,7 +124,7 @@ void TestAppObject::servicesPointAtApplication()
     QVERIFY(pServices->pGetControllayer());
     QCOMPARE(pServices->pGetControllayer(), static_cast<QObject*>(qobject_cast<QLuApplication*>(qApp)->getEMIBControllayer()));
     QCOMPARE(pServices->boShowLogMessage(13, QStringLiteral("x")), false);
-    QCOMPARE(pServices->systemValue(enSysKeyTranslationPath, -1).toString(),
+    QCOMPARE(sysKeyValue(enSysKeyTranslationPath, -1).toString(),
              QCoreApplication::applicationDirPath() + QStringLiteral("/translation"));
 }
 

@@ -5,12 +5,23 @@
 FakeAppServices::FakeAppServices()
 {
     QLuAppServices::set(this);
+    m_pPreviousSource = QLuSystemValueSource::set(this);
 }
 
 FakeAppServices::~FakeAppServices()
 {
+    if (QLuSystemValueSource::pGet() == this)
+        QLuSystemValueSource::set(m_pPreviousSource);
     if (QLuAppServices::pGet() == this)
         QLuAppServices::set(nullptr);
+}
+
+void FakeAppServices::systemValue(int key, QVariant& v, int selector)
+{
+    if (m_sysValues.contains(key))
+        v = m_sysValues.value(key);
+    else if (m_pPreviousSource)
+        m_pPreviousSource->systemValue(key, v, selector);
 }
 
 void FakeAppServices::sendDebugText(const QByteArray& utf8Line)

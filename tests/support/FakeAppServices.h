@@ -11,10 +11,13 @@
 #include <functional>
 
 #include "util/LuAppServices.h"
+#include "util/LuSystemValue.h"
 
 // Stands in for the application core, bus link and message system in tests.
-// Installs itself on construction and removes itself on destruction.
-class FakeAppServices : public QLuAppServices
+// Installs itself on construction and removes itself on destruction. As system value
+// source it answers the keys of m_sysValues and hands every other key on to the source
+// installed before.
+class FakeAppServices : public QLuAppServices, public QLuSystemValueSource
 {
 public:
     FakeAppServices();
@@ -29,7 +32,7 @@ public:
     bool boCanSendDebugText() override { return m_boDebugReady; }
     void sendDebugText(const QByteArray& utf8Line) override;
     bool boShowLogMessage(int msgType, const QString& line) override;
-    QVariant systemValue(int key, int selector) override { Q_UNUSED(selector); return m_sysValues.value(key); }
+    void systemValue(int key, QVariant& v, int selector) override;
 
     QByteArrayList debugTexts() const;
     QList<QPair<int, QString>> shownMessages() const;
@@ -48,6 +51,7 @@ public:
     QHash<int, QVariant> m_sysValues;
 
 private:
+    QLuSystemValueSource* m_pPreviousSource = nullptr;
     mutable QMutex m_mutex;
     QByteArrayList m_debugTexts;
     QList<QPair<int, QString>> m_shown;

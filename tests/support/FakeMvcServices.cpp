@@ -16,11 +16,22 @@ void notifyParent(QLuBasicModel* pModel, int key)
 FakeMvcServices::FakeMvcServices()
 {
     QLuMvcServices::set(this);
+    m_pPreviousSource = QLuSystemValueSource::set(this);
 }
 
 FakeMvcServices::~FakeMvcServices()
 {
+    if (QLuSystemValueSource::pGet() == this)
+        QLuSystemValueSource::set(m_pPreviousSource);
     QLuMvcServices::set(nullptr);
+}
+
+void FakeMvcServices::systemValue(int key, QVariant& v, int selector)
+{
+    if (m_pSystemModel)
+        m_pSystemModel->value(key, v, selector, true);
+    else if (m_pPreviousSource)
+        m_pPreviousSource->systemValue(key, v, selector);
 }
 
 void FakeMvcServices::setFocus(QLuBasicModel* pModel, bool flag)

@@ -7,17 +7,21 @@
 #include <QSet>
 
 #include "core/LuMvcServices.h"
+#include "util/LuSystemValue.h"
 
 // Stands in for the model handler and the view handler. Installs itself on
 // construction and removes itself on destruction. Views are opaque handles
 // (never dereferenced) made by view(); registerView makes pGetView find one.
-class FakeMvcServices : public QLuMvcServices
+// System keys are answered by m_pSystemModel, or by the source installed before while
+// it has none.
+class FakeMvcServices : public QLuMvcServices, public QLuSystemValueSource
 {
 public:
     FakeMvcServices();
     ~FakeMvcServices() override;
 
     QLuBasicModel* pGetSystemModel() override { return m_pSystemModel; }
+    void systemValue(int key, QVariant& v, int selector) override;
     bool boIsChannelUsed(u16_t channel) override { return m_usedChannels.contains(channel); }
     // Moves the focus the way the model handler does, focus notifications included.
     void setFocus(QLuBasicModel* pModel, bool flag) override;
@@ -47,6 +51,9 @@ public:
     QList<QPair<QLuBasicController*, enView_t>> m_linkAndShow;
     QList<QPair<QLuBasicView*, int>> m_updates;
     QList<QPair<bool, bool>> m_focusHome;
+
+private:
+    QLuSystemValueSource* m_pPreviousSource = nullptr;
 };
 
 #endif

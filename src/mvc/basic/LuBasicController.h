@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QVariant>
 
+#include "core/LuDptLinks.h"
 #include "core/LuMvcTypes.h"
 #include "core/LuObject.h"
 
@@ -15,7 +16,7 @@ class QLuEvent;
 // Base of every function's controller: input handling, sub-controllers, view linking
 // and the controller side of the value protocol. Constructed as a member of its model
 // with the model as QObject parent; a concrete class implements enGetView and setState.
-class QLuBasicController : public QLuObject
+class QLuBasicController : public QLuObject, public QLuDptSubscriber
 {
     Q_OBJECT
 public:
@@ -35,7 +36,7 @@ public:
     virtual QVariant& doValuePreSub(int key, QVariant& v, Selector_t sel) const;
     virtual QVariant& doValuePreSubChain(int key, QVariant& v, Selector_t sel) const;
     virtual void doCommand(int command);
-    virtual void updatedDataByModel(int key);
+    void updatedDataByModel(int key) override;
     virtual void doInit();
     virtual void doReInit();
     virtual void doPreRun();

@@ -7,6 +7,7 @@
 
 #include "ipc/LuDPT.h"
 #include "ipc/LuEmib.h"
+#include "core/LuDptLinks.h"
 #include "core/LuMvcTypes.h"
 #include "core/LuObject.h"
 
@@ -27,7 +28,7 @@ class QLuLogger;
 //       enModelKind_t enGetModelKind() const override { return enModelKindListElement; }
 //       const bool* pGetFeatureTable() const override { static const bool t[8] = {true}; return t; }
 //   };
-class QLuBasicModel : public QLuObject
+class QLuBasicModel : public QLuObject, public QLuDptOwner
 {
     Q_OBJECT
 public:
@@ -113,13 +114,13 @@ public:
     virtual void TimeChanged(int change);
     // The class's table of enFeatureCount entries.
     virtual const bool* pGetFeatureTable() const = 0;
-    virtual GuiId_t GetGuiId() const = 0;
+    GuiId_t GetGuiId() const override = 0;
     virtual FunctionCode_t GetFunctionCode() const = 0;
     virtual GuiId_t GetParentGuiId() const = 0;
     virtual u8_t GetGuiPos() const = 0;
     virtual void SetParentGuiId(GuiId_t id) = 0;
     virtual void SetGuiPos(u8_t pos) = 0;
-    virtual u16_t u16GetChannel() const;
+    u16_t u16GetChannel() const override;
 
     // Class name, GUI id and channel, for log records.
     QString strGetDescription() const;

@@ -3,17 +3,11 @@
 #include <utility>
 
 #include "mvc/basic/LuBasicController.h"
-#include "mvc/dimm/LuDimmSwitchMVC.h"
-#include "mvc/jalousie/LuJalousieMVC.h"
-#include "mvc/list/LuListMenuModel.h"
+#include "mvc/handler/LuFamilyRegistry.h"
 #include "util/LuLog.h"
 #include "mvc/msg/LuMessageMVC.h"
 #include "mvc/system/LuSystemModel.h"
-#include "mvc/wert/LuTextWertAnzeigeMVC.h"
 #include "mvc/handler/LuViewHandler.h"
-#include "mvc/wert/LuWertSchalterMVC.h"
-#include "mvc/wert/LuWertSenderMVC.h"
-#include "mvc/wert/LuWertSzene.h"
 
 namespace {
 // GUI thread only, like the handler itself.
@@ -65,6 +59,7 @@ QLuModelHandler::QLuModelHandler(QObject* parent)
     clearDownloadData();
     s_pModelHandler = this;
     QLuMvcServices::set(this);
+    QLuSystemValueSource::set(this);
     readAllPersistentSettings();
     createSystemModel();
     // The PIN-code input model has no class yet: m_pPinCodeModel stays null until it has.
@@ -98,51 +93,31 @@ QLuModelHandler::~QLuModelHandler()
         delete *ppTimer;
         *ppTimer = nullptr;
     }
+    if (QLuSystemValueSource::pGet() == this)
+        QLuSystemValueSource::set(nullptr);
     QLuMvcServices::set(nullptr);
     s_pModelHandler = nullptr;
 }
 
 void QLuModelHandler::registerCreators()
 {
-    struct sRow_t
+    for (const QLuFamilyRegistry::sCreator_t& c : QLuFamilyRegistry::creators())
+        RegisterModelCreator(c.appId, c.pCreateFn, c.minSize, c.pUpdateFn);
+    // The functions whose classes are not built yet: a record of their AppId that passes
+    // the size check gets the "can't create model" record.
+    const struct
     {
         u16_t appId;
-        ModelFn_t pCreate;
         size_t minSize;
-        ModelFn_t pUpdate;
+    } reserved[] = {
+        {0xC00C, 15}, {0xC00B, 27}, {0xC00D, 15}, {0xC018, 67},  {0xC014, 71},  {0xC00E, 18}, {0xC01A, 14},
+        {0xC01B, 17}, {0xC011, 13}, {0xC012, 184}, {0xC016, 296}, {0xC01D, 20}, {0xC01E, 9},  {0xC036, 113},
+        {0xC004, 9},
     };
-    // The classes of the function models join this table as they are built; until then a
-    // record of their AppId gets the "can't create model" record.
-    const sRow_t rows[] = {
-        {0xC019, &QLuListMenuModel::pGetListInstance, QLuListMenuModel::GetConfigSize(), &QLuListMenuModel::pUpdateModel},
-        {0xC007, &QLuAbsDimmSwitchModel::pGetInstance, QLuAbsDimmSwitchModel::GetConfigSize(), nullptr},
-        {0xC003, &QLuRelDimmSwitchModel::pGetInstance, QLuRelDimmSwitchModel::GetConfigSize(), nullptr},
-        {0xC005, &QLuWertSzeneModel::pGetInstance, QLuWertSzeneModel::GetConfigSize(), nullptr},
-        {0xC009, &QLuWertSenderModel::pGetInstance, QLuWertSenderModel::GetConfigSize(), nullptr},
-        {0xC00F, &QLuWertSender2Model::pGetInstance, QLuWertSender2Model::GetConfigSize(), nullptr},
-        {0xC008, &QLuJalousieModel::pGetInstance, QLuJalousieModel::GetConfigSize(), nullptr},
-        {0xC013, &QLuJalousie2Model::pGetInstance, QLuJalousie2Model::GetConfigSize(), nullptr},
-        {0xC00C, nullptr, 15, nullptr},
-        {0xC00B, nullptr, 27, nullptr},
-        {0xC006, &QLuWertSchalterModel::pGetInstance, QLuWertSchalterModel::GetConfigSize(), nullptr},
-        {0xC00D, nullptr, 15, nullptr},
-        {0xC018, nullptr, 67, nullptr},
-        {0xC014, nullptr, 71, nullptr},
-        {0xC00E, nullptr, 18, nullptr},
-        {0xC01A, nullptr, 14, nullptr},
-        {0xC022, &QLuTextWertAnzeigeModel::pGetInstance, QLuTextWertAnzeigeModel::GetConfigSize(), nullptr},
-        {0xC01B, nullptr, 17, nullptr},
-        {0xC011, nullptr, 13, nullptr},
-        {0xC012, nullptr, 184, nullptr},
-        {0xC016, nullptr, 296, nullptr},
-        {0xC01D, nullptr, 20, nullptr},
-        {0xC01E, nullptr, 9, nullptr},
-        {0xC036, nullptr, 113, nullptr},
-        {0xC004, nullptr, 9, nullptr},
-        {0xC00A, nullptr, QLuSystemModel::GetConfigSize(), &QLuSystemModel::pUpdateInstance},
-    };
-    for (const sRow_t& row : rows)
-        RegisterModelCreator(row.appId, row.pCreate, row.minSize, row.pUpdate);
+    for (const auto& row : reserved)
+        if (!m_ModelCreatorMap.contains(row.appId))
+            RegisterModelCreator(row.appId, nullptr, row.minSize, nullptr);
+    RegisterModelCreator(cAppIdSystem, nullptr, QLuSystemModel::GetConfigSize(), &QLuSystemModel::pUpdateInstance);
 }
 
 bool QLuModelHandler::RegisterModelCreator(u16_t appId, ModelFn_t pCreate, size_t minSize, ModelFn_t pUpdate)
@@ -459,6 +434,12 @@ QLuBasicModel* QLuModelHandler::pGetSystemModel()
     return m_pSystemModel;
 }
 
+void QLuModelHandler::systemValue(int key, QVariant& v, int selector)
+{
+    if (m_pSystemModel)
+        m_pSystemModel->value(key, v, selector, true);
+}
+
 bool QLuModelHandler::boIsChannelUsed(u16_t channel)
 {
     return m_Channel2ModelMap.contains(channel);
@@ -472,8 +453,8 @@ QLuBasicModel* QLuModelHandler::pGetSpecialModel(int which)
 int QLuModelHandler::iGetListType(const QLuBasicModel* pModel)
 {
     // A direct list has the kind of a zoomed list: only the list itself knows its type.
-    if (const QLuListMenuModel* pList = qobject_cast<const QLuListMenuModel*>(pModel))
-        return pList->enGetListType();
+    if (const int type = QLuFamilyRegistry::iListType(pModel); type >= 0)
+        return type;
     switch (pModel ? pModel->enGetModelKind() : QLuBasicModel::enModelKindUnknown) {
     case QLuBasicModel::enModelKindCircleList:
         return 0;

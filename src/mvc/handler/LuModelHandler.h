@@ -16,6 +16,7 @@
 #include "core/LuMvcServices.h"
 #include "core/LuObject.h"
 #include "qtx/LuTimerDateTime.h"
+#include "util/LuSystemValue.h"
 
 class QLuMessageDefModel;
 class QLuMessageModel;
@@ -24,7 +25,7 @@ class QLuSystemModel;
 // The one owner of every function model: the creator registry, the registered models by
 // channel and GuiId, the special models, the configuration life cycle and the persistent
 // data of the models. Everything runs on the GUI thread.
-class QLuModelHandler : public QLuObject, public QLuMvcServices
+class QLuModelHandler : public QLuObject, public QLuMvcServices, public QLuSystemValueSource
 {
     Q_OBJECT
 public:
@@ -86,6 +87,7 @@ public:
     // Channels and application ids that the handler itself tells apart.
     enum : u16_t { cChannelLocal = 999, cChannelRefused = 0xFFFF };
     enum : FunctionCode_t {
+        cAppIdSystem = 0xC00A,
         cAppIdMessageDef = 0xC00E,
         cAppIdTimer = 0xC011,
         cAppIdWeeklyTimer = 0xC012,
@@ -202,6 +204,8 @@ public:
 
     // What models and controllers reach through the services interface.
     QLuBasicModel* pGetSystemModel() override;
+    // What the layers below the models read of the system model.
+    void systemValue(int key, QVariant& v, int selector) override;
     bool boIsChannelUsed(u16_t channel) override;
     void setFocus(QLuBasicModel* pModel, bool flag) override;
     void focusHome(bool flag1, bool flag2) override;

@@ -8,10 +8,8 @@
 #include <optional>
 
 #include "mvc/basic/LuBasicController.h"
-#include "mvc/list/LuDirectList.h"
-#include "mvc/list/LuGenericList.h"
+#include "mvc/handler/LuFamilyRegistry.h"
 #include "util/LuLog.h"
-#include "mvc/mainmenu/LuMainMenuMVC.h"
 #include "util/LuSecrets.h"
 #include "mvc/handler/LuStdLocalModel.h"
 #include "mvc/system/LuSystemModel.h"
@@ -165,24 +163,26 @@ void QLuModelHandler::defineStdConfig()
     const GuiId_t mainMenu = guiIdOfKey(enSysKeyMainMenuGuiId);
     const GuiId_t systemMenu = guiIdOfKey(enSysKeySystemMenuGuiId);
     const GuiId_t deviceSettings = guiIdOfKey(enSysKeyDeviceSettingsListGuiId);
-    registerStdModel(QLuMainMenuModel::pCreateStd(mainMenu, enMhKeyTitleCircleMenu));
+    const QLuFamilyRegistry::sStdLists_t& lists = QLuFamilyRegistry::stdLists();
     enum : int { cKeyListTitleKey = 5304 };
-    QLuGenericListModel* pSystemMenu =
-        new QLuGenericListModel(this, systemMenu, mainMenu, 0, QString(), 0, enPixKmSystem, false);
-    pSystemMenu->setVal(cKeyListTitleKey, int(enMhKeyTitleSystemMenu), cNoSelector, true);
-    registerStdModel(pSystemMenu);
-    registerStdModel(new QLuDummyListModel(this, guiIdOfKey(enSysKeyPrimaryDummyListGuiId), 0, 0));
+    auto titled = [](QLuBasicModel* pList, int titleKey) {
+        pList->setVal(cKeyListTitleKey, titleKey, cNoSelector, true);
+        return pList;
+    };
+    // A program without the list families has no standard lists.
+    if (QLuFamilyRegistry::CircleFn_t pMainMenu = QLuFamilyRegistry::pMainMenuFn())
+        registerStdModel(pMainMenu(mainMenu, enMhKeyTitleCircleMenu));
+    if (lists.pGeneric)
+        registerStdModel(titled(lists.pGeneric(this, systemMenu, mainMenu, 0, enPixKmSystem), enMhKeyTitleSystemMenu));
+    if (lists.pDummy)
+        registerStdModel(lists.pDummy(this, guiIdOfKey(enSysKeyPrimaryDummyListGuiId)));
     add(QLuBasicModel::enModelKindStatusLine, cAppIdStatusLine, u16GetNextLocalGuiId(), 0, 0);
-    QLuGenericListModel* pDeviceSettings =
-        new QLuGenericListModel(this, deviceSettings, systemMenu, 0, QString(), 0, 0, false);
-    pDeviceSettings->setVal(cKeyListTitleKey, int(enMhKeyTitleDeviceSettings), cNoSelector, true);
-    registerStdModel(pDeviceSettings);
+    if (lists.pGeneric)
+        registerStdModel(titled(lists.pGeneric(this, deviceSettings, systemMenu, 0, 0), enMhKeyTitleDeviceSettings));
     add(QLuBasicModel::enModelKindListElement, cAppIdLocal, u16GetNextLocalGuiId(), systemMenu, 1);
     const GuiId_t deviceLockList = u16GetNextLocalGuiId();
-    QLuListMenuModel* pDeviceLockList = new QLuListMenuModel(this, deviceLockList, systemMenu, 2, QString(), 0, 0, false,
-                                                             QLuListMenuModel::enListTypeZoomed, enColorSchemeNeutral);
-    pDeviceLockList->setVal(cKeyListTitleKey, int(enMhKeyTitleDeviceLock), cNoSelector, true);
-    registerStdModel(pDeviceLockList);
+    if (lists.pZoomed)
+        registerStdModel(titled(lists.pZoomed(this, deviceLockList, systemMenu, 2), enMhKeyTitleDeviceLock));
     add(QLuBasicModel::enModelKindZoomedListElement, cAppIdDeviceBlock, u16GetNextLocalGuiId(), deviceLockList, 0);
     add(QLuBasicModel::enModelKindListElement, cAppIdLocal, u16GetNextLocalGuiId(), deviceSettings, 0);
     add(QLuBasicModel::enModelKindListElement, cAppIdLocal, u16GetNextLocalGuiId(), deviceSettings, 1);

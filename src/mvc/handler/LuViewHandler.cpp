@@ -3,21 +3,15 @@
 #include <QSettings>
 
 #include "mvc/basic/LuBasicController.h"
-#include "mvc/sub/LuDateDialogView.h"
+#include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/view/LuDimmDlgView.h"
 #include "mvc/view/LuGenericFocusDlgView.h"
-#include "mvc/list/LuGenericListView.h"
 #include "mvc/handler/LuHelperView.h"
-#include "mvc/list/LuListViews.h"
 #include "util/LuLog.h"
-#include "mvc/mainmenu/LuMainMenuView.h"
-#include "mvc/dimm/LuMediaVolumeView.h"
 #include "mvc/handler/LuRootView.h"
 #include "util/LuSettings.h"
 #include "mvc/view/LuStackedView.h"
 #include "mvc/handler/LuStandbyView.h"
-#include "mvc/wert/LuTextWertAnzeigeMVC.h"
-#include "mvc/sub/LuTimeDialogView.h"
 
 namespace {
 // GUI thread only, like the handler itself.
@@ -176,8 +170,8 @@ void QLuViewHandler::createViews()
     placeView(pFunctionStack, enViewFunctionStack, QRect(0, T, W, F));
     registerView(enViewFunctionStack, pFunctionStack, titledView);
     // The version list 19 joins the function stack here.
-    registerView(enViewGenericList, new QLuGenericListView(pFunctionStack, enViewGenericList), enViewFunctionStack);
-    registerView(enViewSimpleList, new QLuSimpleListView(pFunctionStack), enViewFunctionStack);
+    registerFamilyView(enViewGenericList, pFunctionStack, enViewFunctionStack);
+    registerFamilyView(enViewSimpleList, pFunctionStack, enViewFunctionStack);
 
     QLuHelperView* pDialogArea = new QLuHelperView(pFunctionStack, QStringLiteral("DialogArea"), true);
     const enView_t dialogArea = registerHelperView(pDialogArea, enViewFunctionStack);
@@ -187,28 +181,32 @@ void QLuViewHandler::createViews()
     registerView(enViewDimmDlg, new QLuDimmDlgView(pDialogStack), enViewDialogStack);
     registerView(enViewGenericFocusDlg, new QLuGenericFocusDlgView(pDialogStack, enViewGenericFocusDlg),
                  enViewDialogStack);
-    registerView(enViewMediaVolume, new QLuMediaVolumeView(pDialogStack), enViewDialogStack);
+    registerFamilyView(enViewMediaVolume, pDialogStack, enViewDialogStack);
     // The other dialogs join the dialog stack here, in this order: media control 32, media
     // volume 33, PIN code 34, date 35, time 36, timer 37, room temperature controller main
     // page 25, set point 38, fan 39.
-    registerView(enViewDateDialog, new QLuDateDialogView(pDialogStack), enViewDialogStack);
-    registerView(enViewTimeDialog, new QLuTimeDialogView(pDialogStack), enViewDialogStack);
+    registerFamilyView(enViewDateDialog, pDialogStack, enViewDialogStack);
+    registerFamilyView(enViewTimeDialog, pDialogStack, enViewDialogStack);
 
     QLuHelperView* pMainArea = new QLuHelperView(pFunctionStack, QStringLiteral("MainArea"), false);
     const enView_t mainArea = registerHelperView(pMainArea, enViewFunctionStack);
     // The main menu in MainArea: menu 14 at (0, 0, W, F - M), selected entry 15 at
     // (0, F - M, W, M), M being u16MainSelectedHeight times the stretch factor.
     const int M = c.u16MainSelectedHeight * s;
-    QLuMainMenuView* pMainMenu = new QLuMainMenuView(pMainArea);
-    placeView(pMainMenu, enViewMainMenu, QRect(0, 0, W, F - M));
-    registerView(enViewMainMenu, pMainMenu, mainArea);
-    QLuMainSelectedView* pMainSelected = new QLuMainSelectedView(pMainArea);
-    placeView(pMainSelected, enViewMainSelected, QRect(0, F - M, W, M));
-    registerView(enViewMainSelected, pMainSelected, mainArea);
+    if (QWidget* pMainMenu = pCreateFamilyView(enViewMainMenu, pMainArea)) {
+        placeView(pMainMenu, enViewMainMenu, QRect(0, 0, W, F - M));
+        registerView(enViewMainMenu, pMainMenu, mainArea);
+    }
+    if (QWidget* pMainSelected = pCreateFamilyView(enViewMainSelected, pMainArea)) {
+        placeView(pMainSelected, enViewMainSelected, QRect(0, F - M, W, M));
+        registerView(enViewMainSelected, pMainSelected, mainArea);
+    }
 
     // The list menu view holds the list stack as a child widget: the current entry's view
     // lies over the free row of the neighbour lines.
-    QLuListMenuView* pListMenu = new QLuListMenuView(pFunctionStack);
+    QWidget* pListMenu = pCreateFamilyView(enViewListMenu, pFunctionStack);
+    if (!pListMenu)
+        return;
     registerView(enViewListMenu, pListMenu, enViewFunctionStack);
     QLuStackedView* pListStack = new QLuStackedView(pListMenu);
     registerView(enViewListStack, pListStack, enViewListMenu);
@@ -218,8 +216,20 @@ void QLuViewHandler::createViews()
     pListStack->addGeometryChoice(cGeomList3NoScroll, ScaleRect(c.geomList3NoScroll, s, s));
     pListStack->setGeometryChoice(cGeomList2NoScroll);
     registerView(enViewGenericFocus, new QLuGenericFocusDlgView(pListStack, enViewGenericFocus), enViewListStack);
-    registerView(enViewTextWertAnzeige, new QLuTextWertAnzeigeView(pListStack), enViewListStack);
+    registerFamilyView(enViewTextWertAnzeige, pListStack, enViewListStack);
     // The list stack's other views join here: the sequence step dialog 23.
+}
+
+QWidget* QLuViewHandler::pCreateFamilyView(enView_t id, QWidget* pParent)
+{
+    QLuFamilyRegistry::ViewFn_t pMake = QLuFamilyRegistry::pViewFn(id);
+    return pMake ? pMake(pParent, id) : nullptr;
+}
+
+void QLuViewHandler::registerFamilyView(enView_t id, QWidget* pParent, enView_t parent)
+{
+    if (QWidget* pView = pCreateFamilyView(id, pParent))
+        registerView(id, pView, parent);
 }
 
 bool QLuViewHandler::registerView(enView_t id, QWidget* pWidget, enView_t parent)

@@ -63,6 +63,9 @@ public:
 
     void createViews();
     bool registerView(enView_t id, QWidget* pWidget, enView_t parent);
+    // The view a function family registered for id, null when no family did.
+    QWidget* pCreateFamilyView(enView_t id, QWidget* pParent);
+    void registerFamilyView(enView_t id, QWidget* pParent, enView_t parent);
     enView_t registerHelperView(QWidget* pWidget, enView_t parent);
 
     QWidget* pGetWidget(enView_t id) const;

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "support/FakeControllayer.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "support/LogCapture.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/view/LuBasicView.h"
@@ -88,12 +89,16 @@ struct Fixture
         LogCapture::install();
         QVERIFY(settingsDir.isValid());
         useSettingsFolder(settingsDir.path());
+        registerFunctionFamilies();
     }
     void setUp()
     {
         pLayer = new ControllayerFixture;
         pHandler = new Handler;
         QVERIFY(process(QLuEvent(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_CLEAR)));
+        // The numbers these tests read are formatted in the C locale; the system model
+        // (which numbers are formatted by) starts with a language of its own.
+        pHandler->pGetSystemModel()->setVal(enSysKeyLanguage, QStringLiteral("C"), 0, true);
         pList = new ListModel(pHandler);
         QVERIFY(pHandler->boRegisterLocalModel(pList));
     }

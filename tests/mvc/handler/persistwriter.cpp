@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mvc/handler/LuModelHandler.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "util/LuSettings.h"
 #include "mvc/handler/PersistTestModel.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     setIniPath(folder);
     setPersistentFolder(folder);
 
+    registerFunctionFamilies();
     QLuModelHandler handler(nullptr);
     std::vector<std::unique_ptr<PersistTestModel>> models;
     for (GuiId_t id = 1; id <= 4; ++id) {

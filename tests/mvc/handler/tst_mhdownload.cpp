@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "support/LogCapture.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuLinkEvents.h"
 #include "mvc/msg/LuMessageMVC.h"
@@ -109,6 +110,7 @@ void TstMhDownload::initTestCase()
 void TstMhDownload::init()
 {
     m_iNextRecord = 0;
+    registerFunctionFamilies();
     m_pHandler = new QLuModelHandler(nullptr);
     QVERIFY(m_pHandler->RegisterModelCreator(cAppIdRecord, &createRecordModel, cRecordSize, nullptr));
     m_pHandler->defineStdConfig();

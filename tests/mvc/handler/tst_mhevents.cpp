@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "support/FakeAppServices.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "support/FakeControllayer.h"
 #include "support/LogCapture.h"
 #include "ipc/LuGuiEvents.h"
@@ -145,6 +146,7 @@ void TstMhEvents::init()
     m_pServices = new FakeAppServices;
     m_pServices->m_pControllayer = m_pKnob;
     QLuModelHandler::setIdleControl(recordIdle);
+    registerFunctionFamilies();
     m_pHandler = new QLuModelHandler(nullptr);
     // The main menu with two functions; the first is its selected child, the start position.
     m_pMenu = new RecModel(m_pHandler, cMenuId, 0, 0, QLuBasicModel::enModelKindCircleList);
@@ -733,6 +735,7 @@ void TstMhEvents::sysDelayAtConstruction()
 {
     delete m_pHandler;
     const qint64 m = LogCapture::mark();
+    registerFunctionFamilies();
     m_pHandler = new QLuModelHandler(nullptr);
     // A screen saver is configured by default, with its delay of 60 s.
     QCOMPARE(count(m, enLogItemModelHandler, enLogModeExtraVerbose,

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "support/LogCapture.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/msg/LuMessageMVC.h"
 #include "mvc/handler/LuModelHandler.h"
@@ -193,6 +194,7 @@ inline void initSettings(QTemporaryDir& dir)
     LogCapture::install();
     QVERIFY(dir.isValid());
     useSettingsFolder(dir.path());
+    registerFunctionFamilies();
 }
 
 } // namespace MhTest

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "support/LogCapture.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "util/LuSettings.h"
@@ -236,6 +237,7 @@ void TstModelHandler::settingsGroup()
     pIni->setValue(QStringLiteral("ModelHandler/u32EventLiveTime"), 7);
     QLuModelHandler::readSettingsOnce();
     QCOMPARE(c.u32EventLiveTime, 500u);
+    registerFunctionFamilies();
     QLuModelHandler tmp(nullptr);
     QCOMPARE(c.u32EventLiveTime, 500u);
     QLuModelHandler::readSettings();
@@ -248,6 +250,7 @@ void TstModelHandler::settingsGroup()
 void TstModelHandler::init()
 {
     s_calls.clear();
+    registerFunctionFamilies();
     m_pHandler = new QLuModelHandler(nullptr);
 }
 

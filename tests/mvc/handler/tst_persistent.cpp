@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "support/LogCapture.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "util/LuSecrets.h"
 #include "util/LuSettings.h"
@@ -137,6 +138,7 @@ private:
     std::unique_ptr<QLuModelHandler> newHandler()
     {
         resetPersistentSettings();
+        registerFunctionFamilies();
         return std::make_unique<QLuModelHandler>(nullptr);
     }
     QString persistentPath() const { return m_dir->path() + QStringLiteral("/tst_persistentPersistentData.ini"); }

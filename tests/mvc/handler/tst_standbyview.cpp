@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "support/LogCapture.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "util/LuClock.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "util/LuSettings.h"
@@ -87,6 +88,7 @@ void tst_standbyview::initTestCase()
     LogCapture::install();
     QVERIFY(m_dir.isValid());
     useSettingsFolder(m_dir.path());
+    registerFunctionFamilies();
     m_pHandler = new QLuModelHandler(nullptr);
     QVERIFY(m_pHandler->pGetSystemModel());
 }

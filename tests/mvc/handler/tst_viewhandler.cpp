@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "support/FakeSystemModel.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "support/LogCapture.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/handler/LuHelperView.h"
@@ -86,6 +87,7 @@ private:
     QLuViewHandler& build(int stretch = 1)
     {
         m_pStand->m_pSystem->m_values.insert(enSysKeyStretchFactor, stretch);
+        registerFunctionFamilies();
         m_pHandler = new QLuViewHandler(nullptr);
         m_pHandler->createViews();
         return *m_pHandler;
@@ -159,6 +161,7 @@ void tst_viewhandler::constructionPublishesTheHandler()
     QCOMPARE(pGetViewHandler(), nullptr);
     QCOMPARE(pGetViewHandlerInstance(), nullptr);
     {
+        registerFunctionFamilies();
         QLuViewHandler handler(nullptr);
         QCOMPARE(pGetViewHandler(), &handler);
         QCOMPARE(pGetViewHandlerInstance(), static_cast<QLuViewHandlerInstance*>(&handler));

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "mvc/list/LuDirectList.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "ipc/LuGuiEvents.h"
 #include "mvc/system/LuSystemModel.h"
 #include "mvc/list/tst_listsupport.h"
@@ -64,6 +65,7 @@ private:
 void TstListController::init()
 {
     records().clear();
+    registerFunctionFamilies();
     m_pHandler = new QLuModelHandler(nullptr);
 }
 

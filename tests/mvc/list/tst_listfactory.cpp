@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "util/LuConfigBuilder.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "mvc/list/LuDirectList.h"
 #include "util/LuLog.h"
 #include "mvc/list/tst_listsupport.h"
@@ -44,6 +45,7 @@ private:
 
 void TstListFactory::init()
 {
+    registerFunctionFamilies();
     m_pHandler = new QLuModelHandler(nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "mvc/list/LuDirectList.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "util/LuPixTypes.h"
 #include "mvc/system/LuSystemModel.h"
 #include "mvc/list/tst_listsupport.h"
@@ -39,6 +40,7 @@ private:
 
 void TstListModel::init()
 {
+    registerFunctionFamilies();
     m_pHandler = new QLuModelHandler(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "support/FakeSystemModel.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "support/LogCapture.h"
 #include "mvc/list/LuListViews.h"
 #include "util/LuLog.h"
@@ -386,6 +387,7 @@ private slots:
     // The list menu view holds the list stack, so the current entry's view lies over its free row.
     void viewHandlerPlacesTheListViews()
     {
+        registerFunctionFamilies();
         QLuViewHandler handler(nullptr);
         handler.createViews();
         QLuBasicView* pListMenu = handler.pGetView(enViewListMenu);

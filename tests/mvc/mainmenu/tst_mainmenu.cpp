@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "support/LogCapture.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "util/LuConfigBuilder.h"
 #include "ipc/LuGuiEvents.h"
 #include "mvc/mainmenu/LuMainMenuMVC.h"
@@ -135,6 +136,7 @@ private slots:
         LogCapture::install();
         QVERIFY(m_dir.isValid());
         useSettingsFolder(m_dir.path());
+        registerFunctionFamilies();
         QSettings* pIni = pGetIniSettings();
         // Queued knob events must not grow too old while a slow test machine works them off;
         // no timer of the circle fires while a test runs, the steps are driven by hand.

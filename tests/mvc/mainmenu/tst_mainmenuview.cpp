@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "support/FakeSystemModel.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "support/LogCapture.h"
 #include "mvc/mainmenu/LuMainMenuView.h"
 #include "qtx/LuPixHandler.h"
@@ -573,6 +574,7 @@ private slots:
     // entry, and its designed places are screen positions.
     void placedInTheViewTree()
     {
+        registerFunctionFamilies();
         QLuViewHandler* pHandler = new QLuViewHandler(nullptr);
         pHandler->createViews();
         auto* pMenu = qobject_cast<QLuMainMenuView*>(pHandler->pGetView(enViewMainMenu));

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "support/LogCapture.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "mvc/sub/LuFileBrowserSubController.h"
 #include "mvc/msg/LuMessageMVC.h"
 #include "mvc/handler/LuModelHandler.h"
@@ -364,6 +365,7 @@ void TestFileBrowserSub::missingCardMessage()
     QTemporaryDir settings;
     useSettingsFolder(settings.path());
     Tree tree;
+    registerFunctionFamilies();
     QLuModelHandler handler(nullptr);
     QLuMessageDefModel::defineStdMessages(&handler);
     QLuMessageDefModel* pDef = handler.pGetMessageDefModel(QLuMsg::enMsgTypeMissingSdCard);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "support/FakeControllayer.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "util/LuClock.h"
 #include "util/LuConfigBuilder.h"
 #include "ipc/LuDataPointEvents.h"
@@ -152,6 +153,7 @@ void SystemDeviceTest::start(const QVariantMap& extra, bool boNewIni)
         resetPersistentSettings();
         QLuSystemModel::resetStaticConfig();
     }
+    registerFunctionFamilies();
     m_pHandler = std::make_unique<QLuModelHandler>(nullptr);
     QVERIFY(system());
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "util/LuClock.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "qtx/LuPainter.h"
 #include "qtx/LuPixHandler.h"
@@ -74,6 +75,7 @@ void SystemKeysTest::start(const QVariantMap& extra)
     m_pFolder->use(values);
     m_pFolder->writeFile(QStringLiteral("max_brightness"), "1024\n");
     m_pFolder->writeFile(QStringLiteral("serialnumber"), "SN-4711\n");
+    registerFunctionFamilies();
     m_pHandler = std::make_unique<QLuModelHandler>(nullptr);
     QVERIFY(system());
 }

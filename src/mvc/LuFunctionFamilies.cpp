@@ -1,0 +1,23 @@
+#include "mvc/LuFunctionFamilies.h"
+
+#include "mvc/dimm/LuDimmFamily.h"
+#include "mvc/jalousie/LuJalousieFamily.h"
+#include "mvc/list/LuListFamily.h"
+#include "mvc/mainmenu/LuMainMenuFamily.h"
+#include "mvc/sub/LuSubFamily.h"
+#include "mvc/wert/LuWertFamily.h"
+
+void registerFunctionFamilies()
+{
+    static bool s_boRegistered = false;
+    if (s_boRegistered)
+        return;
+    s_boRegistered = true;
+    // The order of the creators is today's order of the model handler's table.
+    registerListFamily();
+    registerDimmFamily();
+    registerWertFamily();
+    registerJalousieFamily();
+    registerMainMenuFamily();
+    registerSubDialogs();
+}

@@ -1,0 +1,70 @@
+#include "mvc/handler/LuFamilyRegistry.h"
+
+#include <QHash>
+
+namespace {
+struct sRegistry_t
+{
+    QList<QLuFamilyRegistry::sCreator_t> creators;
+    QHash<int, QLuFamilyRegistry::ViewFn_t> views;
+    QLuFamilyRegistry::CircleFn_t pMainMenu = nullptr;
+    QLuFamilyRegistry::sStdLists_t stdLists{nullptr, nullptr, nullptr};
+    int (*pListType)(const QLuBasicModel*) = nullptr;
+};
+
+sRegistry_t& registry()
+{
+    static sRegistry_t s_registry;
+    return s_registry;
+}
+}
+
+void QLuFamilyRegistry::addCreator(u16_t appId, ModelFn_t pCreate, size_t minSize, ModelFn_t pUpdate)
+{
+    registry().creators.append(sCreator_t{appId, pCreate, minSize, pUpdate});
+}
+
+void QLuFamilyRegistry::addView(enView_t id, ViewFn_t pMake)
+{
+    registry().views.insert(id, pMake);
+}
+
+void QLuFamilyRegistry::setMainMenu(CircleFn_t pCreate)
+{
+    registry().pMainMenu = pCreate;
+}
+
+void QLuFamilyRegistry::setStdLists(const sStdLists_t& lists)
+{
+    registry().stdLists = lists;
+}
+
+void QLuFamilyRegistry::setListTypeFn(int (*pListType)(const QLuBasicModel* pModel))
+{
+    registry().pListType = pListType;
+}
+
+const QList<QLuFamilyRegistry::sCreator_t>& QLuFamilyRegistry::creators()
+{
+    return registry().creators;
+}
+
+QLuFamilyRegistry::ViewFn_t QLuFamilyRegistry::pViewFn(enView_t id)
+{
+    return registry().views.value(id, nullptr);
+}
+
+QLuFamilyRegistry::CircleFn_t QLuFamilyRegistry::pMainMenuFn()
+{
+    return registry().pMainMenu;
+}
+
+const QLuFamilyRegistry::sStdLists_t& QLuFamilyRegistry::stdLists()
+{
+    return registry().stdLists;
+}
+
+int QLuFamilyRegistry::iListType(const QLuBasicModel* pModel)
+{
+    return registry().pListType ? registry().pListType(pModel) : -1;
+}

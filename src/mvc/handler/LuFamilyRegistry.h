@@ -1,0 +1,58 @@
+#ifndef LUFAMILYREGISTRY_H
+#define LUFAMILYREGISTRY_H
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstddef>
+
+#include "core/LuMvcTypes.h"
+
+class QLuBasicModel;
+class QObject;
+class QWidget;
+
+// Where the function families hand the handlers what only they know: the creators of their
+// models by AppId, the views they share, and the lists of the standard configuration. Each
+// family folder registers itself with one call at start-up, before the handlers exist, so
+// that the handlers know no family and a new family is a new folder and one line.
+class QLuFamilyRegistry
+{
+public:
+    typedef QLuBasicModel* (*ModelFn_t)(const QByteArray& config, u16_t channel);
+    typedef QWidget* (*ViewFn_t)(QWidget* pParent, enView_t id);
+
+    struct sCreator_t
+    {
+        u16_t appId;
+        ModelFn_t pCreateFn;
+        size_t minSize;
+        ModelFn_t pUpdateFn;
+    };
+
+    typedef QLuBasicModel* (*CircleFn_t)(GuiId_t guiId, int titleKey);
+    // The lists the model handler builds its standard configuration from, below the main
+    // menu. The model handler sets their title keys.
+    struct sStdLists_t
+    {
+        QLuBasicModel* (*pGeneric)(QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos, IconId_t icon);
+        QLuBasicModel* (*pDummy)(QObject* pParent, GuiId_t guiId);
+        QLuBasicModel* (*pZoomed)(QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos);
+    };
+
+    static void addCreator(u16_t appId, ModelFn_t pCreate, size_t minSize, ModelFn_t pUpdate = nullptr);
+    static void addView(enView_t id, ViewFn_t pMake);
+    static void setMainMenu(CircleFn_t pCreate);
+    static void setStdLists(const sStdLists_t& lists);
+    // The list type of a model (as the services interface names it), -1 for a model that
+    // is no list of the registered list family.
+    static void setListTypeFn(int (*pListType)(const QLuBasicModel* pModel));
+
+    static const QList<sCreator_t>& creators();
+    static ViewFn_t pViewFn(enView_t id);
+    static CircleFn_t pMainMenuFn();
+    static const sStdLists_t& stdLists();
+    static int iListType(const QLuBasicModel* pModel);
+};
+
+#endif
