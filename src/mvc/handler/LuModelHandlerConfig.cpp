@@ -13,6 +13,7 @@
 #include "util/LuLog.h"
 #include "mvc/mainmenu/LuMainMenuMVC.h"
 #include "util/LuSecrets.h"
+#include "util/LuValueKeys.h"
 #include "mvc/handler/LuStdLocalModel.h"
 #include "mvc/system/LuSystemModel.h"
 #include "mvc/handler/LuViewHandler.h"
@@ -166,22 +167,21 @@ void QLuModelHandler::defineStdConfig()
     const GuiId_t systemMenu = guiIdOfKey(enSysKeySystemMenuGuiId);
     const GuiId_t deviceSettings = guiIdOfKey(enSysKeyDeviceSettingsListGuiId);
     registerStdModel(QLuMainMenuModel::pCreateStd(mainMenu, enMhKeyTitleCircleMenu));
-    enum : int { cKeyListTitleKey = 5304 };
     QLuGenericListModel* pSystemMenu =
         new QLuGenericListModel(this, systemMenu, mainMenu, 0, QString(), 0, enPixKmSystem, false);
-    pSystemMenu->setVal(cKeyListTitleKey, int(enMhKeyTitleSystemMenu), cNoSelector, true);
+    pSystemMenu->setVal(enKeyTitleKey, int(enMhKeyTitleSystemMenu), cNoSelector, true);
     registerStdModel(pSystemMenu);
     registerStdModel(new QLuDummyListModel(this, guiIdOfKey(enSysKeyPrimaryDummyListGuiId), 0, 0));
     add(QLuBasicModel::enModelKindStatusLine, cAppIdStatusLine, u16GetNextLocalGuiId(), 0, 0);
     QLuGenericListModel* pDeviceSettings =
         new QLuGenericListModel(this, deviceSettings, systemMenu, 0, QString(), 0, 0, false);
-    pDeviceSettings->setVal(cKeyListTitleKey, int(enMhKeyTitleDeviceSettings), cNoSelector, true);
+    pDeviceSettings->setVal(enKeyTitleKey, int(enMhKeyTitleDeviceSettings), cNoSelector, true);
     registerStdModel(pDeviceSettings);
     add(QLuBasicModel::enModelKindListElement, cAppIdLocal, u16GetNextLocalGuiId(), systemMenu, 1);
     const GuiId_t deviceLockList = u16GetNextLocalGuiId();
     QLuListMenuModel* pDeviceLockList = new QLuListMenuModel(this, deviceLockList, systemMenu, 2, QString(), 0, 0, false,
                                                              QLuListMenuModel::enListTypeZoomed, enColorSchemeNeutral);
-    pDeviceLockList->setVal(cKeyListTitleKey, int(enMhKeyTitleDeviceLock), cNoSelector, true);
+    pDeviceLockList->setVal(enKeyTitleKey, int(enMhKeyTitleDeviceLock), cNoSelector, true);
     registerStdModel(pDeviceLockList);
     add(QLuBasicModel::enModelKindZoomedListElement, cAppIdDeviceBlock, u16GetNextLocalGuiId(), deviceLockList, 0);
     add(QLuBasicModel::enModelKindListElement, cAppIdLocal, u16GetNextLocalGuiId(), deviceSettings, 0);
