@@ -2,10 +2,9 @@
 
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"
+#include "util/LuValueKeys.h"
 
 namespace {
-enum { cKeyGetsFocus = 800, cKeyLosesFocus = 801, cKeySuspended = 802, cKeyResumed = 803 };
-
 void notifyParent(QLuBasicModel* pModel, int key)
 {
     if (QLuBasicController* pParent = pModel->pGetParentController())
@@ -39,11 +38,11 @@ void FakeMvcServices::setFocus(QLuBasicModel* pModel, bool flag)
     QLuBasicModel* pOld = m_pFocus;
     if (pOld) {
         pOld->ClearFocus(pModel);
-        notifyParent(pOld, cKeyLosesFocus);
+        notifyParent(pOld, enKeyFocusCleared);
     }
     m_pFocus = pModel;
     pModel->SetFocus(flag, pOld);
-    notifyParent(pModel, cKeyGetsFocus);
+    notifyParent(pModel, enKeyFocusSet);
     if (QLuBasicController* pController = pModel->pGetController())
         linkAndShow(pController, pController->enGetActiveView());
 }
@@ -53,11 +52,11 @@ void FakeMvcServices::resumeFocus(QLuBasicModel* pModel)
     QLuBasicModel* pOld = m_pFocus;
     if (pOld) {
         pOld->SuspendFocus();
-        notifyParent(pOld, cKeySuspended);
+        notifyParent(pOld, enKeyFocusSuspended);
     }
     m_pFocus = pModel;
     pModel->ResumeFocus();
-    notifyParent(pModel, cKeyResumed);
+    notifyParent(pModel, enKeyFocusResumed);
 }
 
 void FakeMvcServices::focusHome(bool flag1, bool flag2)

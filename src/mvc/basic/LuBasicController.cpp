@@ -4,6 +4,7 @@
 #include "mvc/basic/LuBasicSubController.h"
 #include "ipc/LuEvent.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "core/LuMvcServices.h"
 
@@ -15,7 +16,6 @@ int s_iReadDepth = 0;
 int s_iWriteDepth = 0;
 
 enum : int {
-    cKeyDialogText = 19050,
     cSpecialModelStatusLine = 13,
     cMaxResumeSteps = 20
 };
@@ -132,16 +132,16 @@ bool QLuBasicController::setVal(int key, const QVariant& v, Selector_t sel, bool
 QVariant& QLuBasicController::doValue(int key, QVariant& v, Selector_t sel) const
 {
     switch (key) {
-    case 12004:
+    case enKeyElementActive:
         v = false;
         break;
-    case 18062:
+    case enKeyIconCount:
         v = 1;
         break;
-    case 18064:
+    case enKeyIconSize:
         v = 56;
         break;
-    case cKeyDialogText: {
+    case enKeyDialogText: {
         QVariant text;
         value(sel, text, cNoSelector, true);
         if (text.isValid() && !text.toString().isEmpty()) {

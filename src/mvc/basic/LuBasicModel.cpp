@@ -6,6 +6,7 @@
 #include "mvc/basic/LuBasicController.h"
 #include "ipc/LuEvent.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "core/LuMvcServices.h"
 
@@ -17,7 +18,6 @@ int s_iReadDepth = 0;
 int s_iWriteDepth = 0;
 
 enum : u16_t { cChannelLocal = 999, cChannelRefused = 0xFFFF };
-enum : int { cKeyTitle = 100 };
 // The title icon of a function that is not enabled (enPixListLock).
 enum : int { cIconListLock = 12003 };
 
@@ -81,15 +81,15 @@ bool QLuBasicModel::setVal(int key, const QVariant& v, Selector_t sel, bool warn
 
 QVariant& QLuBasicModel::doValue(int key, QVariant& v, Selector_t sel) const
 {
-    if (key >= 1000 && key <= 1255) {
+    if (key >= enKeyFirstListRow && key <= enKeyLastListRow) {
         switch (sel) {
-        case 19020:
+        case enKeyRowText:
             v = QString();
             break;
-        case 19022:
-        case 19024:
-        case 19025:
-        case 19027:
+        case enKeyRowLeftIcon:
+        case enKeyRowLeftSize:
+        case enKeyRowRightIcon:
+        case enKeyRowRightSize:
             v = 0;
             break;
         default:
@@ -98,39 +98,39 @@ QVariant& QLuBasicModel::doValue(int key, QVariant& v, Selector_t sel) const
         return v;
     }
     switch (key) {
-    case 101:
+    case enKeyOwnTitle:
         if (m_pController)
-            m_pController->value(cKeyTitle, v, cNoSelector, true);
+            m_pController->value(enKeyTitle, v, cNoSelector, true);
         break;
-    case 102:
+    case enKeyParentTitle:
         if (m_pParentModel)
-            m_pParentModel->value(cKeyTitle, v, cNoSelector, true);
+            m_pParentModel->value(enKeyTitle, v, cNoSelector, true);
         else
             v = QString();
         break;
-    case 103:
+    case enKeyIsStartModel:
         v = boIsStartModel();
         break;
-    case 104:
+    case enKeyIsInDirectList:
         v = boIsInDirectList();
         break;
-    case 120:
+    case enKeyEnableIndex:
         v = boHasFeature(enFeatureFreigabe) ? 1 : -1;
         break;
-    case 121:
+    case enKeyEnabled:
         v = boIstFreigegeben();
         break;
-    case 151:
-    case 18020:
-    case 18021:
-    case 18041:
+    case enKeyStateMark:
+    case enKeyStatusIcon:
+    case enKeyStatusIconAttr:
+    case enKeyTitleIconAttr:
         v = 0;
         break;
-    case 200:
-    case 18080:
+    case enKeyColorScheme:
+    case enKeyTopLineColor:
         v = int(u8GetColorScheme()) + 16;
         break;
-    case 500:
+    case enKeyOperationMode:
         if (!boIsAuthorised())
             v = 3;
         else if (boIstFreigegeben() || (m_pController && m_pController->boIsInSubState()))
@@ -138,26 +138,26 @@ QVariant& QLuBasicModel::doValue(int key, QVariant& v, Selector_t sel) const
         else
             v = 1;
         break;
-    case 804:
+    case enKeyDataPointValue:
         getDataPointValue(sel, v);
         break;
-    case 18001:
+    case enKeyWithScrollBar:
         v = false;
         break;
-    case 18022:
+    case enKeyStatusText:
         v = QString();
         break;
-    case 18023:
-    case 18043:
+    case enKeyStatusColor:
+    case enKeyTitleColor:
         v = 3;
         break;
-    case 18040:
+    case enKeyTitleIcon:
         v = boIstFreigegeben() ? 0 : int(cIconListLock);
         break;
-    case 19031:
+    case enKeyChildCount:
         v = childCount();
         break;
-    case 19032:
+    case enKeyHasChildren:
         v = childCount() > 0;
         break;
     default:

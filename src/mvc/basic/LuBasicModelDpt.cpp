@@ -7,10 +7,10 @@
 #include "ipc/LuDPTRelDimm.h"
 #include "ipc/LuDataPointEvents.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 
 namespace {
 enum : int { cAutoConfirmDelayMs = 250, cIndexMax = 255 };
-enum : int { cKeyFreigabeIndex = 120 };
 enum : u8_t { cFreigabeUsed = 0x01, cFreigabeInverted = 0x02 };
 
 }
@@ -276,7 +276,7 @@ bool QLuBasicModel::boIstFreigegeben() const
     if (!boHasFeature(enFeatureFreigabe) || !(mode & cFreigabeUsed))
         return true;
     QVariant v;
-    const int index = value(cKeyFreigabeIndex, v, cNoSelector, true).toInt();
+    const int index = value(enKeyEnableIndex, v, cNoSelector, true).toInt();
     if (index == -1) {
         LU_LOG(enLogItemModel, enLogModeSysDevError,
                QStringLiteral("DEV_ERROR: Objekt %1 hat Freigabe-Feature aber keinen Datenpunkt-Index")

@@ -4,14 +4,11 @@
 #include "mvc/basic/LuBasicModel.h"
 #include "ipc/LuEvent.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 
 namespace {
 enum : int {
-    cKeyTitle = 100,
-    cKeyTitleAbove = 102,
-    cKeyListName = 150,
-    cKeyOwnName = 701,
-    cKeyFocusTitle = 18042
+    cKeyOwnName = 701
 };
 }
 
@@ -54,14 +51,14 @@ QVariant QLuBasicSubController::value(int key, Selector_t sel) const
 QVariant& QLuBasicSubController::doValue(int key, QVariant& v, Selector_t sel) const
 {
     switch (key) {
-    case cKeyTitle:
-    case cKeyListName:
+    case enKeyTitle:
+    case enKeyName:
     case cKeyOwnName:
-    case cKeyFocusTitle:
+    case enKeyFocusTitle:
         if (m_iValueKey != cNoSubController && pGetMaster())
             pGetMaster()->value(m_iValueKey, v, cNoSelector, true);
         break;
-    case cKeyTitleAbove:
+    case enKeyParentTitle:
         if (const QLuBasicSubController* pParent = pGetParentSubController()) {
             pParent->doValueChain(cKeyOwnName, v, sel);
         } else if (QLuBasicController* pMaster = pGetMaster()) {

@@ -8,6 +8,7 @@
 #include "ipc/LuDPTAutoConfirm.h"
 #include "mvc/dimm/LuKnobEvents.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "core/LuMvcServices.h"
@@ -16,9 +17,6 @@
 
 namespace {
 enum : int {
-    cKeyTitle = 100,
-    cKeyName = 150,
-    cKeyEnabled = 121,
     cKeyShowPercent = 250,
     cKeyShowStatusIcon = 251,
     cKeySwitchOnTxt = 5101,
@@ -30,24 +28,9 @@ enum : int {
     cKeyStepSize = 5107,
     cKeyIncType = 5108,
     cKeyCode = 5109,
-    cKeyCodeBrighter = 5110,
-    cKeyCodeDarker = 5111,
-    cKeyValue = 5112,
-    cKeyStatusIconId = 18020,
-    cKeyStatusIconAttr = 18021,
-    cKeyStatusText = 18022,
-    cKeyFocusTitle = 18042,
-    cKeyFunctionText = 18060,
-    cKeyIconCount = 18062,
-    cKeyIconId = 18063,
-    cKeyIconSize = 18064,
-    cKeyMinText = 19001,
-    cKeyMaxText = 19002,
-    cKeyOkText = 19003,
-    cKeyPercent = 19004,
-    cKeyDialogText = 19050
+    cKeyValue = 5112
 };
-enum : int { cUpdateAll = -1, cUpdateIcons = 10301 };
+enum : int { cUpdateAll = -1 };
 enum : int { cTextMax = 160, cValueMax = 255 };
 enum : eDptIndex_t { cDptFreigabe = 1, cDptSchalten = 2, cDptDimmen = 3, cDptStatus = 4 };
 enum : int { cSubKeyParent = 1, cSubKeyDialog = 2, cSubKeyDirect = 3 };
@@ -88,25 +71,25 @@ QVariant& QLuBasicDimmSwitchController::doValue(int key, QVariant& v, Selector_t
     if (!pModel)
         return v;
     switch (key) {
-    case cKeyFunctionText:
+    case enKeyFunctionText:
         if (m_iState == enStateDimm)
-            value(cKeyDialogText, v, cKeyDimmTxt, true);
+            value(enKeyDialogText, v, cKeyDimmTxt, true);
         else if (m_iState == enStateDialog)
             pModel->value(cKeyDimmTxt, v, cNoSelector, true);
         else
             pModel->value(m_i16Value == 0 ? cKeySwitchOnTxt : cKeySwitchOffTxt, v, cNoSelector, true);
         break;
-    case cKeyIconCount:
+    case enKeyIconCount:
         v = 2;
         break;
-    case cKeyIconId:
-    case cKeyIconSize:
+    case enKeyIconId:
+    case enKeyIconSize:
         if (sel != 0 && sel != 1) {
             LU_LOG(enLogItemDevError, enLogModeError,
                    QStringLiteral("DEV_ERROR: wrong sub-key %1 (key %2)").arg(sel).arg(key));
             break;
         }
-        if (key == cKeyIconId) {
+        if (key == enKeyIconId) {
             QVariant icon;
             v = pModel->value(sel == 0 ? cKeySwitchIcon : cKeyDimmIcon, icon, cNoSelector, true).toInt();
         } else {
@@ -114,7 +97,7 @@ QVariant& QLuBasicDimmSwitchController::doValue(int key, QVariant& v, Selector_t
             v = sel == selected ? int(cIconSizeSelected) : int(cIconSizeOther);
         }
         break;
-    case cKeyStatusIconId: {
+    case enKeyStatusIcon: {
         QVariant show;
         QVariant icon;
         v = pModel->value(cKeyShowStatusIcon, show, cNoSelector, true).toBool()
@@ -122,10 +105,10 @@ QVariant& QLuBasicDimmSwitchController::doValue(int key, QVariant& v, Selector_t
                 : 0;
         break;
     }
-    case cKeyStatusIconAttr:
+    case enKeyStatusIconAttr:
         v = int(QLuPixHandler::enGetValueAttribut(int(qBound<i16_t>(0, m_i16Value, cValueMax)), int(cValueMax), 0));
         break;
-    case cKeyStatusText: {
+    case enKeyStatusText: {
         QVariant show;
         if (pModel->value(cKeyShowPercent, show, cNoSelector, true).toBool())
             v = tr("%L1%", "Formatstring Statuszeile Dimmen").arg(iPercent(m_i16Value));
@@ -133,22 +116,22 @@ QVariant& QLuBasicDimmSwitchController::doValue(int key, QVariant& v, Selector_t
             v = QString();
         break;
     }
-    case cKeyFocusTitle:
-        pModel->value(cKeyName, v, cNoSelector, true);
+    case enKeyFocusTitle:
+        pModel->value(enKeyName, v, cNoSelector, true);
         break;
-    case cKeyMinText:
+    case enKeyMinText:
         v = QStringLiteral("%L1").arg(tr("0", "Minimal-Wert im Dimmer-Slider-Dialog (links)").toInt());
         break;
-    case cKeyMaxText:
+    case enKeyMaxText:
         v = QStringLiteral("%L1").arg(tr("100", "Maximal-Wert im Dimmer-Slider-Dialog (rechts)").toInt());
         break;
-    case cKeyOkText:
+    case enKeyOkText:
         if (m_iState == enStateDirect)
-            value(cKeyFunctionText, v, cNoSelector, true);
+            value(enKeyFunctionText, v, cNoSelector, true);
         else
             v = tr("OK", "Ok-Text im Dimmer-Slider-Dialog (unten)");
         break;
-    case cKeyPercent:
+    case enKeyPercent:
         v = uint(u8_t(iPercent(m_i16Value)));
         break;
     case cKeyDimmTxt:
@@ -208,7 +191,7 @@ bool QLuBasicDimmSwitchController::doCustomLuEvent(QLuEvent* pEvent)
     case enStateSwitch:
         if (boIsTurnRight(pEvent)) {
             m_iState = enStateDimm;
-            updateViewData(cUpdateIcons, enViewOwn);
+            updateViewData(enKeyUpdateIcons, enViewOwn);
             return true;
         }
         if (boIsTurnLeft(pEvent))
@@ -226,7 +209,7 @@ bool QLuBasicDimmSwitchController::doCustomLuEvent(QLuEvent* pEvent)
             return boToParent(pEvent);
         if (boIsTurnLeft(pEvent)) {
             m_iState = enStateSwitch;
-            updateViewData(cUpdateIcons, enViewOwn);
+            updateViewData(enKeyUpdateIcons, enViewOwn);
             return true;
         }
         if (boIsReleaseKnob(pEvent)) {
@@ -266,7 +249,7 @@ void QLuBasicDimmSwitchController::show()
 bool QLuBasicDimmSwitchController::boIsEnabled() const
 {
     QVariant v;
-    return value(cKeyEnabled, v, cNoSelector, true).toBool();
+    return value(enKeyEnabled, v, cNoSelector, true).toBool();
 }
 
 QLuAbsDimmSwitchController::QLuAbsDimmSwitchController(QObject* parent) : QLuBasicDimmSwitchController(parent)
@@ -392,8 +375,8 @@ bool QLuRelDimmSwitchController::boDoDialogEvent(QLuEvent* pEvent)
 
 QVariant& QLuRelDimmSwitchController::doValue(int key, QVariant& v, Selector_t) const
 {
-    if (key == cKeyFunctionText && m_iState == enStateDialog)
-        value(cKeyOkText, v, cNoSelector, true);
+    if (key == enKeyFunctionText && m_iState == enStateDialog)
+        value(enKeyOkText, v, cNoSelector, true);
     return v;
 }
 
@@ -544,8 +527,8 @@ void QLuBasicDimmSwitchModel::createSwitchDpts()
 QVariant& QLuBasicDimmSwitchModel::doValue(int key, QVariant& v, Selector_t) const
 {
     switch (key) {
-    case cKeyTitle:
-    case cKeyName:
+    case enKeyTitle:
+    case enKeyName:
         v = m_strTitle;
         break;
     case cKeySwitchIcon:
@@ -725,10 +708,10 @@ QVariant& QLuRelDimmSwitchModel::doValue(int key, QVariant& v, Selector_t) const
     case cKeyDimmTxt:
         v = tr("Dimmen", "RelDimmSwitch-DimmTxt");
         break;
-    case cKeyCodeBrighter:
+    case enKeyCodeBrighter:
         v = uint(u8GetStepCode() + 8);
         break;
-    case cKeyCodeDarker:
+    case enKeyCodeDarker:
         v = uint(u8GetStepCode());
         break;
     default:

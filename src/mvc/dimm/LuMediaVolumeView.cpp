@@ -3,9 +3,9 @@
 #include "util/LuLog.h"
 #include "qtx/LuPixHandler.h"
 #include "util/LuSysKeys.h"
+#include "util/LuValueKeys.h"
 
 namespace {
-enum : int { cKeyTextColor = 154, cKeyShowBottomText = 15303, cKeyBottomText = 15304, cKeyDirection = 19033 };
 enum : int { cDirectionMinus = 1, cDirectionPlus = 2 };
 // Distance of the marks from the middle at stretch factor 1.
 enum : int { cMarkDistance = 100, cTextMargin = 10 };
@@ -44,7 +44,7 @@ void QLuMediaVolumeView::doPaint()
         rGetPixmap(enBitSliderNoFeedback, 0, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
     painter.drawPixmap(logger, "Slider", middle - QPoint(slider.width() / 2, slider.height() / 2), slider);
 
-    const int direction = valueOf(cKeyDirection, cNoSelector).toInt();
+    const int direction = valueOf(enKeyDirection, cNoSelector).toInt();
     if (direction == cDirectionMinus || direction == cDirectionPlus) {
         const bool boPlus = direction == cDirectionPlus;
         const QLuPixmap& mark = rGetPixmap(boPlus ? enBitSliderNoFeedbackPlus : enBitSliderNoFeedbackMinus, 0,
@@ -57,9 +57,9 @@ void QLuMediaVolumeView::doPaint()
     QFont font;
     const int S = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize3);
     QPen pen(Qt::SolidLine);
-    painter.setPenColorAndWidthKey(pen, enColorType_t(valueOf(cKeyTextColor, cNoSelector).toInt()), -1);
-    const QString text = valueOf(cKeyShowBottomText, cNoSelector).toBool()
-                             ? valueOf(cKeyBottomText, cNoSelector).toString()
+    painter.setPenColorAndWidthKey(pen, enColorType_t(valueOf(enKeyTextColor, cNoSelector).toInt()), -1);
+    const QString text = valueOf(enKeyShowBottomText, cNoSelector).toBool()
+                             ? valueOf(enKeyBottomText, cNoSelector).toString()
                              : tr("Zurück");
     const int margin = f * cTextMargin;
     painter.drawText(logger, "BottomTxt", QRect(margin, height() - margin - S, width() - 2 * margin, S),

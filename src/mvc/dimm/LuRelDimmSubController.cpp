@@ -6,19 +6,9 @@
 #include "mvc/basic/LuBasicModel.h"
 #include "ipc/LuEvent.h"
 #include "util/LuSettings.h"
+#include "util/LuValueKeys.h"
 
 namespace {
-enum : int {
-    cKeyTitle = 100,
-    cKeyName = 150,
-    cKeyShowBottomText = 15303,
-    cKeyBottomText = 15304,
-    cKeyDirection = 19033,
-    cKeyFocusTitle = 18042,
-    cKeyFunctionText = 18060,
-    cKeyCodeBrighter = 5110,
-    cKeyCodeDarker = 5111
-};
 enum : int { cDefaultViewTimeOut = 400, cMinViewTimeOut = 200, cUpdateAll = -1 };
 }
 
@@ -65,7 +55,7 @@ bool QLuRelDimmSubController::doCustomLuEvent(QLuEvent* pEvent)
             setStateDialogBack();
         } else {
             m_u32State = enStateBrighter;
-            send(cKeyCodeBrighter);
+            send(enKeyCodeBrighter);
         }
         updateView(cUpdateAll, enViewOwn);
         return true;
@@ -74,7 +64,7 @@ bool QLuRelDimmSubController::doCustomLuEvent(QLuEvent* pEvent)
             setStateDialogBack();
         } else {
             m_u32State = enStateDarker;
-            send(cKeyCodeDarker);
+            send(enKeyCodeDarker);
         }
         updateView(cUpdateAll, enViewOwn);
         return true;
@@ -115,21 +105,21 @@ QVariant& QLuRelDimmSubController::doValue(int key, QVariant& v, Selector_t) con
     if (!pModel)
         return v;
     switch (key) {
-    case cKeyShowBottomText:
+    case enKeyShowBottomText:
         v = true;
         break;
-    case cKeyBottomText:
-        v = value(cKeyFunctionText, cNoSelector);
+    case enKeyBottomText:
+        v = value(enKeyFunctionText, cNoSelector);
         break;
-    case cKeyDirection:
+    case enKeyDirection:
         v = m_u32State == enStateDarker ? 1 : m_u32State == enStateBrighter ? 2 : 0;
         break;
-    case cKeyTitle:
-    case cKeyName:
+    case enKeyTitle:
+    case enKeyName:
         pModel->value(key, v, cNoSelector, true);
         break;
-    case cKeyFocusTitle:
-        pModel->value(cKeyName, v, cNoSelector, true);
+    case enKeyFocusTitle:
+        pModel->value(enKeyName, v, cNoSelector, true);
         break;
     default:
         break;

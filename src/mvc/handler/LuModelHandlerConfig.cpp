@@ -11,6 +11,7 @@
 #include "mvc/handler/LuFamilyRegistry.h"
 #include "util/LuLog.h"
 #include "util/LuSecrets.h"
+#include "util/LuValueKeys.h"
 #include "mvc/handler/LuStdLocalModel.h"
 #include "mvc/system/LuSystemModel.h"
 #include "mvc/handler/LuViewHandler.h"
@@ -164,9 +165,8 @@ void QLuModelHandler::defineStdConfig()
     const GuiId_t systemMenu = guiIdOfKey(enSysKeySystemMenuGuiId);
     const GuiId_t deviceSettings = guiIdOfKey(enSysKeyDeviceSettingsListGuiId);
     const QLuFamilyRegistry::sStdLists_t& lists = QLuFamilyRegistry::stdLists();
-    enum : int { cKeyListTitleKey = 5304 };
     auto titled = [](QLuBasicModel* pList, int titleKey) {
-        pList->setVal(cKeyListTitleKey, titleKey, cNoSelector, true);
+        pList->setVal(enKeyTitleKey, titleKey, cNoSelector, true);
         return pList;
     };
     // A program without the list families has no standard lists.

@@ -5,16 +5,15 @@
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuLinkEvents.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "mvc/msg/LuMessageMVC.h"
 #include "ipc/LuMngEvents.h"
 #include "mvc/system/LuSystemModel.h"
 
 namespace {
 // Value key of a controller: how far its function may be operated (0 to 3).
-enum : int { cKeyOperationMode = 500 };
 enum : int { cModeOperable = 0, cModeSwitchedOff = 1, cModeHeldBack = 2, cModePinLocked = 3 };
 // Keys of the PIN-code input's controller.
-enum : int { cKeyPinTarget = 10406, cKeyPinPassRelease = 10407, cKeyPinReturnModel = 10408 };
 // Configuration records of the old room temperature controller, no longer supported.
 enum : u16_t { cAppIdOldRtr1 = 0xC010, cAppIdOldRtr2 = 0xC01C, cAppIdOldRtr3 = 0xC023 };
 enum : int { cMinConfigSize = 2 };
@@ -317,7 +316,7 @@ bool QLuModelHandler::processSingleLuEvent(QLuEvent* pEvent)
         return true;
     }
     QVariant modeValue;
-    const int mode = pController->value(cKeyOperationMode, modeValue, cNoSelector, true).toInt();
+    const int mode = pController->value(enKeyOperationMode, modeValue, cNoSelector, true).toInt();
     if (mode > cModePinLocked)
         LU_LOG(enLogItemEvent, enLogModeSysDevError,
                QStringLiteral("DEV_ERROR: wrong operation mode %1 from %2").arg(mode).arg(strClassName(pController)));
@@ -411,9 +410,9 @@ void QLuModelHandler::openPinCodeInput()
     const QLuBasicModel* pParent = m_pFocusedModel->pGetParentModel();
     // An entry of the circle main menu is entered at once after a correct PIN.
     const bool boPassRelease = pParent && pParent->enGetModelKind() == QLuBasicModel::enModelKindCircleList;
-    pPin->setVal(cKeyPinTarget, target, cNoSelector, true);
-    pPin->setVal(cKeyPinReturnModel, target, cNoSelector, true);
-    pPin->setVal(cKeyPinPassRelease, boPassRelease, cNoSelector, true);
+    pPin->setVal(enKeyPinTarget, target, cNoSelector, true);
+    pPin->setVal(enKeyPinReturnModel, target, cNoSelector, true);
+    pPin->setVal(enKeyPinPassRelease, boPassRelease, cNoSelector, true);
     setFocus(m_pPinCodeModel, true);
 }
 

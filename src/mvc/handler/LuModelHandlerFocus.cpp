@@ -2,21 +2,11 @@
 
 #include "mvc/basic/LuBasicController.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "mvc/msg/LuMessageMVC.h"
 
 namespace {
 
-enum : int {
-    cKeyTitle = 101,
-    cKeyChildFocusSet = 800,
-    cKeyChildFocusCleared = 801,
-    cKeyChildFocusSuspended = 802,
-    cKeyChildFocusResumed = 803,
-    cKeyOperationMode = 500,
-    cKeyPinTarget = 10406,
-    cKeyPinPassRelease = 10407,
-    cKeyPinReturnModel = 10408
-};
 // The main menu's operation mode while its PIN protection has not been passed.
 enum : int { cModePinLocked = 3 };
 
@@ -39,9 +29,9 @@ QString QLuModelHandler::strFocusName(const QLuBasicModel* pModel) const
 {
     QVariant v;
     if (const QLuBasicController* pController = pModel->pGetController())
-        pController->value(cKeyTitle, v, cNoSelector, false);
+        pController->value(enKeyOwnTitle, v, cNoSelector, false);
     if (!v.isValid())
-        pModel->value(cKeyTitle, v, cNoSelector, false);
+        pModel->value(enKeyOwnTitle, v, cNoSelector, false);
     return v.isValid() ? v.toString() : QStringLiteral("unknown");
 }
 
@@ -53,11 +43,11 @@ void QLuModelHandler::setOrResumeFocus(bool boSet, QLuBasicModel* pModel, bool b
             pOld->ClearFocus(pModel);
         else
             pOld->SuspendFocus();
-        notifyParent(pOld, boSet ? cKeyChildFocusCleared : cKeyChildFocusSuspended);
+        notifyParent(pOld, boSet ? enKeyFocusCleared : enKeyFocusSuspended);
         if (QLuLogHandler::boLogEnabled(enLogItemModelHandler, enLogModeVerbose)) {
             QVariant title;
             logFocus(boSet ? "ClearFocus" : "SuspendFocus", pOld,
-                     pOld->value(cKeyTitle, title, cNoSelector, false).toString());
+                     pOld->value(enKeyOwnTitle, title, cNoSelector, false).toString());
         }
         m_pFocusedModel = nullptr;
     }
@@ -67,7 +57,7 @@ void QLuModelHandler::setOrResumeFocus(bool boSet, QLuBasicModel* pModel, bool b
         else
             pModel->ResumeFocus();
         m_pFocusedModel = pModel;
-        notifyParent(pModel, boSet ? cKeyChildFocusSet : cKeyChildFocusResumed);
+        notifyParent(pModel, boSet ? enKeyFocusSet : enKeyFocusResumed);
         updateKnobLight();
         if (QLuBasicController* pController = pModel->pGetController())
             linkAndShow(pController, pController->enGetActiveView());
@@ -136,7 +126,7 @@ void QLuModelHandler::focusHome(bool boPrimary, bool boTopMessage)
             pTarget = m_pMainMenuModel;
         QVariant mode;
         if (const QLuBasicController* pMenuController = m_pMainMenuModel->pGetController())
-            pMenuController->value(cKeyOperationMode, mode, cNoSelector, true);
+            pMenuController->value(enKeyOperationMode, mode, cNoSelector, true);
         if (mode.isValid() && mode.toInt() == cModePinLocked) {
             QLuBasicController* pPinController = m_pPinCodeModel ? m_pPinCodeModel->pGetController() : nullptr;
             if (!pPinController) {
@@ -144,9 +134,9 @@ void QLuModelHandler::focusHome(bool boPrimary, bool boTopMessage)
                        "ERROR: focusHome: main menu locked by PIN, but there is no PIN-code input");
                 return;
             }
-            pPinController->setVal(cKeyPinTarget, QVariant::fromValue(pTarget), cNoSelector, true);
-            pPinController->setVal(cKeyPinReturnModel, QVariant::fromValue(m_pPrimaryModel), cNoSelector, true);
-            pPinController->setVal(cKeyPinPassRelease, false, cNoSelector, true);
+            pPinController->setVal(enKeyPinTarget, QVariant::fromValue(pTarget), cNoSelector, true);
+            pPinController->setVal(enKeyPinReturnModel, QVariant::fromValue(m_pPrimaryModel), cNoSelector, true);
+            pPinController->setVal(enKeyPinPassRelease, false, cNoSelector, true);
             pTarget = m_pPinCodeModel;
             setDisplayState(enDisplayStatePinCodeInput);
         } else {

@@ -9,6 +9,7 @@
 #include "mvc/msg/LuMessageMVC.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "util/LuSettings.h"
+#include "util/LuValueKeys.h"
 #include "mvc/system/LuSystemModel.h"
 
 using namespace LuMvcProtocol;
@@ -18,7 +19,6 @@ namespace {
 int s_iValueDepth = 0;
 int s_iSetValDepth = 0;
 
-enum : int { cKeyLanguageText = 5301 };
 enum : int { cDumpFlagState = 4 };
 
 const char* stateKey(QLuModelHandler::enState_t state)
@@ -246,7 +246,7 @@ void QLuModelHandler::applyModelLanguage(QLuBasicModel* pModel)
     if (!pSource->pGetParentModel())
         return;
     QVariant language;
-    pSource->value(cKeyLanguageText, language, cNoSelector, true);
+    pSource->value(enKeyLanguage, language, cNoSelector, true);
     if (language.toString().isEmpty())
         value(enSysKeySysLanguage, language, cNoSelector);
     setVal(enSysKeyLanguage, language, 1);

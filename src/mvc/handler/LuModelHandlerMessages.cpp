@@ -2,11 +2,11 @@
 
 #include "mvc/basic/LuBasicController.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "mvc/msg/LuMessageMVC.h"
 
 namespace {
 
-enum : int { cKeyTitle = 100, cKeySuspendTitle = 101 };
 
 QString strMsgTypeKey(int type)
 {
@@ -100,7 +100,7 @@ void QLuModelHandler::activateMessageDisplay(QLuMessageModel* pMessage, bool boS
     LU_LOG(enLogItemMsg, enLogModeVerbose,
            QStringLiteral("activateMessageDisplay of: %1 '%2':'%3', Id: %4 (a kind of setFocus) %5 %6, "
                           "StartOperationTimeout %7")
-               .arg(strClassName(pMessage), strText(pMessage, cKeyTitle), strText(pMessage, QLuMsg::enMsgKeyText),
+               .arg(strClassName(pMessage), strText(pMessage, enKeyTitle), strText(pMessage, QLuMsg::enMsgKeyText),
                     QString::number(pMessage->GetGuiId()),
                     QString::fromLatin1(EnumValToKey(staticMetaObject, "enState_t", m_enState)),
                     QString::fromLatin1(EnumValToKey(staticMetaObject, "enDisplayState_t", m_enDisplayState)),
@@ -115,7 +115,7 @@ void QLuModelHandler::activateMessageDisplay(QLuMessageModel* pMessage, bool boS
         m_pFocusedModel->SuspendFocus();
         LU_LOG(enLogItemModelHandler, enLogModeExtraVerbose,
                QStringLiteral("SuspendFocus of: %1 '%2', Id: %3")
-                   .arg(strClassName(m_pFocusedModel), strText(m_pFocusedModel, cKeySuspendTitle),
+                   .arg(strClassName(m_pFocusedModel), strText(m_pFocusedModel, enKeyOwnTitle),
                         QString::number(m_pFocusedModel->GetGuiId())));
     }
     pMessage->SetFocus(true, nullptr);
@@ -136,7 +136,7 @@ void QLuModelHandler::returnFromMessageDisplay(QLuBasicModel* pMessage, bool boA
     LU_LOG(enLogItemMsg, enLogModeVerbose,
            QStringLiteral("returnFromMessageDisplay: Msg %1 '%2':'%3' (old MsgCount %4; _boActivatePrimary %5; %6, %7, "
                           "m_pLastFocusedModel %8)")
-               .arg(strClassName(pShown), strText(pShown, cKeyTitle), strText(pShown, QLuMsg::enMsgKeyText),
+               .arg(strClassName(pShown), strText(pShown, enKeyTitle), strText(pShown, QLuMsg::enMsgKeyText),
                     QString::number(m_MessageList.size()), strBool(boActivatePrimary),
                     QString::fromLatin1(EnumValToKey(staticMetaObject, "enState_t", m_enState)),
                     QString::fromLatin1(EnumValToKey(staticMetaObject, "enDisplayState_t", m_enDisplayState)),

@@ -6,6 +6,7 @@
 #include "util/LuConfigBuilder.h"
 #include "ipc/LuEvent.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "core/LuMvcServices.h"
@@ -13,26 +14,14 @@
 
 namespace {
 enum : int {
-    cKeyTitle = 100,
-    cKeyName = 150,
-    cKeyEnabled = 121,
-    cKeyFunctionTxt = 152,
     cKeyMoveUpTxt = 5202,
     cKeyStepUpTxt = 5203,
     cKeyStopTxt = 5204,
     cKeyStepDownTxt = 5205,
     cKeyMoveDownTxt = 5206,
-    cKeyRollladen = 5207,
-    cKeyStatusIconId = 18020,
-    cKeyStatusIconAttr = 18021,
-    cKeyFocusTitle = 18042,
-    cKeyFunctionText = 18060,
-    cKeyIconCount = 18062,
-    cKeyIconId = 18063,
-    cKeyIconSize = 18064,
-    cKeyDialogText = 19050
+    cKeyRollladen = 5207
 };
-enum : int { cUpdateAll = -1, cUpdateIcons = 10301 };
+enum : int { cUpdateAll = -1 };
 enum : int { cTextMax = 160, cFixedSize = 27, cFixedSize2 = 35 };
 enum : eDptIndex_t { cDptFreigabe = 1, cDptFahren = 2, cDptVerstellen = 3, cDptStatus = 4 };
 enum : u8_t { cCfgFreigabeMask = 0x07, cCfgRollladen = 0x08, cCfgStatus = 0x10, cCfgStatusSwitch = 0x20 };
@@ -103,7 +92,7 @@ bool QLuJalousieController::doCustomLuEvent(QLuEvent* pEvent)
         if (type != QLuEvent::EV_GuiOperationReleaseKnob)
             return QLuBasicController::doCustomLuEvent(pEvent);
         QVariant enabled;
-        if (value(cKeyEnabled, enabled, cNoSelector, true).toBool()) {
+        if (value(enKeyEnabled, enabled, cNoSelector, true).toBool()) {
             m_iPosition = enPosStop;
             show();
         }
@@ -115,7 +104,7 @@ bool QLuJalousieController::doCustomLuEvent(QLuEvent* pEvent)
         const int index = order().indexOf(m_iPosition) + (type == QLuEvent::EV_GuiOperationRotateRight ? 1 : -1);
         if (index >= 0 && index < order().size()) {
             m_iPosition = order().at(index);
-            updateViewData(cUpdateIcons, enViewOwn);
+            updateViewData(enKeyUpdateIcons, enViewOwn);
         }
         return true;
     }
@@ -143,10 +132,10 @@ QVariant& QLuJalousieController::doValue(int key, QVariant& v, Selector_t sel) c
     QLuBasicModel* pModel = pGetModel();
     if (!pModel)
         return v;
-    if (key == cKeyFocusTitle)
-        pModel->value(cKeyName, v, cNoSelector, true);
-    else if (key == cKeyFunctionText)
-        value(cKeyDialogText, v, cKeyFunctionTxt, true);
+    if (key == enKeyFocusTitle)
+        pModel->value(enKeyName, v, cNoSelector, true);
+    else if (key == enKeyFunctionText)
+        value(enKeyDialogText, v, enKeyFunctionTxt, true);
     return v;
 }
 
@@ -156,25 +145,25 @@ QVariant& QLuJalousieController::doValueDialog(int key, QVariant& v, Selector_t 
     if (!pModel)
         return v;
     switch (key) {
-    case cKeyFunctionText:
+    case enKeyFunctionText:
         pModel->value(command(m_iPosition).textKey, v, cNoSelector, true);
         break;
-    case cKeyTitle:
-    case cKeyName:
+    case enKeyTitle:
+    case enKeyName:
         pModel->value(key, v, sel, true);
         break;
-    case cKeyFocusTitle:
-        pModel->value(cKeyName, v, cNoSelector, true);
+    case enKeyFocusTitle:
+        pModel->value(enKeyName, v, cNoSelector, true);
         break;
-    case cKeyIconCount:
+    case enKeyIconCount:
         v = order().size();
         break;
-    case cKeyIconId: {
+    case enKeyIconId: {
         const int position = iCommandAt(key, sel);
         v = position == enPosList ? 0 : int(command(position).icon);
         break;
     }
-    case cKeyIconSize:
+    case enKeyIconSize:
         v = iCommandAt(key, sel) == m_iPosition ? int(cIconSizeSelected) : int(cIconSizeOther);
         break;
     default:
@@ -332,11 +321,11 @@ bool QLuJalousieModel::initConfig(FunctionCode_t appId, const QByteArray& config
 QVariant& QLuJalousieModel::doValue(int key, QVariant& v, Selector_t) const
 {
     switch (key) {
-    case cKeyTitle:
-    case cKeyName:
+    case enKeyTitle:
+    case enKeyName:
         v = m_strTitle;
         break;
-    case cKeyFunctionTxt:
+    case enKeyFunctionTxt:
         v = tr("Einstellungen", "Jalousie-FunctionTxt");
         break;
     case cKeyMoveUpTxt:
@@ -357,10 +346,10 @@ QVariant& QLuJalousieModel::doValue(int key, QVariant& v, Selector_t) const
     case cKeyRollladen:
         v = (m_u8Cfg & cCfgRollladen) != 0;
         break;
-    case cKeyStatusIconId:
+    case enKeyStatusIcon:
         v = (m_u8Cfg & cCfgStatus) ? int(m_statusIcon) : 0;
         break;
-    case cKeyStatusIconAttr: {
+    case enKeyStatusIconAttr: {
         if (!(m_u8Cfg & cCfgStatus)) {
             v = int(enPixAttributNone);
             break;
@@ -373,7 +362,7 @@ QVariant& QLuJalousieModel::doValue(int key, QVariant& v, Selector_t) const
             v = int(QLuPixHandler::enGetValueAttribut(status, 255u, 0u));
         break;
     }
-    case cKeyIconId:
+    case enKeyIconId:
         v = int(m_functionIcon);
         break;
     default:

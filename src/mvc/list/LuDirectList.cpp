@@ -1,18 +1,8 @@
 #include "mvc/list/LuDirectList.h"
 
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "mvc/handler/LuModelHandler.h"
-
-namespace {
-enum : int {
-    cKeyTitle = 100,
-    cKeyParentTitle = 102,
-    cKeyScrollbar = 18001,
-    cKeyFocusPos = 18066,
-    cKeyRowText = 19020,
-    cKeyRowIcon = 19022
-};
-}
 
 QLuDirectListController::QLuDirectListController(QObject* parent)
     : QLuListMenuController(parent)
@@ -50,15 +40,15 @@ bool QLuDummyListController::doCustomLuEvent(QLuEvent*)
 QVariant& QLuDummyListController::doValue(int key, QVariant& v, Selector_t) const
 {
     switch (key) {
-    case cKeyFocusPos:
-    case cKeyRowIcon:
+    case enKeyFocusPos:
+    case enKeyRowLeftIcon:
         v = 0;
         break;
-    case cKeyRowText:
-    case cKeyParentTitle:
+    case enKeyRowText:
+    case enKeyParentTitle:
         v = QString();
         break;
-    case cKeyScrollbar:
+    case enKeyWithScrollBar:
         v = false;
         break;
     default:
@@ -112,7 +102,7 @@ QLuDummyListModel::~QLuDummyListModel() = default;
 
 QVariant& QLuDummyListModel::doValue(int key, QVariant& v, Selector_t) const
 {
-    if (key == cKeyTitle)
+    if (key == enKeyTitle)
         v = QString();
     return v;
 }

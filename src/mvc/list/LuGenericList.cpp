@@ -5,22 +5,10 @@
 #include "core/LuMvcServices.h"
 #include "qtx/LuPainter.h"
 #include "util/LuPixTypes.h"
+#include "util/LuValueKeys.h"
 #include "mvc/view/LuZeile.h"
 
 namespace {
-enum : int {
-    cKeyTitle = 100,
-    cKeyParentTitle = 102,
-    cKeyState = 500,
-    cKeyFocusSet = 800,
-    cKeyEntryTitle = 5303,
-    cKeyRow = 16401,
-    cKeyEntriesWithoutScroll = 18002,
-    cKeyFocusPos = 18066,
-    cKeyBarColor = 18080,
-    cKeyChildCount = 19031
-};
-
 enum : u8_t { cWindowLines = 5 };
 enum : int { cEntriesWithoutScroll = 6, cRowIconSize = 20, cStateDisabled = 1 };
 }
@@ -37,15 +25,16 @@ QVariant QLuGenericListController::rowOfLine(int iLine) const
     const QLuBasicModel* pModel = pGetModel();
     const int i = int(m_u8FirstRow) + iLine - 1;
     QVariant answer;
-    const int n = pModel->value(cKeyChildCount, answer, cNoSelector, true).toInt();
+    const int n = pModel->value(enKeyChildCount, answer, cNoSelector, true).toInt();
     QString text;
     enPix_t icon = enPixNone;
     enPixAttribut_t attr = enPixAttributNone;
     if (i >= 0 && i < n) {
-        text = pModel->value(cKeyEntryTitle, answer, i, true).toString();
+        text = pModel->value(enKeyEntryTitle, answer, i, true).toString();
         const QLuBasicModel* pEntry = pModel->pGetChildByPos(u8_t(i));
         const QLuBasicController* pEntryController = pEntry ? pEntry->pGetController() : nullptr;
-        if (pEntryController && pEntryController->value(cKeyState, answer, cNoSelector, true).toInt() == cStateDisabled) {
+        if (pEntryController &&
+            pEntryController->value(enKeyOperationMode, answer, cNoSelector, true).toInt() == cStateDisabled) {
             icon = enPixListLock;
             attr = enPixAttributFoc;
         }
@@ -60,21 +49,21 @@ QVariant& QLuGenericListController::doValue(int key, QVariant& v, Selector_t sel
         return v;
     QVariant answer;
     switch (key) {
-    case cKeyParentTitle: {
+    case enKeyParentTitle: {
         const QLuBasicModel* pParent = pModel->pGetParentModel();
-        v = pParent ? pParent->value(cKeyTitle, answer, sel, true).toString() : QString();
+        v = pParent ? pParent->value(enKeyTitle, answer, sel, true).toString() : QString();
         break;
     }
-    case cKeyRow:
+    case enKeyRow:
         v = rowOfLine(sel);
         break;
-    case cKeyEntriesWithoutScroll:
+    case enKeyEntriesWithoutScroll:
         v = int(cEntriesWithoutScroll);
         break;
-    case cKeyFocusPos:
+    case enKeyFocusPos:
         v = iFocusPos();
         break;
-    case cKeyBarColor:
+    case enKeyTopLineColor:
         if (!boListHasFocus())
             if (const QLuBasicModel* pEntry = pModel->pGetChildByPos(u8_t(iFocusPos())))
                 v = int(enColorTypeScheme) + int(pEntry->u8GetColorScheme());
@@ -87,7 +76,7 @@ QVariant& QLuGenericListController::doValue(int key, QVariant& v, Selector_t sel
 
 bool QLuGenericListController::doSetVal(int key, const QVariant& v, Selector_t)
 {
-    if (key != cKeyFocusSet)
+    if (key != enKeyFocusSet)
         return false;
     const QLuBasicModel* pModel = pGetModel();
     const QLuBasicModel* pEntry = pModel ? pModel->pGetChildByGuiId(GuiId_t(v.toUInt())) : nullptr;
@@ -103,8 +92,8 @@ bool QLuGenericListController::doSetVal(int key, const QVariant& v, Selector_t)
         m_u8CursorLine = cWindowLines;
         m_u8FirstRow = u8_t(p - (cWindowLines - 1));
     }
-    logChildSetFocus(enLogItemPreview, iFocusPos(), cKeyTitle);
-    updateViewData(cKeyFocusSet, enViewOwn);
+    logChildSetFocus(enLogItemPreview, iFocusPos(), enKeyTitle);
+    updateViewData(enKeyFocusSet, enViewOwn);
     return true;
 }
 
@@ -140,7 +129,7 @@ void QLuGenericListController::moveFocus(int step)
     if (!pModel)
         return;
     QVariant answer;
-    const int n = pModel->value(cKeyChildCount, answer, cNoSelector, true).toInt();
+    const int n = pModel->value(enKeyChildCount, answer, cNoSelector, true).toInt();
     switch (step) {
     case 1:
         if (int(m_u8CursorLine) + int(m_u8FirstRow) < n) {
@@ -168,7 +157,7 @@ void QLuGenericListController::moveFocus(int step)
     if (QLuBasicModel* pEntry = pModel->pGetChildByPos(u8_t(iFocusPos())))
         if (pServices)
             pServices->setFocus(pEntry, true);
-    updateViewData(cKeyFocusPos, enViewOwn);
+    updateViewData(enKeyFocusPos, enViewOwn);
 }
 
 QLuGenericListModel::QLuGenericListModel(QObject* parent, const QByteArray& config, u16_t channel)

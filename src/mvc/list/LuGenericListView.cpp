@@ -3,14 +3,11 @@
 #include "util/LuLog.h"
 #include "qtx/LuPixHandler.h"
 #include "util/LuSysKeys.h"
+#include "util/LuValueKeys.h"
 #include "mvc/view/LuViewSettings.h"
 #include "mvc/view/LuZeile.h"
 
 namespace {
-enum : int { cKeyWithScrollBar = 18001, cKeyBarColor = 18080, cKeyRow = 16401, cKeyChildCount = 19031,
-             cKeyIsCursorLine = 19021, cKeyLineBase = 900 };
-enum : int { cSelText = 19020, cSelLeftIcon = 19022, cSelLeftAttr = 19023, cSelLeftSize = 19024,
-             cSelRightIcon = 19025, cSelRightAttr = 19026, cSelRightSize = 19027 };
 enum : int { cLastLine = 6, cFullList = 6, cRowHeight = 28, cBarHeight = 2, cMarkerIconSize = 20 };
 
 using SimpleConfig = QLuSimpleListView::sStaticConfig_t;
@@ -46,7 +43,7 @@ void paintRow(QLuBasicView& view, QLuPainter& painter, QLuLogger& logger, int iL
     if (row.m_boFocusLine) {
         const QByteArray name = partName('F', iLine);
         painter.drawPixmap(logger, name.constData(), QPoint(7, y + 1), bg);
-        painter.setPenColor(pen, enColorType_t(view.valueOf(cKeyBarColor, cNoSelector).toInt()));
+        painter.setPenColor(pen, enColorType_t(view.valueOf(enKeyTopLineColor, cNoSelector).toInt()));
         painter.drawLine(logger, name.constData(), 7, y + 1, bg.width(), cBarHeight);
         textColor = enColorTypeFocus;
     }
@@ -115,19 +112,19 @@ void QLuSimpleListView::doPaint()
     QLuPainter painter(logger, this);
     painter.fillBackgroundColor(logger, rect(), enColorTypeBackground);
 
-    const int n = valueOf(cKeyChildCount, cNoSelector).toInt();
+    const int n = valueOf(enKeyChildCount, cNoSelector).toInt();
     const int last = qMin(n, int(cLastLine));
     // A short list fills the window from its first line; only a full one shows its neighbours.
     const int first = n < cFullList ? 1 : 0;
     const bool boScroll = n >= cFullList;
     for (int l = first; l <= last; ++l) {
-        const int key = cKeyLineBase + l;
-        ZeileStr row(valueOf(key, cSelText).toString(), enPixAttribut_t(valueOf(key, cSelLeftAttr).toInt()),
-                     valueOf(key, cSelLeftSize).toInt(), enPix_t(valueOf(key, cSelLeftIcon).toInt()),
-                     valueOf(cKeyIsCursorLine, l).toBool(), -1);
-        row.m_enMarkerPix = enPix_t(valueOf(key, cSelRightIcon).toInt());
-        row.m_enMarkerAttribut = enPixAttribut_t(valueOf(key, cSelRightAttr).toInt());
-        paintRow(*this, painter, logger, l, row, valueOf(key, cSelRightSize).toInt(), boScroll);
+        const int key = enKeyFirstRow + l;
+        ZeileStr row(valueOf(key, enKeyRowText).toString(), enPixAttribut_t(valueOf(key, enKeyRowLeftAttr).toInt()),
+                     valueOf(key, enKeyRowLeftSize).toInt(), enPix_t(valueOf(key, enKeyRowLeftIcon).toInt()),
+                     valueOf(enKeyIsCursorLine, l).toBool(), -1);
+        row.m_enMarkerPix = enPix_t(valueOf(key, enKeyRowRightIcon).toInt());
+        row.m_enMarkerAttribut = enPixAttribut_t(valueOf(key, enKeyRowRightAttr).toInt());
+        paintRow(*this, painter, logger, l, row, valueOf(key, enKeyRowRightSize).toInt(), boScroll);
     }
 
     drawScrollbar(painter, logger, boScroll);
@@ -170,11 +167,11 @@ void QLuGenericListView::doPaint()
     QLuPainter painter(logger, this);
     painter.fillBackgroundColor(logger, rect(), enColorTypeBackground);
 
-    const int n = valueOf(cKeyChildCount, cNoSelector).toInt();
+    const int n = valueOf(enKeyChildCount, cNoSelector).toInt();
     const int last = qMin(n, int(cLastLine));
-    const bool boScroll = valueOf(cKeyWithScrollBar, cNoSelector).toBool();
+    const bool boScroll = valueOf(enKeyWithScrollBar, cNoSelector).toBool();
     for (int l = 0; l <= last; ++l) {
-        const QVariant row = valueOf(cKeyRow, l);
+        const QVariant row = valueOf(enKeyRow, l);
         if (row.isValid())
             paintRow(*this, painter, logger, l, row.value<ZeileStr>(), cMarkerIconSize, boScroll);
     }

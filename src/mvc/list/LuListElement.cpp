@@ -3,11 +3,7 @@
 #include "mvc/basic/LuMvcProtocol.h"
 #include "core/LuMvcServices.h"
 #include "util/LuPixTypes.h"
-
-namespace {
-enum { cKeyFocusPos = 18066, cKeyTitleIcon = 18040, cKeyStateLocked = 500, cKeyKeepBrowserOpen = 702,
-       cKeyScrollbar = 18001 };
-}
+#include "util/LuValueKeys.h"
 
 QLuListModel::QLuListModel(QObject* parent, const QByteArray& config, u16_t channel)
     : QLuBasicModel(parent, config, channel)
@@ -20,7 +16,7 @@ QLuBasicModel* QLuListModel::pGetCurrentChild() const
     if (!pController)
         return nullptr;
     QVariant v;
-    pController->value(cKeyFocusPos, v, cNoSelector, true);
+    pController->value(enKeyFocusPos, v, cNoSelector, true);
     if (!v.isValid())
         return nullptr;
     return pGetChildByPos(u8_t(v.toUInt()));
@@ -33,9 +29,9 @@ QLuListElementModel::QLuListElementModel(QObject* parent, const QByteArray& conf
 
 QVariant& QLuListElementModel::doValue(int key, QVariant& v, Selector_t) const
 {
-    if (key == cKeyTitleIcon) {
+    if (key == enKeyTitleIcon) {
         QVariant state;
-        value(cKeyStateLocked, state, cNoSelector, false);
+        value(enKeyOperationMode, state, cNoSelector, false);
         v = state.toInt() == 1 ? int(enPixListLock) : 0;
     }
     return v;
@@ -68,10 +64,10 @@ QLuListElementController::QLuListElementController(QObject* parent)
 QVariant& QLuListElementController::doValue(int key, QVariant& v, Selector_t sel) const
 {
     switch (key) {
-    case cKeyKeepBrowserOpen:
+    case enKeyOwnLeave:
         v = false;
         break;
-    case cKeyScrollbar: {
+    case enKeyWithScrollBar: {
         if (boIsInSubState()) {
             v = false;
             break;
@@ -79,7 +75,7 @@ QVariant& QLuListElementController::doValue(int key, QVariant& v, Selector_t sel
         QLuBasicController* pParent = pGetParentController();
         QVariant parentValue;
         if (pParent)
-            pParent->value(cKeyScrollbar, parentValue, sel, true);
+            pParent->value(enKeyWithScrollBar, parentValue, sel, true);
         v = parentValue.toBool();
         break;
     }

@@ -8,31 +8,9 @@
 #include "mvc/basic/LuMvcProtocol.h"
 #include "core/LuMvcServices.h"
 #include "util/LuSettings.h"
+#include "util/LuValueKeys.h"
 
 namespace {
-enum : int {
-    cKeyTitle = 100,
-    cKeyOwnTitle = 101,
-    cKeyParentTitle = 102,
-    cKeyIcon = 105,
-    cKeyState = 500,
-    cKeyFocusSet = 800,
-    cKeyEntryState = 5302,
-    cKeyEntryTitle = 5303,
-    cKeyLanguage = 5301,
-    cKeyCurrentRow = 10103,
-    cKeyScrollbar = 18001,
-    cKeyEntriesWithoutScroll = 18002,
-    cKeyFocusTitle = 18042,
-    cKeyFunctionText = 18060,
-    cKeyFunctionIcon = 18063,
-    cKeyFocusPos = 18066,
-    cKeyRowText = 19020,
-    cKeyRowIcon = 19022,
-    cKeyChildCount = 19031,
-    cKeyDialogText = 19050
-};
-
 // The geometry choices of the focus area: row 2 or 3, with or without room for a scrollbar.
 enum : int { cGeomList2Scroll = 20100, cGeomRow3 = 1, cGeomNoScroll = 2 };
 
@@ -84,7 +62,7 @@ bool QLuListMenuController::boListHasFocus() const
 int QLuListMenuController::iEntryCount() const
 {
     QVariant v;
-    return value(cKeyChildCount, v, cNoSelector, true).toInt();
+    return value(enKeyChildCount, v, cNoSelector, true).toInt();
 }
 
 bool QLuListMenuController::doCustomLuEvent(QLuEvent* pEvent)
@@ -119,7 +97,7 @@ void QLuListMenuController::moveFocus(int step)
         pServices->setFocus(pEntry, boForward);
     // Set after the hand-over: the entry's focus comes back here as key 800, which clears the flag.
     m_boMovedForward = boForward && !s_sStaticConfig.boIsFixedFocusPosition;
-    updateViewData(cKeyFocusPos, enViewOwn);
+    updateViewData(enKeyFocusPos, enViewOwn);
 }
 
 QVariant& QLuListMenuController::doValue(int key, QVariant& v, Selector_t sel) const
@@ -130,51 +108,51 @@ QVariant& QLuListMenuController::doValue(int key, QVariant& v, Selector_t sel) c
         return v;
     QVariant answer;
     switch (key) {
-    case cKeyParentTitle: {
+    case enKeyParentTitle: {
         const QLuBasicModel* pParent = pModel->pGetParentModel();
-        v = pParent ? pParent->value(cKeyTitle, answer, cNoSelector, true).toString() : QString();
+        v = pParent ? pParent->value(enKeyTitle, answer, cNoSelector, true).toString() : QString();
         break;
     }
-    case cKeyState:
+    case enKeyOperationMode:
         if (iEntryCount() == 0)
             v = 1;
         break;
-    case cKeyCurrentRow:
+    case enKeyCurrentRow:
         v = m_boMovedForward ? 2 : 1;
         break;
-    case cKeyScrollbar:
+    case enKeyWithScrollBar:
         if (boListHasFocus()) {
             if (const QLuBasicController* pParent = pGetParentController()) {
-                pParent->value(cKeyScrollbar, answer, sel, true);
+                pParent->value(enKeyWithScrollBar, answer, sel, true);
                 if (answer.isValid())
                     v = answer.toBool();
             }
         } else {
-            v = iEntryCount() > value(cKeyEntriesWithoutScroll, answer, cNoSelector, true).toInt();
+            v = iEntryCount() > value(enKeyEntriesWithoutScroll, answer, cNoSelector, true).toInt();
         }
         break;
-    case cKeyEntriesWithoutScroll:
+    case enKeyEntriesWithoutScroll:
         v = s_sStaticConfig.boIsFixedFocusPosition ? 2 : 3;
         break;
-    case cKeyFocusTitle:
-        v = pModel->value(cKeyTitle, answer, cNoSelector, true).toString();
+    case enKeyFocusTitle:
+        v = pModel->value(enKeyTitle, answer, cNoSelector, true).toString();
         break;
-    case cKeyFunctionText:
-        v = value(cKeyDialogText, answer, cKeyTitle, true).toString();
+    case enKeyFunctionText:
+        v = value(enKeyDialogText, answer, enKeyTitle, true).toString();
         break;
-    case cKeyFunctionIcon:
-        v = pModel->value(cKeyIcon, answer, sel, true).toInt();
+    case enKeyIconId:
+        v = pModel->value(enKeyIcon, answer, sel, true).toInt();
         break;
-    case cKeyFocusPos:
+    case enKeyFocusPos:
         v = int(m_u8FocusPos);
         break;
-    case cKeyRowText:
-    case cKeyRowIcon: {
+    case enKeyRowText:
+    case enKeyRowLeftIcon: {
         const int index = int(m_u8FocusPos) - 1 + sel - (m_boMovedForward ? 1 : 0);
-        if (key == cKeyRowText)
-            v = index < 0 ? QString() : pModel->value(cKeyEntryTitle, answer, index, true).toString();
+        if (key == enKeyRowText)
+            v = index < 0 ? QString() : pModel->value(enKeyEntryTitle, answer, index, true).toString();
         else
-            v = index < 0 ? 0 : pModel->value(cKeyEntryState, answer, index, true).toInt();
+            v = index < 0 ? 0 : pModel->value(enKeyEntryIcon, answer, index, true).toInt();
         break;
     }
     default:
@@ -185,7 +163,7 @@ QVariant& QLuListMenuController::doValue(int key, QVariant& v, Selector_t sel) c
 
 bool QLuListMenuController::doSetVal(int key, const QVariant& v, Selector_t)
 {
-    if (key != cKeyFocusSet)
+    if (key != enKeyFocusSet)
         return false;
     const QLuBasicModel* pModel = pGetModel();
     if (!pModel)
@@ -199,14 +177,14 @@ bool QLuListMenuController::doSetVal(int key, const QVariant& v, Selector_t)
                QStringLiteral("WARNING: ChildSetFocus to GuiId %1, which is no entry of the list (list: %2, %3); "
                               "position stays %4")
                    .arg(guiId)
-                   .arg(strClassName(pModel), value(cKeyOwnTitle, title, cNoSelector, false).toString())
+                   .arg(strClassName(pModel), value(enKeyOwnTitle, title, cNoSelector, false).toString())
                    .arg(m_u8FocusPos));
         return true;
     }
     m_u8FocusPos = pEntry->GetGuiPos();
     m_boMovedForward = false;
-    logChildSetFocus(enLogItemController, m_u8FocusPos, cKeyOwnTitle);
-    updateViewData(cKeyFocusSet, enViewOwn);
+    logChildSetFocus(enLogItemController, m_u8FocusPos, enKeyOwnTitle);
+    updateViewData(enKeyFocusSet, enViewOwn);
     return true;
 }
 
@@ -288,7 +266,7 @@ void QLuListMenuController::SetFocus(bool, QLuBasicModel*)
     if (!pModel)
         return;
     QVariant language;
-    pModel->value(cKeyLanguage, language, cNoSelector, true);
+    pModel->value(enKeyLanguage, language, cNoSelector, true);
     if (!language.toString().isEmpty()) {
         pModel->setVal(enSysKeyLanguage, language.toString(), 1, true);
     } else {
@@ -315,7 +293,7 @@ int QLuListMenuController::iGetGeometryChoice(enView_t id) const
     if (!boIsFocusAreaView(id))
         return -1;
     QVariant scroll;
-    value(cKeyScrollbar, scroll, cNoSelector, true);
+    value(enKeyWithScrollBar, scroll, cNoSelector, true);
     return cGeomList2Scroll + (m_boMovedForward ? cGeomRow3 : 0) + (scroll.toBool() ? 0 : cGeomNoScroll);
 }
 

@@ -15,24 +15,10 @@
 #include "qtx/LuPixHandler.h"
 #include "util/LuPixTypes.h"
 #include "util/LuSettings.h"
+#include "util/LuValueKeys.h"
 #include "mvc/system/LuSystemModel.h"
 
 namespace {
-enum : int {
-    cKeyTitle = 100,
-    cKeyOwnTitle = 101,
-    cKeyListName = 150,
-    cKeyIcon = 105,
-    cKeyEnableIndex = 120,
-    cKeyStateMark = 151,
-    cKeyHasChildren = 19032,
-    cKeyLanguage = 5301,
-    cKeyEntryState = 5302,
-    cKeyEntryTitle = 5303,
-    cKeyTitleKey = 5304,
-    cKeyTitleIcon = 18040
-};
-
 enum : u16_t { cNoText = 0xFFFF, cLanguageExtra = 0xFFFF };
 enum : int { cMaxTitleLength = 160, cOffsetListType = 2, cOffsetDevCfgSize = 11, cOffsetGuiId = 13 };
 
@@ -306,9 +292,9 @@ QVariant& QLuListMenuModel::doValue(int key, QVariant& v, Selector_t sel) const
 {
     QVariant answer;
     switch (key) {
-    case cKeyTitle:
-    case cKeyOwnTitle:
-    case cKeyListName: {
+    case enKeyTitle:
+    case enKeyOwnTitle:
+    case enKeyName: {
         QLuModelHandler* pHandler = pGetModelHandler();
         if (m_iTitleKey != -1 && pHandler)
             v = pHandler->value(m_iTitleKey, answer, cNoSelector);
@@ -316,32 +302,32 @@ QVariant& QLuListMenuModel::doValue(int key, QVariant& v, Selector_t sel) const
             v = m_strTitle;
         break;
     }
-    case cKeyIcon:
+    case enKeyIcon:
         v = int(m_icon);
         break;
-    case cKeyStateMark:
-    case cKeyTitleIcon:
+    case enKeyStateMark:
+    case enKeyTitleIcon:
         if (m_boPin)
             v = int(boIsAuthorised() ? enPixListPinUnlocked : enPixListPinLocked);
         else
             v = boIstFreigegeben() ? 0 : int(enPixListLock);
         break;
-    case cKeyLanguage:
+    case enKeyLanguage:
         v = m_strLanguage;
         break;
-    case cKeyEntryState: {
+    case enKeyEntryIcon: {
         const QLuBasicModel* pEntry = sel >= 0 && sel <= 0xFF ? pGetChildByPos(u8_t(sel)) : nullptr;
-        v = pEntry ? pEntry->value(cKeyTitleIcon, answer, cNoSelector, true).toInt() : 0;
+        v = pEntry ? pEntry->value(enKeyTitleIcon, answer, cNoSelector, true).toInt() : 0;
         break;
     }
-    case cKeyEntryTitle: {
+    case enKeyEntryTitle: {
         const QLuBasicModel* pEntry = sel >= 0 && sel <= 0xFF ? pGetChildByPos(u8_t(sel)) : nullptr;
         if (!pEntry) {
             v = QString();
             break;
         }
-        QString title = pEntry->value(cKeyTitle, answer, cNoSelector, true).toString();
-        if (pEntry->value(cKeyHasChildren, answer, cNoSelector, true).toBool())
+        QString title = pEntry->value(enKeyTitle, answer, cNoSelector, true).toString();
+        if (pEntry->value(enKeyHasChildren, answer, cNoSelector, true).toBool())
             title += LuMvcProtocol::systemValue(enSysKeyDialogMark, answer, cNoSelector).toString();
         v = title;
         break;
@@ -354,7 +340,7 @@ QVariant& QLuListMenuModel::doValue(int key, QVariant& v, Selector_t sel) const
 
 bool QLuListMenuModel::doSetVal(int key, const QVariant& v, Selector_t)
 {
-    if (key != cKeyTitleKey)
+    if (key != enKeyTitleKey)
         return false;
     m_iTitleKey = v.toInt();
     return true;
@@ -446,7 +432,7 @@ void QLuListMenuModel::doPreRun()
         if (!pEntry || !pEntry->boHasFeature(enFeatureFreigabe))
             continue;
         QVariant index;
-        pEntry->value(cKeyEnableIndex, index, cNoSelector, true);
+        pEntry->value(enKeyEnableIndex, index, cNoSelector, true);
         if (index.toInt() != -1)
             pEntry->subscribeToData(pGetController(), eDptIndex_t(index.toInt()), p);
     }

@@ -3,11 +3,10 @@
 #include "util/LuLog.h"
 #include "qtx/LuPixHandler.h"
 #include "util/LuSysKeys.h"
+#include "util/LuValueKeys.h"
 #include "mvc/view/LuViewSettings.h"
 
 namespace {
-enum : int { cKeyWithScrollBar = 18001, cKeyFocusPos = 18066, cKeyChildCount = 19031, cKeySelRow = 10103,
-             cKeyRowText = 19020, cKeyRowIcon = 19022 };
 enum : int { cRows = 4, cRowIconSize = 20, cRowIconTop = 5, cScrollbarAllowance = 14 };
 
 using ListConfig = QLuBasicListView::sStaticConfig_t;
@@ -60,8 +59,8 @@ void QLuBasicListView::readSettings()
 
 void QLuBasicListView::drawScrollbar(QLuPainter& painter, QLuLogger& logger, bool boShow)
 {
-    const int p = valueOf(cKeyFocusPos, cNoSelector).toInt();
-    int n = valueOf(cKeyChildCount, cNoSelector).toInt();
+    const int p = valueOf(enKeyFocusPos, cNoSelector).toInt();
+    int n = valueOf(enKeyChildCount, cNoSelector).toInt();
     logger.addText(QStringLiteral(" act,count:%1,%2").arg(p).arg(n), 0, ';');
     if (!boShow)
         return;
@@ -141,7 +140,7 @@ void QLuListMenuView::doPaint()
     painter.fillBackgroundColor(logger, rect(), enColorTypeBackground);
 
     const int s = int(valueOf(enSysKeyStretchFactor, cNoSelector).toUInt());
-    const bool boScroll = valueOf(cKeyWithScrollBar, cNoSelector).toBool();
+    const bool boScroll = valueOf(enKeyWithScrollBar, cNoSelector).toBool();
     const int aiRowY[cRows] = {s * s_config.u8Line0_y, s * s_config.u8Line1_y, s * s_config.u8Line2_y,
                                s * s_config.u8Line3_y};
     const int ty = s * s_config.u8FunctionText_y;
@@ -156,13 +155,13 @@ void QLuListMenuView::doPaint()
     const int textHeight = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize2);
 
     // The current entry stands in row 1 or 2; its own view covers that row.
-    const int iSelPos = valueOf(cKeySelRow, cNoSelector).toInt();
+    const int iSelPos = valueOf(enKeyCurrentRow, cNoSelector).toInt();
     Q_ASSERT_X(iSelPos == 1 || iSelPos == 2, Q_FUNC_INFO, "iSelPos == 2");
     const int aiRows[] = {0, iSelPos == 1 ? 2 : 1, 3};
 
     for (const int r : aiRows) {
         const QByteArray name = QByteArrayLiteral("Line") + QByteArray::number(r);
-        const enPix_t icon = enPix_t(valueOf(cKeyRowIcon, r).toInt());
+        const enPix_t icon = enPix_t(valueOf(enKeyRowLeftIcon, r).toInt());
         int left = textLeft;
         if (icon != enPixNone) {
             const QLuPixmap& pm =
@@ -170,7 +169,7 @@ void QLuListMenuView::doPaint()
             painter.drawPixmap(logger, name.constData(), QPoint(iconLeft, aiRowY[r] + cRowIconTop), pm);
             left = textLeftWithIcon;
         }
-        const QString text = valueOf(cKeyRowText, r).toString();
+        const QString text = valueOf(enKeyRowText, r).toString();
         painter.drawText(logger, name.constData(), QRect(left, aiRowY[r] + ty, textWidth, textHeight), Qt::AlignLeft,
                          text);
     }

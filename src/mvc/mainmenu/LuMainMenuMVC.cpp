@@ -9,13 +9,11 @@
 #include "mvc/basic/LuMvcProtocol.h"
 #include "core/LuMvcServices.h"
 #include "util/LuSysKeys.h"
+#include "util/LuValueKeys.h"
 
 namespace {
-enum : int { cKeyTitle = 100, cKeyParentTitle = 102, cKeyIcon = 105, cKeyFocusSet = 800, cKeyLanguage = 5301,
-             cKeyEntryIcon = 5302, cKeyLastTurnLeft = 10102, cKeyFocusPos = 18066 };
-enum : int { cKeyTitleKey = 5304 };
 enum : u16_t { cLanguageGermany = 0x2A52 };
-enum : int { cCmdBusy = 0, cCmdIdle = 1, cCmdRotationStarts = 10201, cCmdRotationEnded = 10203 };
+enum : int { cCmdBusy = 0, cCmdIdle = 1 };
 }
 
 // ------------------------------------------------------------------ controller
@@ -60,21 +58,21 @@ void QLuMainMenuController::rotate(int direction)
     if (QLuBasicModel* pEntry = pModel->pGetChildByPos(m_u8FocusPos))
         pServices->setFocus(pEntry, true);
     // The circle view takes the direction first, then starts the animation.
-    updateViewData(cKeyLastTurnLeft, enViewOwn);
-    updateViewData(cKeyFocusPos, enViewOwn);
+    updateViewData(enKeyLastTurnLeft, enViewOwn);
+    updateViewData(enKeyFocusPos, enViewOwn);
 }
 
 QVariant& QLuMainMenuController::doValue(int key, QVariant& v, Selector_t sel) const
 {
     switch (key) {
-    case cKeyLastTurnLeft:
+    case enKeyLastTurnLeft:
         v = m_boLastTurnLeft;
         break;
-    case cKeyEntryIcon: {
+    case enKeyEntryIcon: {
         const QLuBasicModel* pModel = pGetModel();
         const QLuBasicModel* pEntry = pModel && sel >= 0 ? pModel->pGetChildByPos(u8_t(sel)) : nullptr;
         if (pEntry)
-            pEntry->value(cKeyIcon, v, sel, true);
+            pEntry->value(enKeyIcon, v, sel, true);
         break;
     }
     default:
@@ -85,7 +83,7 @@ QVariant& QLuMainMenuController::doValue(int key, QVariant& v, Selector_t sel) c
 
 bool QLuMainMenuController::doSetVal(int key, const QVariant& v, Selector_t)
 {
-    if (key != cKeyFocusSet || !pGetModel())
+    if (key != enKeyFocusSet || !pGetModel())
         return false;
     // An entry the circle does not show must not become the selected one, or circle and
     // selection would disagree; the list controller handles every other entry.
@@ -140,8 +138,8 @@ void QLuMainMenuController::doCommand(int command)
         if (QLuModelHandler* pHandler = pGetModelHandler())
             pHandler->setBusy(command == cCmdBusy);
         break;
-    case cCmdRotationStarts:
-    case cCmdRotationEnded:
+    case enKeyRotationStarts:
+    case enKeyRotationEnded:
         notifySelectedView(command);
         break;
     default:
@@ -220,14 +218,14 @@ QLuMainMenuModel* QLuMainMenuModel::pCreateStd(GuiId_t guiId, int titleKey)
     pBuildConfig(builder, record, cAppIdList, guiId, 0, 0, 0, QString(), cLanguageGermany, 0, enListTypeCircle, 0,
                  enColorSchemeNeutral);
     QLuMainMenuModel* pModel = new QLuMainMenuModel(pGetModelHandler(), record, QLuModelHandler::cChannelLocal);
-    pModel->setVal(cKeyTitleKey, titleKey, cNoSelector, true);
+    pModel->setVal(enKeyTitleKey, titleKey, cNoSelector, true);
     return pModel;
 }
 
 QVariant& QLuMainMenuModel::doValue(int key, QVariant& v, Selector_t) const
 {
     switch (key) {
-    case cKeyTitle: {
+    case enKeyTitle: {
         // Inside a list entered from the main menu the title line shows that list's title.
         const QLuBasicModel* pEntry = pGetCurrentChild();
         const QLuBasicModel* pInner = pEntry ? pEntry->pGetCurrentChild() : nullptr;
@@ -235,10 +233,10 @@ QVariant& QLuMainMenuModel::doValue(int key, QVariant& v, Selector_t) const
             v = QString();
         break;
     }
-    case cKeyParentTitle:
+    case enKeyParentTitle:
         v = QString();
         break;
-    case cKeyLanguage:
+    case enKeyLanguage:
         if (strGetLanguage().isEmpty() && !m_strAdoptedLanguage.isEmpty())
             v = m_strAdoptedLanguage;
         break;

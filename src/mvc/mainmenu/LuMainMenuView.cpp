@@ -10,14 +10,12 @@
 #include "qtx/LuPixHandler.h"
 #include "util/LuSettings.h"
 #include "util/LuSysKeys.h"
+#include "util/LuValueKeys.h"
 #include "qtx/LuTimerDateTime.h"
 
 namespace {
-enum : int { cKeyFocusChanged = 800, cKeyFocusCleared = 801, cKeyFocusSuspended = 802, cKeyFocusResumed = 803,
-             cKeyRotatingLeft = 10102, cKeyFocusPos = 18066, cKeyChildCount = 19031, cKeyChildIcon = 5302,
-             cKeyName = 150, cKeyStatusIcon = 151, cKeyTextColor = 154, cKeyHideText = 10201,
-             cKeyShowText = 10203, cKeyRepaint = -1 };
-enum : int { cCmdBusy = 0, cCmdIdle = 1, cCmdRotationStarts = 10201, cCmdRotationEnded = 10203 };
+enum : int { cKeyRepaint = -1 };
+enum : int { cCmdBusy = 0, cCmdIdle = 1 };
 // The rest positions are given in a frame this far above the view: the anchor of an icon
 // is the middle of its bottom edge, which lies this far below its designed top.
 enum : int { cAnchorLift = 42 };
@@ -187,17 +185,17 @@ void QLuMainMenuView::readSettings()
 void QLuMainMenuView::updateData(int key)
 {
     switch (key) {
-    case cKeyRotatingLeft: {
+    case enKeyLastTurnLeft: {
         QVariant v;
-        m_boRotatingLeft = value(cKeyRotatingLeft, v, cNoSelector, true).toBool();
+        m_boRotatingLeft = value(enKeyLastTurnLeft, v, cNoSelector, true).toBool();
         break;
     }
-    case cKeyFocusChanged:
-    case cKeyFocusCleared:
-    case cKeyFocusSuspended:
-    case cKeyFocusResumed:
+    case enKeyFocusSet:
+    case enKeyFocusCleared:
+    case enKeyFocusSuspended:
+    case enKeyFocusResumed:
         break;
-    case cKeyFocusPos:
+    case enKeyFocusPos:
         startRotation();
         break;
     default:
@@ -227,7 +225,7 @@ void QLuMainMenuView::computePath()
         return;
     }
     QVariant v;
-    const int childCount = value(cKeyChildCount, v, cNoSelector, true).toInt();
+    const int childCount = value(enKeyChildCount, v, cNoSelector, true).toInt();
     const int n = qMin(int(cMainMenuMaxEntries), qMax(1, childCount));
     m_u8EntryCount = u8_t(n);
     m_layout = s_config.aLayout[n - 1];
@@ -279,7 +277,7 @@ void QLuMainMenuView::startRotation()
     if (!pController)
         return;
     pController->doCommand(cCmdBusy);
-    pController->doCommand(cCmdRotationStarts);
+    pController->doCommand(enKeyRotationStarts);
     m_pPauseTimer->stop();
     m_iRotOffset = 1;
     m_pStepTimer->start(s_config.u16RotationTime / m_layout.ucStepCount);
@@ -298,7 +296,7 @@ void QLuMainMenuView::moveIcons()
     m_iRotOffset = (m_iRotOffset + S + 1) % S;
     if (m_iRotOffset == 0) {
         if (QLuBasicController* pController = pGetController())
-            pController->doCommand(cCmdRotationEnded);
+            pController->doCommand(enKeyRotationEnded);
         m_pStepTimer->stop();
         m_pPauseTimer->start(s_config.u16MinDispTime);
         LU_LOG(enLogItemView, enLogModeExtraVerbose,
@@ -337,7 +335,7 @@ void QLuMainMenuView::doPaint()
     if (n == 0 || m_path.size() != n * S)
         return;
     QVariant v;
-    const int f = value(cKeyFocusPos, v, cNoSelector, true).toInt();
+    const int f = value(enKeyFocusPos, v, cNoSelector, true).toInt();
     const int d = m_iRotOffset == 0 ? 0 : (m_boRotatingLeft ? -1 : 1);
     const int p = modulo(f - d, n);
     for (int c = 0; c < n; ++c) {
@@ -346,7 +344,7 @@ void QLuMainMenuView::doPaint()
         const enPixSize_t size =
             qMin(m_layout.aEntry[modulo(c - p, n)].enPixSize, m_layout.aEntry[modulo(c - f, n)].enPixSize);
         QVariant icon;
-        value(cKeyChildIcon, icon, c, true);
+        value(enKeyEntryIcon, icon, c, true);
         const QLuPixmap& pixmap =
             rGetPixmap(enPix_t(icon.toInt()), size, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
         const QPoint topLeft = m_path.at(index) - QPoint(pixmap.width() / 2, pixmap.height());
@@ -393,13 +391,13 @@ void QLuMainSelectedView::readSettings()
 void QLuMainSelectedView::updateData(int key)
 {
     switch (key) {
-    case cKeyHideText:
+    case enKeyRotationStarts:
         m_boShowText = false;
         break;
-    case cKeyShowText:
+    case enKeyRotationEnded:
         m_boShowText = true;
         break;
-    case cKeyFocusPos:
+    case enKeyFocusPos:
     case cKeyRepaint:
         break;
     default:
@@ -433,17 +431,17 @@ void QLuMainSelectedView::doPaint()
         return;
 
     QVariant v;
-    QString text = value(cKeyName, v, cNoSelector, true).toString();
+    QString text = value(enKeyName, v, cNoSelector, true).toString();
     QFont font;
     const int h = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize3);
     QPen pen(Qt::SolidLine);
-    painter.setPenColor(pen, enColorType_t(value(cKeyTextColor, v, cNoSelector, true).toInt()));
+    painter.setPenColor(pen, enColorType_t(value(enKeyTextColor, v, cNoSelector, true).toInt()));
     const int s = stretchFactor(*this);
     const int y = s_config.u16TextPosY * s;
     const int border = s_config.u8BorderWidth * s;
     const int W = width();
     const int w = W - 2 * border;
-    const enPix_t icon = enPix_t(value(cKeyStatusIcon, v, cNoSelector, true).toInt());
+    const enPix_t icon = enPix_t(value(enKeyStateMark, v, cNoSelector, true).toInt());
 
     if (icon == 0) {
         painter.drawText(logger, "Focus", QRect(border, y, w, h), Qt::AlignHCenter, text);

@@ -2,11 +2,11 @@
 
 #include "util/LuClock.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "mvc/handler/LuModelHandler.h"
 
 namespace {
 
-enum : int { cKeyDisplayName = 100 };
 enum : FunctionCode_t { cAppIdMessageDef = 0xC00E };
 // Colour types of the top line and bit ids of the frame icon.
 enum : int { cColorNotification = 21, cColorWarning = 22, cColorAlarm = 23 };
@@ -185,7 +185,7 @@ QVariant& QLuMessageDefModel::textOrKey(const QString& text, int key, QVariant& 
 QVariant& QLuMessageDefModel::doValue(int key, QVariant& v, Selector_t sel) const
 {
     switch (key) {
-    case cKeyDisplayName:
+    case enKeyTitle:
     case enMsgKeyTitle:
         return textOrKey(m_strTitle, m_iTitleKey, v, sel);
     case enMsgKeyTitleUpperCase:

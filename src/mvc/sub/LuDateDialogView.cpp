@@ -1,13 +1,12 @@
 #include "mvc/sub/LuDateDialogView.h"
 
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "qtx/LuPixHandler.h"
 #include "mvc/sub/LuTimeDialogView.h"
 #include "mvc/view/LuViewSettings.h"
 
 namespace {
-enum : int { cKeyTextColor = 154, cKeyDigits = 15901, cKeyHint = 15902, cKeyFrameAttr = 18065 };
-
 using Config = QLuDateDialogView::sStaticConfig_t;
 
 // The icon offset is kept in the file for the layout of both pickers; the date picker draws no icons.
@@ -90,7 +89,7 @@ void QLuDateDialogView::doPaint()
 
     enPixAttribut_t aAttr[3];
     for (int i = 0; i < 3; ++i)
-        aAttr[i] = enPixAttribut_t(valueOf(cKeyFrameAttr, i).toInt());
+        aAttr[i] = enPixAttribut_t(valueOf(enKeyFrameAttr, i).toInt());
     const int midHeight = fieldMiddlePixmap(enPixAttributDef).height();
     const int x = (width() - (L.w40 + L.gap)) / 2;
 
@@ -112,13 +111,13 @@ void QLuDateDialogView::doPaint()
     for (int i = 0; i < 3; ++i) {
         painter.setPenColor(pen, fieldDigitColor(aAttr[i]));
         painter.drawText(logger, aDigits[i].pszName, QRect(aDigits[i].x, L.valY, L.w40, fs), Qt::AlignHCenter,
-                         valueOf(cKeyDigits, i).toString());
+                         valueOf(enKeyDateDigits, i).toString());
     }
 
-    painter.setPenColor(pen, enColorType_t(valueOf(cKeyTextColor, cNoSelector).toInt()));
+    painter.setPenColor(pen, enColorType_t(valueOf(enKeyTextColor, cNoSelector).toInt()));
     fs = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize3);
     painter.drawText(logger, "FuncTxt", QRect(0, L.textY, width() - 1, fs), Qt::AlignHCenter,
-                     valueOf(cKeyHint, cNoSelector).toString());
+                     valueOf(enKeyDateHint, cNoSelector).toString());
 
     drawHelper(this, &painter, s_config.u8DrawHelper);
 }

@@ -3,15 +3,9 @@
 #include "mvc/basic/LuBasicController.h"
 #include "ipc/LuEvent.h"
 #include "qtx/LuTimerDateTime.h"
+#include "util/LuValueKeys.h"
 
 namespace {
-enum : int {
-    cKeyDate = 12601,
-    cKeyDigits = 15901,
-    cKeyHint = 15902,
-    cKeyStatusIcon = 18020,
-    cKeyStatusAttr = 18021
-};
 enum : int { cCursorYear = 4, cFirstYear = 2000, cLastYear = 2099 };
 
 // Keeps year and month; a day the month does not have becomes its last day.
@@ -37,7 +31,7 @@ enView_t QLuDateSubController::enGetView() const
 QDate QLuDateSubController::masterDate() const
 {
     // A master without a valid date gets today, which the user can edit from.
-    const QDate date = value(cKeyDate, cNoSelector).toDate();
+    const QDate date = value(enKeyDate, cNoSelector).toDate();
     return date.isValid() ? date : QLuTimerHandler::currentDate();
 }
 
@@ -78,7 +72,7 @@ bool QLuDateSubController::doCustomLuEvent(QLuEvent* pEvent)
         break;
     case QLuEvent::EV_GuiOperationReleaseKnob:
         if (boEditing()) {
-            confirmField(cKeyDate, m_date);
+            confirmField(enKeyDate, m_date);
             boRefresh = false;
         } else {
             startEditing();
@@ -140,7 +134,7 @@ void QLuDateSubController::changeDate(qint16 step, int field)
 QVariant& QLuDateSubController::doValue(int key, QVariant& v, Selector_t sel) const
 {
     switch (key) {
-    case cKeyDigits: {
+    case enKeyDateDigits: {
         static const char* const apszFormat[] = {"dd", "MM", "yy"};
         if (sel < enDateFieldDay || sel > enDateFieldYear)
             break;
@@ -150,7 +144,7 @@ QVariant& QLuDateSubController::doValue(int key, QVariant& v, Selector_t sel) co
             v = m_date.toString(QLatin1String(apszFormat[sel]));
         break;
     }
-    case cKeyHint:
+    case enKeyDateHint:
         switch (m_iCursor) {
         case 0:
             v = tr("Tag ändern", "DateSubController");
@@ -166,8 +160,8 @@ QVariant& QLuDateSubController::doValue(int key, QVariant& v, Selector_t sel) co
             break;
         }
         break;
-    case cKeyStatusIcon:
-    case cKeyStatusAttr:
+    case enKeyStatusIcon:
+    case enKeyStatusIconAttr:
         v = 0;
         break;
     default:

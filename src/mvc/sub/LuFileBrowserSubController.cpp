@@ -5,16 +5,11 @@
 #include "mvc/basic/LuBasicController.h"
 #include "ipc/LuEvent.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "mvc/handler/LuModelHandler.h"
 
 namespace {
 enum : int {
-    cKeyTitle = 100,
-    cKeyListName = 150,
-    cKeyOwnLeave = 702,
-    cKeyChosenFile = 12302,
-    cKeyChosenFolder = 12303,
-    cKeyStartFolder = 12304,
     cRowIconSize = 20
 };
 
@@ -144,10 +139,10 @@ bool QLuDateibrowserSubController::doCustomLuEvent(QLuEvent* pEvent)
         if (entry.isDir()) {
             changeDirectory(entry.absoluteFilePath());
         } else if (pMaster) {
-            pMaster->setVal(cKeyChosenFolder, entry.absolutePath(), cNoSelector, true);
+            pMaster->setVal(enKeyChosenFolder, entry.absolutePath(), cNoSelector, true);
             m_strChosenFile = entry.absoluteFilePath();
-            pMaster->setVal(cKeyChosenFile, m_strChosenFile, cNoSelector, true);
-            if (value(cKeyOwnLeave, cNoSelector).toBool())
+            pMaster->setVal(enKeyChosenFile, m_strChosenFile, cNoSelector, true);
+            if (value(enKeyOwnLeave, cNoSelector).toBool())
                 leave();
         }
         return true;
@@ -165,7 +160,7 @@ bool QLuDateibrowserSubController::doCustomLuEvent(QLuEvent* pEvent)
 
 QVariant& QLuDateibrowserSubController::doValue(int key, QVariant& v, Selector_t) const
 {
-    if (key == cKeyTitle || key == cKeyListName)
+    if (key == enKeyTitle || key == enKeyName)
         v = tr("Dateibrowser", "Dateibrowser-TitleTxt");
     return v;
 }
@@ -182,7 +177,7 @@ void QLuDateibrowserSubController::activate()
 {
     if (!pGetMaster())
         return;
-    const QString start = value(cKeyStartFolder, cNoSelector).toString();
+    const QString start = value(enKeyStartFolder, cNoSelector).toString();
     if (changeDirectory(start))
         return;
     // A start folder that is missing or outside the root starts at the root.

@@ -3,18 +3,9 @@
 #include "mvc/basic/LuBasicController.h"
 #include "ipc/LuEvent.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 
 namespace {
-enum : int {
-    cKeyCursor = 12805,
-    cKeyStatusIcon = 18020,
-    cKeyStatusIconAttr = 18021,
-    cKeyStatusText = 18022,
-    cKeyFunctionText = 18060,
-    cKeyIconCount = 18062,
-    cKeyIcon = 18063,
-    cKeyIconSize = 18064
-};
 enum : int { cMaxEntries = 5, cSizeFocused = 56, cSizeOther = 42 };
 }
 
@@ -47,7 +38,7 @@ void QLuGenericFocusSubController::clearElements()
 
 void QLuGenericFocusSubController::activate()
 {
-    const uint cursor = value(cKeyCursor, cNoSelector).toUInt();
+    const uint cursor = value(enKeyCursor, cNoSelector).toUInt();
     if (cursor < uint(m_entries.size()))
         m_u8Cursor = u8_t(cursor);
 }
@@ -65,7 +56,7 @@ void QLuGenericFocusSubController::chooseEntry()
     QLuBasicController* pMaster = pGetMaster();
     if (!pMaster || m_u8Cursor >= m_entries.size())
         return;
-    pMaster->setVal(cKeyCursor, int(m_u8Cursor), cNoSelector, true);
+    pMaster->setVal(enKeyCursor, int(m_u8Cursor), cNoSelector, true);
     const sEntry_t& entry = m_entries.at(m_u8Cursor);
     if (entry.iKey == cEntryLeave) {
         leave();
@@ -112,24 +103,24 @@ bool QLuGenericFocusSubController::doCustomLuEvent(QLuEvent* pEvent)
 QVariant& QLuGenericFocusSubController::doValue(int key, QVariant& v, Selector_t sel) const
 {
     switch (key) {
-    case cKeyStatusIcon:
-    case cKeyStatusIconAttr:
+    case enKeyStatusIcon:
+    case enKeyStatusIconAttr:
         v = 0;
         break;
-    case cKeyStatusText:
+    case enKeyStatusText:
         v = QString();
         break;
-    case cKeyFunctionText:
+    case enKeyFunctionText:
         if (m_u8Cursor < m_entries.size())
             v = value(m_entries.at(m_u8Cursor).iTextKey, cNoSelector);
         break;
-    case cKeyIconCount:
+    case enKeyIconCount:
         v = int(m_entries.size());
         break;
-    case cKeyIcon:
+    case enKeyIconId:
         v = sel >= 0 && sel < m_entries.size() ? m_entries.at(sel).iIcon : 0;
         break;
-    case cKeyIconSize:
+    case enKeyIconSize:
         v = int(sel == m_u8Cursor ? cSizeFocused : cSizeOther);
         break;
     default:

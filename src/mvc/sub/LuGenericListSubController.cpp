@@ -3,21 +3,10 @@
 #include "mvc/basic/LuBasicController.h"
 #include "ipc/LuEvent.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 
 namespace {
 enum : int {
-    cKeyChosenIndex = 12001,
-    cKeyMasterValues = 12002,
-    cKeyMasterRows = 12003,
-    cKeyElementActive = 12004,
-    cKeyRadioSelection = 12101,
-    cKeyCheckMask = 12201,
-    cKeyCheckToggled = 12202,
-    cKeyTitle = 100,
-    cKeyRow = 16401,
-    cKeyScrollBar = 18001,
-    cKeyFocusPos = 18066,
-    cKeyRowCount = 19031,
     cScrollBarRows = 6,
     cLastViewLine = 6,
     cMaskBits = 32
@@ -103,7 +92,7 @@ void QLuBasicGenericListSubController::leaveAndRefreshTitle()
 {
     if (QLuBasicController* pMaster = pGetMaster()) {
         pMaster->resumeSubController();
-        pMaster->updateViewData(cKeyTitle, enViewTitleLine);
+        pMaster->updateViewData(enKeyTitle, enViewTitleLine);
     }
 }
 
@@ -115,7 +104,7 @@ bool QLuBasicGenericListSubController::doCustomLuEvent(QLuEvent* pEvent)
         boTaken = true;
         const int i = m_iCurrentIndex;
         if (i >= 0 && i < int(m_values.size()) && pMaster) {
-            pMaster->setVal(cKeyChosenIndex, QVariant::fromValue(uchar(i)), iGetPageKey(), true);
+            pMaster->setVal(enKeyChosenIndex, QVariant::fromValue(uchar(i)), iGetPageKey(), true);
             const int elementValue = m_values.at(i);
             if (elementValue != -1) {
                 const QString text = i < int(m_rows.size()) ? m_rows.at(i).getText() : QString();
@@ -123,7 +112,7 @@ bool QLuBasicGenericListSubController::doCustomLuEvent(QLuEvent* pEvent)
                     if (QLuSubController* pTitled = qobject_cast<QLuSubController*>(pPage))
                         pTitled->setTitle(text);
                     pMaster->activateSubController(elementValue, false);
-                    pMaster->updateViewData(cKeyTitle, enViewTitleLine);
+                    pMaster->updateViewData(enKeyTitle, enViewTitleLine);
                 } else {
                     // The master handles the choice in the state it names.
                     pMaster->resumeSubController();
@@ -143,19 +132,19 @@ bool QLuBasicGenericListSubController::doCustomLuEvent(QLuEvent* pEvent)
 QVariant& QLuBasicGenericListSubController::doValue(int key, QVariant& v, Selector_t sel) const
 {
     switch (key) {
-    case cKeyRow: {
+    case enKeyRow: {
         ZeileStr row;
         getElement(row, sel);
         v = QVariant::fromValue(row);
         break;
     }
-    case cKeyScrollBar:
+    case enKeyWithScrollBar:
         v = m_rows.size() > cScrollBarRows;
         break;
-    case cKeyFocusPos:
+    case enKeyFocusPos:
         v = m_iFocusLine + m_iWindowOffset - 1;
         break;
-    case cKeyRowCount:
+    case enKeyChildCount:
         v = int(m_rows.size());
         break;
     default:
@@ -186,10 +175,10 @@ void QLuBasicGenericListSubController::activate()
 {
     if (m_u8MasterRows == 0 || !pGetMaster())
         return;
-    const QVariant rows = value(cKeyMasterRows, cNoSelector);
+    const QVariant rows = value(enKeyMasterRows, cNoSelector);
     m_rows = rows.metaType() == QMetaType::fromType<QList<ZeileStr>>() ? rows.value<QList<ZeileStr>>()
                                                                         : QList<ZeileStr>();
-    const QVariant values = value(cKeyMasterValues, cNoSelector);
+    const QVariant values = value(enKeyMasterValues, cNoSelector);
     m_values = values.metaType() == QMetaType::fromType<QList<int>>() ? values.value<QList<int>>() : QList<int>();
 }
 
@@ -201,7 +190,7 @@ void QLuBasicGenericListSubController::getElement(ZeileStr& row, int line) const
     const int e = m_iWindowOffset + line - 1;
     if (e < 0)
         return;
-    const bool boActive = value(cKeyElementActive, e).toBool();
+    const bool boActive = value(enKeyElementActive, e).toBool();
     row = m_rows.at(e);
     if (line != m_iFocusLine) {
         row.m_enMarkerAttribut = enPixAttributDef;
@@ -276,7 +265,7 @@ bool QLuBasicRadioListSubController::doCustomLuEvent(QLuEvent* pEvent)
     if (i >= 0 && i < int(m_rows.size()))
         markSelected(i);
     if (QLuBasicController* pMaster = pGetMaster())
-        pMaster->setVal(cKeyRadioSelection, QVariant(uint(i)), iGetPageKey(), true);
+        pMaster->setVal(enKeyRadioSelection, QVariant(uint(i)), iGetPageKey(), true);
     return true;
 }
 
@@ -290,7 +279,7 @@ void QLuBasicRadioListSubController::activate()
 {
     // The master may keep the selection as text (settings); below 0 nothing is selected.
     bool boOk = false;
-    const int sel = value(cKeyRadioSelection, cNoSelector).toInt(&boOk);
+    const int sel = value(enKeyRadioSelection, cNoSelector).toInt(&boOk);
     if (!boOk || sel < 0) {
         markSelected(-1);
     } else if (sel < int(m_rows.size())) {
@@ -312,7 +301,7 @@ QLuBasicCheckedBoxListSubController::QLuBasicCheckedBoxListSubController(QObject
 
 void QLuBasicCheckedBoxListSubController::markChecked()
 {
-    const uint mask = value(cKeyCheckMask, cNoSelector).toUInt();
+    const uint mask = value(enKeyCheckMask, cNoSelector).toUInt();
     for (int r = 0; r < int(m_rows.size()); ++r)
         m_rows[r].m_enPix = r < cMaskBits && (mask & (1u << r)) ? enBitListCheckAct : enBitListCheckInact;
 }
@@ -322,13 +311,13 @@ bool QLuBasicCheckedBoxListSubController::doCustomLuEvent(QLuEvent* pEvent)
     if (int(pEvent->type()) != QLuEvent::EV_GuiOperationReleaseKnob)
         return QLuBasicGenericListSubController::doCustomLuEvent(pEvent);
     const int i = iGetCurrentIndex();
-    uint mask = value(cKeyCheckMask, cNoSelector).toUInt();
+    uint mask = value(enKeyCheckMask, cNoSelector).toUInt();
     if (i >= 0 && i < cMaskBits)
         mask ^= 1u << i;
     if (QLuBasicController* pMaster = pGetMaster()) {
         const int pageKey = iGetPageKey();
-        pMaster->setVal(cKeyCheckToggled, QVariant::fromValue(uchar(i)), pageKey, true);
-        pMaster->setVal(cKeyCheckMask, QVariant(mask), pageKey, true);
+        pMaster->setVal(enKeyCheckToggled, QVariant::fromValue(uchar(i)), pageKey, true);
+        pMaster->setVal(enKeyCheckMask, QVariant(mask), pageKey, true);
     }
     markChecked();
     return true;

@@ -3,9 +3,9 @@
 #include "mvc/basic/LuBasicController.h"
 #include "util/LuLog.h"
 #include "util/LuPixTypes.h"
+#include "util/LuValueKeys.h"
 
 namespace {
-enum : int { cKeyStatusText = 18022, cKeyFrameAttr = 18065 };
 enum : int { cBlinkMs = 500, cLastField = 2 };
 }
 
@@ -74,10 +74,10 @@ void QLuPickerSubController::leave()
 QVariant& QLuPickerSubController::doValue(int key, QVariant& v, Selector_t sel) const
 {
     switch (key) {
-    case cKeyStatusText:
+    case enKeyStatusText:
         v = QString();
         break;
-    case cKeyFrameAttr:
+    case enKeyFrameAttr:
         // Focused while the cursor is on the field, selected or edited; the field is the selector.
         if (sel < 0 || sel > cLastField) {
             LU_LOG(enLogItemDevError, enLogModeError,

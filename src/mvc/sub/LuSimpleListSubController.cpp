@@ -4,26 +4,7 @@
 #include "ipc/LuEvent.h"
 #include "util/LuLog.h"
 #include "util/LuPixTypes.h"
-
-namespace {
-enum : int {
-    cKeyFocusedIndex = 13001,
-    cKeySelection = 19028,
-    cKeyBoolSelection = 19029,
-    cKeyTitle = 100,
-    cKeyFirstRow = 900,
-    cKeyLastRow = 906,
-    cKeyIsCursorLine = 19021,
-    cKeyRowCount = 19031,
-    cKeyFocusPos = 18066,
-    cSelText = 19020,
-    cSelLeftIcon = 19022,
-    cSelLeftAttr = 19023,
-    cSelRightIcon = 19025,
-    cSelRightAttr = 19026,
-    cSelLast = 19027
-};
-}
+#include "util/LuValueKeys.h"
 
 QLuSimpleListSubController::QLuSimpleListSubController(QObject* master, int parentKey, int valueKey)
     : QLuBasicSubController(master, parentKey, valueKey), m_iWindowStart(-1), m_iCursorLine(1)
@@ -34,9 +15,9 @@ QLuSimpleListSubController::~QLuSimpleListSubController() = default;
 
 int QLuSimpleListSubController::iGetElementOfKey(int key) const
 {
-    if (key < cKeyFirstRow || key > cKeyLastRow)
+    if (key < enKeyFirstRow || key > enKeyLastRow)
         return -1;
-    const int e = m_iWindowStart + (key - cKeyFirstRow);
+    const int e = m_iWindowStart + (key - enKeyFirstRow);
     return e >= 0 && e < int(m_elements.size()) ? e : -1;
 }
 
@@ -73,7 +54,7 @@ bool QLuSimpleListSubController::doCustomLuEvent(QLuEvent* pEvent)
         if (!pMaster)
             return true;
         const int index = iGetSelectedIndex();
-        doSetValChain(cKeyFocusedIndex, QVariant(uint(index)), cNoSelector);
+        doSetValChain(enKeyFocusedIndex, QVariant(uint(index)), cNoSelector);
         if (index < int(m_elements.size()) && m_elements.at(index).iValue != -1) {
             const int elementValue = m_elements.at(index).iValue;
             if (pMaster->pGetSubController(elementValue, false)) {
@@ -90,7 +71,7 @@ bool QLuSimpleListSubController::doCustomLuEvent(QLuEvent* pEvent)
     case QLuEvent::EV_GuiOperationReleaseMenu:
         if (pMaster) {
             pMaster->resumeSubController();
-            pMaster->updateViewData(cKeyTitle, enViewTitleLine);
+            pMaster->updateViewData(enKeyTitle, enViewTitleLine);
         }
         return true;
     default:
@@ -100,28 +81,28 @@ bool QLuSimpleListSubController::doCustomLuEvent(QLuEvent* pEvent)
 
 QVariant& QLuSimpleListSubController::doValue(int key, QVariant& v, Selector_t sel) const
 {
-    if (key >= cKeyFirstRow && key <= cKeyLastRow) {
-        if (sel < cSelText || sel > cSelLast)
+    if (key >= enKeyFirstRow && key <= enKeyLastRow) {
+        if (sel < enKeyRowText || sel > enKeyRowRightSize)
             return v;
         const int e = iGetElementOfKey(key);
         if (e >= 0) {
             if (QLuBasicController* pMaster = pGetMaster())
                 pMaster->value(m_elements.at(e).iTextKey, v, sel, true);
-        } else if (sel == cSelText) {
+        } else if (sel == enKeyRowText) {
             v = QString();
-        } else if (sel == cSelLeftIcon || sel == cSelRightIcon) {
+        } else if (sel == enKeyRowLeftIcon || sel == enKeyRowRightIcon) {
             v = 0;
         }
         return v;
     }
     switch (key) {
-    case cKeyIsCursorLine:
+    case enKeyIsCursorLine:
         v = sel == m_iCursorLine;
         break;
-    case cKeyRowCount:
+    case enKeyChildCount:
         v = int(m_elements.size());
         break;
-    case cKeyFocusPos:
+    case enKeyFocusPos:
         v = iGetSelectedIndex();
         break;
     default:
@@ -140,10 +121,10 @@ QVariant& QLuSimpleListSubController::doValueChain(int key, QVariant& v, Selecto
 
 bool QLuSimpleListSubController::doSetVal(int key, const QVariant& v, Selector_t)
 {
-    if (key != cKeyFocusedIndex)
+    if (key != enKeyFocusedIndex)
         return false;
     if (QLuBasicController* pMaster = pGetMaster())
-        pMaster->setVal(cKeySelection, QVariant(v.toUInt()), cNoSelector, true);
+        pMaster->setVal(enKeySelection, QVariant(v.toUInt()), cNoSelector, true);
     return true;
 }
 
@@ -160,7 +141,7 @@ enView_t QLuSimpleListSubController::enGetView() const
 void QLuSimpleListSubController::activate()
 {
     if (pGetMaster())
-        placeSelection(iSelectionIndex(value(cKeySelection, cNoSelector)));
+        placeSelection(iSelectionIndex(value(enKeySelection, cNoSelector)));
 }
 
 void QLuSimpleListSubController::addElement(int textKey, int value)
@@ -225,11 +206,11 @@ QVariant& QLuRadioListSubController::doValue(int key, QVariant& v, Selector_t se
     const int e = iGetElementOfKey(key);
     if (e < 0)
         return v;
-    if (sel == cSelLeftAttr || sel == cSelRightAttr) {
+    if (sel == enKeyRowLeftAttr || sel == enKeyRowRightAttr) {
         v = int(e == iGetSelectedIndex() ? enPixAttributFoc : enPixAttributDef);
-    } else if (sel == cSelLeftIcon) {
+    } else if (sel == enKeyRowLeftIcon) {
         bool boOk = false;
-        const uint selected = value(cKeySelection, cNoSelector).toUInt(&boOk);
+        const uint selected = value(enKeySelection, cNoSelector).toUInt(&boOk);
         v = int(boOk && selected == uint(e) ? enBitListRadioAct : enBitListRadioInact);
     }
     return v;
@@ -255,7 +236,7 @@ QLuBoolRadioListSubController::~QLuBoolRadioListSubController() = default;
 
 int QLuBoolRadioListSubController::iSelectedEntry() const
 {
-    const bool boValue = value(cKeyBoolSelection, cNoSelector).toBool();
+    const bool boValue = value(enKeyBoolSelection, cNoSelector).toBool();
     return (boValue != (m_u8Inverted != 0)) ? 0 : 1;
 }
 
@@ -264,9 +245,9 @@ QVariant& QLuBoolRadioListSubController::doValue(int key, QVariant& v, Selector_
     const int e = iGetElementOfKey(key);
     if (e < 0)
         return v;
-    if (sel == cSelLeftAttr || sel == cSelRightAttr)
+    if (sel == enKeyRowLeftAttr || sel == enKeyRowRightAttr)
         v = int(e == iGetSelectedIndex() ? enPixAttributFoc : enPixAttributDef);
-    else if (sel == cSelLeftIcon)
+    else if (sel == enKeyRowLeftIcon)
         v = int(e == iSelectedEntry() ? enBitListRadioAct : enBitListRadioInact);
     return v;
 }
@@ -281,11 +262,11 @@ QVariant& QLuBoolRadioListSubController::doValueChain(int key, QVariant& v, Sele
 
 bool QLuBoolRadioListSubController::doSetVal(int key, const QVariant& v, Selector_t)
 {
-    if (key != cKeyFocusedIndex)
+    if (key != enKeyFocusedIndex)
         return false;
     const bool boValue = (v.toUInt() == 0) != (m_u8Inverted != 0);
     if (QLuBasicController* pMaster = pGetMaster())
-        pMaster->setVal(cKeyBoolSelection, QVariant(boValue), cNoSelector, true);
+        pMaster->setVal(enKeyBoolSelection, QVariant(boValue), cNoSelector, true);
     return true;
 }
 

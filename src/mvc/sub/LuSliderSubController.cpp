@@ -6,20 +6,9 @@
 #include "ipc/LuEvent.h"
 #include "util/LuLocaleFormat.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 
 namespace {
-enum : int {
-    cKeyStatusIcon = 18020,
-    cKeyStatusIconAttr = 18021,
-    cKeyValueText = 18022,
-    cKeyTitleIcon = 18040,
-    cKeyTitleIconAttr = 18041,
-    cKeyMinText = 19001,
-    cKeyMaxText = 19002,
-    cKeyOkText = 19003,
-    cKeyPercent = 19004
-};
-
 bool boSameType(const QVariant& a, const QVariant& b, const QVariant& c, const QVariant& d)
 {
     return a.typeId() == b.typeId() && a.typeId() == c.typeId() && a.typeId() == d.typeId();
@@ -212,31 +201,31 @@ bool QLuDimmSliderSubController::doCustomLuEvent(QLuEvent* pEvent)
 QVariant& QLuDimmSliderSubController::doValue(int key, QVariant& v, Selector_t) const
 {
     switch (key) {
-    case cKeyStatusIcon:
+    case enKeyStatusIcon:
         v = masterValue(enKeySliderSubCStatusIcon);
         break;
-    case cKeyStatusIconAttr:
+    case enKeyStatusIconAttr:
         v = masterValue(enKeySliderSubCStatusIconAttr);
         break;
-    case cKeyValueText:
+    case enKeyStatusText:
         v = valueText();
         break;
-    case cKeyTitleIcon:
+    case enKeyTitleIcon:
         v = masterValue(enKeySliderSubCTitleIcon);
         break;
-    case cKeyTitleIconAttr:
+    case enKeyTitleIconAttr:
         v = masterValue(enKeySliderSubCTitleIconAttr);
         break;
-    case cKeyMinText:
+    case enKeyMinText:
         v = masterValue(enKeySliderSubCMinText);
         break;
-    case cKeyMaxText:
+    case enKeyMaxText:
         v = masterValue(enKeySliderSubCMaxText);
         break;
-    case cKeyOkText:
+    case enKeyOkText:
         v = masterValue(enKeySliderSubCOkText);
         break;
-    case cKeyPercent:
+    case enKeyPercent:
         v = QVariant::fromValue<uchar>(calculatePercent());
         break;
     default:

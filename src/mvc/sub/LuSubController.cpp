@@ -1,13 +1,7 @@
 #include "mvc/sub/LuSubController.h"
 
 #include "mvc/basic/LuBasicController.h"
-
-namespace {
-enum : int {
-    cKeyTitle = 100,
-    cKeyTitleAbove = 102
-};
-}
+#include "util/LuValueKeys.h"
 
 QLuSubController::QLuSubController(QObject* master, int parentKey, int valueKey)
     : QLuBasicSubController(master, parentKey, valueKey), m_u8TitleFixed(0)
@@ -18,9 +12,9 @@ QLuSubController::~QLuSubController() = default;
 
 QVariant& QLuSubController::doValue(int key, QVariant& v, Selector_t sel) const
 {
-    if (key == cKeyTitleAbove) {
+    if (key == enKeyParentTitle) {
         if (const QLuBasicSubController* pParent = pGetParentSubController())
-            pParent->doValueChain(cKeyTitle, v, sel);
+            pParent->doValueChain(enKeyTitle, v, sel);
     }
     return v;
 }

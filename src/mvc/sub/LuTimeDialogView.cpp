@@ -1,22 +1,11 @@
 #include "mvc/sub/LuTimeDialogView.h"
 
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "qtx/LuPixHandler.h"
 #include "mvc/view/LuViewSettings.h"
 
 namespace {
-enum : int {
-    cKeyTextColor = 154,
-    cKeyUnit = 15801,
-    cKeyDigits = 15802,
-    cKeyHint = 15803,
-    cKeyAmPm = 15804,
-    cKeyThreeFields = 15805,
-    cKeyEntryCount = 15806,
-    cKeyEntrySize = 15807,
-    cKeyEntryIcon = 15808,
-    cKeyFrameAttr = 18065
-};
 enum : int { cMaxEntries = 3 };
 // Unstretched pixels of the layout: the field row's offset to the left, the label and digit tops,
 // and the distance of the last function icon's centre from the right edge.
@@ -32,7 +21,7 @@ const sViewSettingKey_t<Config> s_timeKeys[] = {
 
 enPixAttribut_t frameAttr(QLuBasicView& view, int field)
 {
-    return enPixAttribut_t(view.valueOf(cKeyFrameAttr, field).toInt());
+    return enPixAttribut_t(view.valueOf(enKeyFrameAttr, field).toInt());
 }
 
 enColorType_t labelColor(enPixAttribut_t attr)
@@ -94,7 +83,7 @@ void QLuTimeDialogView::doPaint()
 
     const int s = u8_t(valueOf(enSysKeyStretchFactor, cNoSelector).toUInt());
     const int textY = s * s_config.u8FunctionTextOffsetY;
-    const int n = valueOf(cKeyEntryCount, cNoSelector).toInt();
+    const int n = valueOf(enKeyTimeEntryCount, cNoSelector).toInt();
     if (n < 0 || n > cMaxEntries) {
         LU_LOG(enLogItemDevError, enLogModeError, QStringLiteral("illegal FunctionIconCount %1").arg(n));
         return;
@@ -112,15 +101,15 @@ void QLuTimeDialogView::doPaint()
     painter.setPenColor(pen, enColorTypeMaxDefault);
     drawTitleAndStatus(painter, logger);
 
-    if (valueOf(cKeyThreeFields, cNoSelector).toBool())
+    if (valueOf(enKeyTimeThreeFields, cNoSelector).toBool())
         drawThreeFields(painter, logger);
     else
         drawTwoFields(painter, logger, n, sp);
 
-    painter.setPenColor(pen, enColorType_t(valueOf(cKeyTextColor, cNoSelector).toInt()));
+    painter.setPenColor(pen, enColorType_t(valueOf(enKeyTextColor, cNoSelector).toInt()));
     const int fs = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize3);
     painter.drawText(logger, "FuncTxt", QRect(0, textY, width() - 1, fs), Qt::AlignHCenter,
-                     text(*this, cKeyHint, cNoSelector));
+                     text(*this, enKeyTimeHint, cNoSelector));
 
     drawHelper(this, &painter, s_config.u8DrawHelper);
 }
@@ -145,11 +134,11 @@ void QLuTimeDialogView::drawTwoFields(QLuPainter& painter, QLuLogger& logger, in
     int fs = painter.setFontFromKey(font, enSysKeyFontSize2);
     painter.setPenColor(pen, labelColor(a0));
     painter.drawText(logger, "Unit-High", QRect(x0 + 3, cUnitTop, left.width(), fs), Qt::AlignHCenter,
-                     text(*this, cKeyUnit, 0));
+                     text(*this, enKeyTimeUnit, 0));
     fs = painter.setFontFromKey(font, enSysKeyFontSize3);
     painter.setPenColor(pen, fieldDigitColor(a0));
     painter.drawText(logger, "Val-High", QRect(x0 + 4, cDigitTop, left.width(), fs), Qt::AlignHCenter,
-                     text(*this, cKeyDigits, 0));
+                     text(*this, enKeyTimeDigits, 0));
 
     const enPixAttribut_t a2 = frameAttr(*this, 2);
     const QLuPixmap right = rGetPixmap(enBitButtonRight, 0, a2, enPixAttributNone, enLayoutTypeCurrent);
@@ -159,22 +148,22 @@ void QLuTimeDialogView::drawTwoFields(QLuPainter& painter, QLuLogger& logger, in
     fs = painter.setFontFromKey(font, enSysKeyFontSize2);
     painter.setPenColor(pen, labelColor(a2));
     painter.drawText(logger, "Unit-Low", QRect(x1, cUnitTop, right.width(), fs), Qt::AlignHCenter,
-                     text(*this, cKeyUnit, 2));
+                     text(*this, enKeyTimeUnit, 2));
     fs = painter.setFontFromKey(font, enSysKeyFontSize3);
     painter.setPenColor(pen, fieldDigitColor(a2));
     painter.drawText(logger, "Val-Low", QRect(x1, cDigitTop, right.width(), fs), Qt::AlignHCenter,
-                     text(*this, cKeyDigits, 2));
+                     text(*this, enKeyTimeDigits, 2));
 
     painter.setPenColor(pen, enColorTypeMaxDefault);
     const int amPmX = base + 2 * s + 2 * left.width() + 10 * s + 6 * s - cFieldShift;
     painter.drawText(logger, "am_pm", QRect(amPmX, iconY + fs / 2, right.width(), fs), Qt::AlignHCenter,
-                     text(*this, cKeyAmPm, cNoSelector));
+                     text(*this, enKeyTimeAmPm, cNoSelector));
 
     const int aiSpace[cMaxEntries + 1] = {28, 100, 80, 67};
     const int sp2 = s * aiSpace[n];
     for (int i = 0; i < n; ++i) {
-        const enPix_t id = enPix_t(valueOf(cKeyEntryIcon, i).toInt());
-        const enPixSize_t size = valueOf(cKeyEntrySize, i).toInt();
+        const enPix_t id = enPix_t(valueOf(enKeyTimeEntryIcon, i).toInt());
+        const enPixSize_t size = valueOf(enKeyTimeEntrySize, i).toInt();
         const QLuPixmap icon = rGetPixmap(id, size, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
         const int cx = W - cLastIconRight + (i - n + 1) * sp2;
         painter.drawPixmap(logger, qPrintable(QStringLiteral("Icon%1").arg(i)),
@@ -200,21 +189,23 @@ void QLuTimeDialogView::drawThreeFields(QLuPainter& painter, QLuLogger& logger)
                              midHeight);
     int fs = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize2);
     painter.setPenColor(pen, labelColor(a0));
-    painter.drawText(logger, "Unit-High", QRect(x, cUnitTop, w0, fs), Qt::AlignHCenter, text(*this, cKeyUnit, 0));
+    painter.drawText(logger, "Unit-High", QRect(x, cUnitTop, w0, fs), Qt::AlignHCenter, text(*this, enKeyTimeUnit, 0));
     fs = painter.setFontFromKey(font, enSysKeyFontSize3);
     painter.setPenColor(pen, fieldDigitColor(a0));
-    painter.drawText(logger, "Val-High", QRect(x, cDigitTop, w0, fs), Qt::AlignHCenter, text(*this, cKeyDigits, 0));
+    painter.drawText(logger, "Val-High", QRect(x, cDigitTop, w0, fs), Qt::AlignHCenter,
+                     text(*this, enKeyTimeDigits, 0));
 
     x += w0 + 2 * s;
     const enPixAttribut_t a1 = frameAttr(*this, 1);
     painter.drawScaledPixmap(logger, "EB-Mid", QPoint(x, y), fieldMiddlePixmap(a1), 35 * s, midHeight);
     fs = painter.setFontFromKey(font, enSysKeyFontSize2);
     painter.setPenColor(pen, labelColor(a1));
-    painter.drawText(logger, "Unit-Mid", QRect(x, cUnitTop, 35 * s, fs), Qt::AlignHCenter, text(*this, cKeyUnit, 1));
+    painter.drawText(logger, "Unit-Mid", QRect(x, cUnitTop, 35 * s, fs), Qt::AlignHCenter,
+                     text(*this, enKeyTimeUnit, 1));
     fs = painter.setFontFromKey(font, enSysKeyFontSize3);
     painter.setPenColor(pen, fieldDigitColor(a1));
     painter.drawText(logger, "Val-Mid", QRect(x, cDigitTop, 35 * s, fs), Qt::AlignHCenter,
-                     text(*this, cKeyDigits, 1));
+                     text(*this, enKeyTimeDigits, 1));
 
     x += 35 * s + 2 * s;
     const enPixAttribut_t a2 = frameAttr(*this, 2);
@@ -224,9 +215,9 @@ void QLuTimeDialogView::drawThreeFields(QLuPainter& painter, QLuLogger& logger)
     fs = painter.setFontFromKey(font, enSysKeyFontSize2);
     painter.setPenColor(pen, labelColor(a2));
     painter.drawText(logger, "Unit-Low", QRect(x, cUnitTop, right.width(), fs), Qt::AlignHCenter,
-                     text(*this, cKeyUnit, 2));
+                     text(*this, enKeyTimeUnit, 2));
     fs = painter.setFontFromKey(font, enSysKeyFontSize3);
     painter.setPenColor(pen, fieldDigitColor(a2));
     painter.drawText(logger, "Val-Low", QRect(x, cDigitTop, right.width(), fs), Qt::AlignHCenter,
-                     text(*this, cKeyDigits, 2));
+                     text(*this, enKeyTimeDigits, 2));
 }

@@ -4,29 +4,9 @@
 #include "ipc/LuEvent.h"
 #include "util/LuLocaleFormat.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 
 namespace {
-enum : int {
-    cKeyTime = 12501,
-    cKeyFormat = 12502,
-    cKeyMasterTitle = 12503,
-    cKeyMasterStatusIcon = 12504,
-    cKeyMasterStatusAttr = 12505,
-    cKeyEntryChosen = 12506,
-    cKeyUnit = 15801,
-    cKeyDigits = 15802,
-    cKeyHint = 15803,
-    cKeyAmPm = 15804,
-    cKeyThreeFields = 15805,
-    cKeyEntryCount = 15806,
-    cKeyEntrySize = 15807,
-    cKeyEntryIcon = 15808,
-    cKeyStatusIcon = 18020,
-    cKeyStatusAttr = 18021,
-    cKeyTitle = 18042,
-    cKeyDialogText = 19050
-};
-
 // Cursor states: even = a field selected, odd = that field edited, 6 = the function entries.
 enum : int { cCursorEntries = 6 };
 enum : int { cMaxEntries = 3, cSizeSelected = 56, cSizeOther = 42 };
@@ -69,7 +49,7 @@ void QLuTimeSubController::reset()
 
 QTime QLuTimeSubController::masterTime() const
 {
-    return cMidnight.addMSecs(value(cKeyTime, cNoSelector).toInt());
+    return cMidnight.addMSecs(value(enKeyTime, cNoSelector).toInt());
 }
 
 void QLuTimeSubController::clampTime()
@@ -82,7 +62,7 @@ void QLuTimeSubController::clampTime()
 
 void QLuTimeSubController::activate()
 {
-    m_iFormat = value(cKeyFormat, cNoSelector).toInt();
+    m_iFormat = value(enKeyFormat, cNoSelector).toInt();
     m_time = masterTime();
     if (m_iFormat == cFormatMinSec && m_maxTime > cMaxMinSec)
         m_maxTime = cMaxMinSec;
@@ -109,7 +89,7 @@ void QLuTimeSubController::chooseEntry()
     QLuBasicController* pMaster = pGetMaster();
     if (!pMaster || m_i8SelectedEntry < 0 || m_i8SelectedEntry >= m_entries.size())
         return;
-    pMaster->setVal(cKeyEntryChosen, int(m_i8SelectedEntry), cNoSelector, true);
+    pMaster->setVal(enKeyEntryChosen, int(m_i8SelectedEntry), cNoSelector, true);
     const sEntry_t& entry = m_entries.at(m_i8SelectedEntry);
     if (entry.iSubKey == cNoSubController)
         return;
@@ -169,7 +149,7 @@ bool QLuTimeSubController::doCustomLuEvent(QLuEvent* pEvent)
         break;
     case QLuEvent::EV_GuiOperationReleaseKnob:
         if (boEditing()) {
-            confirmField(cKeyTime, m_time.msecsSinceStartOfDay());
+            confirmField(enKeyTime, m_time.msecsSinceStartOfDay());
             boRefresh = false;
         } else if (m_iCursor == cCursorEntries) {
             chooseEntry();
@@ -259,7 +239,7 @@ QVariant QLuTimeSubController::fieldText(int key, Selector_t field) const
     if (!boFormatKnown())
         return QVariant();
     const bool boSecondsRight = m_iFormat == cFormatMinSec || m_iFormat == cFormatHMS;
-    if (key == cKeyUnit) {
+    if (key == enKeyTimeUnit) {
         if (field == enTimePosLeft)
             return m_iFormat == cFormatMinSec ? tr("mm", "TimeSubController") : tr("hh", "TimeSubController");
         if (field == enTimePosRight && boSecondsRight)
@@ -301,7 +281,7 @@ QVariant QLuTimeSubController::hintText() const
         const sEntry_t& entry = m_entries.at(m_i8SelectedEntry);
         // An entry that opens a page carries the dialog mark.
         if (entry.iSubKey != cNoSubController)
-            return value(cKeyDialogText, entry.iTextKey);
+            return value(enKeyDialogText, entry.iTextKey);
         return value(entry.iTextKey, cNoSelector);
     }
     default:
@@ -312,37 +292,37 @@ QVariant QLuTimeSubController::hintText() const
 QVariant& QLuTimeSubController::doValue(int key, QVariant& v, Selector_t sel) const
 {
     switch (key) {
-    case cKeyUnit:
-    case cKeyDigits:
+    case enKeyTimeUnit:
+    case enKeyTimeDigits:
         v = fieldText(key, sel);
         break;
-    case cKeyHint:
+    case enKeyTimeHint:
         v = hintText();
         break;
-    case cKeyAmPm:
+    case enKeyTimeAmPm:
         v = m_iFormat == cFormat12h ? m_time.toString(QStringLiteral("ap")) : QString();
         break;
-    case cKeyThreeFields:
+    case enKeyTimeThreeFields:
         v = m_iFormat == cFormatHMS;
         break;
-    case cKeyEntryCount:
+    case enKeyTimeEntryCount:
         v = int(m_entries.size());
         break;
-    case cKeyEntrySize:
+    case enKeyTimeEntrySize:
         v = int(sel == m_i8SelectedEntry ? cSizeSelected : cSizeOther);
         break;
-    case cKeyEntryIcon:
+    case enKeyTimeEntryIcon:
         v = sel >= 0 && sel < m_entries.size() ? m_entries.at(sel).iIcon : 0;
         break;
-    case cKeyStatusIcon:
-        v = m_u8StatusIconFromMaster ? value(cKeyMasterStatusIcon, cNoSelector) : QVariant(0);
+    case enKeyStatusIcon:
+        v = m_u8StatusIconFromMaster ? value(enKeyMasterStatusIcon, cNoSelector) : QVariant(0);
         break;
-    case cKeyStatusAttr:
-        v = m_u8StatusIconFromMaster ? value(cKeyMasterStatusAttr, cNoSelector) : QVariant(0);
+    case enKeyStatusIconAttr:
+        v = m_u8StatusIconFromMaster ? value(enKeyMasterStatusAttr, cNoSelector) : QVariant(0);
         break;
-    case cKeyTitle:
+    case enKeyFocusTitle:
         if (m_u8TitleFromMaster && pGetMaster())
-            v = value(cKeyMasterTitle, cNoSelector);
+            v = value(enKeyMasterTitle, cNoSelector);
         break;
     default:
         break;

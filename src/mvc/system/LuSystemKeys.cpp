@@ -9,6 +9,7 @@
 #include "util/LuLog.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "util/LuSettings.h"
+#include "util/LuValueKeys.h"
 
 namespace {
 // Colour types 30 to 46: the toolkit's predefined colours.
@@ -100,11 +101,11 @@ QVariant& QLuSystemModel::doValue(int key, QVariant& v, Selector_t sel) const
         return v;
     }
     switch (key) {
-    case 100:
-    case 101:
+    case enKeyTitle:
+    case enKeyOwnTitle:
         v = tr("SYSTEM");
         break;
-    case 500:
+    case enKeyOperationMode:
         v = 0;
         break;
     case enSysKeyLayout:

@@ -3,6 +3,7 @@
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "core/LuMvcServices.h"
 #include "core/LuObject.h"
 #include "qtx/LuPixHandler.h"
@@ -17,10 +18,6 @@ int s_iSetValDepth = 0;
 // Deeper nesting means keys that answer each other in a circle.
 const int cMaxDepth = 5;
 
-enum : int { cKeyColorType = 154, cKeyEnabled = 121, cKeySize = 19040 };
-enum : int { cKeyTopLineColor = 18080, cKeyStatusText = 18022, cKeyStatusColor = 18023,
-             cKeyTitleText = 18042, cKeyTitleColor = 18043 };
-enum : int { cKeyStatusIcon = 18020, cKeyStatusIconAttr = 18021, cKeyTitleIcon = 18040, cKeyTitleIconAttr = 18041 };
 enum : int { cFocusIconSize = 20 };
 
 void logWrongKey(const QLuBasicView* pView, int key, Selector_t sel)
@@ -110,15 +107,15 @@ bool QLuBasicView::setVal(int key, const QVariant& value, Selector_t sel, bool b
 QVariant& QLuBasicView::doValue(int key, QVariant& result, Selector_t) const
 {
     switch (key) {
-    case cKeyColorType: {
+    case enKeyTextColor: {
         int colour = enColorTypePressedOrFocus;
         if (m_pController && !m_pController->boIsInSubState()
-            && !m_pController->value(cKeyEnabled, result, cNoSelector, true).toBool())
+            && !m_pController->value(enKeyEnabled, result, cNoSelector, true).toBool())
             colour = enColorTypeDisabled;
         result = colour;
         break;
     }
-    case cKeySize:
+    case enKeySize:
         result = size();
         break;
     default:
@@ -408,35 +405,35 @@ void QLuBasicFocusView::drawTitleAndStatus(QLuPainter& painter, QLuLogger& logge
     const sScaledConfig_t c = scaledConfig(u8_t(valueOf(enSysKeyStretchFactor, cNoSelector).toUInt()));
     painter.save();
     QPen pen(Qt::SolidLine);
-    painter.setPenColorAndWidth(pen, c.iTopLineHeight, enColorType_t(valueOf(cKeyTopLineColor, cNoSelector).toInt()));
+    painter.setPenColorAndWidth(pen, c.iTopLineHeight, enColorType_t(valueOf(enKeyTopLineColor, cNoSelector).toInt()));
     painter.drawLine(logger, "Top", 0, 0, width(), c.iTopLineHeight);
 
     QFont font(valueOf(enSysKeyFont, cNoSelector).toString());
     int R = width() - c.iRightMarginStatusText;
-    const enPix_t statusIcon = enPix_t(valueOf(cKeyStatusIcon, cNoSelector).toInt());
+    const enPix_t statusIcon = enPix_t(valueOf(enKeyStatusIcon, cNoSelector).toInt());
     if (statusIcon != enPixNone) {
         const QLuPixmap& pm = rGetPixmap(statusIcon, cFocusIconSize,
-                                         enPixAttribut_t(valueOf(cKeyStatusIconAttr, cNoSelector).toInt()),
+                                         enPixAttribut_t(valueOf(enKeyStatusIconAttr, cNoSelector).toInt()),
                                          enPixAttributNone, enLayoutTypeCurrent);
         const int x = width() - pm.width() - c.iRightMarginStatusIcon;
         painter.drawPixmap(logger, "FocusStatus", QPoint(x, c.iTopMarginStatusIcon), pm);
         R = x - c.iMarginStatusTextToIcon;
     }
     int L = c.iLeftMarginTitleText;
-    const enPix_t titleIcon = enPix_t(valueOf(cKeyTitleIcon, cNoSelector).toInt());
+    const enPix_t titleIcon = enPix_t(valueOf(enKeyTitleIcon, cNoSelector).toInt());
     if (titleIcon != enPixNone) {
         const QLuPixmap& pm = rGetPixmap(titleIcon, cFocusIconSize,
-                                         enPixAttribut_t(valueOf(cKeyTitleIconAttr, cNoSelector).toInt()),
+                                         enPixAttribut_t(valueOf(enKeyTitleIconAttr, cNoSelector).toInt()),
                                          enPixAttributNone, enLayoutTypeCurrent);
         painter.drawPixmap(logger, "FocusTitle", QPoint(c.iLeftMarginTitleIcon, c.iTopMarginTitleIcon), pm);
         L = c.iLeftMarginTitleIcon + pm.width() + c.iMarginTitleTextToIcon;
     }
     const QPoint statusPoint(R, c.iText_y);
     const QPoint titlePoint(L, c.iText_y);
-    const QString status = valueOf(cKeyStatusText, cNoSelector).toString();
-    const QString title = valueOf(cKeyTitleText, cNoSelector).toString();
-    const enColorType_t statusColour = enColorType_t(valueOf(cKeyStatusColor, cNoSelector).toInt());
-    const enColorType_t titleColour = enColorType_t(valueOf(cKeyTitleColor, cNoSelector).toInt());
+    const QString status = valueOf(enKeyStatusText, cNoSelector).toString();
+    const QString title = valueOf(enKeyFocusTitle, cNoSelector).toString();
+    const enColorType_t statusColour = enColorType_t(valueOf(enKeyStatusColor, cNoSelector).toInt());
+    const enColorType_t titleColour = enColorType_t(valueOf(enKeyTitleColor, cNoSelector).toInt());
 
     if (!status.isEmpty() && !title.isEmpty()) {
         painter.setFontFromKey(font, enSysKeyFontSize2);

@@ -3,12 +3,10 @@
 #include "util/LuLog.h"
 #include "qtx/LuPixHandler.h"
 #include "util/LuSysKeys.h"
+#include "util/LuValueKeys.h"
 #include "mvc/view/LuViewSettings.h"
 
 namespace {
-enum : int { cKeyTextColor = 154, cKeyMinText = 19001, cKeyMaxText = 19002, cKeyOkText = 19003,
-             cKeyPercent = 19004 };
-
 using Config = QLuDimmDlgView::sStaticConfig_t;
 
 // The two fill insets belong to the slider images and are deliberately not in the file.
@@ -75,7 +73,7 @@ void QLuDimmDlgView::doPaint()
     const int bodyY = H - body.height() - f * s_config.u8Slider_y;
     painter.drawPixmap(logger, "SliderBody", QPoint(bodyX, bodyY), body);
 
-    int p = valueOf(cKeyPercent, cNoSelector).toInt();
+    int p = valueOf(enKeyPercent, cNoSelector).toInt();
     if (p > 0) {
         p = qMin(p, 100);
         const QLuPixmap& fill =
@@ -95,18 +93,18 @@ void QLuDimmDlgView::doPaint()
     const int minLeft = f * s_config.u8MinTextLeftMargin;
     const int textMargin = f * s_config.u8SliderTextMargin;
     painter.drawText(logger, "Min", QRect(minLeft, textTop, bodyX - textMargin - minLeft, S), Qt::AlignRight,
-                     valueOf(cKeyMinText, cNoSelector).toString());
+                     valueOf(enKeyMinText, cNoSelector).toString());
     const int maxLeft = bodyX + body.width() + textMargin;
     painter.drawText(logger, "Max",
                      QRect(maxLeft, textTop, W - maxLeft - f * s_config.u8MaxTextRightMargin, S), Qt::AlignLeft,
-                     valueOf(cKeyMaxText, cNoSelector).toString());
+                     valueOf(enKeyMaxText, cNoSelector).toString());
 
-    painter.setPenColor(pen, enColorType_t(valueOf(cKeyTextColor, cNoSelector).toInt()));
+    painter.setPenColor(pen, enColorType_t(valueOf(enKeyTextColor, cNoSelector).toInt()));
     const int S2 = painter.setFontFromKey(font, enSysKeyFontSize3);
     const int okMargin = f * s_config.u8OkTextLeftRightMargin;
     const int okTop = valueOf(enViewKeyFunctionText_y, cNoSelector).toInt();
     painter.drawText(logger, "OK", QRect(okMargin, okTop, W - 2 * okMargin, S2), Qt::AlignHCenter,
-                     valueOf(cKeyOkText, cNoSelector).toString());
+                     valueOf(enKeyOkText, cNoSelector).toString());
 
     drawHelper(this, &painter, s_config.u8DrawHelper);
 }

@@ -1,12 +1,11 @@
 #include "mvc/view/LuGenericFocusDlgView.h"
 
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "qtx/LuPixHandler.h"
 #include "mvc/view/LuViewSettings.h"
 
 namespace {
-enum : int { cKeyTextColor = 154, cKeyWithScrollBar = 18001, cKeyFunctionText = 18060, cKeyIconCount = 18062,
-             cKeyIcon = 18063, cKeyIconSize = 18064 };
 enum : int { cMaxIcons = 5 };
 
 const sViewSettingKey_t<QLuGenericFocusDlgView::sStaticConfig_t> s_dlgKeys[] = {
@@ -56,7 +55,7 @@ void QLuGenericFocusDlgView::doPaint()
     QLuLogger logger(LU_POS, enLogItemView, enLogModeNormal);
     QLuPainter painter(logger, this);
 
-    const int n = valueOf(cKeyIconCount, cNoSelector).toInt();
+    const int n = valueOf(enKeyIconCount, cNoSelector).toInt();
     if (n < 1 || n > cMaxIcons) {
         LU_LOGF(enLogItemDevError, enLogModeError, "illegal FunctionIconCount %d", n);
         return;
@@ -69,7 +68,7 @@ void QLuGenericFocusDlgView::doPaint()
                                            s_config.u8IconInterspace4, s_config.u8IconInterspace5};
     const int D = f * au8Interspace[n - 1];
 
-    const bool boScroll = valueOf(cKeyWithScrollBar, cNoSelector).toBool();
+    const bool boScroll = valueOf(enKeyWithScrollBar, cNoSelector).toBool();
     const QLuPixmap& bg = rGetPixmap(enBitFocusBackground, 0, boScroll ? enPixAttributScroll : enPixAttributNoScroll,
                                      enPixAttributNone, enLayoutTypeCurrent);
     painter.drawPixmap(logger, "Bg", QPoint(0, 0), bg);
@@ -81,17 +80,17 @@ void QLuGenericFocusDlgView::doPaint()
 
     const int X0 = width() / 2 - (D * (n - 1)) / 2;
     for (int i = 0; i < n; ++i) {
-        const enPix_t icon = enPix_t(valueOf(cKeyIcon, i).toInt());
-        const enPixSize_t size = valueOf(cKeyIconSize, i).toInt();
+        const enPix_t icon = enPix_t(valueOf(enKeyIconId, i).toInt());
+        const enPixSize_t size = valueOf(enKeyIconSize, i).toInt();
         const QLuPixmap& pm = rGetPixmap(icon, size, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
         const QPoint pt(X0 - pm.width() / 2 + i * D, Y - pm.height() / 2);
         painter.drawPixmap(logger, qPrintable(QStringLiteral("Icon%1").arg(i)), pt, pm);
     }
 
     QPen pen(Qt::SolidLine);
-    painter.setPenColorAndWidthKey(pen, enColorType_t(valueOf(cKeyTextColor, cNoSelector).toInt()), -1);
+    painter.setPenColorAndWidthKey(pen, enColorType_t(valueOf(enKeyTextColor, cNoSelector).toInt()), -1);
     painter.drawText(logger, "FuncTxt", QRect(0, T, width() - 1, H), Qt::AlignHCenter,
-                     valueOf(cKeyFunctionText, cNoSelector).toString());
+                     valueOf(enKeyFunctionText, cNoSelector).toString());
 
     drawHelper(this, &painter, s_config.u8DrawHelper);
 }

@@ -11,10 +11,10 @@
 #include "qtx/LuPainter.h"
 #include "qtx/LuPixHandler.h"
 #include "util/LuSysKeys.h"
+#include "util/LuValueKeys.h"
 #include "mvc/view/LuViewSettings.h"
 
 namespace {
-enum : int { cKeyTitle = 100, cKeyText = 152, cKeyWithScrollBar = 18001, cKeyFocusTitle = 18042 };
 enum : int { cTextMax = 160, cConfigSize = 33, cScalingMax = 255 };
 enum : eDptIndex_t { cDptWert = 1 };
 
@@ -312,11 +312,11 @@ QVariant QLuTextWertAnzeigeModel::textToShow() const
 QVariant& QLuTextWertAnzeigeModel::doValue(int key, QVariant& v, Selector_t) const
 {
     switch (key) {
-    case cKeyTitle:
-    case cKeyFocusTitle:
+    case enKeyTitle:
+    case enKeyFocusTitle:
         v = m_strTitle;
         break;
-    case cKeyText:
+    case enKeyFunctionTxt:
         v = textToShow();
         break;
     default:
@@ -381,7 +381,7 @@ void QLuTextWertAnzeigeView::doPaint()
     QLuLogger logger(LU_POS, enLogItemView, enLogModeNormal);
     QLuPainter painter(logger, this);
 
-    const bool boScroll = valueOf(cKeyWithScrollBar, cNoSelector).toBool();
+    const bool boScroll = valueOf(enKeyWithScrollBar, cNoSelector).toBool();
     const QLuPixmap& bg = rGetPixmap(enBitFocusBackground, 0, boScroll ? enPixAttributScroll : enPixAttributNoScroll,
                                      enPixAttributNone, enLayoutTypeCurrent);
     painter.drawPixmap(logger, "Bg", QPoint(0, 0), bg);
@@ -401,7 +401,7 @@ void QLuTextWertAnzeigeView::doPaint()
     QPen pen(Qt::SolidLine);
     painter.setPenColorAndWidthKey(pen, enColorTypeFocus, -1);
 
-    const QString text = valueOf(cKeyText, cNoSelector).toString();
+    const QString text = valueOf(enKeyFunctionTxt, cNoSelector).toString();
     if (!text.isEmpty())
         painter.drawText(logger, "TextWertAnzeige", QRect(L, Y, width() - L - R, h), Qt::AlignHCenter, text);
 

@@ -1,15 +1,5 @@
 #include "mvc/wert/LuWertFocusController.h"
-
-namespace {
-enum : int {
-    cKeyName = 150,
-    cKeyFunctionTxt = 152,
-    cKeyFunctionIcon = 153,
-    cKeyFocusTitle = 18042,
-    cKeyFunctionText = 18060,
-    cKeyIconId = 18063
-};
-}
+#include "util/LuValueKeys.h"
 
 QLuWertFocusController::QLuWertFocusController(QObject* parent) : QLuListElementController(parent)
 {
@@ -20,14 +10,14 @@ QVariant& QLuWertFocusController::doValue(int key, QVariant& v, Selector_t) cons
     const QLuBasicModel* pModel = pGetModel();
     Q_ASSERT(pModel);
     switch (key) {
-    case cKeyFunctionText:
-        pModel->value(cKeyFunctionTxt, v, cNoSelector, true);
+    case enKeyFunctionText:
+        pModel->value(enKeyFunctionTxt, v, cNoSelector, true);
         break;
-    case cKeyIconId:
-        pModel->value(cKeyFunctionIcon, v, cNoSelector, true);
+    case enKeyIconId:
+        pModel->value(enKeyFunctionIcon, v, cNoSelector, true);
         break;
-    case cKeyFocusTitle:
-        pModel->value(cKeyName, v, cNoSelector, true);
+    case enKeyFocusTitle:
+        pModel->value(enKeyName, v, cNoSelector, true);
         break;
     default:
         break;

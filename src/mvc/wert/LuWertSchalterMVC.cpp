@@ -7,21 +7,14 @@
 #include "util/LuConfigBuilder.h"
 #include "mvc/dimm/LuKnobEvents.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "qtx/LuPixHandler.h"
 
 namespace {
 enum : int {
-    cKeyTitle = 100,
-    cKeyName = 150,
-    cKeyEnabled = 121,
-    cKeyFunctionTxt = 152,
-    cKeyFunctionIcon = 153,
     cKeyOnValue = 5601,
-    cKeyOffValue = 5602,
-    cKeyStatusIcon = 18020,
-    cKeyStatusIconAttr = 18021,
-    cKeyStatusText = 18022
+    cKeyOffValue = 5602
 };
 enum : int { cTextMax = 160, cConfigSize = 39, cMaxValueType = 9, cScalingMax = 255 };
 enum : eDptIndex_t { cDptFreigabe = 1, cDptWert = 2, cDptStatus = 3 };
@@ -54,7 +47,7 @@ bool QLuWertSchalterController::doCustomLuEvent(QLuEvent* pEvent)
     if (!boIsReleaseKnob(pEvent))
         return QLuBasicController::doCustomLuEvent(pEvent);
     QVariant enabled;
-    if (!value(cKeyEnabled, enabled, cNoSelector, true).toBool())
+    if (!value(enKeyEnabled, enabled, cNoSelector, true).toBool())
         return true;
     QLuBasicModel* pModel = pGetModel();
     Q_ASSERT(pModel);
@@ -287,18 +280,18 @@ void QLuWertSchalterModel::makeStatusText(QVariant& out) const
 QVariant& QLuWertSchalterModel::doValue(int key, QVariant& v, Selector_t) const
 {
     switch (key) {
-    case cKeyTitle:
-    case cKeyName:
+    case enKeyTitle:
+    case enKeyName:
         v = m_strTitle;
         break;
-    case cKeyFunctionTxt: {
+    case enKeyFunctionTxt: {
         QVariant cur;
         v = getDataPointValue(cDptWert, cur) == m_vSwitchOnObjValue
                 ? tr("Ausschalten", "WertSchalter-FunctionOffTxt")
                 : tr("Einschalten", "WertSchalter-FunctionOnTxt");
         break;
     }
-    case cKeyFunctionIcon:
+    case enKeyFunctionIcon:
         v = QVariant::fromValue(ushort(m_functionIcon));
         break;
     case cKeyOnValue:
@@ -307,13 +300,13 @@ QVariant& QLuWertSchalterModel::doValue(int key, QVariant& v, Selector_t) const
     case cKeyOffValue:
         v = m_vSwitchOffObjValue;
         break;
-    case cKeyStatusIcon:
+    case enKeyStatusIcon:
         v = (m_u8Cfg0 & cCfg0StatusIcon) ? int(m_contextIcon) : 0;
         break;
-    case cKeyStatusIconAttr:
+    case enKeyStatusIconAttr:
         makeStatusIconAttr(v);
         break;
-    case cKeyStatusText:
+    case enKeyStatusText:
         makeStatusText(v);
         break;
     default:

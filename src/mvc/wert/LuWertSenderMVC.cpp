@@ -10,6 +10,7 @@
 #include "mvc/dimm/LuKnobEvents.h"
 #include "util/LuLocaleFormat.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "core/LuMvcServices.h"
@@ -17,9 +18,6 @@
 
 namespace {
 enum : int {
-    cKeyTitle = 100,
-    cKeyName = 150,
-    cKeyEnabled = 121,
     cKeyFct = 5501,
     cKeyFctSlider = 5502,
     cKeyFunctionIcon = 5503,
@@ -30,18 +28,7 @@ enum : int {
     cKeyStep = 5508,
     cKeyObjValue = 5509,
     cKeyDptTyp = 5510,
-    cKeyUnitText = 5511,
-    cKeyStatusIcon = 18020,
-    cKeyStatusIconAttr = 18021,
-    cKeyStatusText = 18022,
-    cKeyFocusTitle = 18042,
-    cKeyFunctionText = 18060,
-    cKeyIconId = 18063,
-    cKeyMinText = 19001,
-    cKeyMaxText = 19002,
-    cKeyOkText = 19003,
-    cKeyPercent = 19004,
-    cKeyDialogText = 19050
+    cKeyUnitText = 5511
 };
 enum : int { cUpdateAll = -1, cTextMax = 160, cConfigSize = 42, cConfigSize2Extra = 8 };
 enum : eDptIndex_t { cDptFreigabe = 1, cDptWert = 2 };
@@ -89,7 +76,7 @@ bool QLuWertSenderController::doCustomLuEvent(QLuEvent* pEvent)
     if (m_iState == enStateFocus) {
         if (boIsReleaseKnob(pEvent)) {
             QVariant enabled;
-            if (value(cKeyEnabled, enabled, cNoSelector, true).toBool()) {
+            if (value(enKeyEnabled, enabled, cNoSelector, true).toBool()) {
                 m_iState = enStateDialog;
                 show();
             }
@@ -129,12 +116,12 @@ QVariant& QLuWertSenderController::doValue(int key, QVariant& v, Selector_t sel)
     QVariant a;
     QVariant b;
     switch (key) {
-    case cKeyStatusIconAttr:
+    case enKeyStatusIconAttr:
         v = int(QLuPixHandler::enGetValueAttribut(
             m_vVisValue, pModel->value(cKeyMaxVis, a, cNoSelector, true).toDouble(),
             pModel->value(cKeyMinVis, b, cNoSelector, true).toDouble()));
         break;
-    case cKeyStatusText: {
+    case enKeyStatusText: {
         QString text;
         if (pModel->boShowValue())
             text += strNumber(m_vVisValue);
@@ -143,25 +130,25 @@ QVariant& QLuWertSenderController::doValue(int key, QVariant& v, Selector_t sel)
         v = text;
         break;
     }
-    case cKeyFocusTitle:
-        pModel->value(cKeyName, v, cNoSelector, true);
+    case enKeyFocusTitle:
+        pModel->value(enKeyName, v, cNoSelector, true);
         break;
-    case cKeyFunctionText:
+    case enKeyFunctionText:
         if (m_iState == enStateFocus)
-            value(cKeyDialogText, v, cKeyFct, true);
+            value(enKeyDialogText, v, cKeyFct, true);
         else if (m_iState == enStateDialog)
             pModel->value(cKeyFctSlider, v, sel, true);
         break;
-    case cKeyIconId:
+    case enKeyIconId:
         pModel->value(cKeyFunctionIcon, v, sel, true);
         break;
-    case cKeyMinText:
+    case enKeyMinText:
         v = strNumber(pModel->value(cKeyMinVis, a, cNoSelector, true));
         break;
-    case cKeyMaxText:
+    case enKeyMaxText:
         v = strNumber(pModel->value(cKeyMaxVis, a, cNoSelector, true));
         break;
-    case cKeyOkText:
+    case enKeyOkText:
         if (m_iState == enStateDirect)
             v = m_vVisValue.toDouble() > pModel->value(cKeyMinVis, a, cNoSelector, true).toDouble()
                     ? tr("Ausschalten", "WertSender: Switch-Off-Text")
@@ -169,7 +156,7 @@ QVariant& QLuWertSenderController::doValue(int key, QVariant& v, Selector_t sel)
         else
             pModel->value(cKeyFctSlider, v, sel, true);
         break;
-    case cKeyPercent:
+    case enKeyPercent:
         v = percent(m_vVisValue.toDouble(), pModel->value(cKeyMinVis, a, cNoSelector, true).toDouble(),
                     pModel->value(cKeyMaxVis, b, cNoSelector, true).toDouble());
         break;
@@ -541,8 +528,8 @@ void QLuWertSenderModel::OnDPTUpdate(eDptIndex_t index)
 QVariant& QLuWertSenderModel::doValue(int key, QVariant& v, Selector_t) const
 {
     switch (key) {
-    case cKeyTitle:
-    case cKeyName:
+    case enKeyTitle:
+    case enKeyName:
         v = m_strTitle;
         break;
     case cKeyFct:
@@ -578,7 +565,7 @@ QVariant& QLuWertSenderModel::doValue(int key, QVariant& v, Selector_t) const
     case cKeyUnitText:
         v = m_strUnitText;
         break;
-    case cKeyStatusIcon:
+    case enKeyStatusIcon:
         v = QVariant::fromValue(ushort(m_usStatusIcon));
         break;
     default:

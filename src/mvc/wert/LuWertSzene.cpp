@@ -6,17 +6,10 @@
 #include "util/LuConfigBuilder.h"
 #include "mvc/dimm/LuKnobEvents.h"
 #include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 #include "mvc/handler/LuModelHandler.h"
 
 namespace {
-enum : int {
-    cKeyTitle = 100,
-    cKeyName = 150,
-    cKeyFunctionTxt = 152,
-    cKeyFunctionIcon = 153,
-    cKeyStatusIcon = 18020,
-    cKeyStatusIconAttr = 18021
-};
 enum : int { cTextMax = 160, cConfigSize = 27 };
 enum : eDptIndex_t { cDptFreigabe = 1, cDptWert = 2 };
 enum : u8_t { cCfgFreigabeMask = 0x07, cCfgStatusIcon = 0x08 };
@@ -133,17 +126,17 @@ void QLuWertSzeneModel::sendScene()
 QVariant& QLuWertSzeneModel::doValue(int key, QVariant& v, Selector_t) const
 {
     switch (key) {
-    case cKeyTitle:
-    case cKeyName:
+    case enKeyTitle:
+    case enKeyName:
         v = m_strTitle;
         break;
-    case cKeyFunctionTxt:
+    case enKeyFunctionTxt:
         v = m_strFunc;
         break;
-    case cKeyFunctionIcon:
+    case enKeyFunctionIcon:
         v = QVariant::fromValue(ushort(m_funcIcon));
         break;
-    case cKeyStatusIcon:
+    case enKeyStatusIcon:
         if (m_u8Cfg & cCfgStatusIcon) {
             QVariant cur;
             v = QVariant::fromValue(ushort(getDataPointValue(cDptWert, cur) == m_vValue ? m_equalIcon : m_unequalIcon));
@@ -151,7 +144,7 @@ QVariant& QLuWertSzeneModel::doValue(int key, QVariant& v, Selector_t) const
             v = 0;
         }
         break;
-    case cKeyStatusIconAttr:
+    case enKeyStatusIconAttr:
         v = 0;
         break;
     default:

@@ -12,12 +12,11 @@
 #include "util/LuLog.h"
 #include "qtx/LuPainter.h"
 #include "util/LuPixTypes.h"
+#include "util/LuValueKeys.h"
 #include "mvc/view/LuZeile.h"
 #include "support/ViewTestSupport.h"
 
 namespace {
-enum : int { cKeyTitle = 100, cKeyParentTitle = 102, cKeyFocusSet = 800, cKeyRow = 16401, cKeyScroll = 18001,
-             cKeyEntriesWithoutScroll = 18002, cKeyFocusPos = 18066, cKeyBarColor = 18080, cKeyChildCount = 19031 };
 enum : GuiId_t { cParentId = 10, cListId = 20, cFirstEntryId = 100 };
 
 class ElementCtrl : public QLuListElementController
@@ -42,7 +41,7 @@ public:
     }
     QVariant& doValue(int key, QVariant& v, Selector_t sel) const override
     {
-        if (key == cKeyTitle)
+        if (key == enKeyTitle)
             v = m_strTitle;
         return v.isValid() ? v : QLuListElementModel::doValue(key, v, sel);
     }
@@ -114,7 +113,7 @@ private:
 
     void focusEntryAt(int pos)
     {
-        QVERIFY(ctrl()->setVal(cKeyFocusSet, cFirstEntryId + pos, cNoSelector, true));
+        QVERIFY(ctrl()->setVal(enKeyFocusSet, cFirstEntryId + pos, cNoSelector, true));
     }
 
     void turn(int step)
@@ -199,7 +198,7 @@ private slots:
         QVERIFY(qobject_cast<QLuGenericListController*>(pModel->pGetController()));
         QCOMPARE(pModel->pGetController()->pGetModel(), pModel);
         QVariant title;
-        QCOMPARE(pModel->value(cKeyTitle, title, cNoSelector, true).toString(), QStringLiteral("Block"));
+        QCOMPARE(pModel->value(enKeyTitle, title, cNoSelector, true).toString(), QStringLiteral("Block"));
     }
 
     void cursorWindow_data()
@@ -229,17 +228,17 @@ private slots:
         QFETCH(int, first);
         build(count);
         focusEntryAt(start);
-        QCOMPARE(key(cKeyFocusPos).toInt(), start);
+        QCOMPARE(key(enKeyFocusPos).toInt(), start);
         m_pServices->m_updates.clear();
         for (const int step : steps)
             turn(step);
         QCOMPARE(int(ctrl()->u8GetCursorLine()), cursor);
         QCOMPARE(int(ctrl()->u8GetFirstRow()), first);
         const int pos = cursor + first - 1;
-        QCOMPARE(key(cKeyFocusPos).toInt(), pos);
+        QCOMPARE(key(enKeyFocusPos).toInt(), pos);
         // Every turn gives the current entry the focus, also where nothing moved.
         QCOMPARE(m_pServices->m_pFocus, m_entries.at(pos));
-        QCOMPARE(viewUpdates(cKeyFocusPos), int(steps.size()));
+        QCOMPARE(viewUpdates(enKeyFocusPos), int(steps.size()));
         // The entry that a knob release enters is the one under the cursor.
         QCOMPARE(m_pList->pGetCurrentChild(), m_entries.at(pos));
     }
@@ -250,8 +249,8 @@ private slots:
         turn(-1);
         QCOMPARE(m_pServices->m_pFocus, nullptr);
         QCOMPARE(ctrl()->u8GetCursorLine(), u8_t(1));
-        QCOMPARE(key(cKeyFocusPos).toInt(), 0);
-        QCOMPARE(viewUpdates(cKeyFocusPos), 2);
+        QCOMPARE(key(enKeyFocusPos).toInt(), 0);
+        QCOMPARE(viewUpdates(enKeyFocusPos), 2);
     }
 
     void turnWhileTheListHoldsTheFocusMovesTheParent()
@@ -287,8 +286,8 @@ private slots:
         m_pServices->setFocus(m_entries.at(pos), true);
         QCOMPARE(int(ctrl()->u8GetCursorLine()), cursor);
         QCOMPARE(int(ctrl()->u8GetFirstRow()), first);
-        QCOMPARE(key(cKeyFocusPos).toInt(), pos);
-        QCOMPARE(viewUpdates(cKeyFocusSet), 1);
+        QCOMPARE(key(enKeyFocusPos).toInt(), pos);
+        QCOMPARE(viewUpdates(enKeyFocusSet), 1);
         QCOMPARE(LogCapture::countStartingWith(mark, enLogItemPreview, enLogModeVerbose,
                                                QStringLiteral("ChildSetFocus to position %1 (list: "
                                                               "QLuGenericListModel, System)")
@@ -296,7 +295,7 @@ private slots:
                  1);
         // The same entry again changes nothing.
         focusEntryAt(pos);
-        QCOMPARE(viewUpdates(cKeyFocusSet), 1);
+        QCOMPARE(viewUpdates(enKeyFocusSet), 1);
     }
 
     void focusOfAStrangerIsTakenWithoutEffect()
@@ -304,13 +303,13 @@ private slots:
         build(8);
         focusEntryAt(6);
         m_pServices->m_updates.clear();
-        QVERIFY(ctrl()->setVal(cKeyFocusSet, 4711, cNoSelector, true));
-        QCOMPARE(key(cKeyFocusPos).toInt(), 6);
+        QVERIFY(ctrl()->setVal(enKeyFocusSet, 4711, cNoSelector, true));
+        QCOMPARE(key(enKeyFocusPos).toInt(), 6);
         QCOMPARE(ctrl()->u8GetFirstRow(), u8_t(2));
-        QCOMPARE(viewUpdates(cKeyFocusSet), 0);
+        QCOMPARE(viewUpdates(enKeyFocusSet), 0);
         // Also without a model.
         QLuGenericListController orphan(nullptr);
-        QVERIFY(orphan.doSetVal(cKeyFocusSet, 100, cNoSelector));
+        QVERIFY(orphan.doSetVal(enKeyFocusSet, 100, cNoSelector));
     }
 
     void reenteringKeepsTheCursor()
@@ -318,7 +317,7 @@ private slots:
         build(8);
         focusEntryAt(6);
         m_pServices->setFocus(m_pList, false);
-        QCOMPARE(key(cKeyFocusPos).toInt(), 6);
+        QCOMPARE(key(enKeyFocusPos).toInt(), 6);
         QLuGuiOperationReleaseKnobEvent release(100);
         QVERIFY(ctrl()->customLuEvent(&release));
         QCOMPARE(m_pServices->m_pFocus, m_entries.at(6));
@@ -337,27 +336,27 @@ private slots:
         QFETCH(int, count);
         QFETCH(bool, scroll);
         build(count);
-        QCOMPARE(key(cKeyEntriesWithoutScroll).toInt(), 6);
-        QCOMPARE(key(cKeyChildCount).toInt(), count);
-        QCOMPARE(key(cKeyScroll).toBool(), scroll);
+        QCOMPARE(key(enKeyEntriesWithoutScroll).toInt(), 6);
+        QCOMPARE(key(enKeyChildCount).toInt(), count);
+        QCOMPARE(key(enKeyWithScrollBar).toBool(), scroll);
     }
 
     void parentTitleAndBarColour()
     {
         build(3);
-        QCOMPARE(key(cKeyParentTitle).toString(), QStringLiteral("Hauptliste"));
+        QCOMPARE(key(enKeyParentTitle).toString(), QStringLiteral("Hauptliste"));
         m_entries.at(1)->m_u8Scheme = enColorSchemeBlinds;
-        QCOMPARE(key(cKeyBarColor).toInt(), int(enColorTypeScheme));
+        QCOMPARE(key(enKeyTopLineColor).toInt(), int(enColorTypeScheme));
         focusEntryAt(1);
-        QCOMPARE(key(cKeyBarColor).toInt(), int(enColorTypeJalousie));
+        QCOMPARE(key(enKeyTopLineColor).toInt(), int(enColorTypeJalousie));
         // While the list itself is shown as an entry, its parent decides the colour.
         m_pServices->setFocus(m_pList, true);
         QVariant v;
-        QVERIFY(!ctrl()->doValue(cKeyBarColor, v, cNoSelector).isValid());
+        QVERIFY(!ctrl()->doValue(enKeyTopLineColor, v, cNoSelector).isValid());
 
         QLuGenericListModel orphan(nullptr, 30, 0, 0, QStringLiteral("Ohne"), 0, 0, false);
         QVariant title;
-        QCOMPARE(orphan.pGetController()->value(cKeyParentTitle, title, cNoSelector, true).toString(), QString());
+        QCOMPARE(orphan.pGetController()->value(enKeyParentTitle, title, cNoSelector, true).toString(), QString());
     }
 
     void rowsOfTheWindow()
@@ -371,12 +370,12 @@ private slots:
         Element leaf(160, 0, QStringLiteral("Blatt"));
         leaf.SetParentModel(pSub);
 
-        const ZeileStr above = rowOf(key(cKeyRow, 0));
+        const ZeileStr above = rowOf(key(enKeyRow, 0));
         QCOMPARE(above.getText(), QString());
         QCOMPARE(above.m_enPix, enPixNone);
         QVERIFY(!above.m_boFocusLine);
 
-        const ZeileStr cursorRow = rowOf(key(cKeyRow, 1));
+        const ZeileStr cursorRow = rowOf(key(enKeyRow, 1));
         QCOMPARE(cursorRow.getText(), entryTitle(0));
         QVERIFY(cursorRow.m_boFocusLine);
         QCOMPARE(cursorRow.m_enPix, enPixNone);
@@ -385,14 +384,14 @@ private slots:
         QCOMPARE(cursorRow.m_iTextKey, -1);
         QCOMPARE(cursorRow.m_enMarkerPix, enPixNone);
 
-        const ZeileStr locked = rowOf(key(cKeyRow, 2));
+        const ZeileStr locked = rowOf(key(enKeyRow, 2));
         QCOMPARE(locked.getText(), entryTitle(1));
         QCOMPARE(locked.m_enPix, enPixListLock);
         QCOMPARE(locked.m_enAttribut, enPixAttributFoc);
         QVERIFY(!locked.m_boFocusLine);
 
-        QCOMPARE(rowOf(key(cKeyRow, 3)).getText(), QStringLiteral("Untermenue ..."));
-        const ZeileStr past = rowOf(key(cKeyRow, 4));
+        QCOMPARE(rowOf(key(enKeyRow, 3)).getText(), QStringLiteral("Untermenue ..."));
+        const ZeileStr past = rowOf(key(enKeyRow, 4));
         QCOMPARE(past.getText(), QString());
         QCOMPARE(past.m_enPix, enPixNone);
 
@@ -403,12 +402,12 @@ private slots:
     {
         build(8);
         focusEntryAt(6);
-        QCOMPARE(rowOf(key(cKeyRow, 0)).getText(), entryTitle(1));
-        QCOMPARE(rowOf(key(cKeyRow, 1)).getText(), entryTitle(2));
-        const ZeileStr cursorRow = rowOf(key(cKeyRow, 5));
+        QCOMPARE(rowOf(key(enKeyRow, 0)).getText(), entryTitle(1));
+        QCOMPARE(rowOf(key(enKeyRow, 1)).getText(), entryTitle(2));
+        const ZeileStr cursorRow = rowOf(key(enKeyRow, 5));
         QCOMPARE(cursorRow.getText(), entryTitle(6));
         QVERIFY(cursorRow.m_boFocusLine);
-        QCOMPARE(rowOf(key(cKeyRow, 6)).getText(), entryTitle(7));
+        QCOMPARE(rowOf(key(enKeyRow, 6)).getText(), entryTitle(7));
     }
 
     // The view reads the real controller: the cursor line, the scrolled rows and the thumb.

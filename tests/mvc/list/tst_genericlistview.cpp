@@ -9,12 +9,12 @@
 #include "util/LuLog.h"
 #include "qtx/LuPixHandler.h"
 #include "util/LuSettings.h"
+#include "util/LuValueKeys.h"
 #include "mvc/view/LuZeile.h"
 #include "support/ViewTestSupport.h"
 
 namespace {
-enum : int { cKeyScroll = 18001, cKeyFocusPos = 18066, cKeyCount = 19031, cKeyRow = 16401, cKeyCursorLine = 19021,
-             cKeyLineBase = 900, cKeyFallbackText = 4711 };
+enum : int { cKeyFallbackText = 4711 };
 
 // A generic list page's side of view 18: whole rows by line.
 class RowController : public KeyController
@@ -23,15 +23,15 @@ class RowController : public KeyController
 public:
     RowController() : KeyController(enViewGenericList)
     {
-        m_values.insert(cKeyScroll, false);
-        m_values.insert(cKeyFocusPos, 0);
-        m_values.insert(cKeyCount, 3);
+        m_values.insert(enKeyWithScrollBar, false);
+        m_values.insert(enKeyFocusPos, 0);
+        m_values.insert(enKeyChildCount, 3);
         m_values.insert(cKeyFallbackText, QStringLiteral("Vom Schluessel"));
     }
 
     QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
     {
-        if (key == cKeyRow) {
+        if (key == enKeyRow) {
             m_askedLines.append(sel);
             if (m_rows.contains(sel))
                 v = QVariant::fromValue(m_rows.value(sel));
@@ -60,16 +60,16 @@ class SimpleController : public KeyController
 {
     Q_OBJECT
 public:
-    SimpleController() : KeyController(enViewSimpleList) { m_values.insert(cKeyFocusPos, 0); }
+    SimpleController() : KeyController(enViewSimpleList) { m_values.insert(enKeyFocusPos, 0); }
 
     QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
     {
-        if (key == cKeyCursorLine) {
+        if (key == enKeyIsCursorLine) {
             v = sel == m_iCursorLine;
             return v;
         }
-        if (key >= cKeyLineBase && key <= cKeyLineBase + 6) {
-            const int l = key - cKeyLineBase;
+        if (key >= enKeyFirstRow && key <= enKeyFirstRow + 6) {
+            const int l = key - enKeyFirstRow;
             if (!m_askedLines.contains(l))
                 m_askedLines.append(l);
             const sSimpleLine_t line = m_lines.value(l);
@@ -88,7 +88,7 @@ public:
         return KeyController::doValueChain(key, v, sel);
     }
 
-    void setCount(int n) { m_values.insert(cKeyCount, n); }
+    void setCount(int n) { m_values.insert(enKeyChildCount, n); }
 
     int m_iCursorLine = 1;
     QHash<int, sSimpleLine_t> m_lines;
@@ -220,7 +220,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(QList<int>, lines);
         RowController ctrl;
-        ctrl.m_values.insert(cKeyCount, count);
+        ctrl.m_values.insert(enKeyChildCount, count);
         paintGeneric(ctrl);
         QCOMPARE(ctrl.m_askedLines, lines);
     }
@@ -228,7 +228,7 @@ private slots:
     void cursorLineHasBackgroundAndBar()
     {
         RowController ctrl;
-        ctrl.m_values.insert(cKeyCount, 3);
+        ctrl.m_values.insert(enKeyChildCount, 3);
         ctrl.m_rows = {{1, row(QStringLiteral("Anzeige"), false)}, {2, row(QStringLiteral("Ton"), true)},
                        {3, row(QStringLiteral("Datum"), false)}};
         const sPaint_t p = paintGeneric(ctrl);
@@ -260,8 +260,8 @@ private slots:
         QFETCH(bool, scroll);
         QFETCH(int, rightMargin);
         RowController ctrl;
-        ctrl.m_values.insert(cKeyCount, 8);
-        ctrl.m_values.insert(cKeyScroll, scroll);
+        ctrl.m_values.insert(enKeyChildCount, 8);
+        ctrl.m_values.insert(enKeyWithScrollBar, scroll);
         ctrl.m_rows = {{1, row(QStringLiteral("Gesperrt"), true, enPixListLock)},
                        {2, row(QStringLiteral("Entsperrt"), false, enPixNone, enPixListPinUnlocked)}};
         const sPaint_t p = paintGeneric(ctrl, scroll ? QStringLiteral("generic-list-view-rows") : QString());
@@ -304,7 +304,7 @@ private slots:
     void textFromTextKeyAndInvalidRows()
     {
         RowController ctrl;
-        ctrl.m_values.insert(cKeyCount, 4);
+        ctrl.m_values.insert(enKeyChildCount, 4);
         ZeileStr byKey(QString(), enPixAttributNone, 20, enPixNone, false, cKeyFallbackText);
         ctrl.m_rows = {{1, row(QString(), true)}, {2, byKey}, {4, row(QStringLiteral("Vier"), false)}};
         const sPaint_t p = paintGeneric(ctrl);

@@ -10,14 +10,12 @@
 #include "util/LuLog.h"
 #include "qtx/LuPixHandler.h"
 #include "util/LuSettings.h"
+#include "util/LuValueKeys.h"
 #include "mvc/view/LuStackedView.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "support/ViewTestSupport.h"
 
 namespace {
-enum : int { cKeyScroll = 18001, cKeyFocusPos = 18066, cKeyCount = 19031, cKeySelRow = 10103, cKeyRowText = 19020,
-             cKeyRowIcon = 19022 };
-
 // The list controller's side of the view: the four row slots by selector, the rest from the table.
 class ListController : public KeyController
 {
@@ -25,17 +23,17 @@ class ListController : public KeyController
 public:
     ListController() : KeyController(enViewListMenu)
     {
-        m_values.insert(cKeyScroll, false);
-        m_values.insert(cKeyFocusPos, 0);
-        m_values.insert(cKeyCount, 3);
-        m_values.insert(cKeySelRow, 1);
+        m_values.insert(enKeyWithScrollBar, false);
+        m_values.insert(enKeyFocusPos, 0);
+        m_values.insert(enKeyChildCount, 3);
+        m_values.insert(enKeyCurrentRow, 1);
     }
 
     QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
     {
-        if (key == cKeyRowText || key == cKeyRowIcon) {
+        if (key == enKeyRowText || key == enKeyRowLeftIcon) {
             m_askedRows.insert(sel);
-            if (key == cKeyRowText)
+            if (key == enKeyRowText)
                 v = m_texts.value(sel);
             else
                 v = m_icons.value(sel, 0);
@@ -187,8 +185,8 @@ private slots:
     void scrollbarArrowsAtTheEdges()
     {
         ListController ctrl;
-        ctrl.m_values.insert(cKeyScroll, true);
-        ctrl.m_values.insert(cKeyCount, 5);
+        ctrl.m_values.insert(enKeyWithScrollBar, true);
+        ctrl.m_values.insert(enKeyChildCount, 5);
         const sPaint_t p = paint(ctrl);
         const sDrawnPix_t up = p.pix.value(QStringLiteral("ArrowUp"));
         const sDrawnPix_t down = p.pix.value(QStringLiteral("ArrowDown"));
@@ -228,9 +226,9 @@ private slots:
         QFETCH(int, top);
         QFETCH(int, length);
         ListController ctrl;
-        ctrl.m_values.insert(cKeyScroll, true);
-        ctrl.m_values.insert(cKeyCount, count);
-        ctrl.m_values.insert(cKeyFocusPos, pos);
+        ctrl.m_values.insert(enKeyWithScrollBar, true);
+        ctrl.m_values.insert(enKeyChildCount, count);
+        ctrl.m_values.insert(enKeyFocusPos, pos);
         const sPaint_t p = paint(ctrl);
         int thumbTop = 0;
         int thumbLength = 0;
@@ -245,11 +243,11 @@ private slots:
     void thumbPixelsWhereTheRecordSays()
     {
         ListController ctrl;
-        ctrl.m_values.insert(cKeyScroll, true);
-        ctrl.m_values.insert(cKeyCount, 5);
-        ctrl.m_values.insert(cKeyFocusPos, 0);
+        ctrl.m_values.insert(enKeyWithScrollBar, true);
+        ctrl.m_values.insert(enKeyChildCount, 5);
+        ctrl.m_values.insert(enKeyFocusPos, 0);
         const QImage first = paint(ctrl).image;
-        ctrl.m_values.insert(cKeyFocusPos, 4);
+        ctrl.m_values.insert(enKeyFocusPos, 4);
         const QImage last = paint(ctrl).image;
         // The thumb moved from rows 21..59 to 177..215: only the scrollbar's column changes.
         const int x = cViewSize.width() - 10;
@@ -262,8 +260,8 @@ private slots:
     void noEntriesDrawnAsOne()
     {
         ListController ctrl;
-        ctrl.m_values.insert(cKeyScroll, true);
-        ctrl.m_values.insert(cKeyCount, 0);
+        ctrl.m_values.insert(enKeyWithScrollBar, true);
+        ctrl.m_values.insert(enKeyChildCount, 0);
         const qint64 mark = LogCapture::mark();
         const sPaint_t p = paint(ctrl);
         QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeSysDevError,
@@ -280,8 +278,8 @@ private slots:
     void noScrollbarOnlyRecorded()
     {
         ListController ctrl;
-        ctrl.m_values.insert(cKeyCount, 2);
-        ctrl.m_values.insert(cKeyFocusPos, 1);
+        ctrl.m_values.insert(enKeyChildCount, 2);
+        ctrl.m_values.insert(enKeyFocusPos, 1);
         const sPaint_t p = paint(ctrl);
         QVERIFY(p.text.contains(QStringLiteral(" act,count:1,2;")));
         QVERIFY(!p.pix.contains(QStringLiteral("ArrowUp")));
@@ -301,7 +299,7 @@ private slots:
         QFETCH(int, selRow);
         QFETCH(QList<int>, drawn);
         ListController ctrl;
-        ctrl.m_values.insert(cKeySelRow, selRow);
+        ctrl.m_values.insert(enKeyCurrentRow, selRow);
         ctrl.m_texts = {{0, QStringLiteral("Licht")}, {1, QStringLiteral("Jalousie")}, {2, QStringLiteral("Szene")},
                         {3, QStringLiteral("Wert")}};
         const sPaint_t p = paint(ctrl);
@@ -358,7 +356,7 @@ private slots:
         QFETCH(bool, scroll);
         QFETCH(int, right);
         ListController ctrl;
-        ctrl.m_values.insert(cKeyScroll, scroll);
+        ctrl.m_values.insert(enKeyWithScrollBar, scroll);
         const QString longText = QStringLiteral("Wohnzimmer Deckenleuchte links neben dem Fenster zur Terrasse");
         ctrl.m_texts = {{0, longText}};
         const sPaint_t p = paint(ctrl);
@@ -374,8 +372,8 @@ private slots:
     {
         setStretch(2);
         ListController ctrl;
-        ctrl.m_values.insert(cKeyScroll, true);
-        ctrl.m_values.insert(cKeyCount, 5);
+        ctrl.m_values.insert(enKeyWithScrollBar, true);
+        ctrl.m_values.insert(enKeyChildCount, 5);
         ctrl.m_texts = {{2, QStringLiteral("Zwei")}};
         const sPaint_t p = paint(ctrl, cViewSize * 2);
         QCOMPARE(textRect(p.text, QStringLiteral("Line2")).topLeft(), QPoint(34, (142 + 21) * 2));
@@ -411,9 +409,9 @@ private slots:
     void screenshotWithScrollbar()
     {
         ListController ctrl;
-        ctrl.m_values.insert(cKeyScroll, true);
-        ctrl.m_values.insert(cKeyCount, 6);
-        ctrl.m_values.insert(cKeyFocusPos, 2);
+        ctrl.m_values.insert(enKeyWithScrollBar, true);
+        ctrl.m_values.insert(enKeyChildCount, 6);
+        ctrl.m_values.insert(enKeyFocusPos, 2);
         ctrl.m_texts = {{0, QStringLiteral("Licht Flur")}, {2, QStringLiteral("Jalousie Küche")},
                         {3, QStringLiteral("Szene Abend")}};
         ctrl.m_icons = {{3, int(enPixListLock)}};
