@@ -3,6 +3,7 @@
 #include "cpducoder.h"
 #include "cpduparser.h"
 #include "cstatemachine.h"
+#include "ipc/codec/LuSocketErrorText.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -87,59 +88,8 @@ void CServerConnection::slotDisconnected()
 void CServerConnection::slotError(QAbstractSocket::SocketError socketError)
 {
     OMBREL_ENTRY(m_u8LogLevel);
-    QString strDescription;
-    switch (socketError) {
-    case QAbstractSocket::UnknownSocketError:
-        strDescription = QStringLiteral("An unidentified error occurred.");
-        break;
-    case QAbstractSocket::ConnectionRefusedError:
-        strDescription = QStringLiteral("The connection was refused by the peer (or timed out).");
-        break;
-    case QAbstractSocket::RemoteHostClosedError:
-        strDescription = QStringLiteral("The remote host closed the connection. Note that the client socket "
-                                        "(i.e., this socket) will be closed after the remote close "
-                                        "notification has been sent.");
-        break;
-    case QAbstractSocket::HostNotFoundError:
-        strDescription = QStringLiteral("The host address was not found.");
-        break;
-    case QAbstractSocket::SocketAccessError:
-        strDescription = QStringLiteral("The socket operation failed because the application lacked the "
-                                        "required privileges.");
-        break;
-    case QAbstractSocket::SocketResourceError:
-        strDescription = QStringLiteral("The local system ran out of resources (e.g., too many sockets).");
-        break;
-    case QAbstractSocket::SocketTimeoutError:
-        strDescription = QStringLiteral("The socket operation timed out.");
-        break;
-    case QAbstractSocket::DatagramTooLargeError:
-        strDescription = QStringLiteral("The datagram was larger than the operating system's limit (which "
-                                        "can be as low as 8192 bytes).");
-        break;
-    case QAbstractSocket::NetworkError:
-        strDescription = QStringLiteral("An error occurred with the network (e.g., the network cable was "
-                                        "accidentally plugged out).");
-        break;
-    case QAbstractSocket::AddressInUseError:
-        strDescription = QStringLiteral("The address specified to QUdpSocket::bind() is already in use and "
-                                        "was set to be exclusive.");
-        break;
-    case QAbstractSocket::SocketAddressNotAvailableError:
-        strDescription = QStringLiteral("The address specified to QUdpSocket::bind() does not belong to the "
-                                        "host.");
-        break;
-    case QAbstractSocket::UnsupportedSocketOperationError:
-        strDescription = QStringLiteral("The requested socket operation is not supported by the local "
-                                        "operating system (e.g., lack of IPv6 support).");
-        break;
-    case QAbstractSocket::ProxyAuthenticationRequiredError:
-        strDescription = QStringLiteral("The socket is using a proxy, and the proxy requires authentication.");
-        break;
-    default:
-        strDescription = m_pClientSocket ? m_pClientSocket->errorString() : errorString();
-        break;
-    }
+    const QString strDescription =
+        strSocketErrorText(socketError, m_pClientSocket ? m_pClientSocket->errorString() : errorString());
     qWarning() << strDescription;
     emit sigError();
 }

@@ -4,12 +4,14 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include "ipc/codec/LuByteStuffing.h"
+
 // Byte stuffing of the supervisor link: start 0x02, end 0x03, escape 0x1B with the
 // code bytes 0xF1, 0xF2 and 0xF3 standing for 0x02, 0x03 and 0x1B.
 class CPDUDecoder
 {
 public:
-    enum { PDU_LOOK_STX = 0, PDU_LOOK_ETX = 1 };
+    enum { PDU_LOOK_STX = LuStuffingDecoder::enLookStx, PDU_LOOK_ETX = LuStuffingDecoder::enLookEtx };
     // A PDU is three bytes; anything much longer is garbage, not a frame.
     static constexpr int s_iMaxPduSize = 16;
 
@@ -23,12 +25,11 @@ public:
     // A new connection starts without what an earlier one left half-done.
     void reset();
 
-    quint8 state() const { return m_u8State; }
-    bool escapePending() const { return m_boEscape; }
+    quint8 state() const { return quint8(m_Decoder.state()); }
+    bool escapePending() const { return m_Decoder.escapePending(); }
 
 private:
-    quint8 m_u8State;
-    bool m_boEscape;
+    LuStuffingDecoder m_Decoder;
 };
 
 class CPDUEncoder

@@ -12,13 +12,12 @@
 #include "ipc/LuEMIBFramePruefer.h"
 #include "ipc/LuEvent.h"
 #include "ipc/LuGuiEvents.h"
-#include "ipc/LuI2CSendThread.h"
-#include "ipc/LuI2cRcvThread.h"
+#include "ipc/LuI2cBusLink.h"
 #include "ipc/LuKro1Devices.h"
 #include "ipc/LuLinkEvents.h"
 #include "util/LuLog.h"
 #include "ipc/LuMngEvents.h"
-#include "ipc/LuTCP_Connection.h"
+#include "ipc/LuTcpBusLink.h"
 
 namespace {
 const int ConfigTimeoutMs = 5000;
@@ -53,24 +52,43 @@ void sendToLocalDownload(QEvent* e)
 
 QLuEMIBControllayer::QLuEMIBControllayer(QObject* parent, CommDevice_t device)
     : QObject(parent)
-    , m_pFramePruefer(nullptr)
-    , m_pFrameInterpreter(nullptr)
-    , m_pEventAssistent(nullptr)
-    , m_pEncoder(nullptr)
-    , m_pI2cSendThread(nullptr)
-    , m_pI2cRcvThread(nullptr)
-    , m_pServerConnection(nullptr)
-    , m_pPDUEncoder(nullptr)
-    , m_pPDUDecoder(nullptr)
-    , m_OwnAddress(0)
-    , m_DrehDrueckAddress(0)
-    , m_BAUAddress(0)
-    , m_CommDevice(device)
-    , m_EMIBControlLayerFlags(0)
-    , m_pDelayEvent(nullptr)
-    , m_FrameCounter(0)
-    , m_FrameCounterErrorCount(0)
-    , m_ConfigErrorCount(0)
+{
+    initialise();
+    if (device == enCommDeviceI2c) {
+        LU_LOG(enLogItemCom, enLogModeNormal, QStringLiteral("Kommunikation ueber I2C"));
+        if (!boReadOwnAddress())
+            return;
+        // The link comes last: its threads start at once and report to the frame objects.
+        createFrameObjects();
+        auto* pI2c = new QLuI2cBusLink(this);
+        connectOrLog(pI2c, SIGNAL(sigSende(QByteArray)), this, SIGNAL(sigSende(QByteArray)));
+        attachLink(pI2c);
+        return;
+    }
+    LU_LOG(enLogItemCom, enLogModeNormal, QStringLiteral("Kommunikation über TCP/IP"));
+    m_OwnAddress = 0xBC;
+    m_DrehDrueckAddress = 0xBE;
+    LU_LOG(enLogItemCom, enLogModeNormal,
+           QLuString("Eigene Addresse : 0x%1 DrehDrueckAdresse : 0x%2").arg(hex2(m_OwnAddress), hex2(m_DrehDrueckAddress)));
+    // The frame server comes first: it listens from its construction on.
+    QLuBusLink* pTcp = new QLuTcpBusLink(this);
+    createFrameObjects();
+    attachLink(pTcp);
+}
+
+QLuEMIBControllayer::QLuEMIBControllayer(QObject* parent, QLuBusLink* pLink, u8_t ownAddress,
+                                         u8_t drehDrueckAddress)
+    : QObject(parent)
+    , m_OwnAddress(ownAddress)
+    , m_DrehDrueckAddress(drehDrueckAddress)
+{
+    initialise();
+    pLink->setParent(this);
+    createFrameObjects();
+    attachLink(pLink);
+}
+
+void QLuEMIBControllayer::initialise()
 {
     LU_LOGF(enLogItemCom, enLogModeExtraVerbose, "trace");
     m_pDelayEvent = new QLuEMIBDelayEvent(this);
@@ -78,11 +96,6 @@ QLuEMIBControllayer::QLuEMIBControllayer(QObject* parent, CommDevice_t device)
 
     m_ConfigTimeout.setSingleShot(true);
     connectOrLog(&m_ConfigTimeout, SIGNAL(timeout()), this, SLOT(slotConfigTimeout()));
-
-    if (m_CommDevice == enCommDeviceI2c)
-        createI2cLink();
-    else
-        createTcpLink();
 }
 
 QLuEMIBControllayer::~QLuEMIBControllayer()
@@ -100,49 +113,28 @@ void QLuEMIBControllayer::connectOrLog(const QObject* sender, const char* signal
         LU_LOG(enLogItemCom, enLogModeError, QStringLiteral("Signal kann nicht mit Slot verbunden werden"));
 }
 
-void QLuEMIBControllayer::createI2cLink()
+void QLuEMIBControllayer::createFrameObjects()
 {
-    LU_LOG(enLogItemCom, enLogModeNormal, QStringLiteral("Kommunikation ueber I2C"));
-    if (!boReadOwnAddress())
-        return;
-    m_pEncoder = new QLuEMIBEncoder(this, m_OwnAddress);
-    m_pFrameInterpreter = new QLuEMIBFrameInterpreter(this, m_OwnAddress);
-    m_pEventAssistent = new QLuEMIBEventAssistent(this, m_OwnAddress);
-    m_pI2cSendThread = new QLuI2cSendThread(this);
-    m_pI2cRcvThread = new QLuI2cRcvThread(this);
-
-    connectOrLog(m_pI2cSendThread, SIGNAL(sigPostEvent(QLuEvent*)), this, SLOT(slotRecEvent(QLuEvent*)));
-    connectOrLog(this, SIGNAL(sigSende(QByteArray)), m_pI2cSendThread, SLOT(slotSende(QByteArray)));
-    connectOrLog(m_pFrameInterpreter, SIGNAL(sigPostEvent(QLuEvent*)), this, SLOT(slotRecEvent(QLuEvent*)));
-    connectOrLog(m_pEventAssistent, SIGNAL(sigPostEvent(QLuEvent*)), this, SLOT(slotRecEvent(QLuEvent*)));
-
-    m_pI2cSendThread->start(QThread::InheritPriority);
-    m_pI2cRcvThread->start(QThread::InheritPriority);
-}
-
-void QLuEMIBControllayer::createTcpLink()
-{
-    LU_LOG(enLogItemCom, enLogModeNormal, QStringLiteral("Kommunikation über TCP/IP"));
-    m_OwnAddress = 0xBC;
-    m_DrehDrueckAddress = 0xBE;
-    LU_LOG(enLogItemCom, enLogModeNormal,
-           QLuString("Eigene Addresse : 0x%1 DrehDrueckAdresse : 0x%2").arg(hex2(m_OwnAddress), hex2(m_DrehDrueckAddress)));
-
-    m_pServerConnection = new CServerConnection(this);
-    m_pPDUDecoder = new LuTCP_PDUDecoder(this);
-    m_pPDUEncoder = new LuTCP_PDUEncoder(this);
     m_pFramePruefer = new QLuEMIBFramePruefer(this);
     m_pEncoder = new QLuEMIBEncoder(this, m_OwnAddress);
     m_pFrameInterpreter = new QLuEMIBFrameInterpreter(this, m_OwnAddress);
     m_pEventAssistent = new QLuEMIBEventAssistent(this, m_OwnAddress);
+}
 
-    connectOrLog(m_pServerConnection, SIGNAL(sigPostEvent(QLuEvent*)), this, SLOT(slotRecEvent(QLuEvent*)));
-    connectOrLog(m_pServerConnection, SIGNAL(sigEmpfange(QByteArray)), m_pPDUDecoder, SLOT(slotEmpfange(QByteArray)));
-    connectOrLog(m_pPDUDecoder, SIGNAL(sigEmpfange(QByteArray)), m_pFramePruefer, SLOT(slotEmpfange(QByteArray)));
+void QLuEMIBControllayer::attachLink(QLuBusLink* pLink)
+{
+    m_pLink = pLink;
+    connectOrLog(m_pLink, SIGNAL(sigLinkUp()), this, SLOT(slotLinkUp()));
+    connectOrLog(m_pLink, SIGNAL(sigFrameReceived(QByteArray)), m_pFramePruefer, SLOT(slotEmpfange(QByteArray)));
     connectOrLog(m_pFramePruefer, SIGNAL(sigEmpfange(QByteArray)), m_pFrameInterpreter,
                  SLOT(slotEmpfange(QByteArray)));
     connectOrLog(m_pFrameInterpreter, SIGNAL(sigPostEvent(QLuEvent*)), this, SLOT(slotRecEvent(QLuEvent*)));
     connectOrLog(m_pEventAssistent, SIGNAL(sigPostEvent(QLuEvent*)), this, SLOT(slotRecEvent(QLuEvent*)));
+}
+
+void QLuEMIBControllayer::slotLinkUp()
+{
+    slotRecEvent(new QLuEvent(QLuEvent::EV_MNG_CONNECTION_ESTABLISHED));
 }
 
 bool QLuEMIBControllayer::boReadOwnAddress()
@@ -295,11 +287,10 @@ void QLuEMIBControllayer::customEvent(QEvent* e)
         }
         break;
     case QLuEvent::EV_I2CRCVTHREAD_DATA:
+        // A frame posted here as the receive thread posts it takes the road of every link.
         if (const auto* pData = dynamic_cast<const QLuRcvThreadData*>(ev)) {
             LU_LOG(enLogItemCom, enLogModeExtraVerbose, nameAndType("Ev: %1 Typ: %2", ev));
-            // The I2C road has no checker of its own: the frames get the tests of the TCP road here.
-            if (QLuEMIBFramePruefer::boCheckFrame(pData->getData()))
-                m_pFrameInterpreter->processFrame(QByteArray(pData->getData()));
+            m_pFramePruefer->slotEmpfange(pData->getData());
         }
         break;
     default:
@@ -402,6 +393,15 @@ void QLuEMIBControllayer::holdForDrehDrueck(QLuEvent* ev)
         QCoreApplication::postEvent(m_pDelayEvent, new QLuI2CSetBuzzerDrehDrueckEvent(*pBuzzer));
 }
 
+void QLuEMIBControllayer::postToEventAssistent(QLuEvent* ev)
+{
+    // Posted, as the key machines always got their events: after what is being delivered now.
+    if (m_pEventAssistent)
+        QCoreApplication::postEvent(m_pEventAssistent, ev, Qt::NormalEventPriority);
+    else
+        delete ev;
+}
+
 void QLuEMIBControllayer::send(const QByteArray& frame, bool boLog)
 {
     if (!boFlag(enFlagConnected)) {
@@ -415,13 +415,7 @@ void QLuEMIBControllayer::send(const QByteArray& frame, bool boLog)
             LU_LOG(enLogItemCom, enLogModeWarning, QStringLiteral("Frame mit der Masteradresse = 0 wird nicht gesendet"));
         return;
     }
-    if (m_CommDevice == enCommDeviceI2c) {
-        emit sigSende(frame);
-        return;
-    }
-    QByteArray stuffed;
-    m_pPDUEncoder->encode(frame, stuffed);
-    m_pServerConnection->Send(stuffed, boLog);
+    m_pLink->send(frame, boLog);
 }
 
 void QLuEMIBControllayer::sendDebugText(const QByteArray& text)
@@ -496,7 +490,7 @@ void QLuEMIBControllayer::ProcessRecEvent(QLuEvent* ev)
     case QLuEvent::EV_I2CEA_MENUE_RELEASE:
     case QLuEvent::EV_I2CEA_DREHDRUECK_CLICK:
     case QLuEvent::EV_I2CEA_DREHDRUECK_RELEASE:
-        postEventToEventAssistent(ev);
+        postToEventAssistent(ev);
         break;
     case QLuEvent::EV_I2CRCVTHREAD_LIVESIGNAL:
         postEventToManagement(ev);

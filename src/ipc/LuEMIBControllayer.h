@@ -12,11 +12,7 @@ class QLuEMIBFramePruefer;
 class QLuEMIBFrameInterpreter;
 class QLuEMIBEventAssistent;
 class QLuEMIBEncoder;
-class QLuI2cSendThread;
-class QLuI2cRcvThread;
-class CServerConnection;
-class LuTCP_PDUEncoder;
-class LuTCP_PDUDecoder;
+class QLuBusLink;
 class QLuEMIBDelayEvent;
 
 // The one hub between the program's events and the frames of the bus access unit:
@@ -42,6 +38,9 @@ public:
     };
 
     QLuEMIBControllayer(QObject* parent, CommDevice_t device);
+    // Over a link of the caller's, with the addresses the caller gives (the module's as a
+    // preset: its flag still waits for the module's Hello); takes the link as its child.
+    QLuEMIBControllayer(QObject* parent, QLuBusLink* pLink, u8_t ownAddress, u8_t drehDrueckAddress);
     ~QLuEMIBControllayer() override;
 
     void SetBAUAddress(quint8 address);
@@ -55,12 +54,16 @@ public:
     void sendDebugText(const QByteArray& text);
 
 signals:
+    // Every frame handed to an I2C link.
     void sigSende(const QByteArray& frame);
 
 public slots:
     // Takes ownership of ev.
     void slotRecEvent(QLuEvent* ev);
     void slotConfigTimeout();
+
+private slots:
+    void slotLinkUp();
 
 protected:
     void customEvent(QEvent* e) override;
@@ -70,15 +73,18 @@ private:
     void setFlag(enEMIBControlLayerFlag_t flag, bool boOn);
     void logFlags() const;
 
+    void initialise();
     bool boReadOwnAddress();
-    void createI2cLink();
-    void createTcpLink();
+    void createFrameObjects();
+    // The one road from every link to checker and interpreter.
+    void attachLink(QLuBusLink* pLink);
     void connectOrLog(const QObject* sender, const char* signal, const QObject* receiver, const char* member);
 
     // Outgoing rows of customEvent for the 1603 classes and read requests.
     void sendWrite(QLuEvent* e);
     void sendRead(QLuEvent* e);
     void holdForDrehDrueck(QLuEvent* e);
+    void postToEventAssistent(QLuEvent* ev);
 
     // Incoming address learning and the configuration phase.
     void learnBAUAddress(u8_t address);
@@ -86,25 +92,20 @@ private:
     void requestRestart();
     void forgetDrehDrueckConfiguration();
 
-    QLuEMIBFramePruefer* m_pFramePruefer;
-    QLuEMIBFrameInterpreter* m_pFrameInterpreter;
-    QLuEMIBEventAssistent* m_pEventAssistent;
-    QLuEMIBEncoder* m_pEncoder;
-    QLuI2cSendThread* m_pI2cSendThread;
-    QLuI2cRcvThread* m_pI2cRcvThread;
-    CServerConnection* m_pServerConnection;
-    LuTCP_PDUEncoder* m_pPDUEncoder;
-    LuTCP_PDUDecoder* m_pPDUDecoder;
-    u8_t m_OwnAddress;
-    u8_t m_DrehDrueckAddress;
-    u8_t m_BAUAddress;
-    CommDevice_t m_CommDevice;
-    u32_t m_EMIBControlLayerFlags;
-    QLuEMIBDelayEvent* m_pDelayEvent;
-    u16_t m_FrameCounter;
-    u16_t m_FrameCounterErrorCount;
+    QLuEMIBFramePruefer* m_pFramePruefer = nullptr;
+    QLuEMIBFrameInterpreter* m_pFrameInterpreter = nullptr;
+    QLuEMIBEventAssistent* m_pEventAssistent = nullptr;
+    QLuEMIBEncoder* m_pEncoder = nullptr;
+    QLuBusLink* m_pLink = nullptr;
+    u8_t m_OwnAddress = 0;
+    u8_t m_DrehDrueckAddress = 0;
+    u8_t m_BAUAddress = 0;
+    u32_t m_EMIBControlLayerFlags = 0;
+    QLuEMIBDelayEvent* m_pDelayEvent = nullptr;
+    u16_t m_FrameCounter = 0;
+    u16_t m_FrameCounterErrorCount = 0;
     QTimer m_ConfigTimeout;
-    u16_t m_ConfigErrorCount;
+    u16_t m_ConfigErrorCount = 0;
 };
 
 #endif

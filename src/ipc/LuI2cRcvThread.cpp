@@ -113,8 +113,8 @@ int QLuI2cRcvThread::readFrames(std::vector<char>& buffer)
         const QByteArray frame(buffer.data(), int(n));
         LU_LOG(enLogItemCom, enLogModeSpare,
                QLuString("%1 Daten Empfangen: %2").arg(int(n)).arg(strFrameHex(frame)));
-        // To the parent, the control layer, which the application names only once its
-        // constructor (which starts this thread) has returned.
+        // To the parent, the I2C link, which the application reaches only once the control
+        // layer's constructor (which starts this thread) has returned.
         if (QObject* pReceiver = parent())
             QCoreApplication::postEvent(pReceiver, new QLuRcvThreadData(frame));
         ++frames;

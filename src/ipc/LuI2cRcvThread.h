@@ -10,9 +10,9 @@
 #include "ipc/LuKro1Devices.h"
 
 // Reads every frame the bus access unit sends over I2C from the receive device and posts
-// each, whole and unexamined, as a QLuRcvThreadData (1717) to its parent, the control
-// layer, which checks size, length field and CRC before anything looks inside. Between
-// frames it posts the plain live-signal event 1613 there too.
+// each, whole and unexamined, as a QLuRcvThreadData (1717) to its parent, the I2C link,
+// whose control layer checks size, length field and CRC before anything looks inside.
+// Between frames it posts the plain live-signal event 1613 there too.
 class QLuI2cRcvThread : public QThread
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 
 #include "ipc/LuEvent.h"
+#include "ipc/codec/LuSocketErrorText.h"
 #include "util/LuLog.h"
 #include "ipc/LuTCP_Connection.h"
 
@@ -262,28 +263,7 @@ void LuTCP_ClientOmbrelConnection::slotEventDisconnected()
 
 QString LuTCP_ClientOmbrelConnection::strErrorText(QAbstractSocket::SocketError code, const QString& socketText)
 {
-    switch (int(code)) {
-    case -1: return QStringLiteral("An unidentified error occurred.");
-    case 0: return QStringLiteral("The connection was refused by the peer (or timed out).");
-    case 1:
-        return QStringLiteral("The remote host closed the connection. Note that the client socket (i.e., this socket) "
-                              "will be closed after the remote close notification has been sent.");
-    case 2: return QStringLiteral("The host address was not found.");
-    case 3: return QStringLiteral("The socket operation failed because the application lacked the required privileges.");
-    case 4: return QStringLiteral("The local system ran out of resources (e.g., too many sockets).");
-    case 5: return QStringLiteral("The socket operation timed out.");
-    case 6:
-        return QStringLiteral("The datagram was larger than the operating system's limit (which can be as low as 8192 bytes).");
-    case 7:
-        return QStringLiteral("An error occurred with the network (e.g., the network cable was accidentally plugged out).");
-    case 8:
-        return QStringLiteral("The address specified to QUdpSocket::bind() is already in use and was set to be exclusive.");
-    case 9: return QStringLiteral("The address specified to QUdpSocket::bind() does not belong to the host.");
-    case 10:
-        return QStringLiteral("The requested socket operation is not supported by the local operating system (e.g., lack of IPv6 support).");
-    case 12: return QStringLiteral("The socket is using a proxy, and the proxy requires authentication.");
-    default: return socketText;
-    }
+    return strSocketErrorText(code, socketText);
 }
 
 void LuTCP_ClientOmbrelConnection::slotEventError(QAbstractSocket::SocketError code)

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include "ipc/LuEvent.h"
+#include "ipc/codec/LuSocketErrorText.h"
 #include "util/LuLog.h"
 #include "util/LuSecrets.h"
 #include "util/LuSettings.h"
@@ -24,28 +25,10 @@ LuTCP_PDUEncoder::LuTCP_PDUEncoder(QObject* parent) : QObject(parent)
 
 void LuTCP_PDUEncoder::encode(const QByteArray& frame, QByteArray& out) const
 {
-    out.reserve(out.size() + frame.size() + 2);
-    out.append(STX);
-    for (const char b : frame) {
-        switch (b) {
-        case STX:
-            out.append(ESC).append(ESC_STX);
-            break;
-        case ETX:
-            out.append(ESC).append(ESC_ETX);
-            break;
-        case ESC:
-            out.append(ESC).append(ESC_ESC);
-            break;
-        default:
-            out.append(b);
-            break;
-        }
-    }
-    out.append(ETX);
+    LuByteStuffing::encode(frame, out);
 }
 
-LuTCP_PDUDecoder::LuTCP_PDUDecoder(QObject* parent, int maxSize) : QObject(parent), m_iMaxSize(maxSize)
+LuTCP_PDUDecoder::LuTCP_PDUDecoder(QObject* parent, int maxSize) : QObject(parent), m_Decoder(maxSize)
 {
     LU_LOG(enLogItemCom, enLogModeExtraVerbose, "trace State PDU_LOOK_STX");
 }
@@ -57,22 +40,14 @@ void LuTCP_PDUDecoder::slotEmpfange(const QByteArray& bytes)
         return;
     }
     for (const char b : bytes) {
-        if (m_enState == PDU_LOOK_STX) {
-            if (b == STX) {
-                m_enState = PDU_LOOK_ETX;
-                LU_LOG(enLogItemCom, enLogModeExtraVerbose, "State PDU_LOOK_ETX");
-            }
-            continue;
-        }
-        switch (b) {
-        case STX:
-            m_Frame.clear();
-            m_boEscape = false;
+        switch (m_Decoder.step(b, m_Frame)) {
+        case LuStuffingDecoder::enStarted:
+            LU_LOG(enLogItemCom, enLogModeExtraVerbose, "State PDU_LOOK_ETX");
+            break;
+        case LuStuffingDecoder::enRestarted:
             LU_LOG(enLogItemCom, enLogModeExtraVerbose, "PDU_STX decoder reset");
             break;
-        case ETX: {
-            m_enState = PDU_LOOK_STX;
-            m_boEscape = false;
+        case LuStuffingDecoder::enCompleted: {
             // Emptied before the signal, so that a receiver may feed this decoder again.
             const QByteArray frame = m_Frame;
             m_Frame.clear();
@@ -81,28 +56,12 @@ void LuTCP_PDUDecoder::slotEmpfange(const QByteArray& bytes)
             emit sigEmpfange(frame);
             break;
         }
-        case ESC:
-            m_boEscape = true;
+        case LuStuffingDecoder::enOverflow:
+            LU_LOG(enLogItemCom, enLogModeWarning, "too many data. decoder reset; State PDU_LOOK_STX");
             break;
-        default: {
-            char c = b;
-            if (m_boEscape) {
-                m_boEscape = false;
-                if (c == ESC_STX)
-                    c = STX;
-                else if (c == ESC_ETX)
-                    c = ETX;
-                else if (c == ESC_ESC)
-                    c = ESC;
-            }
-            m_Frame.append(c);
-            if (m_Frame.size() > m_iMaxSize) {
-                LU_LOG(enLogItemCom, enLogModeWarning, "too many data. decoder reset; State PDU_LOOK_STX");
-                m_Frame.clear();
-                m_enState = PDU_LOOK_STX;
-            }
+        case LuStuffingDecoder::enSkipped:
+        case LuStuffingDecoder::enCollected:
             break;
-        }
         }
     }
 }
@@ -242,54 +201,8 @@ void CServerConnection::dropClient()
 
 void CServerConnection::slotError(QAbstractSocket::SocketError error)
 {
-    const char* text = nullptr;
-    switch (error) {
-    case QAbstractSocket::UnknownSocketError:
-        text = "An unidentified error occurred.";
-        break;
-    case QAbstractSocket::ConnectionRefusedError:
-        text = "The connection was refused by the peer (or timed out).";
-        break;
-    case QAbstractSocket::RemoteHostClosedError:
-        text = "The remote host closed the connection. Note that the client socket (i.e., this socket) will be "
-               "closed after the remote close notification has been sent.";
-        break;
-    case QAbstractSocket::HostNotFoundError:
-        text = "The host address was not found.";
-        break;
-    case QAbstractSocket::SocketAccessError:
-        text = "The socket operation failed because the application lacked the required privileges.";
-        break;
-    case QAbstractSocket::SocketResourceError:
-        text = "The local system ran out of resources (e.g., too many sockets).";
-        break;
-    case QAbstractSocket::SocketTimeoutError:
-        text = "The socket operation timed out.";
-        break;
-    case QAbstractSocket::DatagramTooLargeError:
-        text = "The datagram was larger than the operating system's limit (which can be as low as 8192 bytes).";
-        break;
-    case QAbstractSocket::NetworkError:
-        text = "An error occurred with the network (e.g., the network cable was accidentally plugged out).";
-        break;
-    case QAbstractSocket::AddressInUseError:
-        text = "The address specified to QUdpSocket::bind() is already in use and was set to be exclusive.";
-        break;
-    case QAbstractSocket::SocketAddressNotAvailableError:
-        text = "The address specified to QUdpSocket::bind() does not belong to the host.";
-        break;
-    case QAbstractSocket::UnsupportedSocketOperationError:
-        text = "The requested socket operation is not supported by the local operating system (e.g., lack of IPv6 "
-               "support).";
-        break;
-    case QAbstractSocket::ProxyAuthenticationRequiredError:
-        text = "The socket is using a proxy, and the proxy requires authentication.";
-        break;
-    default:
-        break;
-    }
     LU_LOG(enLogItemCom, enLogModeSpare,
-           QLuString("Verbindung wurde Unterbrochen Fehler %1").arg(text ? QString::fromUtf8(text) : errorString()));
+           QLuString("Verbindung wurde Unterbrochen Fehler %1").arg(strSocketErrorText(error, errorString())));
     // A connection found dead (keep-alive, reset) ends with disconnected(), which makes room
     // for the next client.
 }

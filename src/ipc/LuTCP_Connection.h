@@ -10,24 +10,12 @@
 
 #include "util/LuBasicTypes.h"
 #include "ipc/LuEMIBEncoder.h"
+#include "ipc/codec/LuByteStuffing.h"
 
 class QTcpSocket;
 class QLuEvent;
 
-// The byte stuffing of a frame over TCP: STX, the frame with every STX, ETX and ESC
-// replaced by ESC and its code, ETX.
-class PDU
-{
-protected:
-    static constexpr char STX = 0x02;
-    static constexpr char ETX = 0x03;
-    static constexpr char ESC = 0x1B;
-    static constexpr char ESC_STX = char(0xF1);
-    static constexpr char ESC_ETX = char(0xF2);
-    static constexpr char ESC_ESC = char(0xF3);
-};
-
-class LuTCP_PDUEncoder : public QObject, private PDU
+class LuTCP_PDUEncoder : public QObject
 {
     Q_OBJECT
 public:
@@ -39,14 +27,14 @@ public:
 
 // Takes the received bytes in whatever pieces TCP delivers them: state, pending escape and
 // the frame collected so far carry over from one call to the next.
-class LuTCP_PDUDecoder : public QObject, private PDU
+class LuTCP_PDUDecoder : public QObject
 {
     Q_OBJECT
 public:
     enum enState_t
     {
-        PDU_LOOK_STX = 0,
-        PDU_LOOK_ETX = 1
+        PDU_LOOK_STX = LuStuffingDecoder::enLookStx,
+        PDU_LOOK_ETX = LuStuffingDecoder::enLookEtx
     };
     // A collection longer than the largest bus access unit frame cannot be a frame.
     static constexpr int s_iMaxFrameSize = EMIB::iFrameMaxSize;
@@ -54,7 +42,7 @@ public:
     // maxSize: the longest collection that can still be a frame of this link.
     explicit LuTCP_PDUDecoder(QObject* parent, int maxSize = s_iMaxFrameSize);
 
-    enState_t enGetState() const { return m_enState; }
+    enState_t enGetState() const { return enState_t(m_Decoder.state()); }
 
 signals:
     void sigEmpfange(const QByteArray& frame);
@@ -63,10 +51,8 @@ public slots:
     void slotEmpfange(const QByteArray& bytes);
 
 private:
-    enState_t m_enState = PDU_LOOK_STX;
-    bool m_boEscape = false;
+    LuStuffingDecoder m_Decoder;
     QByteArray m_Frame;
-    int m_iMaxSize;
 };
 
 // The bus access unit link over TCP: one client at a time plays the bus access unit.

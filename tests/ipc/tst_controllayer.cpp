@@ -14,6 +14,7 @@
 #include "ipc/LuDelayEventThread.h"
 #include "ipc/LuEMIBControllayer.h"
 #include "ipc/LuEMIBEncoder.h"
+#include "ipc/LuEMIBEventAssistent.h"
 #include "ipc/LuGuiEvents.h"
 #include "ipc/LuLinkEvents.h"
 #include "ipc/LuMngEvents.h"
@@ -71,6 +72,17 @@ public:
     QList<Got> got;
 };
 
+// Takes the events posted to the control layer's own event assistant, for a recorder.
+class Tap : public QObject
+{
+public:
+    explicit Tap(Recorder& target) : m_target(target) {}
+    bool eventFilter(QObject*, QEvent* e) override { return e->type() >= QEvent::User && m_target.event(e); }
+
+private:
+    Recorder& m_target;
+};
+
 QString positionPath();
 
 // The control layer with its receivers replaced by recorders. On I2C its frames are taken
@@ -87,6 +99,8 @@ public:
         m_services.m_pEventAssistent = &assistant;
         layer = new QLuEMIBControllayer(nullptr, device);
         m_services.m_pControllayer = layer;
+        if (QObject* pAssistant = layer->getEventAssistent())
+            pAssistant->installEventFilter(&m_assistantTap);
         QObject::connect(layer, &QLuEMIBControllayer::sigSende, [this](const QByteArray& frame) { sent.append(frame); });
     }
     ~Link()
@@ -127,6 +141,7 @@ public:
 
 private:
     FakeAppServices m_services;
+    Tap m_assistantTap {assistant};
 };
 
 QI2CDPT_WriteResponse* newWrite(QLuEvent::EventType_e type, EMIB::DPTOperationFlags flags)

@@ -1,0 +1,13 @@
+#include "ipc/LuBusLink.h"
+
+#include "ipc/LuEvent.h"
+
+QLuBusLink::QLuBusLink(QObject* parent) : QObject(parent)
+{
+}
+
+void QLuBusLink::slotEstablished(QLuEvent* pEvent)
+{
+    delete pEvent;
+    emit sigLinkUp();
+}

@@ -1,0 +1,28 @@
+#ifndef LUTCPBUSLINK_H
+#define LUTCPBUSLINK_H
+
+#include "ipc/LuBusLink.h"
+
+class CServerConnection;
+class LuTCP_PDUDecoder;
+class LuTCP_PDUEncoder;
+
+// The link over TCP: the frame server takes one client that plays the bus access unit,
+// every frame byte-stuffed on the wire.
+class QLuTcpBusLink : public QLuBusLink
+{
+    Q_OBJECT
+public:
+    // Creates the frame server (which listens at once), the decoder and the encoder as its children.
+    explicit QLuTcpBusLink(QObject* parent);
+
+    // Stuffs the frame and writes it to the client; the server logs a frame it cannot write.
+    void send(const QByteArray& frame, bool boLog) override;
+
+private:
+    CServerConnection* m_pServerConnection;
+    LuTCP_PDUDecoder* m_pPDUDecoder;
+    LuTCP_PDUEncoder* m_pPDUEncoder;
+};
+
+#endif

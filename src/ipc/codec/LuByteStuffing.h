@@ -1,0 +1,60 @@
+#ifndef LUBYTESTUFFING_H
+#define LUBYTESTUFFING_H
+
+#include <QByteArray>
+
+// The byte stuffing of the bus access unit link over TCP and of the supervisor link: STX,
+// the frame with every STX, ETX and ESC replaced by ESC and its code, ETX.
+class LuByteStuffing
+{
+public:
+    static constexpr char STX = 0x02;
+    static constexpr char ETX = 0x03;
+    static constexpr char ESC = 0x1B;
+    static constexpr char ESC_STX = char(0xF1);
+    static constexpr char ESC_ETX = char(0xF2);
+    static constexpr char ESC_ESC = char(0xF3);
+
+    // Appends the stuffed frame to out; out is not cleared.
+    static void encode(const QByteArray& frame, QByteArray& out);
+};
+
+// The receiving side, one byte at a time, so that a frame may arrive in any number of
+// reads. The frame being collected belongs to the caller: one link keeps it in its decoder,
+// the other beside it.
+class LuStuffingDecoder
+{
+public:
+    enum enState_t
+    {
+        enLookStx = 0,
+        enLookEtx = 1
+    };
+    // What a byte did, for the caller's records.
+    enum enStep_t
+    {
+        enSkipped,     // outside a frame, not a start byte
+        enStarted,     // a start byte outside a frame
+        enRestarted,   // a start byte inside a frame: what was collected is dropped
+        enCollected,   // a frame byte or an escape
+        enCompleted,   // the end byte: frame holds the whole frame
+        enOverflow     // longer than maxSize: frame emptied, back outside a frame
+    };
+
+    // maxSize: the longest collection that can still be a frame of this link.
+    explicit LuStuffingDecoder(int maxSize);
+
+    enStep_t step(char b, QByteArray& frame);
+    // A new peer starts without what an earlier one left half-done.
+    void reset();
+
+    enState_t state() const { return m_enState; }
+    bool escapePending() const { return m_boEscape; }
+
+private:
+    enState_t m_enState = enLookStx;
+    bool m_boEscape = false;
+    int m_iMaxSize;
+};
+
+#endif
