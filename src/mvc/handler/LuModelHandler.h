@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "mvc/basic/LuBasicModel.h"
+#include "mvc/handler/LuPersistentStore.h"
 #include "mvc/msg/LuMsg.h"
 #include "core/LuMvcServices.h"
 #include "core/LuObject.h"
@@ -189,16 +190,20 @@ public:
     void clearDownloadData();
     void applyModelLanguage(QLuBasicModel* pModel);
 
-    // Persistent data and configuration export.
-    void readAllPersistentSettings();
-    void handlePersistentSettings(QLuBasicModel* pModel);
-    void writePersistentSettings(QLuBasicModel* pModel);
-    void cleanupPersistentSettings();
-    const QMap<QString, QLuBasicModel*>& persistentKeys() const { return m_PersistentKeyMap; }
+    // Persistent data (kept by the persistent store) and configuration export.
+    void readAllPersistentSettings() { m_PersistentStore.readAllPersistentSettings(); }
+    void handlePersistentSettings(QLuBasicModel* pModel)
+    {
+        m_PersistentStore.handlePersistentSettings(pModel, m_boFirstTimeClear);
+    }
+    void writePersistentSettings(QLuBasicModel* pModel) { m_PersistentStore.writePersistentSettings(pModel); }
+    void cleanupPersistentSettings() { m_PersistentStore.cleanupPersistentSettings(); }
+    const QMap<QString, QLuBasicModel*>& persistentKeys() const { return m_PersistentStore.persistentKeys(); }
     static void exportConfigRecord(QLuBasicModel* pModel, u16_t channel, const QByteArray& config);
-    // An INI value of the old persistent file read back by the settings object's rules;
-    // false when it is a list (an unquoted comma), out then is incomplete.
-    static bool boUnescapeIniValue(const QByteArray& raw, QString& out);
+    static bool boUnescapeIniValue(const QByteArray& raw, QString& out)
+    {
+        return QLuPersistentStore::boUnescapeIniValue(raw, out);
+    }
 
     // What models and controllers reach through the services interface.
     QLuBasicModel* pGetSystemModel() override;
@@ -251,7 +256,7 @@ private:
     QList<QLuBasicModel*> m_ModelList;
     QList<QLuBasicModel*> m_MessageDefList;
     QList<QLuMessageModel*> m_MessageList;
-    QMap<QString, QLuBasicModel*> m_PersistentKeyMap;
+    QLuPersistentStore m_PersistentStore;
     QLuSystemModel* m_pSystemModel;
     QLuBasicModel* m_pPinCodeModel;
     QLuBasicModel* m_pFocusedModel;
