@@ -51,7 +51,6 @@ QLuModelHandler::QLuModelHandler(QObject* parent)
       m_pLastFocusedModel(nullptr),
       m_pMainMenuModel(nullptr),
       m_pPrimaryModel(nullptr),
-      m_boBusy(false),
       m_u16NextLocalGuiId(cFirstLocalGuiId),
       m_u16NextLocalChannel(cFirstLocalChannel),
       m_pOperationTimeout(nullptr),
@@ -59,7 +58,9 @@ QLuModelHandler::QLuModelHandler(QObject* parent)
       m_pConfigTimeout(nullptr),
       m_boIsUserConfig(false),
       m_boConfigRunning(false),
-      m_boCleaningLock(false)
+      m_boCleaningLock(false),
+      m_OperationEventQueue(s_sStaticConfig.u32EventLiveTime,
+                            [this](QLuEvent* pEvent) { return processSingleLuEvent(pEvent); })
 {
     readSettingsOnce();
     clearDownloadData();

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "mvc/basic/LuBasicModel.h"
+#include "mvc/handler/LuOperationEventQueue.h"
 #include "mvc/handler/LuPersistentStore.h"
 #include "mvc/msg/LuMsg.h"
 #include "core/LuMvcServices.h"
@@ -263,7 +264,6 @@ private:
     QLuBasicModel* m_pLastFocusedModel;
     QLuBasicModel* m_pMainMenuModel;
     QLuBasicModel* m_pPrimaryModel;
-    bool m_boBusy;
     u16_t m_u16NextLocalGuiId;
     u16_t m_u16NextLocalChannel;
     QLuTimer* m_pOperationTimeout;
@@ -277,28 +277,22 @@ private:
 
     // Event dispatch.
 public:
-    // The application's idle timer, switched through a hook that the application sets:
-    // the handler does not know the application class. Without a hook nothing is switched.
-    typedef void (*IdleControl_t)(bool boRun);
-    static void setIdleControl(IdleControl_t pControl);
+    // The application's idle timer, switched through a hook that the application sets.
+    typedef QLuOperationEventQueue::IdleControl_t IdleControl_t;
+    static void setIdleControl(IdleControl_t pControl) { QLuOperationEventQueue::setIdleControl(pControl); }
 
     bool customLuEvent(QLuEvent* pEvent);
+    // Operation events pass the queue with its live time and busy mark on their way to
+    // processSingleLuEvent.
     bool customOperationEvent(QLuEvent* pEvent);
     bool processSingleLuEvent(QLuEvent* pEvent);
-    bool boIsBusy() const { return m_boBusy; }
-    int iGetQueuedEventCount() const { return m_OperationEventQueue.size(); }
+    bool boIsBusy() const { return m_OperationEventQueue.boIsBusy(); }
+    int iGetQueuedEventCount() const { return m_OperationEventQueue.iGetQueuedEventCount(); }
 
 public slots:
     void doIdle();
 
 private:
-    // Owns the queued copies, oldest first.
-    struct sEventQueue_t : QList<QLuEvent*>
-    {
-        ~sEventQueue_t();
-    };
-
-    void queueOperationEvent(const QLuEvent* pEvent, const char* pszText);
     void routeVersionHello(const QLuEvent* pEvent);
     void routeConfigRecord(const QLuEvent* pEvent);
     void routePowerEvent(bool boPowerSave);
@@ -309,8 +303,7 @@ private:
     void passToFocused(QLuEvent* pEvent);
     void grabPictures();
 
-    static IdleControl_t s_pIdleControl;
-    sEventQueue_t m_OperationEventQueue;
+    QLuOperationEventQueue m_OperationEventQueue;
 
 
     // Focus.

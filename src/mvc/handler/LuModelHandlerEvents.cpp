@@ -21,34 +21,12 @@ enum : int { cMinConfigSize = 2 };
 
 // Numbers the pictures saved on menu-key releases, for the whole run.
 int s_iScreenshotCounter = 0;
-
-QString strTypeAndName(const QLuEvent* pEvent)
-{
-    return QStringLiteral("%1 (%2)").arg(int(pEvent->type())).arg(pEvent->name());
-}
-
-bool boIsTooOld(const QLuEvent* pEvent)
-{
-    return u32_t(pEvent->iGetAge()) >= QLuModelHandler::config().u32EventLiveTime;
-}
-}
-
-QLuModelHandler::IdleControl_t QLuModelHandler::s_pIdleControl = nullptr;
-
-QLuModelHandler::sEventQueue_t::~sEventQueue_t()
-{
-    qDeleteAll(*this);
-}
-
-void QLuModelHandler::setIdleControl(IdleControl_t pControl)
-{
-    s_pIdleControl = pControl;
 }
 
 bool QLuModelHandler::customLuEvent(QLuEvent* pEvent)
 {
     LU_LOG(enLogItemModelHandler, enLogModeExtraVerbose,
-           QStringLiteral("processing event of type ") + strTypeAndName(pEvent));
+           QStringLiteral("processing event of type ") + QLuOperationEventQueue::strTypeAndName(pEvent));
     bool boHandled = true;
     const int type = int(pEvent->type());
     if (QLuEvent::boIsOperationType(type)) {
@@ -229,58 +207,18 @@ void QLuModelHandler::routePowerEvent(bool boPowerSave)
 
 bool QLuModelHandler::customOperationEvent(QLuEvent* pEvent)
 {
-    if (boIsTooOld(pEvent)) {
-        LU_LOG(enLogItemModelHandler, enLogModeNormal,
-               QStringLiteral("EVENT: OperationEvent ist zu alt und wird verworfen Type: %1 (%2) LiveTime %3")
-                   .arg(int(pEvent->type()))
-                   .arg(pEvent->name())
-                   .arg(pEvent->iGetAge()));
-        return false;
-    }
-    if (m_boBusy) {
-        // The idle timer stays off while busy: setBusy(false) starts it.
-        queueOperationEvent(pEvent, "ModelHandler is busy: queue operation event of type ");
-        return false;
-    }
-    if (!m_OperationEventQueue.isEmpty()) {
-        // Behind those that wait, so that the order of operation holds.
-        queueOperationEvent(pEvent, "queue operation event of type ");
-        if (s_pIdleControl)
-            s_pIdleControl(true);
-        return false;
-    }
-    return processSingleLuEvent(pEvent);
-}
-
-void QLuModelHandler::queueOperationEvent(const QLuEvent* pEvent, const char* pszText)
-{
-    LU_LOG(enLogItemModelHandler, enLogModeVerbose, QString::fromLatin1(pszText) + strTypeAndName(pEvent));
-    m_OperationEventQueue.append(pEvent->clone());
+    return m_OperationEventQueue.customOperationEvent(pEvent);
 }
 
 void QLuModelHandler::doIdle()
 {
-    if (!m_boBusy && !m_OperationEventQueue.isEmpty()) {
-        QLuEvent* pEvent = m_OperationEventQueue.takeFirst();
-        if (!boIsTooOld(pEvent)) {
-            if (!processSingleLuEvent(pEvent))
-                LU_LOG(enLogItemEvent, enLogModeNormal,
-                       QStringLiteral("EVENT: nobody interested in event with type: %1").arg(int(pEvent->type())));
-        } else {
-            LU_LOG(enLogItemEvent, enLogModeNormal,
-                   QStringLiteral("EVENT: Event ist zu alt und wird verworfen Type: %1 LiveTime %2")
-                       .arg(int(pEvent->type()))
-                       .arg(pEvent->iGetAge()));
-        }
-        delete pEvent;
-    } else if (m_OperationEventQueue.isEmpty() && s_pIdleControl) {
-        s_pIdleControl(false);
-    }
+    m_OperationEventQueue.doIdle();
 }
 
 bool QLuModelHandler::processSingleLuEvent(QLuEvent* pEvent)
 {
-    LU_LOG(enLogItemModelHandler, enLogModeVerbose, QStringLiteral("processing event of type ") + strTypeAndName(pEvent));
+    LU_LOG(enLogItemModelHandler, enLogModeVerbose,
+           QStringLiteral("processing event of type ") + QLuOperationEventQueue::strTypeAndName(pEvent));
     // Every operation keeps a granted PIN access alive.
     if (m_pSystemModel)
         m_pSystemModel->setVal(enSysKeyAuthorisationRetrigger, QVariant(), cNoSelector, true);
