@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "mvc/basic/LuBasicModel.h"
+#include "mvc/handler/LuModelRegistry.h"
 #include "mvc/handler/LuOperationEventQueue.h"
 #include "mvc/handler/LuPersistentStore.h"
 #include "mvc/msg/LuMsg.h"
@@ -25,7 +26,9 @@ class QLuSystemModel;
 
 // The one owner of every function model: the creator registry, the registered models by
 // channel and GuiId, the special models, the configuration life cycle and the persistent
-// data of the models. Everything runs on the GUI thread.
+// data of the models. The registered models, the persistent-data file and the queue of
+// operation events are kept by parts of their own; the handler decides what goes into
+// them and when. Everything runs on the GUI thread.
 class QLuModelHandler : public QLuObject, public QLuMvcServices
 {
     Q_OBJECT
@@ -86,7 +89,10 @@ public:
     };
 
     // Channels and application ids that the handler itself tells apart.
-    enum : u16_t { cChannelLocal = 999, cChannelRefused = 0xFFFF };
+    enum : u16_t {
+        cChannelLocal = QLuModelRegistry::cChannelLocal,
+        cChannelRefused = QLuModelRegistry::cChannelRefused
+    };
     enum : FunctionCode_t {
         cAppIdMessageDef = 0xC00E,
         cAppIdTimer = 0xC011,
@@ -138,11 +144,20 @@ public:
     bool boDoCommonRegistration(QLuBasicModel* pModel);
     bool boRegisterLocalModel(QLuBasicModel* pModel);
     void deregisterModel(QLuBasicModel* pModel);
-    QLuBasicModel* pGetModelByGuiId(GuiId_t id) const;
-    QLuBasicModel* pGetModelByChannel(LChannel_t channel) const;
-    QLuBasicModel* pGetModelByFunctionCode(FunctionCode_t appId) const;
-    QLuBasicModel* pGetModelByModelKind(QLuBasicModel::enModelKind_t kind) const;
-    int iCountModelsByFunctionCode(FunctionCode_t appId) const;
+    QLuBasicModel* pGetModelByGuiId(GuiId_t id) const { return m_ModelRegistry.pGetModelByGuiId(id); }
+    QLuBasicModel* pGetModelByChannel(LChannel_t channel) const { return m_ModelRegistry.pGetModelByChannel(channel); }
+    QLuBasicModel* pGetModelByFunctionCode(FunctionCode_t appId) const
+    {
+        return m_ModelRegistry.pGetModelByFunctionCode(appId);
+    }
+    QLuBasicModel* pGetModelByModelKind(QLuBasicModel::enModelKind_t kind) const
+    {
+        return m_ModelRegistry.pGetModelByModelKind(kind);
+    }
+    int iCountModelsByFunctionCode(FunctionCode_t appId) const
+    {
+        return m_ModelRegistry.iCountModelsByFunctionCode(appId);
+    }
     QLuBasicModel* pGetSpecialModel(enSpecialModel_tag tag) const;
     // Keeps a call with a tag on a non-const handler away from the services' int overload.
     QLuBasicModel* pGetSpecialModel(enSpecialModel_tag tag) { return std::as_const(*this).pGetSpecialModel(tag); }
@@ -155,9 +170,9 @@ public:
     void TimeChanged(int seconds);
     GuiId_t u16GetNextLocalGuiId();
     u16_t u16GetNextLocalChannel();
-    const QList<QLuBasicModel*>& models() const { return m_ModelList; }
-    const QMap<LChannel_t, QLuBasicModel*>& channelMap() const { return m_Channel2ModelMap; }
-    const QMap<GuiId_t, QLuBasicModel*>& guiIdMap() const { return m_GuiId2ModelMap; }
+    const QList<QLuBasicModel*>& models() const { return m_ModelRegistry.models(); }
+    const QMap<LChannel_t, QLuBasicModel*>& channelMap() const { return m_ModelRegistry.channelMap(); }
+    const QMap<GuiId_t, QLuBasicModel*>& guiIdMap() const { return m_ModelRegistry.guiIdMap(); }
 
     // Model creation from configuration records.
     bool boCreateModel(u16_t appId, LChannel_t channel, const QByteArray& config);
@@ -233,8 +248,6 @@ private:
     void startConfiguration(bool boStart);
     // The view handler's reset, when the view tree exists.
     void resetViews();
-    // Every channel entry of the model, so that no data point reaches it any more.
-    void removeChannelEntries(const QLuBasicModel* pModel);
 
     static sStaticConfig_t s_sStaticConfig;
     static const sStaticConfig_t s_sStaticConfigDefault;
@@ -252,9 +265,7 @@ private:
     enDisplayState_t m_enDisplayState;
     bool m_boFirstTimeClear;
     QMap<u16_t, sModelCreator_tag> m_ModelCreatorMap;
-    QMap<LChannel_t, QLuBasicModel*> m_Channel2ModelMap;
-    QMap<GuiId_t, QLuBasicModel*> m_GuiId2ModelMap;
-    QList<QLuBasicModel*> m_ModelList;
+    QLuModelRegistry m_ModelRegistry;
     QList<QLuBasicModel*> m_MessageDefList;
     QList<QLuMessageModel*> m_MessageList;
     QLuPersistentStore m_PersistentStore;

@@ -70,7 +70,7 @@ bool QLuModelHandler::customLuEvent(QLuEvent* pEvent)
         case QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_DATE_TIME:
         case QLuEvent::EV_GUI_SERVICE_DATAIO_RESPONSE:
             if (auto* pDpt = dynamic_cast<QGUIDataPointEvent*>(pEvent)) {
-                if (QLuBasicModel* pModel = m_Channel2ModelMap.value(pDpt->u8GetChannel(), nullptr))
+                if (QLuBasicModel* pModel = channelMap().value(pDpt->u8GetChannel(), nullptr))
                     pModel->setValue(pDpt);
                 else
                     LU_LOG(enLogItemModel, enLogModeWarning,
@@ -82,7 +82,7 @@ bool QLuModelHandler::customLuEvent(QLuEvent* pEvent)
             break;
         case QLuEvent::EV_GUI_SERVICE_DATAIO_READ:
             if (const auto* pDpt = dynamic_cast<const QDataPointEvent*>(pEvent)) {
-                if (QLuBasicModel* pModel = m_Channel2ModelMap.value(pDpt->u8GetChannel(), nullptr))
+                if (QLuBasicModel* pModel = channelMap().value(pDpt->u8GetChannel(), nullptr))
                     pModel->ResponseDataPoint(pDpt->u8GetDptIndex());
             }
             break;
