@@ -45,7 +45,6 @@ QLuModelHandler::QLuModelHandler(QObject* parent)
       m_pLastFocusedModel(nullptr),
       m_pMainMenuModel(nullptr),
       m_pPrimaryModel(nullptr),
-      m_boBusy(false),
       m_u16NextLocalGuiId(cFirstLocalGuiId),
       m_u16NextLocalChannel(cFirstLocalChannel),
       m_pOperationTimeout(nullptr),
@@ -53,7 +52,9 @@ QLuModelHandler::QLuModelHandler(QObject* parent)
       m_pConfigTimeout(nullptr),
       m_boIsUserConfig(false),
       m_boConfigRunning(false),
-      m_boCleaningLock(false)
+      m_boCleaningLock(false),
+      m_OperationEventQueue(s_sStaticConfig.u32EventLiveTime,
+                            [this](QLuEvent* pEvent) { return processSingleLuEvent(pEvent); })
 {
     readSettingsOnce();
     clearDownloadData();
@@ -83,7 +84,7 @@ QLuModelHandler::QLuModelHandler(QObject* parent)
 QLuModelHandler::~QLuModelHandler()
 {
     boClearConfig(true);
-    removeChannelEntries(m_pSystemModel);
+    m_ModelRegistry.removeChannelEntries(m_pSystemModel);
     delete m_pSystemModel;
     m_pSystemModel = nullptr;
     delete m_pPinCodeModel;
@@ -146,7 +147,7 @@ bool QLuModelHandler::boDoCommonRegistration(QLuBasicModel* pModel)
 {
     const GuiId_t guiId = pModel->GetGuiId();
     const u16_t channel = pModel->u16GetChannel();
-    if (m_GuiId2ModelMap.contains(guiId)) {
+    if (guiIdMap().contains(guiId)) {
         LU_LOG(enLogItemModel, enLogModeError,
                QStringLiteral("ERROR: GuiId %1 already used; new model deleted (was AppId: 0x%2, Channel %3, "
                               "ParentId: %4, Pos: %5, %6)")
@@ -159,7 +160,7 @@ bool QLuModelHandler::boDoCommonRegistration(QLuBasicModel* pModel)
         delete pModel;
         return false;
     }
-    if (channel != cChannelLocal && m_Channel2ModelMap.contains(channel)) {
+    if (channel != cChannelLocal && channelMap().contains(channel)) {
         LU_LOG(enLogItemModel, enLogModeError,
                QStringLiteral("channel %1 already used; new model deleted (was AppId 0x%2, Id: %3, ParentId: %4, %5)")
                    .arg(channel)
@@ -217,10 +218,7 @@ bool QLuModelHandler::boDoCommonRegistration(QLuBasicModel* pModel)
                        .arg(strClassName(pModel)));
         }
     }
-    m_ModelList.append(pModel);
-    m_GuiId2ModelMap.insert(guiId, pModel);
-    if (channel != cChannelLocal && channel != cChannelRefused)
-        m_Channel2ModelMap.insert(channel, pModel);
+    m_ModelRegistry.add(pModel);
     LU_LOG(enLogItemModel, enLogModeSpare, QStringLiteral("registered model ") + strModelLine(pModel));
     return true;
 }
@@ -228,7 +226,7 @@ bool QLuModelHandler::boDoCommonRegistration(QLuBasicModel* pModel)
 bool QLuModelHandler::boRegisterLocalModel(QLuBasicModel* pModel)
 {
     m_boConfigRunning = false;
-    if (m_GuiId2ModelMap.contains(pModel->GetGuiId())) {
+    if (guiIdMap().contains(pModel->GetGuiId())) {
         LU_LOG(enLogItemModel, enLogModeError,
                QStringLiteral("ERROR: Model with GuiId %1 already exists (ParentId: %2, Pos: %3, %4)")
                    .arg(pModel->GetGuiId())
@@ -249,81 +247,7 @@ void QLuModelHandler::deregisterModel(QLuBasicModel* pModel)
                .arg(QString::fromLatin1(EnumValToKey(QLuBasicModel::staticMetaObject, "enModelKind_t",
                                                      pModel->enGetModelKind()))));
     m_MessageDefList.removeAll(pModel);
-    const u16_t channel = pModel->u16GetChannel();
-    if (m_Channel2ModelMap.value(channel, nullptr) == pModel)
-        m_Channel2ModelMap.remove(channel);
-    m_GuiId2ModelMap.remove(pModel->GetGuiId());
-    m_ModelList.removeAll(pModel);
-}
-
-void QLuModelHandler::removeChannelEntries(const QLuBasicModel* pModel)
-{
-    if (!pModel)
-        return;
-    for (auto it = m_Channel2ModelMap.begin(); it != m_Channel2ModelMap.end();) {
-        if (it.value() == pModel)
-            it = m_Channel2ModelMap.erase(it);
-        else
-            ++it;
-    }
-}
-
-QLuBasicModel* QLuModelHandler::pGetModelByGuiId(GuiId_t id) const
-{
-    QLuBasicModel* pModel = m_GuiId2ModelMap.value(id, nullptr);
-    if (!pModel)
-        LU_LOG(enLogItemConfig, enLogModeError, QStringLiteral("ERROR: unknown GuiId %1").arg(id));
-    return pModel;
-}
-
-QLuBasicModel* QLuModelHandler::pGetModelByChannel(LChannel_t channel) const
-{
-    QLuBasicModel* pModel = m_Channel2ModelMap.value(channel, nullptr);
-    if (!pModel)
-        LU_LOG(enLogItemConfig, enLogModeError, QStringLiteral("ERROR: unknown channel %1").arg(channel));
-    return pModel;
-}
-
-QLuBasicModel* QLuModelHandler::pGetModelByFunctionCode(FunctionCode_t appId) const
-{
-    QLuBasicModel* pFound = nullptr;
-    int count = 0;
-    for (QLuBasicModel* pModel : m_ModelList) {
-        if (pModel->GetFunctionCode() == appId) {
-            pFound = pModel;
-            ++count;
-        }
-    }
-    if (count > 1)
-        LU_LOG(enLogItemConfig, enLogModeError,
-               QStringLiteral("ERROR: More than one (%1) model with AppId 0x%2 found").arg(count).arg(strHex4(appId)));
-    return pFound;
-}
-
-QLuBasicModel* QLuModelHandler::pGetModelByModelKind(QLuBasicModel::enModelKind_t kind) const
-{
-    QLuBasicModel* pFound = nullptr;
-    int count = 0;
-    for (QLuBasicModel* pModel : m_ModelList) {
-        if (pModel->enGetModelKind() == kind) {
-            pFound = pModel;
-            ++count;
-        }
-    }
-    if (count > 1)
-        LU_LOG(enLogItemConfig, enLogModeError,
-               QStringLiteral("ERROR: More than one (%1) model with ModelKind %2 found").arg(count).arg(int(kind)));
-    return pFound;
-}
-
-int QLuModelHandler::iCountModelsByFunctionCode(FunctionCode_t appId) const
-{
-    int count = 0;
-    for (const QLuBasicModel* pModel : m_ModelList) {
-        if (pModel->GetFunctionCode() == appId)
-            ++count;
-    }
-    return count;
+    m_ModelRegistry.remove(pModel);
 }
 
 QLuBasicModel* QLuModelHandler::pGetSpecialModel(enSpecialModel_tag tag) const
@@ -348,11 +272,11 @@ QLuBasicModel* QLuModelHandler::pGetSpecialModel(enSpecialModel_tag tag) const
         return pTop;
     }
     case enSpecialModelSystemMenu: {
-        QLuBasicModel* pModel = m_GuiId2ModelMap.value(guiIdOfKey(enSysKeySystemMenuGuiId), nullptr);
+        QLuBasicModel* pModel = guiIdMap().value(guiIdOfKey(enSysKeySystemMenuGuiId), nullptr);
         return pModel && m_pMainMenuModel && pModel->pGetParentModel() == m_pMainMenuModel ? pModel : nullptr;
     }
     case enSpecialModelDeviceSettings:
-        return m_GuiId2ModelMap.value(guiIdOfKey(enSysKeyDeviceSettingsListGuiId), nullptr);
+        return guiIdMap().value(guiIdOfKey(enSysKeyDeviceSettingsListGuiId), nullptr);
     case enSpecialModelAlarmClock:
         return pGetModelByFunctionCode(cAppIdAlarmClock);
     case enSpecialModelTimer:
@@ -394,13 +318,13 @@ void QLuModelHandler::preRunAllModels()
 {
     if (m_pSystemModel)
         m_pSystemModel->preRun();
-    for (QLuBasicModel* pModel : std::as_const(m_ModelList))
+    for (QLuBasicModel* pModel : models())
         pModel->preRun();
 }
 
 void QLuModelHandler::checkConfigAllModels()
 {
-    for (QLuBasicModel* pModel : std::as_const(m_ModelList))
+    for (QLuBasicModel* pModel : models())
         pModel->checkConfig();
 }
 
@@ -409,8 +333,8 @@ void QLuModelHandler::TimeChanged(int seconds)
     if (seconds == 0)
         return;
     // A controller that reacts to the new time may change the registry.
-    const QList<QLuBasicModel*> models = m_ModelList;
-    for (QLuBasicModel* pModel : models) {
+    const QList<QLuBasicModel*> registered = models();
+    for (QLuBasicModel* pModel : registered) {
         QLuBasicController* pController = pModel->pGetController();
         if (!pController)
             continue;
@@ -442,7 +366,7 @@ void QLuModelHandler::systemValue(int key, QVariant& v, int selector)
 
 bool QLuModelHandler::boIsChannelUsed(u16_t channel)
 {
-    return m_Channel2ModelMap.contains(channel);
+    return channelMap().contains(channel);
 }
 
 QLuBasicModel* QLuModelHandler::pGetSpecialModel(int which)

@@ -12,6 +12,9 @@
 #include <utility>
 
 #include "mvc/basic/LuBasicModel.h"
+#include "mvc/handler/LuModelRegistry.h"
+#include "mvc/handler/LuOperationEventQueue.h"
+#include "mvc/handler/LuPersistentStore.h"
 #include "mvc/msg/LuMsg.h"
 #include "core/LuMvcServices.h"
 #include "core/LuObject.h"
@@ -24,7 +27,9 @@ class QLuSystemModel;
 
 // The one owner of every function model: the creator registry, the registered models by
 // channel and GuiId, the special models, the configuration life cycle and the persistent
-// data of the models. Everything runs on the GUI thread.
+// data of the models. The registered models, the persistent-data file and the queue of
+// operation events are kept by parts of their own; the handler decides what goes into
+// them and when. Everything runs on the GUI thread.
 class QLuModelHandler : public QLuObject, public QLuMvcServices, public QLuSystemValueSource
 {
     Q_OBJECT
@@ -85,7 +90,10 @@ public:
     };
 
     // Channels and application ids that the handler itself tells apart.
-    enum : u16_t { cChannelLocal = 999, cChannelRefused = 0xFFFF };
+    enum : u16_t {
+        cChannelLocal = QLuModelRegistry::cChannelLocal,
+        cChannelRefused = QLuModelRegistry::cChannelRefused
+    };
     enum : FunctionCode_t {
         cAppIdSystem = 0xC00A,
         cAppIdMessageDef = 0xC00E,
@@ -138,11 +146,20 @@ public:
     bool boDoCommonRegistration(QLuBasicModel* pModel);
     bool boRegisterLocalModel(QLuBasicModel* pModel);
     void deregisterModel(QLuBasicModel* pModel);
-    QLuBasicModel* pGetModelByGuiId(GuiId_t id) const;
-    QLuBasicModel* pGetModelByChannel(LChannel_t channel) const;
-    QLuBasicModel* pGetModelByFunctionCode(FunctionCode_t appId) const;
-    QLuBasicModel* pGetModelByModelKind(QLuBasicModel::enModelKind_t kind) const;
-    int iCountModelsByFunctionCode(FunctionCode_t appId) const;
+    QLuBasicModel* pGetModelByGuiId(GuiId_t id) const { return m_ModelRegistry.pGetModelByGuiId(id); }
+    QLuBasicModel* pGetModelByChannel(LChannel_t channel) const { return m_ModelRegistry.pGetModelByChannel(channel); }
+    QLuBasicModel* pGetModelByFunctionCode(FunctionCode_t appId) const
+    {
+        return m_ModelRegistry.pGetModelByFunctionCode(appId);
+    }
+    QLuBasicModel* pGetModelByModelKind(QLuBasicModel::enModelKind_t kind) const
+    {
+        return m_ModelRegistry.pGetModelByModelKind(kind);
+    }
+    int iCountModelsByFunctionCode(FunctionCode_t appId) const
+    {
+        return m_ModelRegistry.iCountModelsByFunctionCode(appId);
+    }
     QLuBasicModel* pGetSpecialModel(enSpecialModel_tag tag) const;
     // Keeps a call with a tag on a non-const handler away from the services' int overload.
     QLuBasicModel* pGetSpecialModel(enSpecialModel_tag tag) { return std::as_const(*this).pGetSpecialModel(tag); }
@@ -155,9 +172,9 @@ public:
     void TimeChanged(int seconds);
     GuiId_t u16GetNextLocalGuiId();
     u16_t u16GetNextLocalChannel();
-    const QList<QLuBasicModel*>& models() const { return m_ModelList; }
-    const QMap<LChannel_t, QLuBasicModel*>& channelMap() const { return m_Channel2ModelMap; }
-    const QMap<GuiId_t, QLuBasicModel*>& guiIdMap() const { return m_GuiId2ModelMap; }
+    const QList<QLuBasicModel*>& models() const { return m_ModelRegistry.models(); }
+    const QMap<LChannel_t, QLuBasicModel*>& channelMap() const { return m_ModelRegistry.channelMap(); }
+    const QMap<GuiId_t, QLuBasicModel*>& guiIdMap() const { return m_ModelRegistry.guiIdMap(); }
 
     // Model creation from configuration records.
     bool boCreateModel(u16_t appId, LChannel_t channel, const QByteArray& config);
@@ -191,16 +208,20 @@ public:
     void clearDownloadData();
     void applyModelLanguage(QLuBasicModel* pModel);
 
-    // Persistent data and configuration export.
-    void readAllPersistentSettings();
-    void handlePersistentSettings(QLuBasicModel* pModel);
-    void writePersistentSettings(QLuBasicModel* pModel);
-    void cleanupPersistentSettings();
-    const QMap<QString, QLuBasicModel*>& persistentKeys() const { return m_PersistentKeyMap; }
+    // Persistent data (kept by the persistent store) and configuration export.
+    void readAllPersistentSettings() { m_PersistentStore.readAllPersistentSettings(); }
+    void handlePersistentSettings(QLuBasicModel* pModel)
+    {
+        m_PersistentStore.handlePersistentSettings(pModel, m_boFirstTimeClear);
+    }
+    void writePersistentSettings(QLuBasicModel* pModel) { m_PersistentStore.writePersistentSettings(pModel); }
+    void cleanupPersistentSettings() { m_PersistentStore.cleanupPersistentSettings(); }
+    const QMap<QString, QLuBasicModel*>& persistentKeys() const { return m_PersistentStore.persistentKeys(); }
     static void exportConfigRecord(QLuBasicModel* pModel, u16_t channel, const QByteArray& config);
-    // An INI value of the old persistent file read back by the settings object's rules;
-    // false when it is a list (an unquoted comma), out then is incomplete.
-    static bool boUnescapeIniValue(const QByteArray& raw, QString& out);
+    static bool boUnescapeIniValue(const QByteArray& raw, QString& out)
+    {
+        return QLuPersistentStore::boUnescapeIniValue(raw, out);
+    }
 
     // What models and controllers reach through the services interface.
     QLuBasicModel* pGetSystemModel() override;
@@ -231,8 +252,6 @@ private:
     void startConfiguration(bool boStart);
     // The view handler's reset, when the view tree exists.
     void resetViews();
-    // Every channel entry of the model, so that no data point reaches it any more.
-    void removeChannelEntries(const QLuBasicModel* pModel);
 
     static sStaticConfig_t s_sStaticConfig;
     static const sStaticConfig_t s_sStaticConfigDefault;
@@ -250,19 +269,16 @@ private:
     enDisplayState_t m_enDisplayState;
     bool m_boFirstTimeClear;
     QMap<u16_t, sModelCreator_tag> m_ModelCreatorMap;
-    QMap<LChannel_t, QLuBasicModel*> m_Channel2ModelMap;
-    QMap<GuiId_t, QLuBasicModel*> m_GuiId2ModelMap;
-    QList<QLuBasicModel*> m_ModelList;
+    QLuModelRegistry m_ModelRegistry;
     QList<QLuBasicModel*> m_MessageDefList;
     QList<QLuMessageModel*> m_MessageList;
-    QMap<QString, QLuBasicModel*> m_PersistentKeyMap;
+    QLuPersistentStore m_PersistentStore;
     QLuSystemModel* m_pSystemModel;
     QLuBasicModel* m_pPinCodeModel;
     QLuBasicModel* m_pFocusedModel;
     QLuBasicModel* m_pLastFocusedModel;
     QLuBasicModel* m_pMainMenuModel;
     QLuBasicModel* m_pPrimaryModel;
-    bool m_boBusy;
     u16_t m_u16NextLocalGuiId;
     u16_t m_u16NextLocalChannel;
     QLuTimer* m_pOperationTimeout;
@@ -276,28 +292,22 @@ private:
 
     // Event dispatch.
 public:
-    // The application's idle timer, switched through a hook that the application sets:
-    // the handler does not know the application class. Without a hook nothing is switched.
-    typedef void (*IdleControl_t)(bool boRun);
-    static void setIdleControl(IdleControl_t pControl);
+    // The application's idle timer, switched through a hook that the application sets.
+    typedef QLuOperationEventQueue::IdleControl_t IdleControl_t;
+    static void setIdleControl(IdleControl_t pControl) { QLuOperationEventQueue::setIdleControl(pControl); }
 
     bool customLuEvent(QLuEvent* pEvent);
+    // Operation events pass the queue with its live time and busy mark on their way to
+    // processSingleLuEvent.
     bool customOperationEvent(QLuEvent* pEvent);
     bool processSingleLuEvent(QLuEvent* pEvent);
-    bool boIsBusy() const { return m_boBusy; }
-    int iGetQueuedEventCount() const { return m_OperationEventQueue.size(); }
+    bool boIsBusy() const { return m_OperationEventQueue.boIsBusy(); }
+    int iGetQueuedEventCount() const { return m_OperationEventQueue.iGetQueuedEventCount(); }
 
 public slots:
     void doIdle();
 
 private:
-    // Owns the queued copies, oldest first.
-    struct sEventQueue_t : QList<QLuEvent*>
-    {
-        ~sEventQueue_t();
-    };
-
-    void queueOperationEvent(const QLuEvent* pEvent, const char* pszText);
     void routeVersionHello(const QLuEvent* pEvent);
     void routeConfigRecord(const QLuEvent* pEvent);
     void routePowerEvent(bool boPowerSave);
@@ -308,8 +318,7 @@ private:
     void passToFocused(QLuEvent* pEvent);
     void grabPictures();
 
-    static IdleControl_t s_pIdleControl;
-    sEventQueue_t m_OperationEventQueue;
+    QLuOperationEventQueue m_OperationEventQueue;
 
 
     // Focus.

@@ -117,8 +117,8 @@ bool QLuModelHandler::boPostUpdateModelTasks(QLuBasicModel* pModel)
                        .arg(strClassName(pModel)));
             createSystemModel();
         }
-    } else if (channel != cChannelLocal && !m_Channel2ModelMap.contains(channel)) {
-        m_Channel2ModelMap.insert(channel, pModel);
+    } else {
+        m_ModelRegistry.addChannel(channel, pModel);
     }
     LU_LOG(enLogItemModel, enLogModeSpare, line);
     return boResult;
@@ -138,7 +138,7 @@ void QLuModelHandler::createSystemModel()
         m_pSystemModel->doSetVal(enSysKeyPowerSave, powerSave, cNoSelector);
         m_pSystemModel->updateBacklight();
     }
-    removeChannelEntries(pOld);
+    m_ModelRegistry.removeChannelEntries(pOld);
     delete pOld;
 }
 
@@ -244,7 +244,7 @@ bool QLuModelHandler::checkConsistence() const
 {
     QSet<GuiId_t> seen;
     bool boOk = true;
-    for (const QLuBasicModel* pModel : m_ModelList) {
+    for (const QLuBasicModel* pModel : models()) {
         const GuiId_t guiId = pModel->GetGuiId();
         if (seen.contains(guiId)) {
             LU_LOG(enLogItemConfig, enLogModeSysError,
@@ -265,9 +265,9 @@ bool QLuModelHandler::checkConsistence() const
         if (!boOk)
             return false;
     }
-    for (const QLuBasicModel* pModel : m_ModelList) {
+    for (const QLuBasicModel* pModel : models()) {
         const GuiId_t parentGuiId = pModel->GetParentGuiId();
-        if (parentGuiId != 0 && !m_GuiId2ModelMap.contains(parentGuiId)) {
+        if (parentGuiId != 0 && !guiIdMap().contains(parentGuiId)) {
             LU_LOG(enLogItemConfig, enLogModeSysError,
                    QStringLiteral("CONFIG_ERROR: parent-GUI-ID %1 does not exist (GuiId: %2; %3) Channel %4")
                        .arg(parentGuiId)
@@ -283,7 +283,7 @@ bool QLuModelHandler::checkConsistence() const
 bool QLuModelHandler::checkTree() const
 {
     QList<GuiId_t> parents;
-    for (const QLuBasicModel* pModel : m_ModelList) {
+    for (const QLuBasicModel* pModel : models()) {
         if (!parents.contains(pModel->GetParentGuiId()))
             parents.append(pModel->GetParentGuiId());
     }
@@ -291,7 +291,7 @@ bool QLuModelHandler::checkTree() const
         if (parent == 0)
             continue;
         QList<int> positions;
-        for (const QLuBasicModel* pModel : m_ModelList) {
+        for (const QLuBasicModel* pModel : models()) {
             if (pModel->GetParentGuiId() == parent)
                 positions.append(pModel->GetGuiPos());
         }
@@ -311,7 +311,7 @@ bool QLuModelHandler::checkTree() const
 
 void QLuModelHandler::prepareModels()
 {
-    for (QLuBasicModel* pModel : std::as_const(m_ModelList)) {
+    for (QLuBasicModel* pModel : models()) {
         const GuiId_t parentGuiId = pModel->GetParentGuiId();
         if (parentGuiId == 0)
             continue;
@@ -339,14 +339,12 @@ bool QLuModelHandler::boClearConfig(bool boClearAlways)
     m_boConfigRunning = false;
     setFocus(nullptr, false);
     resetViews();
-    while (!m_ModelList.isEmpty()) {
-        QLuBasicModel* pModel = m_ModelList.first();
+    while (!models().isEmpty()) {
+        QLuBasicModel* pModel = models().first();
         deregisterModel(pModel);
         delete pModel;
     }
-    m_ModelList.clear();
-    m_GuiId2ModelMap.clear();
-    m_Channel2ModelMap.clear();
+    m_ModelRegistry.clear();
     m_MessageDefList.clear();
     m_MessageList.clear();
     resetState();

@@ -20,34 +20,12 @@ enum : int { cMinConfigSize = 2 };
 
 // Numbers the pictures saved on menu-key releases, for the whole run.
 int s_iScreenshotCounter = 0;
-
-QString strTypeAndName(const QLuEvent* pEvent)
-{
-    return QStringLiteral("%1 (%2)").arg(int(pEvent->type())).arg(pEvent->name());
-}
-
-bool boIsTooOld(const QLuEvent* pEvent)
-{
-    return u32_t(pEvent->iGetAge()) >= QLuModelHandler::config().u32EventLiveTime;
-}
-}
-
-QLuModelHandler::IdleControl_t QLuModelHandler::s_pIdleControl = nullptr;
-
-QLuModelHandler::sEventQueue_t::~sEventQueue_t()
-{
-    qDeleteAll(*this);
-}
-
-void QLuModelHandler::setIdleControl(IdleControl_t pControl)
-{
-    s_pIdleControl = pControl;
 }
 
 bool QLuModelHandler::customLuEvent(QLuEvent* pEvent)
 {
     LU_LOG(enLogItemModelHandler, enLogModeExtraVerbose,
-           QStringLiteral("processing event of type ") + strTypeAndName(pEvent));
+           QStringLiteral("processing event of type ") + QLuOperationEventQueue::strTypeAndName(pEvent));
     bool boHandled = true;
     const int type = int(pEvent->type());
     if (QLuEvent::boIsOperationType(type)) {
@@ -91,7 +69,7 @@ bool QLuModelHandler::customLuEvent(QLuEvent* pEvent)
         case QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_DATE_TIME:
         case QLuEvent::EV_GUI_SERVICE_DATAIO_RESPONSE:
             if (auto* pDpt = dynamic_cast<QGUIDataPointEvent*>(pEvent)) {
-                if (QLuBasicModel* pModel = m_Channel2ModelMap.value(pDpt->u8GetChannel(), nullptr))
+                if (QLuBasicModel* pModel = channelMap().value(pDpt->u8GetChannel(), nullptr))
                     pModel->setValue(pDpt);
                 else
                     LU_LOG(enLogItemModel, enLogModeWarning,
@@ -103,7 +81,7 @@ bool QLuModelHandler::customLuEvent(QLuEvent* pEvent)
             break;
         case QLuEvent::EV_GUI_SERVICE_DATAIO_READ:
             if (const auto* pDpt = dynamic_cast<const QDataPointEvent*>(pEvent)) {
-                if (QLuBasicModel* pModel = m_Channel2ModelMap.value(pDpt->u8GetChannel(), nullptr))
+                if (QLuBasicModel* pModel = channelMap().value(pDpt->u8GetChannel(), nullptr))
                     pModel->ResponseDataPoint(pDpt->u8GetDptIndex());
             }
             break;
@@ -228,58 +206,18 @@ void QLuModelHandler::routePowerEvent(bool boPowerSave)
 
 bool QLuModelHandler::customOperationEvent(QLuEvent* pEvent)
 {
-    if (boIsTooOld(pEvent)) {
-        LU_LOG(enLogItemModelHandler, enLogModeNormal,
-               QStringLiteral("EVENT: OperationEvent ist zu alt und wird verworfen Type: %1 (%2) LiveTime %3")
-                   .arg(int(pEvent->type()))
-                   .arg(pEvent->name())
-                   .arg(pEvent->iGetAge()));
-        return false;
-    }
-    if (m_boBusy) {
-        // The idle timer stays off while busy: setBusy(false) starts it.
-        queueOperationEvent(pEvent, "ModelHandler is busy: queue operation event of type ");
-        return false;
-    }
-    if (!m_OperationEventQueue.isEmpty()) {
-        // Behind those that wait, so that the order of operation holds.
-        queueOperationEvent(pEvent, "queue operation event of type ");
-        if (s_pIdleControl)
-            s_pIdleControl(true);
-        return false;
-    }
-    return processSingleLuEvent(pEvent);
-}
-
-void QLuModelHandler::queueOperationEvent(const QLuEvent* pEvent, const char* pszText)
-{
-    LU_LOG(enLogItemModelHandler, enLogModeVerbose, QString::fromLatin1(pszText) + strTypeAndName(pEvent));
-    m_OperationEventQueue.append(pEvent->clone());
+    return m_OperationEventQueue.customOperationEvent(pEvent);
 }
 
 void QLuModelHandler::doIdle()
 {
-    if (!m_boBusy && !m_OperationEventQueue.isEmpty()) {
-        QLuEvent* pEvent = m_OperationEventQueue.takeFirst();
-        if (!boIsTooOld(pEvent)) {
-            if (!processSingleLuEvent(pEvent))
-                LU_LOG(enLogItemEvent, enLogModeNormal,
-                       QStringLiteral("EVENT: nobody interested in event with type: %1").arg(int(pEvent->type())));
-        } else {
-            LU_LOG(enLogItemEvent, enLogModeNormal,
-                   QStringLiteral("EVENT: Event ist zu alt und wird verworfen Type: %1 LiveTime %2")
-                       .arg(int(pEvent->type()))
-                       .arg(pEvent->iGetAge()));
-        }
-        delete pEvent;
-    } else if (m_OperationEventQueue.isEmpty() && s_pIdleControl) {
-        s_pIdleControl(false);
-    }
+    m_OperationEventQueue.doIdle();
 }
 
 bool QLuModelHandler::processSingleLuEvent(QLuEvent* pEvent)
 {
-    LU_LOG(enLogItemModelHandler, enLogModeVerbose, QStringLiteral("processing event of type ") + strTypeAndName(pEvent));
+    LU_LOG(enLogItemModelHandler, enLogModeVerbose,
+           QStringLiteral("processing event of type ") + QLuOperationEventQueue::strTypeAndName(pEvent));
     // Every operation keeps a granted PIN access alive.
     if (m_pSystemModel)
         m_pSystemModel->setVal(enSysKeyAuthorisationRetrigger, QVariant(), cNoSelector, true);

@@ -166,7 +166,7 @@ QString& QLuModelHandler::dump(QString& out, int flags) const
     out += QString::fromLatin1(stateKey(m_enState));
     out += QStringLiteral(", ");
     out += QString::fromLatin1(displayStateKey(m_enDisplayState));
-    if (m_boBusy)
+    if (boIsBusy())
         out += QStringLiteral(", BUSY");
     if (m_boCleaningLock)
         out += QStringLiteral(", Putzsperre");
@@ -209,7 +209,7 @@ void QLuModelHandler::setDisplayState(enDisplayState_t state)
 
 void QLuModelHandler::resetState()
 {
-    m_boBusy = false;
+    m_OperationEventQueue.clearBusyMark();
     m_pFocusedModel = nullptr;
     m_pLastFocusedModel = nullptr;
     m_pMainMenuModel = nullptr;

@@ -112,7 +112,7 @@ void QLuModelHandler::SysDelayTimeoutOver()
         setFocus(m_pSystemModel, true);
         setState(enStateSystem);
         m_boCleaningLock = false;
-        m_boBusy = false;
+        m_OperationEventQueue.clearBusyMark();
     }
     stopIfActive(m_pOperationTimeout);
     stopIfActive(m_pSysTimeout);
@@ -120,9 +120,7 @@ void QLuModelHandler::SysDelayTimeoutOver()
 
 void QLuModelHandler::setBusy(bool boBusy)
 {
-    m_boBusy = boBusy;
-    if (s_pIdleControl)
-        s_pIdleControl(!boBusy);
+    m_OperationEventQueue.setBusy(boBusy);
 }
 
 void QLuModelHandler::changedDptBacklight(bool on)

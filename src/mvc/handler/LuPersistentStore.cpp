@@ -1,11 +1,13 @@
 // The persistent-data file: the table of blocks, each model's block and the conversion
 // of the old file format.
+#include "mvc/handler/LuPersistentStore.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QSettings>
 
+#include "mvc/basic/LuBasicModel.h"
 #include "util/LuLog.h"
-#include "mvc/handler/LuModelHandler.h"
 #include "util/LuSettings.h"
 #include "mvc/system/LuSystemModel.h"
 
@@ -69,7 +71,7 @@ QMap<QString, QByteArray> readV0Blocks(const QString& path)
             continue;
         const QString key = QString::fromLatin1(line.left(pos));
         QString value;
-        if (!QLuModelHandler::boUnescapeIniValue(line.mid(pos), value)) {
+        if (!QLuPersistentStore::boUnescapeIniValue(line.mid(pos), value)) {
             logV0Failure(key, QStringLiteral("list value"));
             continue;
         }
@@ -132,7 +134,7 @@ int iHexDigit(char c)
 }
 }
 
-bool QLuModelHandler::boUnescapeIniValue(const QByteArray& raw, QString& out)
+bool QLuPersistentStore::boUnescapeIniValue(const QByteArray& raw, QString& out)
 {
     out.clear();
     const int n = int(raw.size());
@@ -207,7 +209,7 @@ bool QLuModelHandler::boUnescapeIniValue(const QByteArray& raw, QString& out)
     return true;
 }
 
-void QLuModelHandler::readAllPersistentSettings()
+void QLuPersistentStore::readAllPersistentSettings()
 {
     // The old file is moved aside before the settings object opens the path, so that the
     // object never reads it as the current format, and it is kept: a block whose
@@ -242,7 +244,7 @@ void QLuModelHandler::readAllPersistentSettings()
     LU_LOG(enLogItemModelHandler, enLogModeNormal, QStringLiteral("ModelHandler: reading all persistent settings"));
 }
 
-void QLuModelHandler::handlePersistentSettings(QLuBasicModel* pModel)
+void QLuPersistentStore::handlePersistentSettings(QLuBasicModel* pModel, bool boFirstTimeClear)
 {
     if (!pModel || !pModel->boHasFeature(QLuBasicModel::enFeaturePersistent))
         return;
@@ -254,7 +256,7 @@ void QLuModelHandler::handlePersistentSettings(QLuBasicModel* pModel)
                .arg(strClassName(pModel))
                .arg(pModel->GetGuiId())
                .arg(int(pModel->boOverwritePersistentData()))
-               .arg(int(boIsFirstTimeClear()))
+               .arg(int(boFirstTimeClear))
                .arg(key)
                .arg(int(boConfigured))
                .arg(int(m_PersistentKeyMap.contains(key))));
@@ -262,7 +264,7 @@ void QLuModelHandler::handlePersistentSettings(QLuBasicModel* pModel)
         return;
 
     m_PersistentKeyMap.insert(key, pModel);
-    if (pModel->boOverwritePersistentData() && boIsFirstTimeClear()) {
+    if (pModel->boOverwritePersistentData() && boFirstTimeClear) {
         pModel->PrepareWritePersistentSettings();
         writePersistentSettings(pModel);
     } else {
@@ -284,7 +286,7 @@ void QLuModelHandler::handlePersistentSettings(QLuBasicModel* pModel)
     pGetPersistentSettings()->sync();
 }
 
-void QLuModelHandler::writePersistentSettings(QLuBasicModel* pModel)
+void QLuPersistentStore::writePersistentSettings(QLuBasicModel* pModel)
 {
     if (!pModel)
         return;
@@ -298,7 +300,7 @@ void QLuModelHandler::writePersistentSettings(QLuBasicModel* pModel)
                .arg(pModel->strGetPersistentKey()));
 }
 
-void QLuModelHandler::cleanupPersistentSettings()
+void QLuPersistentStore::cleanupPersistentSettings()
 {
     // On the shared settings object: a second object on the same file would hold its own
     // picture of the file and write it back over the blocks the shared one wrote.
