@@ -129,6 +129,7 @@ QLuBasicDataPoint::QLuBasicDataPoint(QObject* parent, const QString& name, EMIB:
     , m_u8Repetitions(0)
     , m_enState(enDptStateIdle)
     , m_ConfirmTimer(QStringLiteral("ConfirmTimeout"), nullptr)
+    , m_pOwner(dynamic_cast<QLuDptOwner*>(parent))
 {
     switch (typ) {
     case eDPT_u8_t:
@@ -182,7 +183,7 @@ QLuBasicDataPoint::~QLuBasicDataPoint()
 
 QLuDptOwner* QLuBasicDataPoint::pGetOwner() const
 {
-    return dynamic_cast<QLuDptOwner*>(parent());
+    return m_pOwner;
 }
 
 u16_t QLuBasicDataPoint::u16GetChannel() const

@@ -144,6 +144,9 @@ private:
     u8_t m_u8Repetitions;
     enDptState_t m_enState;
     QLuTimer m_ConfirmTimer;
+    // A data point stays with the model it was made for: the cross-cast to the owner's
+    // interface is paid once, not on every value.
+    QLuDptOwner* const m_pOwner;
 };
 
 #endif
