@@ -44,6 +44,7 @@ public:
     // maxSize: the longest collection that can still be a frame of this link.
     explicit LuStuffingDecoder(int maxSize);
 
+    // Inline: it runs once for every byte of every frame.
     enStep_t step(char b, QByteArray& frame);
     // A new peer starts without what an earlier one left half-done.
     void reset();
@@ -56,5 +57,48 @@ private:
     bool m_boEscape = false;
     int m_iMaxSize;
 };
+
+inline LuStuffingDecoder::enStep_t LuStuffingDecoder::step(char b, QByteArray& frame)
+{
+    // Outside a frame no escape can be pending: every way out of a frame clears it.
+    if (m_enState == enLookStx) {
+        if (b != LuByteStuffing::STX)
+            return enSkipped;
+        m_enState = enLookEtx;
+        return enStarted;
+    }
+    switch (b) {
+    case LuByteStuffing::STX:
+        frame.clear();
+        m_boEscape = false;
+        return enRestarted;
+    case LuByteStuffing::ETX:
+        m_enState = enLookStx;
+        m_boEscape = false;
+        return enCompleted;
+    case LuByteStuffing::ESC:
+        m_boEscape = true;
+        return enCollected;
+    default:
+        break;
+    }
+    char c = b;
+    if (m_boEscape) {
+        m_boEscape = false;
+        // A code byte that stands for nothing travels as it is.
+        if (c == LuByteStuffing::ESC_STX)
+            c = LuByteStuffing::STX;
+        else if (c == LuByteStuffing::ESC_ETX)
+            c = LuByteStuffing::ETX;
+        else if (c == LuByteStuffing::ESC_ESC)
+            c = LuByteStuffing::ESC;
+    }
+    frame.append(c);
+    if (frame.size() <= m_iMaxSize)
+        return enCollected;
+    frame.clear();
+    m_enState = enLookStx;
+    return enOverflow;
+}
 
 #endif
