@@ -261,7 +261,7 @@ private slots:
         QImage image(view.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         view.render(&image);
-        const QColor helper(m_pSystem->m_colors.value(enColorTypeHelper1));
+        const QColor helper(m_pSystem->colorName(enColorTypeHelper1));
         for (const QPoint& p : {QPoint(1, 9), QPoint(3, 9), QPoint(0, 8), QPoint(0, 7), QPoint(9, 1), QPoint(8, 0), QPoint(7, 0)})
             QCOMPARE(image.pixelColor(p), helper);
         // The widget's own background shows where nothing was drawn.
@@ -432,9 +432,9 @@ private slots:
         TestFocusView view;
         view.setController(&ctrl);
         const QImage image = renderView(view, QStringLiteral("focus-view"));
-        QCOMPARE(image.pixelColor(120, 100), QColor(m_pSystem->m_colors.value(enColorTypeBackground)));
-        QCOMPARE(image.pixelColor(120, 0), QColor(m_pSystem->m_colors.value(enColorTypeRed)));
-        QCOMPARE(image.pixelColor(120, 3), QColor(m_pSystem->m_colors.value(enColorTypeBackground)));
+        QCOMPARE(image.pixelColor(120, 100), QColor(m_pSystem->colorName(enColorTypeBackground)));
+        QCOMPARE(image.pixelColor(120, 0), QColor(m_pSystem->colorName(enColorTypeRed)));
+        QCOMPARE(image.pixelColor(120, 3), QColor(m_pSystem->colorName(enColorTypeBackground)));
     }
 };
 
