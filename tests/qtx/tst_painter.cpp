@@ -102,6 +102,7 @@ private slots:
         LogCapture::install();
         m_pServices = new FakeMvcServices;
         m_pSystem = new FakeSystemModel;
+        m_pSystem->pinDistinctValues();
         m_pServices->m_pSystemModel = m_pSystem;
     }
 

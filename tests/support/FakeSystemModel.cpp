@@ -1,12 +1,17 @@
 #include "support/FakeSystemModel.h"
 
 #include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 
-#include "util/LuLog.h"
+#include "mvc/system/LuSystemModel.h"
+#include "util/LuSettings.h"
+#include "util/LuSysKeys.h"
 
 namespace {
-
-const char* const cLayoutColors[] = {
+const char* const cDistinctLayoutColors[] = {
     "#c0c0c0", // 0 FctNeutral
     "#ff8000", // 1 +Pressed
     "#102030", // 2 Background
@@ -23,24 +28,87 @@ const char* const cLayoutColors[] = {
     "#a0ffa0", // 13 DigitalClock
     "#ff4040", // 14 AlarmText
 };
-const char* const cSchemeColors[] = {"#ffe000", "#ff6000", "#a040ff", "#40a0ff", "#00c0c0", "#ffff00", "#ff0000"};
-const char* const cHelperColors[] = {"#ff00ff", "#00ff00", "#0000ff", "#ff0000", "#00ffff"};
+const char* const cDistinctSchemeColors[] = {"#ffe000", "#ff6000", "#a040ff", "#40a0ff",
+                                             "#00c0c0", "#ffff00", "#ff0000"};
+const char* const cDistinctHelperColors[] = {"#ff00ff", "#00ff00", "#0000ff", "#ff0000", "#00ffff"};
 const Qt::GlobalColor cFixedColors[] = {Qt::white,       Qt::black,       Qt::red,        Qt::darkRed,
                                         Qt::green,       Qt::darkGreen,   Qt::blue,       Qt::darkBlue,
                                         Qt::cyan,        Qt::darkCyan,    Qt::magenta,    Qt::darkMagenta,
                                         Qt::yellow,      Qt::darkYellow,  Qt::gray,       Qt::darkGray,
                                         Qt::lightGray};
+
+// A real system model that knows nothing but its built-in device settings: it reads
+// them from an empty settings file of its own, with the board's brightness file in the
+// same folder, and the settings file of the test is used again afterwards.
+QLuSystemModel* pBuiltInSystemModel()
+{
+    const QString previous = QFileInfo(strGetIniPath()).absolutePath();
+    QTemporaryDir dir;
+    const QString brightness = dir.filePath(QStringLiteral("max_brightness"));
+    {
+        QFile file(brightness);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("1024\n");
+        QSettings ini(dir.filePath(QStringLiteral("Tavero.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("SystemModel/Backlight/strMaxBrightnessFile"), brightness);
+    }
+    setIniPath(dir.path());
+    resetIniSettings();
+    QLuSystemModel::resetStaticConfig();
+    QLuSystemModel* pReal = new QLuSystemModel(nullptr, QByteArray(), 999);
+    resetIniSettings();
+    setIniPath(previous);
+    return pReal;
+}
 }
 
-FakeSystemModel::FakeSystemModel() : QLuBasicLocalModel(nullptr, 1, 0, 0)
+FakeSystemModel::FakeSystemModel() : QLuBasicLocalModel(nullptr, 1, 0, 0), m_pReal(pBuiltInSystemModel())
+{
+}
+
+FakeSystemModel::~FakeSystemModel()
+{
+    delete m_pReal;
+}
+
+const bool* FakeSystemModel::pGetFeatureTable() const
+{
+    static const bool table[enFeatureCount] = {true, false, false, false, false, false, true, false};
+    return table;
+}
+
+QVariant& FakeSystemModel::value(int key, QVariant& v, Selector_t sel, bool warn) const
+{
+    if (key == enSysKeyColor && m_colors.contains(sel))
+        v = m_colors.value(sel);
+    else if (key != enSysKeyColor && m_values.contains(key))
+        v = m_values.value(key);
+    else
+        m_pReal->value(key, v, sel, warn);
+    return v;
+}
+
+bool FakeSystemModel::setVal(int key, const QVariant& v, Selector_t, bool)
+{
+    m_values.insert(key, v);
+    return true;
+}
+
+QString FakeSystemModel::colorName(int type) const
+{
+    QVariant v;
+    return value(enSysKeyColor, v, type, true).toString();
+}
+
+void FakeSystemModel::pinDistinctValues()
 {
     for (int i = 0; i < 15; ++i)
-        m_colors.insert(i, QString::fromLatin1(cLayoutColors[i]));
+        m_colors.insert(i, QString::fromLatin1(cDistinctLayoutColors[i]));
     m_colors.insert(16, m_colors.value(0));
     for (int i = 0; i < 7; ++i)
-        m_colors.insert(17 + i, QString::fromLatin1(cSchemeColors[i]));
+        m_colors.insert(17 + i, QString::fromLatin1(cDistinctSchemeColors[i]));
     for (int i = 0; i < 5; ++i)
-        m_colors.insert(24 + i, QString::fromLatin1(cHelperColors[i]));
+        m_colors.insert(24 + i, QString::fromLatin1(cDistinctHelperColors[i]));
     m_colors.insert(29, QStringLiteral("#202020"));
     for (int i = 0; i < 17; ++i)
         m_colors.insert(30 + i, QColor(cFixedColors[i]).name());
@@ -58,27 +126,8 @@ FakeSystemModel::FakeSystemModel() : QLuBasicLocalModel(nullptr, 1, 0, 0)
     m_values.insert(enSysKeyLanguage, QStringLiteral("de_DE"));
 }
 
-const bool* FakeSystemModel::pGetFeatureTable() const
+void FakeSystemModel::setLayout(int layout)
 {
-    static const bool table[enFeatureCount] = {true, false, false, false, false, false, true, false};
-    return table;
-}
-
-QVariant& FakeSystemModel::value(int key, QVariant& v, Selector_t sel, bool) const
-{
-    if (key == enSysKeyColor) {
-        v = m_colors.contains(sel) ? QVariant(m_colors.value(sel)) : QVariant();
-        return v;
-    }
-    if (m_values.contains(key))
-        v = m_values.value(key);
-    else
-        LU_LOG(enLogItemDevError, enLogModeSysDevError, QLuString("DEV_ERROR: wrong sys key %1").arg(key));
-    return v;
-}
-
-bool FakeSystemModel::setVal(int key, const QVariant& v, Selector_t, bool)
-{
-    m_values.insert(key, v);
-    return true;
+    m_values.remove(enSysKeyLayout);
+    m_pReal->setVal(enSysKeyLayout, QVariant::fromValue<uchar>(uchar(layout)), cNoSelector, true);
 }

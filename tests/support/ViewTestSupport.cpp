@@ -1,6 +1,9 @@
 #include "support/ViewTestSupport.h"
 
+#include <cmath>
+
 #include <QDir>
+#include <QColor>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -15,10 +18,6 @@
 ViewTestStand::ViewTestStand() : m_pServices(new FakeMvcServices), m_pSystem(new FakeSystemModel)
 {
     m_pServices->m_pSystemModel = m_pSystem;
-    m_pSystem->m_values.insert(enSysKeyFont, QStringLiteral("FreeSans"));
-    m_pSystem->m_values.insert(enSysKeyFontSize2, 14);
-    m_pSystem->m_values.insert(enSysKeyFontSize3, 16);
-    m_pSystem->m_values.insert(enSysKeyStretchFactor, 1);
 }
 
 ViewTestStand::~ViewTestStand()
@@ -61,6 +60,43 @@ QImage renderView(QWidget& view, const QString& pngName)
     if (!dir.isEmpty() && !pngName.isEmpty() && QDir().mkpath(dir))
         image.save(QDir(dir).filePath(pngName + QStringLiteral(".png")), "PNG");
     return image;
+}
+
+namespace {
+double relativeLuminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+double drawnTextContrast(const QImage& image, const QRect& textRect, const QRect& ground)
+{
+    // The rounded edges of the ground show what lies behind it: they stay out.
+    const QRect glyphs(textRect.left(), textRect.top() - textRect.height(), textRect.width(), textRect.height());
+    const QRect area = glyphs & ground.adjusted(0, 3, 0, -3) & image.rect();
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb face = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            face = it.key();
+        }
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = qMax(best, contrastRatio(QColor(face), QColor(it.key())));
+    return best;
 }
 
 QHash<QString, sDrawnPix_t> drawnPixmaps(qint64 mark, QString* pText, const QString& recordMarker)

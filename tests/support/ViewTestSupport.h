@@ -1,9 +1,11 @@
 #ifndef VIEWTESTSUPPORT_H
 #define VIEWTESTSUPPORT_H
 
+#include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QVariant>
@@ -14,9 +16,10 @@ class FakeMvcServices;
 class FakeSystemModel;
 class QWidget;
 
-// What a view or painter test stands on: the model services with a stand-in system model
-// that answers the display font "FreeSans", font sizes 14 and 16 and stretch factor 1.
-// Deletes the pixmap handler at the end, which keeps the stretch factor it started with.
+// What a view or painter test stands on: the model services with the system model of the
+// built-in device settings (layout black, font "FreeSans", stretch factor 1), in which a
+// test may pin single keys. Deletes the pixmap handler at the end, which keeps the
+// stretch factor it started with.
 class ViewTestStand
 {
 public:
@@ -54,6 +57,15 @@ struct sDrawnPix_t
 // Renders the view on white. With TAVERO_VIEW_PNG_DIR set, also writes it there as
 // <pngName>.png so that a person can look at it.
 QImage renderView(QWidget& view, const QString& pngName = QString());
+
+// Contrast ratio of two colours by their relative luminance (sRGB), 1 to 21.
+double contrastRatio(const QColor& a, const QColor& b);
+
+// The contrast of a text against what it stands on, measured on the image: textRect is
+// the drawn text's rectangle from the paint record (baseline on its top edge, so the
+// glyphs lie above it); ground is the image the text stands on. Its commonest colour
+// under the glyphs is the ground, the pixel that stands out most from it the ink.
+double drawnTextContrast(const QImage& image, const QRect& textRect, const QRect& ground);
 
 // The pixmap parts of the newest view paint record since mark that holds a part named
 // recordMarker: name -> position and drawn size.

@@ -399,7 +399,18 @@ QLuBasicFocusView::sScaledConfig_t QLuBasicFocusView::scaledConfig(int iStretch)
             c.u8StatusTextMinLen * iStretch};
 }
 
-// Icons are left to the views that fetch them; title and status here are texts only.
+namespace {
+// The top line's icons are 20 pixels. A group without a 20-pixel variant (the status
+// symbols exist at 16 only) is drawn in the size it has, so that no configured symbol
+// shows as the error image.
+const QLuPixmap& topLineIcon(enPix_t id, enPixAttribut_t attr)
+{
+    const enPixSize_t size =
+        boPixmapExists(id, cFocusIconSize, attr, enPixAttributNone, enLayoutTypeCurrent, false) ? cFocusIconSize : 0;
+    return rGetPixmap(id, size, attr, enPixAttributNone, enLayoutTypeCurrent);
+}
+}
+
 void QLuBasicFocusView::drawTitleAndStatus(QLuPainter& painter, QLuLogger& logger)
 {
     const sScaledConfig_t c = scaledConfig(u8_t(valueOf(enSysKeyStretchFactor, cNoSelector).toUInt()));
@@ -412,9 +423,8 @@ void QLuBasicFocusView::drawTitleAndStatus(QLuPainter& painter, QLuLogger& logge
     int R = width() - c.iRightMarginStatusText;
     const enPix_t statusIcon = enPix_t(valueOf(enKeyStatusIcon, cNoSelector).toInt());
     if (statusIcon != enPixNone) {
-        const QLuPixmap& pm = rGetPixmap(statusIcon, cFocusIconSize,
-                                         enPixAttribut_t(valueOf(enKeyStatusIconAttr, cNoSelector).toInt()),
-                                         enPixAttributNone, enLayoutTypeCurrent);
+        const QLuPixmap& pm =
+            topLineIcon(statusIcon, enPixAttribut_t(valueOf(enKeyStatusIconAttr, cNoSelector).toInt()));
         const int x = width() - pm.width() - c.iRightMarginStatusIcon;
         painter.drawPixmap(logger, "FocusStatus", QPoint(x, c.iTopMarginStatusIcon), pm);
         R = x - c.iMarginStatusTextToIcon;
@@ -422,9 +432,7 @@ void QLuBasicFocusView::drawTitleAndStatus(QLuPainter& painter, QLuLogger& logge
     int L = c.iLeftMarginTitleText;
     const enPix_t titleIcon = enPix_t(valueOf(enKeyTitleIcon, cNoSelector).toInt());
     if (titleIcon != enPixNone) {
-        const QLuPixmap& pm = rGetPixmap(titleIcon, cFocusIconSize,
-                                         enPixAttribut_t(valueOf(enKeyTitleIconAttr, cNoSelector).toInt()),
-                                         enPixAttributNone, enLayoutTypeCurrent);
+        const QLuPixmap& pm = topLineIcon(titleIcon, enPixAttribut_t(valueOf(enKeyTitleIconAttr, cNoSelector).toInt()));
         painter.drawPixmap(logger, "FocusTitle", QPoint(c.iLeftMarginTitleIcon, c.iTopMarginTitleIcon), pm);
         L = c.iLeftMarginTitleIcon + pm.width() + c.iMarginTitleTextToIcon;
     }

@@ -32,16 +32,22 @@ struct Layout {
     QColor foreground;
     QColor accent;
     QColor dimmed;
+    // Faces of the value fields (enBitButtonLeft, Middle, Right), default and focused: the
+    // digits on them are drawn in the layout's colour types 7 and 8 (#312B21 and #000000
+    // black, #213664 and #000006 blue, #5B5959 and #D7CCBE light), and each face keeps a
+    // contrast of at least 4.5:1 to its digits.
+    QColor fieldFace;
+    QColor fieldFaceFocus;
 };
 
 // In the order of enLayoutType_t.
 const Layout s_layouts[3] = {
     {"black", "BLACK", "_BK", QColor(0x00, 0x00, 0x00), QColor(0x33, 0x33, 0x33), QColor(0xf0, 0xf0, 0xf0),
-     QColor(0xff, 0x9c, 0x00), QColor(0x6a, 0x6a, 0x6a)},
+     QColor(0xff, 0x9c, 0x00), QColor(0x6a, 0x6a, 0x6a), QColor(0xc7, 0xb5, 0xa8), QColor(0xff, 0x9c, 0x00)},
     {"blue", "BLUE", "_BLU", QColor(0x0b, 0x2d, 0x5c), QColor(0x1d, 0x4f, 0x94), QColor(0xff, 0xff, 0xff),
-     QColor(0x6f, 0xd3, 0xff), QColor(0x70, 0x90, 0xb8)},
+     QColor(0x6f, 0xd3, 0xff), QColor(0x70, 0x90, 0xb8), QColor(0xa8, 0xb8, 0xcc), QColor(0x6f, 0xd3, 0xff)},
     {"light", "LIGHT", "_LI", QColor(0xf2, 0xf2, 0xf2), QColor(0xd0, 0xd0, 0xd0), QColor(0x20, 0x20, 0x20),
-     QColor(0x00, 0x66, 0xcc), QColor(0xa8, 0xa8, 0xa8)},
+     QColor(0x00, 0x66, 0xcc), QColor(0xa8, 0xa8, 0xa8), QColor(0xe4, 0xe4, 0xe4), QColor(0x00, 0x4c, 0x99)},
 };
 
 const QColor s_ecoGreen(0x3c, 0xb0, 0x43);
@@ -190,8 +196,10 @@ const Bitmap s_bitmaps[] = {
     {"enBitPlay", BitSizedButton, 0, 0, KindGlyphButton, "play", "", false},
     {"enBitFastBackward", BitDefFoc, 56, 40, KindGlyphButton, "rewind", "", false},
     {"enBitFastForward", BitDefFoc, 56, 40, KindGlyphButton, "fast-forward", "", false},
-    {"enBitSliderBody", BitPlain, 200, 24, KindSliderBody, "", "", false},
-    {"enBitSliderFill", BitPlain, 176, 16, KindSliderFill, "", "", false},
+    // The slider leaves room for an end text such as "100 %" in the panel's second font
+    // size (18 pixels) on either side within the dialog area's 306 pixels.
+    {"enBitSliderBody", BitPlain, 160, 24, KindSliderBody, "", "", false},
+    {"enBitSliderFill", BitPlain, 136, 16, KindSliderFill, "", "", false},
     {"enBitSliderNoFeedback", BitPlain, 24, 24, KindSymbol, "swap-vertical", "", false},
     {"enBitSliderNoFeedbackMinus", BitPlain, 24, 24, KindSymbol, "minus", "", false},
     {"enBitSliderNoFeedbackPlus", BitPlain, 24, 24, KindSymbol, "plus", "", false},
@@ -415,7 +423,7 @@ QImage Generator::drawBitmap(const Bitmap &b, const QString &symbol, const Varia
         if (b.kind != KindCapRight)
             path.addRect(QRectF(w / 2.0, 0, w / 2.0, h));
         path.setFillRule(Qt::WindingFill);
-        p.fillPath(path.simplified(), face);
+        p.fillPath(path.simplified(), focused ? l.fieldFaceFocus : l.fieldFace);
         p.setPen(QPen(l.dimmed, 1));
         p.drawLine(QPointF(0, h - 0.5), QPointF(w, h - 0.5));
         break;
@@ -580,7 +588,7 @@ bool Generator::writeIconGroup(const QString &name, const Family &family, QVecto
                 if (sharedFocused && !save(image, file))
                     return false;
                 const Layout neutral = {l.xmlName, "XX", "", l.background, QColor(0x55, 0x55, 0x55), s_ecoGreen,
-                                        s_ecoGreen, s_ecoGreen};
+                                        s_ecoGreen, s_ecoGreen, l.fieldFace, l.fieldFaceFocus};
                 file = QStringLiteral(":/icons/XX/%1%2.png").arg(name.mid(int(qstrlen("enPix"))), attrPart(v.attr));
                 if (layout == 0 && !save(drawIcon(family.style, text, v, neutral), file))
                     return false;

@@ -483,7 +483,7 @@ void tst_viewhandler::helperAreaPaintsBackgroundByFlag()
     QVERIFY(!area.boNeedsController());
     const qint64 m = LogCapture::mark();
     const QImage image = renderView(area, QStringLiteral("helperview_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
-    const QColor expected = paints ? QColor(m_pStand->m_pSystem->m_colors.value(enColorTypeBackground)) : QColor(Qt::white);
+    const QColor expected = paints ? QColor(m_pStand->m_pSystem->colorName(enColorTypeBackground)) : QColor(Qt::white);
     for (const QPoint& p : {QPoint(0, 0), QPoint(59, 0), QPoint(30, 20), QPoint(0, 39), QPoint(59, 39)})
         QCOMPARE(QColor(image.pixel(p)), expected);
     const int records = LogCapture::countStartingWith(m, enLogItemView, enLogModeExtraVerbose, QStringLiteral("View="));

@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(locked.m_enAttribut, enPixAttributFoc);
         QVERIFY(!locked.m_boFocusLine);
 
-        QCOMPARE(rowOf(key(enKeyRow, 3)).getText(), QStringLiteral("Untermenue ..."));
+        QCOMPARE(rowOf(key(enKeyRow, 3)).getText(), QStringLiteral("Untermenue..."));
         const ZeileStr past = rowOf(key(enKeyRow, 4));
         QCOMPARE(past.getText(), QString());
         QCOMPARE(past.m_enPix, enPixNone);

@@ -240,8 +240,8 @@ private slots:
         const QRegularExpression bar(QStringLiteral("Line=F2:7,57,%1,2,[^;]*#ff0000").arg(bg.size.width()));
         QVERIFY2(bar.match(p.text).hasMatch(), qPrintable(p.text));
         // The cursor line's text in the focus colour, the others in the default colour.
-        QCOMPARE(textPart(p.text, QStringLiteral("L2")).captured(6), QStringLiteral("#ffa500"));
-        QCOMPARE(textPart(p.text, QStringLiteral("L1")).captured(6), QStringLiteral("#ffffff"));
+        QCOMPARE(textPart(p.text, QStringLiteral("L2")).captured(6), m_pStand->m_pSystem->colorName(enColorTypeFocus));
+        QCOMPARE(textPart(p.text, QStringLiteral("L1")).captured(6), m_pStand->m_pSystem->colorName(enColorTypeDefault));
         QCOMPARE(textRect(p.text, QStringLiteral("L1")).topLeft(), QPoint(14, 28 + 22));
         QCOMPARE(textRect(p.text, QStringLiteral("L3")).topLeft(), QPoint(14, 3 * 28 + 22));
         QVERIFY(!p.pix.contains(QStringLiteral("ArrowUp")));
@@ -377,7 +377,7 @@ private slots:
         QVERIFY(!p.pix.contains(QStringLiteral("F1")));
         QCOMPARE(p.pix.value(QStringLiteral("B2")).pt, QPoint(14, 2 * 28 + 5));
         QCOMPARE(textRect(p.text, QStringLiteral("L2")).topLeft(), QPoint(38, 2 * 28 + 22));
-        QCOMPARE(textPart(p.text, QStringLiteral("L2")).captured(6), QStringLiteral("#ffa500"));
+        QCOMPARE(textPart(p.text, QStringLiteral("L2")).captured(6), m_pStand->m_pSystem->colorName(enColorTypeFocus));
         QCOMPARE(textRect(p.text, QStringLiteral("L3")).topLeft(), QPoint(14, 3 * 28 + 22));
         // A line whose text is empty draws no text.
         QVERIFY(!p.text.contains(QStringLiteral("=L4:")));

@@ -52,6 +52,7 @@ private slots:
         if (m_pView)
             m_pView->clearController();
         delete m_pMaster;
+        m_pSystem->setLayout(0);
     }
 
     // Must run first: the group is read by the first view only. File values come back as texts.
@@ -129,6 +130,41 @@ private slots:
         parts = paintParts(*m_pView, QStringLiteral("date-dialog-year"));
         QCOMPARE(part(parts, "Year-Wert").color, colorOf(*m_pSystem, enColorTypeButtonFocus));
         QCOMPARE(part(parts, "Day-Wert").color, colorOf(*m_pSystem, enColorTypeButtonDefault));
+    }
+
+    // The digits of the field under the cursor stay readable on its focus image in every
+    // layout of the panel's colour schemes: a contrast of at least 4.5:1 on the image.
+    void focusedDigitsReadable_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("turns");
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<QString>("box");
+        for (int layout = 0; layout < 3; ++layout) {
+            const QByteArray tag = QByteArray::number(layout);
+            QTest::newRow("layout " + tag + ", day") << layout << 0 << QStringLiteral("Day-Wert") << QStringLiteral("LE");
+            QTest::newRow("layout " + tag + ", month") << layout << 1 << QStringLiteral("Month-Wert") << QStringLiteral("M");
+            QTest::newRow("layout " + tag + ", year") << layout << 2 << QStringLiteral("Year-Wert") << QStringLiteral("RE");
+        }
+    }
+
+    void focusedDigitsReadable()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, turns);
+        QFETCH(QString, digits);
+        QFETCH(QString, box);
+        m_pSystem->setLayout(layout);
+        m_pView->setController(m_pMaster);
+        m_pMaster->sendAll(QList<int>(turns, 1007));
+        const qint64 mark = LogCapture::mark();
+        const QImage image = renderView(*m_pView);
+        const QList<sPart_t> parts = paintedParts(mark);
+        const sPart_t text = part(parts, digits);
+        QCOMPARE(text.color, colorOf(*m_pSystem, enColorTypeButtonFocus));
+        const QRect ground = part(parts, box).rect;
+        const double contrast = drawnTextContrast(image, text.rect, QRect(0, ground.top(), image.width(), ground.height()));
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("contrast %1:1").arg(contrast, 0, 'f', 2)));
     }
 
     // The layout of the first paint stays for the process.

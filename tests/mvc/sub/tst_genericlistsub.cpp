@@ -165,7 +165,7 @@ void TestGenericListSub::textKeyAndDialogMark_data()
 {
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("text");
-    QTest::newRow("opens something") << 12 << "Montag ...";
+    QTest::newRow("opens something") << 12 << "Montag...";
     QTest::newRow("value 0") << 0 << "Montag";
     QTest::newRow("no action") << -1 << "Montag";
 }
@@ -341,7 +341,7 @@ void TestGenericListSub::masterRows()
     QVERIFY(f.master().registerSubController(cListKey, pList));
     QVERIFY(f.master().activateSubController(cListKey, false));
     QCOMPARE(rowOf(f, 1).getText(), QStringLiteral("Eins"));
-    QCOMPARE(rowOf(f, 2).getText(), QStringLiteral("Zwei ..."));
+    QCOMPARE(rowOf(f, 2).getText(), QStringLiteral("Zwei..."));
     QVERIFY(pList->boHasElement(9) && !pList->boHasElement(-2));
 
     // Lists of another type give empty lists.

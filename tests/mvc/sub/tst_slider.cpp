@@ -13,7 +13,8 @@
 namespace {
 enum : int { cPageKey = 4, cNameKey = 12400 };
 enum : int { L = 1006, R = 1007, K = 1303, M = 1305 };
-const QSize cViewSize(320, 200);
+// The dialog area of the panel.
+const QSize cViewSize(306, 112);
 }
 
 class tst_slider : public QObject
@@ -298,8 +299,15 @@ private slots:
         view.setController(m_pMaster);
         const qint64 mark = LogCapture::mark();
         renderView(view, fill < 0 ? QString() : QStringLiteral("slider-page-%1").arg(fill));
-        const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark);
+        QString record;
+        const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark, &record);
         view.clearController();
+        // Both end texts stand whole beside the slider, in the panel's font.
+        QVERIFY2(record.contains(QStringLiteral("Txt=Max:")) && record.contains(QStringLiteral(",'100 %',")),
+                 qPrintable(record));
+        QVERIFY2(record.contains(QStringLiteral(",'0 %',")), qPrintable(record));
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemView, enLogModeSysDevError,
+                                               QStringLiteral("DEV_ERROR: text")), 0);
         QVERIFY(pix.contains(QStringLiteral("SliderBody")));
         if (fill < 0) {
             QVERIFY(!pix.contains(QStringLiteral("SliderFill")));

@@ -239,7 +239,7 @@ private slots:
         open(QTime(8, 30), 0);
         m_pMaster->sendAll({R, R});
         // An entry that opens a page shows the dialog mark.
-        QCOMPARE(m_pMaster->ask(15803).toString(), QStringLiteral("Tage ..."));
+        QCOMPARE(m_pMaster->ask(15803).toString(), QStringLiteral("Tage..."));
         const int before = m_pStand->repaints();
         QVERIFY(m_pMaster->send(K));
         QCOMPARE(m_pMaster->writesOf(12506).first().value.toInt(), 0);

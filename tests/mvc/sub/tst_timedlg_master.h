@@ -246,7 +246,7 @@ inline QList<sPart_t> paintParts(QWidget& view, const QString& png = QString())
 // A colour of the system model as the paint records write it.
 inline QString colorOf(const FakeSystemModel& system, int type)
 {
-    return system.m_colors.value(type).toLower();
+    return system.colorName(type).toLower();
 }
 
 inline sPart_t part(const QList<sPart_t>& parts, const QString& name, int occurrence = 0)

@@ -82,6 +82,7 @@ private slots:
         delete m_pView;
         delete m_pMaster;
         setStretch(1);
+        m_pSystem->setLayout(0);
     }
 
     // Runs before the first view: the group is read once. File values come back as texts.
@@ -196,6 +197,44 @@ private slots:
         QCOMPARE(part(parts, "EB-" + focused).rect.size(), part(parts, "EB-" + other).rect.size());
     }
 
+    // The digits of the field under the cursor stay readable on its focus image in every
+    // layout of the panel's colour schemes: a contrast of at least 4.5:1 on the image.
+    void focusedDigitsReadable_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QList<int>>("events");
+        QTest::addColumn<QString>("field");
+        for (int layout = 0; layout < 3; ++layout) {
+            const QByteArray tag = QByteArray::number(layout);
+            QTest::newRow("layout " + tag + ", hours") << layout << 0 << QList<int>{} << QStringLiteral("High");
+            QTest::newRow("layout " + tag + ", minutes edited")
+                << layout << 0 << QList<int>{1007, 1303} << QStringLiteral("Low");
+            QTest::newRow("layout " + tag + ", three fields, minutes")
+                << layout << 3 << QList<int>{1007} << QStringLiteral("Mid");
+        }
+    }
+
+    void focusedDigitsReadable()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, format);
+        QFETCH(QList<int>, events);
+        QFETCH(QString, field);
+        m_pSystem->setLayout(layout);
+        open(QTime(6, 30, 15), format, 0);
+        m_pMaster->sendAll(events);
+        m_pView->resize(cViewSize);
+        const qint64 mark = LogCapture::mark();
+        const QImage image = renderView(*m_pView);
+        const QList<sPart_t> parts = paintedParts(mark);
+        const sPart_t digits = part(parts, "Val-" + field);
+        QCOMPARE(digits.color, colorOf(*m_pSystem, enColorTypeButtonFocus));
+        const QRect box = part(parts, "EB-" + field).rect;
+        const double contrast = drawnTextContrast(image, digits.rect, QRect(0, box.top(), image.width(), box.height()));
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("contrast %1:1").arg(contrast, 0, 'f', 2)));
+    }
+
     void blinkHidesOnlyTheDigits()
     {
         open(QTime(7, 45), 0, 0);
@@ -218,7 +257,8 @@ private slots:
         const sPart_t left = part(parts, "Icon0");
         const sPart_t ampm = part(parts, "am_pm");
         QCOMPARE(ampm.text, QStringLiteral("pm"));
-        QCOMPARE(ampm.rect.top(), 57 + 16 / 2);
+        QVariant fs;
+        QCOMPARE(ampm.rect.top(), 57 + m_pSystem->value(enSysKeyFontSize3, fs, cNoSelector, true).toInt() / 2);
         const QRect box(base + 2 + 2 * left.rect.width() + 16 - 21, 0, part(parts, "Icon1").rect.width(), 1);
         QVERIFY(qAbs(ampm.rect.center().x() - box.center().x()) <= 1);
         QCOMPARE(ampm.color, colorOf(*m_pSystem, enColorTypeMaxDefault));

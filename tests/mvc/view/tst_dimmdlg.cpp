@@ -163,10 +163,10 @@ private slots:
         QTest::newRow("0 draws no fill") << 0 << 1 << -1;
         QTest::newRow("-5 draws no fill") << -5 << 1 << -1;
         QTest::newRow("1") << 1 << 1 << 1;
-        QTest::newRow("50 of 176") << 50 << 1 << 88;
-        QTest::newRow("100") << 100 << 1 << 176;
-        QTest::newRow("150 as 100") << 150 << 1 << 176;
-        QTest::newRow("50 at stretch 2") << 50 << 2 << 176;
+        QTest::newRow("50 of 136") << 50 << 1 << 68;
+        QTest::newRow("100") << 100 << 1 << 136;
+        QTest::newRow("150 as 100") << 150 << 1 << 136;
+        QTest::newRow("50 at stretch 2") << 50 << 2 << 136;
     }
 
     void fillFollowsPercent()

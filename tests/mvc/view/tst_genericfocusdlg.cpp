@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(pix.size(), 8);
 
         // The top line is drawn over the background.
-        QCOMPARE(image.pixelColor(120, 0), QColor(m_pSystem->m_colors.value(enColorTypeRed)));
+        QCOMPARE(image.pixelColor(120, 0), QColor(m_pSystem->colorName(enColorTypeRed)));
         // Every function icon leaves a mark in its square.
         for (int i = 0; i < 5; ++i) {
             const sDrawnPix_t p = pix.value(QStringLiteral("Icon%1").arg(i));

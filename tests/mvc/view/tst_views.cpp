@@ -261,7 +261,7 @@ private slots:
         QImage image(view.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         view.render(&image);
-        const QColor helper(m_pSystem->m_colors.value(enColorTypeHelper1));
+        const QColor helper(m_pSystem->colorName(enColorTypeHelper1));
         for (const QPoint& p : {QPoint(1, 9), QPoint(3, 9), QPoint(0, 8), QPoint(0, 7), QPoint(9, 1), QPoint(8, 0), QPoint(7, 0)})
             QCOMPARE(image.pixelColor(p), helper);
         // The widget's own background shows where nothing was drawn.
@@ -421,6 +421,58 @@ private slots:
         QCOMPARE(lines2.at(1).toString(), text);
     }
 
+    // Whatever symbol is configured for the top line, it is drawn from the icon set: a
+    // status symbol (16 pixels only) in its own size, a 20-pixel group at 20.
+    void topLineIconsNeverTheErrorImage_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("attr");
+        QTest::addColumn<int>("size");
+        for (int layout = 0; layout < 3; ++layout) {
+            const QByteArray tag = QByteArray::number(layout);
+            QTest::newRow("status alarm clock, layout " + tag) << layout << int(enPixStatusAlarmClock) << 0 << 16;
+            QTest::newRow("status eco green, layout " + tag) << layout << int(enPixStatusRtcEcoGreen) << 0 << 16;
+            QTest::newRow("state light max, layout " + tag)
+                << layout << int(enPixStateDisplayLight) << int(enPixAttributValueMax) << 20;
+            QTest::newRow("list lock focused, layout " + tag)
+                << layout << int(enPixListLock) << int(enPixAttributFoc) << 20;
+        }
+    }
+
+    void topLineIconsNeverTheErrorImage()
+    {
+        QFETCH(int, layout);
+        QFETCH(int, icon);
+        QFETCH(int, attr);
+        QFETCH(int, size);
+        TestController ctrl;
+        ctrl.m_values.insert(18080, int(enColorTypeFocus));
+        ctrl.m_values.insert(18020, icon);
+        ctrl.m_values.insert(18021, attr);
+        ctrl.m_values.insert(18022, QStringLiteral("Ein"));
+        ctrl.m_values.insert(18023, int(enColorTypeDefault));
+        ctrl.m_values.insert(18040, icon);
+        ctrl.m_values.insert(18041, attr);
+        ctrl.m_values.insert(18042, QStringLiteral("Wecker"));
+        ctrl.m_values.insert(18043, int(enColorTypeDefault));
+        m_pSystem->setLayout(layout);
+        TestFocusView view;
+        view.setController(&ctrl);
+        const qint64 mark = LogCapture::mark();
+        QString record;
+        const QImage image = renderView(view);
+        const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark, &record, QStringLiteral("Pix=FocusStatus:"));
+        m_pSystem->setLayout(0);
+        QVERIFY2(!record.contains(QStringLiteral("errorPixmap")), qPrintable(record));
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemPixmap, enLogModeError, QStringLiteral("There is no")), 0);
+        QCOMPARE(pix.value(QStringLiteral("FocusStatus")).size, QSize(size, size));
+        QCOMPARE(pix.value(QStringLiteral("FocusTitle")).size, QSize(size, size));
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QVERIFY2(image.pixelColor(x, y) != QColor(0xff, 0, 0), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+
     void focusViewRendersBackground()
     {
         TestController ctrl;
@@ -432,9 +484,9 @@ private slots:
         TestFocusView view;
         view.setController(&ctrl);
         const QImage image = renderView(view, QStringLiteral("focus-view"));
-        QCOMPARE(image.pixelColor(120, 100), QColor(m_pSystem->m_colors.value(enColorTypeBackground)));
-        QCOMPARE(image.pixelColor(120, 0), QColor(m_pSystem->m_colors.value(enColorTypeRed)));
-        QCOMPARE(image.pixelColor(120, 3), QColor(m_pSystem->m_colors.value(enColorTypeBackground)));
+        QCOMPARE(image.pixelColor(120, 100), QColor(m_pSystem->colorName(enColorTypeBackground)));
+        QCOMPARE(image.pixelColor(120, 0), QColor(m_pSystem->colorName(enColorTypeRed)));
+        QCOMPARE(image.pixelColor(120, 3), QColor(m_pSystem->colorName(enColorTypeBackground)));
     }
 };
 
