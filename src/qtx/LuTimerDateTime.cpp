@@ -1,5 +1,6 @@
 #include "qtx/LuTimerDateTime.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <limits>
@@ -218,6 +219,27 @@ QTime QLuTimerHandler::currentTime()
 qint64 QLuTimerHandler::msecsFromNow(const QDateTime& dateTime)
 {
     return DateTimeToMSecs(dateTime) - DateTimeToMSecs(currentDateTime());
+}
+
+void QLuTimerHandler::advanceClock(qint64 ms)
+{
+    const qint64 i64Target = LuClock::currentMSecsSinceEpoch() + ms;
+    const auto moveTo = [](qint64 i64When) {
+        const qint64 i64Ahead = i64When - LuClock::currentMSecsSinceEpoch();
+        if (i64Ahead > 0)
+            LuClock::setOffsetMSecs(LuClock::offsetMSecs() + i64Ahead);
+    };
+    while (!m_expiryIndex.isEmpty() && m_expiryIndex.firstKey() <= i64Target) {
+        const qint64 i64Expiry = m_expiryIndex.firstKey();
+        QLuTimer* pTimer = m_expiryIndex.first();
+        moveTo(i64Expiry);
+        pTimer->emitTimeout();
+        QCoreApplication::sendPostedEvents();
+        // A periodic timer of no interval would be due at the same instant for ever.
+        if (!m_expiryIndex.isEmpty() && m_expiryIndex.first() == pTimer && m_expiryIndex.firstKey() == i64Expiry)
+            break;
+    }
+    moveTo(i64Target);
 }
 
 QLuTime::QLuTime()
