@@ -15,7 +15,9 @@ QLuTestClock* QLuTestClock::pCreateFromEnvironment(QObject* parent)
     return path.isEmpty() ? nullptr : new QLuTestClock(path, parent);
 }
 
-QLuTestClock::QLuTestClock(const QString& path, QObject* parent) : QObject(parent), m_strPath(path)
+QLuTestClock::QLuTestClock(const QString& path, QObject* parent)
+    : QObject(parent)
+    , m_strPath(path)
 {
     LU_LOG(enLogItemTime, enLogModeWarning, QStringLiteral("test clock: moved by the file %1").arg(path));
     connect(&m_poll, &QTimer::timeout, this, &QLuTestClock::poll);
@@ -34,5 +36,6 @@ void QLuTestClock::poll()
     const qint64 i64Step = i64Wanted - m_i64Moved;
     m_i64Moved = i64Wanted;
     QLuTimerHandler::pGetTimerHandler()->advanceClock(i64Step);
-    LU_LOG(enLogItemTime, enLogModeWarning, QStringLiteral("test clock: moved by %1 ms to +%2 ms").arg(i64Step).arg(i64Wanted));
+    LU_LOG(enLogItemTime, enLogModeWarning,
+           QStringLiteral("test clock: moved by %1 ms to +%2 ms").arg(i64Step).arg(i64Wanted));
 }
