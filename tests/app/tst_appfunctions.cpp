@@ -241,15 +241,9 @@ void TestAppFunctions::functionOnTheBus()
     QFETCH(int, index);
     QFETCH(QByteArray, bytes);
 
-    m_peer->setAutoConfirm(true);
-    m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()},
-                         {cListChannel, listRecord()},
-                         {cSwitchChannel, record}});
-    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
-    QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+    startWith(record, className);
     // The start function leaves its list: its parent reads as none.
-    QVERIFY(boWaitForLog(QStringLiteral("on channel  21 (Id:     5, ParentId: 65535, Pos:   0, %1)").arg(className)));
-    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: %1 ").arg(className)));
+    QVERIFY(m_run->log().contains(QStringLiteral("on channel  21 (Id:     5, ParentId: 65535, Pos:   0, %1)").arg(className)));
 
     const int from = m_peer->frames().size();
     const quint8 knobIndex = action == enActionTurn ? BauTestPeer::enKnobIndexTurn : BauTestPeer::enKnobIndexPush;
@@ -373,6 +367,8 @@ void TestAppFunctions::startWith(const QByteArray& record, const QString& classN
                          {cSwitchChannel, record}});
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
     QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+    // The loading message stays for the operation time-out.
+    QVERIFY(m_run->boMoveClock(20000));
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: %1 ").arg(className)));
 }
 

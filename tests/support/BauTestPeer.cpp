@@ -148,7 +148,7 @@ QByteArray BauTestPeer::turnFrame(int steps)
 
 bool BauTestPeer::boDataPointWrite(const QByteArray& frame)
 {
-    return u8Service(frame) == enServiceDataIo && u8Destination(frame) == s_ucBauAddress
+    return u8Service(frame) == (enServiceDataIo & 0x0F) && u8Destination(frame) == s_ucBauAddress
         && (u8At(payload(frame), 0) & 0x01) == 0;
 }
 
