@@ -19,6 +19,7 @@
 #include "qtx/LuPixHandler.h"
 #include "util/LuSettings.h"
 #include "LuSignalPipe.h"
+#include "LuTestClock.h"
 #include "util/LuSystemValue.h"
 #include "mvc/system/LuSystemModel.h"
 #include "qtx/LuTimerDateTime.h"
@@ -151,6 +152,7 @@ QLuApplication* QLuApplication::createLuApp(int& argc, char** argv)
     addLibraryPath(strGetAppDirPath() + QDir::separator() + QStringLiteral("plugins"));
     pApp->createObjects();
     pApp->startGui();
+    QLuTestClock::pCreateFromEnvironment(pApp);
     return pApp;
 }
 

@@ -1,5 +1,6 @@
 #include "qtx/LuTimerDateTime.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <limits>
@@ -14,6 +15,9 @@ std::once_flag s_timerHandlerOnce;
 
 // Stopped timers sort behind every running one.
 const qint64 s_i64InactiveKey = std::numeric_limits<qint64>::max();
+
+// Rounds of posted-event delivery after each time-out of advanceClock.
+const int cDeliveryRounds = 8;
 
 const QString s_strDumpFormat = QStringLiteral("yyyyMMdd hh:mm:ss.zzz");
 const QString s_strStartFormat = QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz");
@@ -218,6 +222,30 @@ QTime QLuTimerHandler::currentTime()
 qint64 QLuTimerHandler::msecsFromNow(const QDateTime& dateTime)
 {
     return DateTimeToMSecs(dateTime) - DateTimeToMSecs(currentDateTime());
+}
+
+void QLuTimerHandler::advanceClock(qint64 ms)
+{
+    const qint64 i64Target = LuClock::currentMSecsSinceEpoch() + ms;
+    const auto moveTo = [](qint64 i64When) {
+        const qint64 i64Ahead = i64When - LuClock::currentMSecsSinceEpoch();
+        if (i64Ahead > 0)
+            LuClock::setOffsetMSecs(LuClock::offsetMSecs() + i64Ahead);
+    };
+    while (!m_expiryIndex.isEmpty() && m_expiryIndex.firstKey() <= i64Target) {
+        const qint64 i64Expiry = m_expiryIndex.firstKey();
+        QLuTimer* pTimer = m_expiryIndex.first();
+        moveTo(i64Expiry);
+        pTimer->emitTimeout();
+        // Each round delivers only what was queued when it began; a time-out's work passes
+        // through a few queued hops (data point, control layer) before it is done.
+        for (int round = 0; round < cDeliveryRounds; ++round)
+            QCoreApplication::sendPostedEvents();
+        // A periodic timer of no interval would be due at the same instant for ever.
+        if (!m_expiryIndex.isEmpty() && m_expiryIndex.first() == pTimer && m_expiryIndex.firstKey() == i64Expiry)
+            break;
+    }
+    moveTo(i64Target);
 }
 
 QLuTime::QLuTime()

@@ -73,6 +73,12 @@ public:
     static QTime currentTime();
     static qint64 msecsFromNow(const QDateTime& dateTime);
 
+    // Moves the program's clock forward by ms. Every timer that falls due on the way
+    // expires at its own instant, in the order of the expiries, and the events it posts
+    // are delivered before the clock moves on, so that what a time-out restarts runs from
+    // there. The machine's clock and the timers' wall-clock waits are not touched.
+    void advanceClock(qint64 ms);
+
 private:
     QMultiMap<qint64, QLuTimer*> m_expiryIndex;
     QHash<QLuTimer*, qint64> m_timerIndex;

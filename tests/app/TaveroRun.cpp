@@ -41,10 +41,16 @@ bool TaveroRun::boStart()
     static const QString started = QStringLiteral("GUI started (thread: 0x");
     // The log file grows from start to start.
     const int before = int(log().count(started));
+    // A program started again starts with its clock unmoved.
+    QFile::remove(path("clock"));
+    m_i64ClockMoved = 0;
     m_process.reset(new QProcess);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TAVERO_TEST_CLOCK_FILE"), path("clock"));
     m_process->setProcessEnvironment(env);
+    // What the program writes beside itself (its screen grabs) stays in its folder.
+    m_process->setWorkingDirectory(m_dir.path());
     m_process->start(QStringLiteral(TAVERO_BINARY), {QStringLiteral("-P") + m_dir.path()});
     if (!m_process->waitForStarted(30000))
         return false;
@@ -66,4 +72,16 @@ bool TaveroRun::boStopWith(int sig)
     if (::kill(pid_t(m_process->processId()), sig) != 0 || !m_process->waitForFinished(30000))
         return false;
     return m_process->exitStatus() == QProcess::NormalExit && m_process->exitCode() == 1;
+}
+
+bool TaveroRun::boMoveClock(qint64 ms)
+{
+    m_i64ClockMoved += ms;
+    QFile clock(path("clock"));
+    if (!clock.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    clock.write(QByteArray::number(m_i64ClockMoved));
+    clock.close();
+    const QString done = QStringLiteral("test clock: moved by %1 ms to +%2 ms").arg(ms).arg(m_i64ClockMoved);
+    return QTest::qWaitFor([&] { return log().contains(done); }, 30000);
 }

@@ -24,10 +24,14 @@ public:
     bool boStart();
     // Sends the signal; true when the program then ended with exit code 1.
     bool boStopWith(int sig);
+    // Moves the program's clock on by ms (the program's test clock hook), its timers
+    // falling due on the way; true once the program has done so.
+    bool boMoveClock(qint64 ms);
 
 private:
     QTemporaryDir m_dir;
     QScopedPointer<QProcess> m_process;
+    qint64 m_i64ClockMoved = 0;
 };
 
 #endif

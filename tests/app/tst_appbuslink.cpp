@@ -165,13 +165,14 @@ void TestAppBusLink::configuredValuesAndWrites()
     QCOMPARE(m_run->log().count(QStringLiteral("Channel %1 nicht konfiguriert").arg(cSystemChannel)), 0);
 
     // The time goes out once a minute as a write of index 3 to the bus access unit.
+    QVERIFY(m_run->boMoveClock(61000));
     const QByteArray write = m_peer->waitForFrame(
         [](const QByteArray& f) {
             const QByteArray p = BauTestPeer::payload(f);
             return BauTestPeer::u8Service(f) == 5 && BauTestPeer::u8Destination(f) == BauTestPeer::s_ucBauAddress
                 && BauTestPeer::u8At(p, 1) == cSystemChannel && BauTestPeer::u8At(p, 2) == 3;
         },
-        0, 90000);
+        0, 10000);
     QVERIFY2(!write.isEmpty(), "no time write");
     QVERIFY(BauTestPeer::boFrameSound(write));
     QCOMPARE(BauTestPeer::u8Source(write), quint8(BauTestPeer::s_ucDisplayAddress | 1));

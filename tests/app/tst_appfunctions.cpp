@@ -25,8 +25,17 @@ private slots:
     void functionOnTheBus_data();
     void functionOnTheBus();
     void textValueDisplayTakesBusValues();
+    void knobStepsOnTheBus_data();
+    void knobStepsOnTheBus();
+    void confirmationEndsConfirmedWrites_data();
+    void confirmationEndsConfirmedWrites();
 
 private:
+    // Starts the program with the function as its start function and waits for its focus.
+    void startWith(const QByteArray& record, const QString& className);
+    // The display program's data-point writes on the function's channel from frame number
+    // from on; confirmed ones are left out when withConfirmed is false.
+    QList<QByteArray> functionWrites(int from, bool withConfirmed) const;
     // Waits until the log holds the text n times.
     bool boWaitForLog(const QString& text, int n = 1);
     // The next write of the switch object from frame number from on.
@@ -232,15 +241,9 @@ void TestAppFunctions::functionOnTheBus()
     QFETCH(int, index);
     QFETCH(QByteArray, bytes);
 
-    m_peer->setAutoConfirm(true);
-    m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()},
-                         {cListChannel, listRecord()},
-                         {cSwitchChannel, record}});
-    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
-    QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+    startWith(record, className);
     // The start function leaves its list: its parent reads as none.
-    QVERIFY(boWaitForLog(QStringLiteral("on channel  21 (Id:     5, ParentId: 65535, Pos:   0, %1)").arg(className)));
-    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: %1 ").arg(className)));
+    QVERIFY(m_run->log().contains(QStringLiteral("on channel  21 (Id:     5, ParentId: 65535, Pos:   0, %1)").arg(className)));
 
     const int from = m_peer->frames().size();
     const quint8 knobIndex = action == enActionTurn ? BauTestPeer::enKnobIndexTurn : BauTestPeer::enKnobIndexPush;
@@ -259,11 +262,9 @@ void TestAppFunctions::functionOnTheBus()
     if (!bytes.isEmpty())
         QCOMPARE(BauTestPeer::payload(write).mid(3), bytes);
     QVERIFY(boWaitForLog(QStringLiteral("Tx-Dpt: Model: '%1'").arg(className)));
-    // The peer's confirmation of the write comes back as a value of the same object.
-    const QString received = QStringLiteral("Rx-Dpt: Model: '%1', Ch: 21, Idx: %2").arg(className).arg(index);
-    QVERIFY(boWaitForLog(received));
 
     // A value from the bus repaints the function's view.
+    const QString received = QStringLiteral("Rx-Dpt: Model: '%1', Ch: 21, Idx: %2").arg(className).arg(index);
     const int rx = int(m_run->log().count(received));
     const int paints = int(m_run->log().count(QStringLiteral(" View=")));
     const QByteArray other(1, char(BauTestPeer::u8At(BauTestPeer::payload(write), 3) == 1 ? 0 : 1));
@@ -294,6 +295,224 @@ void TestAppFunctions::textValueDisplayTakesBusValues()
     QTest::qWait(500);
     for (int i = from; i < m_peer->frames().size(); ++i)
         QVERIFY(BauTestPeer::u8At(BauTestPeer::payload(m_peer->frames().at(i)), 1) != cSwitchChannel);
+}
+
+namespace {
+QByteArray absDimmRecord(u8_t cfg2, u8_t incType)
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return *QLuAbsDimmSwitchModel::pBuildConfig(builder, &r, 0xC007, cPrimaryGuiId, cListGuiId, 0, 1, enPixNone,
+                                                enPixNone, enPixNone, QStringLiteral("Decke"), QStringLiteral("On"),
+                                                QStringLiteral("Off"), QStringLiteral("Dimmen"), 8, cfg2, incType);
+}
+
+QByteArray jalousieRecord(u16_t appId, u8_t cfg)
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return *QLuJalousieModel::pBuildConfig(builder, &r, appId, cPrimaryGuiId, cListGuiId, 0, 4, QStringLiteral("Sued"),
+                                           QStringLiteral("Fct"), QStringLiteral("Up"), QStringLiteral("StepUp"),
+                                           QStringLiteral("Stop"), QStringLiteral("StepDown"), QStringLiteral("Down"),
+                                           cfg, enPixNone, enPixNone);
+}
+
+// Shown 0 to 100 % in steps of 10 on a byte of 0 to 255.
+QByteArray scaledWertSenderRecord()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return QLuWertSenderModel::pBuildConfig(builder, r, 0xC009, cPrimaryGuiId, cListGuiId, 0, enColorScheme_t(2), 5049,
+                                            QStringLiteral("Sollwert"), QStringLiteral("Einstellen"),
+                                            QStringLiteral("Wert setzen"), 0, 0, 0, 255, 0, 100, 10,
+                                            QStringLiteral("%"), 15005);
+}
+
+// Knob moves sent back to back: 1 a detent right, -1 left, 0 a press and release.
+using KnobMoves = QList<int>;
+// One step: the moves, then the writes they send (data-point index and value byte).
+struct KnobStep
+{
+    KnobMoves moves;
+    QList<QPair<int, int>> writes;
+};
+using KnobSteps = QList<KnobStep>;
+
+const int R = 1;
+const int L = -1;
+const int P = 0;
+
+// Every detent of a run in one direction, one step each.
+KnobSteps detents(int move, int index, const QList<int>& values)
+{
+    KnobSteps steps;
+    for (const int value : values)
+        steps.append(KnobStep{KnobMoves{move}, {{index, value}}});
+    return steps;
+}
+
+QByteArray knobMoveFrame(int move)
+{
+    return move == 0 ? QByteArray() : BauTestPeer::turnFrame(move);
+}
+}
+
+Q_DECLARE_METATYPE(KnobSteps)
+
+void TestAppFunctions::startWith(const QByteArray& record, const QString& className)
+{
+    m_peer->setAutoConfirm(true);
+    m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()},
+                         {cListChannel, listRecord()},
+                         {cSwitchChannel, record}});
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
+    QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+    // The loading message stays for the operation time-out.
+    QVERIFY(m_run->boMoveClock(20000));
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: %1 ").arg(className)));
+}
+
+QList<QByteArray> TestAppFunctions::functionWrites(int from, bool withConfirmed) const
+{
+    QList<QByteArray> out;
+    const QList<QByteArray>& frames = m_peer->frames();
+    for (int i = from; i < frames.size(); ++i) {
+        const QByteArray p = BauTestPeer::payload(frames.at(i));
+        if (BauTestPeer::boDataPointWrite(frames.at(i)) && BauTestPeer::u8At(p, 1) == cSwitchChannel
+            && (withConfirmed || (BauTestPeer::u8At(p, 0) & 0x20) == 0))
+            out.append(p);
+    }
+    return out;
+}
+
+void TestAppFunctions::knobStepsOnTheBus_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("className");
+    // Auto-confirming objects follow their writes with a confirmed repetition of the same
+    // value; only the writes themselves are steps.
+    QTest::addColumn<bool>("withConfirmed");
+    QTest::addColumn<KnobSteps>("steps");
+
+    // The absolute dimmer in direct operation dims on index 3 and switches on index 2.
+    const KnobSteps toggleOn{{{P}, {{2, 1}}}};
+    QTest::newRow("absolute dimmer, Inc 16, Code 3")
+        << absDimmRecord(3 << 5, 16) << "QLuAbsDimmSwitchModel" << false
+        << detents(R, 3, {16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240, 255})
+               + detents(L, 3, {239, 223, 207, 191, 175, 159, 143, 127, 111, 95, 79, 63, 47, 31, 15, 0}) + toggleOn;
+    QTest::newRow("absolute dimmer, Inc 16, Code 0")
+        << absDimmRecord(0, 16) << "QLuAbsDimmSwitchModel" << false
+        << detents(R, 3, {64, 128, 192, 255}) + detents(L, 3, {191, 127, 63, 0}) + toggleOn;
+    QTest::newRow("absolute dimmer, Inc 10, Code 3")
+        << absDimmRecord(3 << 5, 10) << "QLuAbsDimmSwitchModel" << false
+        << detents(R, 3, {26, 52, 78, 104, 130, 156, 181, 206, 231, 255})
+               + detents(L, 3, {230, 205, 180, 154, 128, 102, 76, 50, 24, 0}) + toggleOn;
+    // Step code 3: brighter 8 + 3, darker 3. A change of direction first only clears the
+    // mark; the next detent in the new direction sends.
+    QTest::newRow("relative dimmer") << relDimmRecord() << "QLuRelDimmSwitchModel" << true
+                                     << KnobSteps{{{R}, {{3, 11}}},
+                                                  {{R}, {{3, 11}}},
+                                                  {{R, L}, {{3, 11}}},
+                                                  {{L}, {{3, 3}}},
+                                                  {{L}, {{3, 3}}},
+                                                  {{R}, {}},
+                                                  {{R}, {{3, 11}}},
+                                                  {{P}, {{2, 1}}}};
+    // The dialog opens at stop; the knob walks move up, step up, stop, step down, move down
+    // and stops at either end. Move on index 2 (0 up, 1 down), step/stop on index 3.
+    const KnobSteps slats{{{P}, {{3, 0}}},         {{L}, {}},           {{P}, {{3, 0}}}, {{L}, {}},
+                          {{P}, {{2, 0}}},         {{L}, {}},           {{P}, {{2, 0}}}, {{R, R, R}, {}},
+                          {{P}, {{3, 1}}},         {{R}, {}},           {{P}, {{2, 1}}}, {{R}, {}},
+                          {{P}, {{2, 1}}}};
+    QTest::newRow("blinds") << jalousieRecord(0xC008, 0) << "QLuJalousieModel" << true << slats;
+    QTest::newRow("blinds with icons") << jalousieRecord(0xC013, 0) << "QLuJalousie2Model" << true << slats;
+    // A roller blind has move up, stop and move down only.
+    QTest::newRow("roller blind") << jalousieRecord(0xC008, 0x08) << "QLuJalousieModel" << true
+                                  << KnobSteps{{{P}, {{3, 0}}}, {{L}, {}},      {{P}, {{2, 0}}},
+                                               {{L}, {}},       {{P}, {{2, 0}}}, {{R, R}, {}},
+                                               {{P}, {{2, 1}}}, {{R}, {}},       {{P}, {{2, 1}}}};
+    // Shown 0..100 in steps of 10 on 0..255, rounded half up; at the top nothing more is
+    // sent; a press at the maximum goes to the minimum.
+    QTest::newRow("value sender") << scaledWertSenderRecord() << "QLuWertSenderModel" << false
+                                  << detents(R, 2, {26, 51, 77, 102, 128, 153, 179, 204, 230, 255})
+                                         + KnobSteps{{{R}, {}}, {{P}, {{2, 0}}}};
+}
+
+void TestAppFunctions::knobStepsOnTheBus()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, className);
+    QFETCH(bool, withConfirmed);
+    QFETCH(KnobSteps, steps);
+
+    startWith(record, className);
+    const int from = m_peer->frames().size();
+    QList<QPair<int, int>> expected;
+    for (int n = 0; n < steps.size(); ++n) {
+        const KnobStep& step = steps.at(n);
+        QByteArray wire;
+        for (const int move : step.moves) {
+            if (move == 0)
+                wire += BauTestPeer::stuff(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1))
+                    + BauTestPeer::stuff(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
+            else
+                wire += BauTestPeer::stuff(knobMoveFrame(move));
+        }
+        m_peer->sendWire(wire);
+        expected += step.writes;
+        QVERIFY2(QTest::qWaitFor([&] { return functionWrites(from, withConfirmed).size() >= expected.size(); }, 20000),
+                 qPrintable(QStringLiteral("step %1: no write").arg(n)));
+    }
+    // Nothing follows behind the last step.
+    QTest::qWait(300);
+    QList<QPair<int, int>> sent;
+    for (const QByteArray& p : functionWrites(from, withConfirmed)) {
+        QCOMPARE(p.size(), 4);
+        sent.append({BauTestPeer::u8At(p, 2), BauTestPeer::u8At(p, 3)});
+    }
+    QCOMPARE(sent, expected);
+}
+
+void TestAppFunctions::confirmationEndsConfirmedWrites_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("move");
+    // The absolute dimmer's brightness follows its write with a confirmed one 250 ms later;
+    // every dimming step of the relative dimmer is a confirmed write.
+    QTest::newRow("absolute dimmer") << absDimmRecord(3 << 5, 16) << "QLuAbsDimmSwitchModel" << R;
+    QTest::newRow("relative dimmer") << relDimmRecord() << "QLuRelDimmSwitchModel" << R;
+}
+
+// The bus access unit confirms without value bytes; the confirmed write is over: it is not
+// sent again, nothing fails, and the confirmation is no value of the object.
+void TestAppFunctions::confirmationEndsConfirmedWrites()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, className);
+    QFETCH(int, move);
+
+    startWith(record, className);
+    const int from = m_peer->frames().size();
+    m_peer->sendFrame(knobMoveFrame(move));
+    QVERIFY(m_run->boMoveClock(300));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const QByteArray& p : functionWrites(from, true))
+                if (BauTestPeer::u8At(p, 0) & 0x20)
+                    return true;
+            return false;
+        },
+        20000));
+    QVERIFY(boWaitForLog(QStringLiteral("customEvent: Rx write.confirm: m_enState: 3, Ch: 21")));
+    const int writes = int(functionWrites(from, true).size());
+    // Beyond the time a write without confirmation takes to fail.
+    QVERIFY(m_run->boMoveClock(7000));
+    QCOMPARE(int(functionWrites(from, true).size()), writes);
+    const QString log = m_run->log();
+    QVERIFY(!log.contains(QStringLiteral("EV_DPT_TIMEOUT m_enState: 3")));
+    QVERIFY(!log.contains(QStringLiteral("DPT_RelDimm: no confirmation")));
+    QVERIFY(!log.contains(QStringLiteral("Fehler beim Setzen des Datenpunktes")));
 }
 
 QTEST_GUILESS_MAIN(TestAppFunctions)

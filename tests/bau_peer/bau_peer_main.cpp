@@ -18,7 +18,7 @@ const char* const cUsage =
     "  turn <steps>          push 1|0          menu 1|0\n"
     "  frame <bytes>         a whole frame as given, stuffed (CRC not added)\n"
     "  wire <bytes>          bytes on the wire as given\n"
-    "  confirm on|off        confirm every data-point write\n"
+    "  confirm on|off        confirm every data-point write that asks for it\n"
     "  quit\n"
     "every frame of the display program is printed as it arrives.\n";
 

@@ -138,12 +138,18 @@ QByteArray BauTestPeer::configFrame(quint8 channel, const QByteArray& record)
 QByteArray BauTestPeer::confirmationFrame(const QByteArray& writeFrame)
 {
     const QByteArray p = payload(writeFrame);
-    return valueFrame(u8At(p, 1), u8At(p, 2), p.mid(3), 0x14);
+    return valueFrame(u8At(p, 1), u8At(p, 2), QByteArray(), 0x14);
 }
 
 QByteArray BauTestPeer::turnFrame(int steps)
 {
     return knobFrame(enKnobIndexTurn, quint8(steps >= 0 ? steps : 256 + steps));
+}
+
+bool BauTestPeer::boDataPointWrite(const QByteArray& frame)
+{
+    return u8Service(frame) == (enServiceDataIo & 0x0F) && u8Destination(frame) == s_ucBauAddress
+        && (u8At(payload(frame), 0) & 0x01) == 0;
 }
 
 bool BauTestPeer::boFrameSound(const QByteArray& frame)
@@ -262,10 +268,8 @@ void BauTestPeer::onReadyRead()
             m_Collect.clear();
             m_Frames.append(received);
             emit frameReceived(received);
-            const QByteArray p = payload(received);
-            // Writes and responses (primitive without the read bit) get their confirmation.
-            if (m_boAutoConfirm && u8Service(received) == 5 && u8Destination(received) == s_ucBauAddress
-                && (u8At(p, 0) & 0x01) == 0)
+            // A write that asks for confirmation (primitive bit 0x20) gets it.
+            if (m_boAutoConfirm && boDataPointWrite(received) && (u8At(payload(received), 0) & 0x20) != 0)
                 sendFrame(confirmationFrame(received));
         } else if (b == cEsc) {
             m_boEscape = true;

@@ -66,7 +66,8 @@ public:
     static QByteArray systemRecord(quint8 day = 100, quint8 night = 50, quint8 layout = 0);
     // A loopback port that nothing listens on at the moment.
     static quint16 u16FreePort();
-    // The confirmation (primitive 0x14) of a data-point write the display program sent.
+    // The confirmation of a data-point write the display program sent, as the bus access
+    // unit gives it: primitive 0x14, the write's channel and index, no value bytes.
     static QByteArray confirmationFrame(const QByteArray& writeFrame);
     // Turn steps: positive to the right, negative to the left, 0 stop.
     static QByteArray turnFrame(int steps);
@@ -77,6 +78,8 @@ public:
         return index >= 0 && index < bytes.size() ? quint8(bytes.at(index)) : 0;
     }
     static bool boFrameSound(const QByteArray& frame);
+    // A data-point write or response of the display program to the bus access unit.
+    static bool boDataPointWrite(const QByteArray& frame);
     static quint8 u8Destination(const QByteArray& frame) { return u8At(frame, 0); }
     static quint8 u8Source(const QByteArray& frame) { return u8At(frame, 1); }
     static quint8 u8Service(const QByteArray& frame) { return u8At(frame, 2) & 0x0F; }
@@ -103,7 +106,8 @@ public:
     // the frame, or an empty array when none came in time.
     QByteArray waitForFrame(const std::function<bool(const QByteArray&)>& match, int from = 0,
                             int timeoutMs = 20000);
-    // Answers every data-point write of the display program with its confirmation.
+    // Answers every data-point write of the display program that asks for confirmation
+    // with its confirmation.
     void setAutoConfirm(bool boOn) { m_boAutoConfirm = boOn; }
 
 signals:

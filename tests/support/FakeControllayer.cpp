@@ -3,12 +3,13 @@
 #include <QCoreApplication>
 
 #include "ipc/LuDataPointEvents.h"
+#include "util/LuClock.h"
 
 bool FakeControllayer::event(QEvent* pEvent)
 {
     if (pEvent->type() < QEvent::User)
         return QObject::event(pEvent);
-    Sent entry{int(pEvent->type()), -1, -1, QByteArray(), {}};
+    Sent entry{int(pEvent->type()), -1, -1, QByteArray(), {}, LuClock::currentMSecsSinceEpoch()};
     if (const auto* pDpt = dynamic_cast<const QDataPointEvent*>(pEvent)) {
         entry.channel = pDpt->u8GetChannel();
         entry.index = pDpt->u8GetDptIndex();

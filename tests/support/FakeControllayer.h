@@ -22,6 +22,8 @@ public:
         int index;
         QByteArray data;
         EMIB::DPTOperationFlags flags;
+        // The program's clock when it arrived, in ms since 1970.
+        qint64 at;
     };
 
     bool event(QEvent* pEvent) override;

@@ -20,11 +20,14 @@ private slots:
     void closedWriterReadsZero();
     void noDataWithinWait();
     void fifoWithoutPreloadKeepsWaiting();
+    void failuresArePaced_data();
+    void failuresArePaced();
     void deviceThatCannotBeOpened();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
-    void start(bool preload);
+    // divisor: KRO1_TIME_DIVISOR, by which the tool shortens its waits.
+    void start(bool preload, int divisor = 50);
     QString openLine() const { return QStringLiteral("open ") + path("kro1_i2c"); }
     QByteArray output();
 
@@ -58,12 +61,12 @@ void TestI2cTest::cleanup()
 
 // The tool's open waits for a writer; the writer stays open, so that reads return
 // data or block, until a test closes it.
-void TestI2cTest::start(bool preload)
+void TestI2cTest::start(bool preload, int divisor)
 {
     QProcessEnvironment env = preload ? preloadEnvironment(path("kro1_i2c"), path("i2c.rec"))
                                       : QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KRO1_I2C_DEVICE"), path("kro1_i2c"));
-    env.insert(QStringLiteral("KRO1_TIME_DIVISOR"), QStringLiteral("50"));
+    env.insert(QStringLiteral("KRO1_TIME_DIVISOR"), QString::number(divisor));
     m_tool.reset(new QProcess);
     m_tool->setProcessEnvironment(env);
     m_tool->start(QStringLiteral(KRO1_I2C_TEST_BINARY), QStringList());
@@ -159,6 +162,42 @@ void TestI2cTest::fifoWithoutPreloadKeepsWaiting()
     QVERIFY2(output().startsWith("unable to clear buffer: " + QFile::encodeName(path("kro1_i2c")) + '\n'),
              m_out.constData());
     QVERIFY(!output().contains("read returns length"));
+    QVERIFY(m_tool->state() == QProcess::Running);
+}
+
+void TestI2cTest::failuresArePaced_data()
+{
+    QTest::addColumn<bool>("preload");
+    QTest::addColumn<bool>("endOfInput");
+    QTest::addColumn<QByteArray>("line"); // what the tool writes at each failure
+    QTest::newRow("end of input") << true << true << QByteArray("read returns length 0\n");
+    QTest::newRow("positioning refused") << false << false << QByteArray("unable to set the file position");
+}
+
+// A failure that would come back at once is followed by the board's pause of a second,
+// so that the tool does not spin: within 2.5 s at most four of them.
+void TestI2cTest::failuresArePaced()
+{
+    QFETCH(bool, preload);
+    QFETCH(bool, endOfInput);
+    QFETCH(QByteArray, line);
+
+    start(preload, 1);
+    QCOMPARE(::write(m_writer, "\x33", 1), ssize_t(1));
+    if (endOfInput) {
+        QTRY_VERIFY_WITH_TIMEOUT(output().contains("data = 33 \n"), 30000);
+        ::close(m_writer);
+        m_writer = -1;
+    }
+    QByteArray texts;
+    const auto count = [&] {
+        texts += endOfInput ? m_tool->readAllStandardOutput() : m_tool->readAllStandardError();
+        return texts.count(line);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(count() >= 1, 30000);
+    QTest::qWait(2500);
+    const qsizetype seen = count();
+    QVERIFY2(seen >= 2 && seen <= 4, qPrintable(QStringLiteral("%1 failures in 2.5 s").arg(seen)));
     QVERIFY(m_tool->state() == QProcess::Running);
 }
 

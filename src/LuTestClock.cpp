@@ -1,0 +1,41 @@
+#include "LuTestClock.h"
+
+#include <QFile>
+
+#include "qtx/LuTimerDateTime.h"
+#include "util/LuLog.h"
+
+namespace {
+const int cPollMs = 20;
+}
+
+QLuTestClock* QLuTestClock::pCreateFromEnvironment(QObject* parent)
+{
+    const QString path = qEnvironmentVariable("TAVERO_TEST_CLOCK_FILE");
+    return path.isEmpty() ? nullptr : new QLuTestClock(path, parent);
+}
+
+QLuTestClock::QLuTestClock(const QString& path, QObject* parent)
+    : QObject(parent)
+    , m_strPath(path)
+{
+    LU_LOG(enLogItemTime, enLogModeWarning, QStringLiteral("test clock: moved by the file %1").arg(path));
+    connect(&m_poll, &QTimer::timeout, this, &QLuTestClock::poll);
+    m_poll.start(cPollMs);
+}
+
+void QLuTestClock::poll()
+{
+    QFile file(m_strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    bool boOk = false;
+    const qint64 i64Wanted = file.readAll().trimmed().toLongLong(&boOk);
+    if (!boOk || i64Wanted <= m_i64Moved)
+        return;
+    const qint64 i64Step = i64Wanted - m_i64Moved;
+    m_i64Moved = i64Wanted;
+    QLuTimerHandler::pGetTimerHandler()->advanceClock(i64Step);
+    LU_LOG(enLogItemTime, enLogModeWarning,
+           QStringLiteral("test clock: moved by %1 ms to +%2 ms").arg(i64Step).arg(i64Wanted));
+}

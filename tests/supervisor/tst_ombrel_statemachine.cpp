@@ -1,0 +1,93 @@
+#include "cstatemachine.h"
+#include "supervisor/MessageCapture.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The state machine driven by its own events, posted by the test and delivered
+// without an event loop, so that what is queued together is handled together,
+// every time.
+class TestOmbrelStateMachine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void secondErrorOfOneStopIsDropped();
+
+private:
+    QString path(const char* pName) const { return m_dir.filePath(QLatin1String(pName)); }
+
+    QTemporaryDir m_dir;
+};
+
+namespace {
+const quint16 s_u16Port = 1754;
+// Records of level 2 and up: the restart record is one.
+const quint8 s_u8LogLevel = 3;
+
+bool portFree()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, s_u16Port);
+}
+
+// Delivers what is queued, also what is posted while delivering.
+void deliver(QObject* pReceiver)
+{
+    for (int round = 0; round < 8; ++round)
+        QCoreApplication::sendPostedEvents(pReceiver);
+}
+
+void post(QObject* pReceiver, CStateMachine::MessageType_t type)
+{
+    QCoreApplication::postEvent(pReceiver, new QEvent(QEvent::Type(type)));
+}
+} // namespace
+
+void TestOmbrelStateMachine::init()
+{
+    QVERIFY(m_dir.isValid());
+    for (int i = 0; i < 50 && !portFree(); ++i)
+        QTest::qWait(200);
+    if (!portFree())
+        QSKIP("port 1754 on 127.0.0.1 is taken by another process");
+    // The stand-in never reports ready: every report here is the test's.
+    QFile plan(path("plan"));
+    QVERIFY(plan.open(QIODevice::WriteOnly | QIODevice::Text));
+    plan.write("silent\nsilent\nsilent\n");
+    QFile watchdog(path("wd"));
+    QVERIFY(watchdog.open(QIODevice::WriteOnly));
+    qputenv("OMBREL_STANDIN_DIR", QFile::encodeName(m_dir.path()));
+}
+
+// One crash raises a process error and a socket error at once. The first stops
+// the run and starts the next; the second must not reach the new start, where
+// an error means giving up.
+void TestOmbrelStateMachine::secondErrorOfOneStopIsDropped()
+{
+    MessageCapture capture;
+    sOmbrelSettings_t settings;
+    settings.strWatchDogDevice = path("wd");
+    settings.i32StopWaitMs = 5000;
+    {
+        CStateMachine machine(QStringLiteral(OMBREL_STANDIN_PATH), s_u8LogLevel, settings);
+        deliver(&machine);
+        post(&machine, CStateMachine::MSG_EVENT_APP_READY);
+        deliver(&machine);
+        post(&machine, CStateMachine::MSG_EVENT_ERROR);
+        post(&machine, CStateMachine::MSG_EVENT_ERROR);
+        deliver(&machine);
+
+        QCOMPARE(capture.texts(QtDebugMsg).filter(QStringLiteral("Neustart der Applikation")).size(), 2);
+        QVERIFY(!capture.texts(QtWarningMsg).contains(QStringLiteral("ombrel end")));
+        QVERIFY(capture.texts(QtDebugMsg).filter(QStringLiteral("bereits 4 mal")).isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestOmbrelStateMachine)
+#include "tst_ombrel_statemachine.moc"
