@@ -45,4 +45,5 @@ printf '%s' "$phases"
 # CTest's summary once more, from the line of passed tests on, so that it stays last.
 echo
 sed -n '/tests passed, /,$p' $build/ctest.log
-exit "$(cat $build/ctest.rc)"
+# No status written means CTest did not finish: a failure.
+exit "$(cat $build/ctest.rc 2>/dev/null || echo 1)"
