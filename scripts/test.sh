@@ -1,22 +1,49 @@
 #!/bin/sh
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every fuzz target for a bounded time (FUZZ_SECONDS each, 20 by default) and then
-# every test. The output ends with CTest's summary.
+# Installs what is missing, builds once with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the fuzz targets from the same objects), runs every fuzz
+# target for a bounded time (FUZZ_SECONDS each, 20 by default) and then every test.
+# The output ends with the time of each phase and CTest's summary.
 set -e
 cd "$(dirname "$0")/.."
+build=build-ci
+phase_start=$(date +%s)
+phases=""
+# Ends the running phase under its name and starts the next.
+phase_done() {
+    now=$(date +%s)
+    phases="${phases}$(printf '  %-8s %5d s' "$1" $((now - phase_start)))
+"
+    phase_start=$now
+}
+
 sh scripts/deps.sh
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVERO_SANITIZE=ON -DTAVERO_WERROR=ON >/dev/null
-cmake --build build-asan
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVERO_FUZZ=ON -DTAVERO_WERROR=ON \
-    -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz
-for target in build-fuzz/fuzz/fuzz_*; do
+phase_done install
+
+cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DTAVERO_FUZZ=ON -DTAVERO_WERROR=ON >/dev/null
+cmake --build $build
+phase_done build
+
+for target in $build/fuzz/fuzz_*; do
     [ -f "$target" ] && [ -x "$target" ] || continue
-    echo "fuzzing $(basename "$target") for ${FUZZ_SECONDS:-20} s"
-    mkdir -p "build-fuzz/corpus/$(basename "$target")"
+    name=$(basename "$target")
+    echo "fuzzing $name for ${FUZZ_SECONDS:-20} s"
+    mkdir -p "$build/corpus/$name"
     "$target" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=1 \
-        "build-fuzz/corpus/$(basename "$target")" 2>"build-fuzz/$(basename "$target").log" \
-        || { tail -50 "build-fuzz/$(basename "$target").log"; exit 1; }
-    tail -3 "build-fuzz/$(basename "$target").log"
+        "$build/corpus/$name" 2>"$build/$name.log" \
+        || { tail -50 "$build/$name.log"; exit 1; }
+    tail -3 "$build/$name.log"
 done
-ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+phase_done fuzz
+
+{ ctest --test-dir $build --output-on-failure -j "$(nproc)"; echo $? >$build/ctest.rc; } 2>&1 | tee $build/ctest.log
+phase_done tests
+
+echo
+echo "time of each phase on $(nproc) cores:"
+printf '%s' "$phases"
+# CTest's summary once more, from the line of passed tests on, so that it stays last.
+echo
+sed -n '/tests passed, /,$p' $build/ctest.log
+# No status written means CTest did not finish: a failure.
+exit "$(cat $build/ctest.rc 2>/dev/null || echo 1)"

@@ -16,8 +16,9 @@ typedef qint16 i16_t;
 typedef quint32 u32_t;
 typedef qint32 i32_t;
 
-// The numbers travel in configuration records and logs: never renumber.
-enum DPTTyp_t
+// The numbers travel in configuration records and logs: never renumber. The fixed
+// underlying type makes any number from a record a valid value that the checks can refuse.
+enum DPTTyp_t : int
 {
     eDPT_u8_t = 0,
     eDPT_i8_t = 1,

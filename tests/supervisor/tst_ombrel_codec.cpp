@@ -376,7 +376,9 @@ void TestOmbrelCodec::parserRecords()
 
     const QStringList lstRecords = capture.texts(QtDebugMsg);
     QCOMPARE(lstRecords.size(), texts.size());
-    static const QRegularExpression s_record(QStringLiteral(R"(^cpduparser\.cpp\(\d+\) void CPDUParser::\w+\(const QByteArray&\) (.*) $)"));
+    // The signature is the compiler's: g++ writes "const QByteArray&", clang "const QByteArray &".
+    static const QRegularExpression s_record(
+        QStringLiteral(R"(^cpduparser\.cpp\(\d+\) void CPDUParser::\w+\(const QByteArray ?&\) (.*) $)"));
     for (int i = 0; i < texts.size(); ++i) {
         const QRegularExpressionMatch match = s_record.match(lstRecords.at(i));
         QVERIFY2(match.hasMatch(), qPrintable(lstRecords.at(i)));

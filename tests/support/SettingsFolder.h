@@ -1,14 +1,47 @@
 #ifndef SETTINGSFOLDER_H
 #define SETTINGSFOLDER_H
 
+#include <QFile>
+#include <QSettings>
 #include <QString>
+#include <QVariantMap>
+
+#include <utility>
 
 #include "util/LuSettings.h"
 
+// The board's files as settings that point into a test folder: the backlight is written
+// and read back through one file, so that every write passes its check at once.
+inline QVariantMap boardFileSettings(const QString& dir)
+{
+    const auto path = [&dir](const char* name) { return dir + QLatin1Char('/') + QLatin1String(name); };
+    return {{QStringLiteral("SystemModel/Backlight/strMaxBrightnessFile"), path("max_brightness")},
+            {QStringLiteral("SystemModel/Backlight/strBacklightWriteFile"), path("brightness")},
+            {QStringLiteral("SystemModel/Backlight/strBacklightReadFile"), path("brightness")},
+            {QStringLiteral("SystemModel/Backlight/u8RetryDelay_ms"), 0},
+            {QStringLiteral("SystemModel/strSerialNumberFile"), path("serialnumber")},
+            {QStringLiteral("SystemModel/strHardwareRevFile"), path("hardware")},
+            {QStringLiteral("SystemModel/strFirmwareVerFile"), path("firmware")}};
+}
+
 // Settings file and persistent-data file in a test folder, opened anew on next use, so
-// that a test never touches /tmp/Tavero.ini or the board's /cfg.
+// that a test never touches /tmp/Tavero.ini or the board's /cfg; the system model finds
+// the board's backlight files there instead of the machine's /sys.
 inline void useSettingsFolder(const QString& dir)
 {
+    {
+        QSettings ini(dir + QStringLiteral("/Tavero.ini"), QSettings::IniFormat);
+        const QVariantMap files = boardFileSettings(dir);
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            if (!ini.contains(it.key()))
+                ini.setValue(it.key(), it.value());
+        }
+    }
+    for (const auto& [name, content] : {std::pair{"/max_brightness", "260\n"}, std::pair{"/brightness", "0\n"}}) {
+        QFile file(dir + QLatin1String(name));
+        if (!file.exists() && file.open(QIODevice::WriteOnly))
+            file.write(content);
+    }
     setIniPath(dir);
     resetIniSettings();
     setPersistentFolder(dir);

@@ -460,7 +460,8 @@ void TestLogHandler::logPrintfCutsAndFormats()
     LU_LOGF(enLogItemAppl, enLogModeSysInfo, "%s", big.constData());
     LU_LOGF(enLogItemAppl, enLogModeSysInfo, "%d-%s-%04x", 5, "\xc3\xa4", 0xab);
     const char* noFormat = nullptr;
-    QLuLogger::logPrintf(LU_POS, enLogItemAppl, enLogModeSysInfo, noFormat);
+    // With an argument, as a caller that forgot the format would pass one.
+    QLuLogger::logPrintf(LU_POS, enLogItemAppl, enLogModeSysInfo, noFormat, 1);
     const QStringList texts = queuedTexts();
     QCOMPARE(texts.size(), 3);
     QCOMPARE(texts[0], QString(8190, QLatin1Char('a')));

@@ -52,7 +52,8 @@ public:
     };
     Q_ENUM(enModelKind_t)
 
-    enum enFeature_t
+    // Fixed underlying type: a wrong feature is a value that boHasFeature can refuse.
+    enum enFeature_t : int
     {
         enFeatureFocus = 0,
         enFeaturePrimaryFunction = 1,

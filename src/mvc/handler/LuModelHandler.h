@@ -52,7 +52,8 @@ public:
     };
     Q_ENUM(enDisplayState_t)
 
-    enum enSpecialModel_tag
+    // Fixed underlying type: a wrong tag is a value that pGetSpecialModel can refuse.
+    enum enSpecialModel_tag : int
     {
         enSpecialModelSystem = 1,
         enSpecialModelFocused = 2,

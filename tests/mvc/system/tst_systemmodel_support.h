@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include "support/LogCapture.h"
+#include "support/SettingsFolder.h"
 #include "util/LuSettings.h"
 #include "mvc/system/LuSystemModel.h"
 
@@ -40,18 +41,7 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // The board's files point into the folder: the backlight is written and read back
-    // through one file, so that every write passes its check.
-    QVariantMap boardFiles() const
-    {
-        return {{QStringLiteral("SystemModel/Backlight/strMaxBrightnessFile"), path(QStringLiteral("max_brightness"))},
-                {QStringLiteral("SystemModel/Backlight/strBacklightWriteFile"), path(QStringLiteral("brightness"))},
-                {QStringLiteral("SystemModel/Backlight/strBacklightReadFile"), path(QStringLiteral("brightness"))},
-                {QStringLiteral("SystemModel/Backlight/u8RetryDelay_ms"), 0},
-                {QStringLiteral("SystemModel/strSerialNumberFile"), path(QStringLiteral("serialnumber"))},
-                {QStringLiteral("SystemModel/strHardwareRevFile"), path(QStringLiteral("hardware"))},
-                {QStringLiteral("SystemModel/strFirmwareVerFile"), path(QStringLiteral("firmware"))}};
-    }
+    QVariantMap boardFiles() const { return boardFileSettings(m_dir.path()); }
 
     // The next system model reads this settings file (holding exactly these values) and
     // uses the folder's persistent-data file.
