@@ -1,5 +1,8 @@
+#include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
+
+#include <functional>
 
 #include "support/BauTestPeer.h"
 #include "util/LuConfigBuilder.h"
@@ -16,6 +19,7 @@ private slots:
     void init();
     void cleanup();
     void knobWalksMenuAndLists();
+    void knobWalksSystemMenu();
 
 private:
     bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
@@ -110,6 +114,17 @@ QString focusOf(const char* className, const QString& name, GuiId_t id)
 {
     return QStringLiteral("SetFocus of: %1 '%2', Id: %3").arg(QLatin1String(className), name).arg(id);
 }
+
+// Focus records of one model, whatever language its title is in.
+int focusCount(const QString& log, const char* className, GuiId_t id)
+{
+    const QRegularExpression re(
+        QStringLiteral("SetFocus of: %1 '[^'\\n]*', Id: %2\\b").arg(QLatin1String(className)).arg(id));
+    int n = 0;
+    for (QRegularExpressionMatchIterator it = re.globalMatch(log); it.hasNext(); it.next())
+        ++n;
+    return n;
+}
 }
 
 void TestAppMenus::knobWalksMenuAndLists()
@@ -195,6 +210,71 @@ void TestAppMenus::knobWalksMenuAndLists()
     const int circleFocus = int(m_run->log().count(circleAtWohnen));
     press(BauTestPeer::enKnobIndexMenu);
     QVERIFY(boWaitForLog(circleAtWohnen, circleFocus + 1));
+    QVERIFY(m_run->process()->state() == QProcess::Running);
+}
+
+// The built-in system menu holds its device settings, the commissioning and the device lock;
+// the functions of commissioning, device lock and device settings are not part of the program
+// yet and only hold their places. The knob walks every entry that can be entered, passes over
+// the places, and the menu key brings it home; the knob stays alive all the way.
+void TestAppMenus::knobWalksSystemMenu()
+{
+    const GuiId_t systemMenu = 30;
+    const GuiId_t deviceSettings = 65533;
+    // After the 13 built-in messages and the status line: commissioning, the device lock list.
+    const GuiId_t deviceLockList = 60015;
+    m_peer->setAutoConfirm(true);
+    m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}});
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
+    QVERIFY(boWaitForLog(QStringLiteral("removeMessage 'enMsgTypeLoadingConfig'")));
+    QVERIFY(QTest::qWaitFor([&] { return focusCount(m_run->log(), "QLuGenericListModel", systemMenu) >= 1; }, 40000));
+
+    // Each step: the knob action, then the model that must hold the focus next.
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* className;
+        GuiId_t id;
+    };
+    const char* const generic = "QLuGenericListModel";
+    const char* const zoomed = "QLuListMenuModel";
+    const QList<Step> walk = {
+        {"release on System enters its first entry", [this] { press(BauTestPeer::enKnobIndexPush); }, generic,
+         deviceSettings},
+        {"right turn passes over commissioning", [this] { turn(1); }, zoomed, deviceLockList},
+        {"right turn at the end stays on the device lock", [this] { turn(1); }, zoomed, deviceLockList},
+        {"left turn passes over commissioning", [this] { turn(-1); }, generic, deviceSettings},
+        {"left turn at the start stays on the device settings", [this] { turn(-1); }, generic, deviceSettings},
+        {"a release on the device settings, nothing to enter; a right turn", [this] {
+             press(BauTestPeer::enKnobIndexPush);
+             turn(1);
+         }, zoomed, deviceLockList},
+        {"a release on the device lock, nothing to enter; a left turn", [this] {
+             press(BauTestPeer::enKnobIndexPush);
+             turn(-1);
+         }, generic, deviceSettings},
+        {"the menu key returns to System", [this] { press(BauTestPeer::enKnobIndexMenu); }, generic, systemMenu},
+        {"the menu key on System goes home: System again", [this] { press(BauTestPeer::enKnobIndexMenu); }, generic,
+         systemMenu},
+        {"the knob still enters System", [this] { press(BauTestPeer::enKnobIndexPush); }, generic, deviceSettings},
+    };
+    const int walkStart = int(m_run->log().size());
+    for (const Step& step : walk) {
+        const int before = focusCount(m_run->log(), step.className, step.id);
+        step.act();
+        QVERIFY2(QTest::qWaitFor([&] { return focusCount(m_run->log(), step.className, step.id) > before; }, 20000),
+                 step.what);
+    }
+    const QString log = m_run->log();
+    QVERIFY2(!log.contains(QStringLiteral("focused model without controller")), "a place holder took the focus");
+    QVERIFY(!log.contains(QStringLiteral("SetFocus of: QLuStdLocalModel")));
+    // From the start on, no controller refuses a focus notification; the walk itself leaves no
+    // developer's error at all (a place holder's blank row included).
+    QVERIFY(!log.contains(QStringLiteral("DEV_ERROR: wrong key 80")));
+    const QString walkLog = log.mid(walkStart);
+    QVERIFY2(!walkLog.contains(QStringLiteral("DEV_ERROR")),
+             qPrintable(walkLog.mid(walkLog.indexOf(QStringLiteral("DEV_ERROR")), 300)));
     QVERIFY(m_run->process()->state() == QProcess::Running);
 }
 

@@ -12,8 +12,9 @@ enum : int { cModePinLocked = 3 };
 
 void notifyParent(const QLuBasicModel* pModel, int key)
 {
+    // Only the controllers that keep a current entry take these; for the others they mean nothing.
     if (QLuBasicController* pParent = pModel->pGetParentController())
-        pParent->setVal(key, int(pModel->GetGuiId()), cNoSelector, true);
+        pParent->setVal(key, int(pModel->GetGuiId()), cNoSelector, false);
 }
 
 void logFocus(const char* pWhat, const QLuBasicModel* pModel, const QString& name)

@@ -5,7 +5,8 @@
 
 // A model of the standard configuration whose own class the program does not have yet:
 // it holds the place of the function in the menu tree (kind, AppId, GuiId, parent,
-// position) so that the tree checks and the look-ups see the complete standard set.
+// position) so that the tree checks and the look-ups see the complete standard set. It has
+// no controller and never takes the focus.
 class QLuStdLocalModel : public QLuBasicLocalModel
 {
     Q_OBJECT
@@ -15,6 +16,8 @@ public:
 
     enModelKind_t enGetModelKind() const override { return m_enKind; }
     const bool* pGetFeatureTable() const override { return m_aboFeatures; }
+    // The title of its row in a list: empty.
+    QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override;
 
 private:
     const enModelKind_t m_enKind;

@@ -123,30 +123,35 @@ enView_t QLuGenericListController::enGetListView() const
     return enViewGenericList;
 }
 
+void QLuGenericListController::stepCursor(int step)
+{
+    if (step > 0) {
+        if (m_u8CursorLine < cWindowLines)
+            ++m_u8CursorLine;
+        else
+            ++m_u8FirstRow;
+    } else if (m_u8CursorLine < 2) {
+        --m_u8FirstRow;
+    } else {
+        --m_u8CursorLine;
+    }
+}
+
 void QLuGenericListController::moveFocus(int step)
 {
     QLuBasicModel* pModel = pGetModel();
     if (!pModel)
         return;
-    QVariant answer;
-    const int n = pModel->value(enKeyChildCount, answer, cNoSelector, true).toInt();
     switch (step) {
     case 1:
-        if (int(m_u8CursorLine) + int(m_u8FirstRow) < n) {
-            if (m_u8CursorLine < cWindowLines)
-                ++m_u8CursorLine;
-            else
-                ++m_u8FirstRow;
-        }
+    case -1: {
+        // The cursor passes over entries that cannot take the focus; without one further on it stays.
+        const int target = iNextFocusable(iFocusPos() + step, step);
+        if (target >= 0)
+            while (iFocusPos() != target)
+                stepCursor(step);
         break;
-    case -1:
-        if (m_u8CursorLine < 2) {
-            if (m_u8FirstRow > 0)
-                --m_u8FirstRow;
-        } else {
-            --m_u8CursorLine;
-        }
-        break;
+    }
     default:
         Q_ASSERT_X(false, Q_FUNC_INFO, "false");
         break;
@@ -154,7 +159,7 @@ void QLuGenericListController::moveFocus(int step)
     // Also at either end: the current entry gets the focus again.
     QLuMvcServices* pServices = LuMvcProtocol::pServices();
     Q_ASSERT(NULL != pServices);
-    if (QLuBasicModel* pEntry = pModel->pGetChildByPos(u8_t(iFocusPos())))
+    if (QLuBasicModel* pEntry = pFocusableEntry(iFocusPos()))
         if (pServices)
             pServices->setFocus(pEntry, true);
     updateViewData(enKeyFocusPos, enViewOwn);

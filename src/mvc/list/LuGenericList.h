@@ -27,6 +27,8 @@ public:
 private:
     int iFocusPos() const { return int(m_u8CursorLine) + int(m_u8FirstRow) - 1; }
     QVariant rowOfLine(int iLine) const;
+    // One line down (step > 0) or up; the window scrolls at its edges. The caller knows the entry is there.
+    void stepCursor(int step);
 
     // Line of the cursor inside the window, 1 to 5.
     u8_t m_u8CursorLine;

@@ -65,6 +65,22 @@ int QLuListMenuController::iEntryCount() const
     return value(enKeyChildCount, v, cNoSelector, true).toInt();
 }
 
+QLuBasicModel* QLuListMenuController::pFocusableEntry(int pos) const
+{
+    QLuBasicModel* pEntry = pGetModel() && pos >= 0 && pos <= 0xFF ? pGetModel()->pGetChildByPos(u8_t(pos)) : nullptr;
+    return pEntry && pEntry->boHasFeature(QLuBasicModel::enFeatureFocus) ? pEntry : nullptr;
+}
+
+int QLuListMenuController::iNextFocusable(int pos, int step) const
+{
+    const int count = iEntryCount();
+    for (int p = pos; p >= 0 && p < count; p += step) {
+        if (pFocusableEntry(p))
+            return p;
+    }
+    return -1;
+}
+
 bool QLuListMenuController::doCustomLuEvent(QLuEvent* pEvent)
 {
     Q_ASSERT(NULL != pGetModel());
@@ -84,17 +100,14 @@ bool QLuListMenuController::doCustomLuEvent(QLuEvent* pEvent)
 
 void QLuListMenuController::moveFocus(int step)
 {
-    const int last = qMax(0, iEntryCount() - 1);
-    const int newPos = qBound(0, int(m_u8FocusPos) + step, last);
+    const int newPos = iNextFocusable(int(m_u8FocusPos) + step, step);
     QLuMvcServices* pServices = LuMvcProtocol::pServices();
     Q_ASSERT(NULL != pServices);
-    if (!pServices || newPos == m_u8FocusPos)
+    if (!pServices || newPos < 0)
         return;
     m_u8FocusPos = u8_t(newPos);
-    QLuBasicModel* pEntry = pGetModel()->pGetChildByPos(m_u8FocusPos);
     const bool boForward = step > 0;
-    if (pEntry)
-        pServices->setFocus(pEntry, boForward);
+    pServices->setFocus(pFocusableEntry(newPos), boForward);
     // Set after the hand-over: the entry's focus comes back here as key 800, which clears the flag.
     m_boMovedForward = boForward && !s_sStaticConfig.boIsFixedFocusPosition;
     updateViewData(enKeyFocusPos, enViewOwn);
@@ -114,7 +127,8 @@ QVariant& QLuListMenuController::doValue(int key, QVariant& v, Selector_t sel) c
         break;
     }
     case enKeyOperationMode:
-        if (iEntryCount() == 0)
+        // A list without an entry that can take the focus cannot be entered.
+        if (iNextFocusable(0, 1) < 0)
             v = 1;
         break;
     case enKeyCurrentRow:

@@ -55,6 +55,11 @@ protected:
     // The list model holds the focus itself: it is shown as an entry of its parent.
     bool boListHasFocus() const;
     int iEntryCount() const;
+    // The entry at pos when it can take the focus, else null. A model that holds the place of a
+    // function still to come has no controller: the cursor passes over it.
+    QLuBasicModel* pFocusableEntry(int pos) const;
+    // The first position from pos on, walking by step, whose entry can take the focus; -1 when none.
+    int iNextFocusable(int pos, int step) const;
     // Hands the view id to pController; for this controller ownView also becomes its view.
     void connectView(enView_t id, enView_t ownView, QLuBasicController* pController);
     // The trace line of a focus position taken from key 800; titleKey is the key of the list's title.

@@ -83,7 +83,19 @@ QVariant& QLuMainMenuController::doValue(int key, QVariant& v, Selector_t sel) c
 
 bool QLuMainMenuController::doSetVal(int key, const QVariant& v, Selector_t)
 {
-    if (key != enKeyFocusSet || !pGetModel())
+    switch (key) {
+    case enKeyFocusCleared:
+    case enKeyFocusSuspended:
+    case enKeyFocusResumed:
+        // An entry lost or got back the focus: the circle shows it.
+        updateViewData(key, enViewOwn);
+        return true;
+    case enKeyFocusSet:
+        break;
+    default:
+        return false;
+    }
+    if (!pGetModel())
         return false;
     // An entry the circle does not show must not become the selected one, or circle and
     // selection would disagree; the list controller handles every other entry.

@@ -60,12 +60,19 @@ public:
     u8_t u8GetFreigabeMode() const override { return 1; }
     bool boIstFreigegeben() const override { return m_boEnabled; }
     u8_t u8GetColorScheme() const override { return m_u8Scheme; }
+    const bool* pGetFeatureTable() const override
+    {
+        // A place holder of a function still to come: it cannot take the focus.
+        static const bool s_aboPlaceHolder[enFeatureCount] = {false, false, false, true, false, false, false, false};
+        return m_boPlaceHolder ? s_aboPlaceHolder : QLuListElementModel::pGetFeatureTable();
+    }
 
     GuiId_t m_guiId;
     u8_t m_u8Pos;
     QString m_strTitle;
     bool m_boEnabled = true;
     u8_t m_u8Scheme = enColorSchemeNeutral;
+    bool m_boPlaceHolder = false;
     ElementCtrl m_controller;
 };
 
@@ -241,6 +248,64 @@ private slots:
         QCOMPARE(viewUpdates(enKeyFocusPos), int(steps.size()));
         // The entry that a knob release enters is the one under the cursor.
         QCOMPARE(m_pList->pGetCurrentChild(), m_entries.at(pos));
+    }
+
+    void cursorPassesOverPlaceHolders_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("placeHolders");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<QList<int>>("focused");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("first");
+        QTest::newRow("one in the middle") << 3 << QList<int>{1} << 0 << QList<int>{1, 1, -1, -1}
+                                           << QList<int>{2, 2, 0, 0} << 1 << 0;
+        QTest::newRow("a run of them") << 5 << QList<int>{1, 2, 3} << 0 << QList<int>{1, -1} << QList<int>{4, 0} << 1
+                                       << 0;
+        QTest::newRow("the window scrolls past them")
+            << 9 << QList<int>{4, 5, 6} << 3 << QList<int>{1, -1} << QList<int>{7, 3} << 1 << 3;
+        QTest::newRow("scrolled, back over them")
+            << 9 << QList<int>{4, 5, 6} << 7 << QList<int>{-1} << QList<int>{3} << 1 << 3;
+        QTest::newRow("only place holders after the entry")
+            << 4 << QList<int>{1, 2, 3} << 0 << QList<int>{1} << QList<int>{0} << 1 << 0;
+        QTest::newRow("only place holders before the entry")
+            << 4 << QList<int>{0, 1, 2} << 3 << QList<int>{-1} << QList<int>{3} << 4 << 0;
+    }
+
+    void cursorPassesOverPlaceHolders()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<int>, placeHolders);
+        QFETCH(int, start);
+        QFETCH(QList<int>, steps);
+        QFETCH(QList<int>, focused);
+        QFETCH(int, cursor);
+        QFETCH(int, first);
+        build(count);
+        for (const int p : placeHolders)
+            m_entries.at(p)->m_boPlaceHolder = true;
+        focusEntryAt(start);
+        for (int i = 0; i < steps.size(); ++i) {
+            m_pServices->m_pFocus = nullptr;
+            turn(steps.at(i));
+            QCOMPARE(m_pServices->m_pFocus, m_entries.at(focused.at(i)));
+            QCOMPARE(key(enKeyFocusPos).toInt(), focused.at(i));
+        }
+        QCOMPARE(int(ctrl()->u8GetCursorLine()), cursor);
+        QCOMPARE(int(ctrl()->u8GetFirstRow()), first);
+        QCOMPARE(key(enKeyOperationMode).toInt(), 0);
+    }
+
+    void listOfPlaceHoldersCannotBeEntered()
+    {
+        build(3);
+        for (Element* pEntry : m_entries)
+            pEntry->m_boPlaceHolder = true;
+        // Switched off, like an empty list: a knob release does not enter it.
+        QCOMPARE(key(enKeyOperationMode).toInt(), 1);
+        m_entries.at(2)->m_boPlaceHolder = false;
+        QCOMPARE(key(enKeyOperationMode).toInt(), 0);
     }
 
     void emptyListTurns()

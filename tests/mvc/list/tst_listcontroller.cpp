@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "mvc/handler/LuStdLocalModel.h"
 #include "mvc/list/LuDirectList.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "ipc/LuGuiEvents.h"
@@ -39,6 +40,8 @@ private slots:
     void focusFromElsewhere();
     void focusToForeignGuiId();
     void emptyList();
+    void turnsPassOverStandIns();
+    void listOfStandInsIsNotEntered();
     void language_data();
     void language();
     void primaryUnderDummyList();
@@ -341,6 +344,51 @@ void TstListController::emptyList()
     QCOMPARE(int(pController->u8GetFocusPos()), 0);
     QCOMPARE(ask(pController, 500).toInt(), 1);
     QCOMPARE(ask(pController, 19020, 1).toString(), QString());
+}
+
+// The standard configuration's place holders of functions still to come stand between E0 and E3.
+void TstListController::turnsPassOverStandIns()
+{
+    build(0);
+    for (u8_t pos : {u8_t(1), u8_t(2)})
+        QVERIFY(m_pHandler->boRegisterLocalModel(new QLuStdLocalModel(m_pHandler,
+                                                                      QLuBasicModel::enModelKindZoomedListElement,
+                                                                      QLuModelHandler::cAppIdLocal,
+                                                                      GuiId_t(cFirstEntry + pos), cList, pos)));
+    for (int i : {0, 3}) {
+        auto* pEntry = new Entry(m_pHandler, QStringLiteral("E%1").arg(i), GuiId_t(cFirstEntry + i), cList, u8_t(i));
+        QVERIFY(m_pHandler->boRegisterLocalModel(pEntry));
+        m_entries << pEntry;
+    }
+    m_pHandler->prepareModels();
+    QCOMPARE(m_pList->childCount(), 4);
+    m_pHandler->setFocus(m_entries[0], true);
+    records().clear();
+    const qint64 mark = LogCapture::mark();
+    QVERIFY(send(QLuGuiTurnRightEvent(1)));
+    QCOMPARE(focusedName(), QStringLiteral("E3"));
+    QVERIFY(send(QLuGuiTurnRightEvent(1)));
+    QCOMPARE(focusedName(), QStringLiteral("E3"));
+    QVERIFY(send(QLuGuiTurnLeftEvent(1)));
+    QCOMPARE(focusedName(), QStringLiteral("E0"));
+    QCOMPARE(records(), (QStringList{"SetFocus E3 fwd", "SetFocus E0 back"}));
+    QCOMPARE(ask(listController(), 500).toInt(), 0);
+    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR")),
+             0);
+}
+
+// A list that holds only place holders is switched off like an empty one: the model handler passes it no release.
+void TstListController::listOfStandInsIsNotEntered()
+{
+    build(0);
+    QVERIFY(m_pHandler->boRegisterLocalModel(new QLuStdLocalModel(m_pHandler,
+                                                                  QLuBasicModel::enModelKindZoomedListElement,
+                                                                  QLuModelHandler::cAppIdLocal, cFirstEntry, cList,
+                                                                  0)));
+    m_pHandler->prepareModels();
+    QCOMPARE(m_pList->childCount(), 1);
+    m_pHandler->setFocus(m_pList, true);
+    QCOMPARE(ask(listController(), 500).toInt(), 1);
 }
 
 // Entering a list: its own language, the system language directly under the main menu, else unchanged.

@@ -304,6 +304,31 @@ private slots:
         QCOMPARE(focusPos(), (position + 1) % qMin(children, 9));
     }
 
+    // The model handler tells the main menu whenever one of its entries gets, loses, suspends or
+    // resumes the focus: each key is taken without a record, and only 800 moves the selection.
+    void focusKeysAreTaken_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("position");
+        QTest::newRow("800 set") << 800 << 2;
+        QTest::newRow("801 cleared") << 801 << 1;
+        QTest::newRow("802 suspended") << 802 << 1;
+        QTest::newRow("803 resumed") << 803 << 1;
+    }
+
+    void focusKeysAreTaken()
+    {
+        QFETCH(int, key);
+        QFETCH(int, position);
+        build(3);
+        m_pHandler->setFocus(m_entries.at(1), true);
+        const qint64 mark = LogCapture::mark();
+        QVERIFY(controller()->setVal(key, int(m_entries.at(2)->GetGuiId()), cNoSelector, true));
+        QCOMPARE(focusPos(), position);
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR")),
+                 0);
+    }
+
     // A turn made while the circle turns waits for the rotation and its pause, then turns on.
     void busyDuringAnimation()
     {
