@@ -237,11 +237,32 @@ void QLuPersistentStore::readAllPersistentSettings()
         convertV0Block(it.key(), it.value(), pSettings);
     pSettings->sync();
 
-    m_PersistentKeyMap.clear();
+    // The claims of models that still exist survive: the re-read after the standard
+    // configuration must not hand their blocks to the clean-up.
+    QMap<QString, QPointer<QLuBasicModel>> table;
+    for (auto it = m_PersistentKeyMap.constBegin(); it != m_PersistentKeyMap.constEnd(); ++it)
+        if (it.value())
+            table.insert(it.key(), it.value());
     const QStringList groups = pSettings->childGroups();
     for (const QString& group : groups)
-        m_PersistentKeyMap.insert(group, nullptr);
+        if (!table.contains(group))
+            table.insert(group, nullptr);
+    m_PersistentKeyMap = table;
     LU_LOG(enLogItemModelHandler, enLogModeNormal, QStringLiteral("ModelHandler: reading all persistent settings"));
+}
+
+void QLuPersistentStore::claimPersistentKey(QLuBasicModel* pModel)
+{
+    if (pModel)
+        m_PersistentKeyMap.insert(pModel->strGetPersistentKey(), pModel);
+}
+
+QMap<QString, QLuBasicModel*> QLuPersistentStore::persistentKeys() const
+{
+    QMap<QString, QLuBasicModel*> keys;
+    for (auto it = m_PersistentKeyMap.constBegin(); it != m_PersistentKeyMap.constEnd(); ++it)
+        keys.insert(it.key(), it.value().data());
+    return keys;
 }
 
 void QLuPersistentStore::handlePersistentSettings(QLuBasicModel* pModel, bool boFirstTimeClear)
@@ -263,7 +284,7 @@ void QLuPersistentStore::handlePersistentSettings(QLuBasicModel* pModel, bool bo
     if (!boConfigured)
         return;
 
-    m_PersistentKeyMap.insert(key, pModel);
+    claimPersistentKey(pModel);
     if (pModel->boOverwritePersistentData() && boFirstTimeClear) {
         pModel->PrepareWritePersistentSettings();
         writePersistentSettings(pModel);

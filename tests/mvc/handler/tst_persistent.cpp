@@ -94,6 +94,22 @@ QString v0Failure(const QString& key, const QString& reason)
     return QStringLiteral("ModelHandler: V0 block '%1' not converted: %2").arg(key, reason);
 }
 
+enum : u16_t { cAppIdPersistRecord = 0x7102 };
+
+// A configuration record of a function with a block of its own: AppId and GuiId.
+QLuBasicModel* createPersistModel(const QByteArray& r, u16_t)
+{
+    return new PersistTestModel(GuiId_t((u8_t(r.at(2)) << 8) | u8_t(r.at(3))));
+}
+
+QByteArray persistRecord(GuiId_t guiId)
+{
+    QByteArray r;
+    r.append(char(cAppIdPersistRecord >> 8)).append(char(cAppIdPersistRecord & 0xFF));
+    r.append(char(guiId >> 8)).append(char(guiId & 0xFF));
+    return r;
+}
+
 QString exportFolder()
 {
     return strGetAppDirPath() + QStringLiteral("/_cfg");
@@ -119,6 +135,7 @@ private slots:
     void writeLogsAndSyncs();
     void readAllRebuildsTable();
     void cleanupRemovesUnclaimedBlocksOnly();
+    void configurationWithoutSystemRecordKeepsBlocks();
     void v0FileIsBackedUpAndConverted();
     void v0BlocksThatCannotBeConverted_data();
     void v0BlocksThatCannotBeConverted();
@@ -365,17 +382,18 @@ void TestPersistent::readAllRebuildsTable()
     const qint64 mark = LogCapture::mark();
     pHandler->readAllPersistentSettings();
     QCOMPARE(countRecords(mark, enLogModeNormal, QStringLiteral("ModelHandler: reading all persistent settings")), 1);
-    const QMap<QString, QLuBasicModel*>& keys = pHandler->persistentKeys();
+    const QMap<QString, QLuBasicModel*> keys = pHandler->persistentKeys();
     QVERIFY(keys.contains(QStringLiteral("A")));
     QVERIFY(keys.contains(QStringLiteral("B")));
-    QVERIFY(keys.contains(model.strGetPersistentKey()));
-    for (QLuBasicModel* pModel : keys)
-        QCOMPARE(pModel, nullptr);
+    QCOMPARE(keys.value(QStringLiteral("A")), nullptr);
+    QCOMPARE(keys.value(QStringLiteral("B")), nullptr);
+    // The model exists: its claim survives the full read.
+    QCOMPARE(keys.value(model.strGetPersistentKey()), &model);
 }
 
 void TestPersistent::cleanupRemovesUnclaimedBlocksOnly()
 {
-    writeFile(persistentPath(), "[A]\nVERSION=1\n[B]\nVERSION=1\n");
+    writeFile(persistentPath(), "[A]\nVERSION=1\n[B]\nVERSION=1\n[SystemSettings]\nVERSION=1\n");
     auto pHandler = newHandler();
     PersistTestModel claimed(1);
     pHandler->handlePersistentSettings(&claimed);
@@ -400,11 +418,35 @@ void TestPersistent::cleanupRemovesUnclaimedBlocksOnly()
     pHandler->writePersistentSettings(&claimed);
     QVERIFY(!groupsOf(persistentPath()).contains(QStringLiteral("A")));
 
-    // Directly after a full read nothing is claimed: every block goes.
+    // After a full read the blocks of the models that exist stay, the system model's among
+    // them; the block written without a claim goes.
     pHandler->readAllPersistentSettings();
     pHandler->cleanupPersistentSettings();
-    QVERIFY(groupsOf(persistentPath()).isEmpty());
-    QVERIFY(pHandler->persistentKeys().isEmpty());
+    QCOMPARE(groupsOf(persistentPath()), (QStringList{claimed.strGetPersistentKey(), QStringLiteral("SystemSettings")}));
+}
+
+void TestPersistent::configurationWithoutSystemRecordKeepsBlocks()
+{
+    writeFile(persistentPath(), "[SystemSettings]\nVERSION=1\ni32StandbyDelay=600000\n[Gone]\nVERSION=1\n");
+    auto pHandler = newHandler();
+    QVERIFY(pHandler->RegisterModelCreator(cAppIdPersistRecord, &createPersistModel, 4, nullptr));
+    pHandler->defineStdConfig();
+    pHandler->runConfiguration(false);
+
+    // A configuration from the bus access unit without a system record.
+    QVERIFY(pHandler->boCreateModel(cAppIdPersistRecord, 7, persistRecord(5)));
+    pHandler->runConfiguration(false);
+    const QString key = PersistTestModel(5).strGetPersistentKey();
+    QCOMPARE(groupsOf(persistentPath()), (QStringList{key, QStringLiteral("SystemSettings")}));
+
+    // A later configuration with the same function: its model keeps the block as well.
+    pHandler->boClearConfig(true);
+    pHandler->defineStdConfig();
+    QVERIFY(pHandler->boCreateModel(cAppIdPersistRecord, 7, persistRecord(5)));
+    pHandler->runConfiguration(false);
+    QCOMPARE(groupsOf(persistentPath()), (QStringList{key, QStringLiteral("SystemSettings")}));
+    QSettings file(persistentPath(), QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("SystemSettings/i32StandbyDelay")).toInt(), 600000);
 }
 
 void TestPersistent::v0FileIsBackedUpAndConverted()

@@ -114,10 +114,21 @@ void TestPersistentStore::claimsLastUntilTheNextFullRead()
     other.readAllPersistentSettings();
     QCOMPARE(other.persistentKeys().value(model.strGetPersistentKey()), nullptr);
 
+    // A full read keeps the claim of a model that exists and drops the claim of one that is gone.
     store.readAllPersistentSettings();
     QCOMPARE(store.persistentKeys().size(), 2);
-    for (QLuBasicModel* pClaimer : store.persistentKeys())
-        QCOMPARE(pClaimer, nullptr);
+    QCOMPARE(store.persistentKeys().value(model.strGetPersistentKey()), &model);
+    QCOMPARE(store.persistentKeys().value(QStringLiteral("A")), nullptr);
+    const QString key = model.strGetPersistentKey();
+    {
+        PersistTestModel gone(9);
+        store.handlePersistentSettings(&gone, false);
+        QCOMPARE(store.persistentKeys().value(gone.strGetPersistentKey()), &gone);
+    }
+    store.readAllPersistentSettings();
+    QCOMPARE(store.persistentKeys().size(), 3);
+    QCOMPARE(store.persistentKeys().value(key), &model);
+    QCOMPARE(store.persistentKeys().value(PersistTestModel(9).strGetPersistentKey()), nullptr);
 }
 
 void TestPersistentStore::cleanupRemovesWhatNobodyClaimed()
