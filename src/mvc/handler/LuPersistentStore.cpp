@@ -117,6 +117,23 @@ void convertV0Block(const QString& key, const QByteArray& bytes, QSettings* pSet
         logV0Failure(key, QStringLiteral("converting the '%1' record failed").arg(QString::fromLatin1(typeName)));
 }
 
+// Synchronises the shared object with the file. The object keeps a failure's status for
+// good, so after one it is dropped: the next use opens the file afresh and reports its own.
+bool boSyncPersistent(const QString& key)
+{
+    QSettings* pSettings = pGetPersistentSettings();
+    pSettings->sync();
+    const QSettings::Status status = pSettings->status();
+    if (status == QSettings::NoError)
+        return true;
+    LU_LOG(enLogItemModelHandler, enLogModeError,
+           QStringLiteral("PersistentSettings: ERROR: block '%1' not written to '%2' (%3)")
+               .arg(key, pSettings->fileName(),
+                    status == QSettings::AccessError ? QStringLiteral("access error") : QStringLiteral("format error")));
+    resetPersistentSettings();
+    return false;
+}
+
 bool boIsIniBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -235,7 +252,7 @@ void QLuPersistentStore::readAllPersistentSettings()
     QSettings* pSettings = pGetPersistentSettings();
     for (auto it = v0Blocks.constBegin(); it != v0Blocks.constEnd(); ++it)
         convertV0Block(it.key(), it.value(), pSettings);
-    pSettings->sync();
+    boSyncPersistent(QStringList(v0Blocks.keys()).join(QStringLiteral(", ")));
 
     // The claims of models that still exist survive: the re-read after the standard
     // configuration must not hand their blocks to the clean-up.
@@ -243,7 +260,7 @@ void QLuPersistentStore::readAllPersistentSettings()
     for (auto it = m_PersistentKeyMap.constBegin(); it != m_PersistentKeyMap.constEnd(); ++it)
         if (it.value())
             table.insert(it.key(), it.value());
-    const QStringList groups = pSettings->childGroups();
+    const QStringList groups = pGetPersistentSettings()->childGroups();
     for (const QString& group : groups)
         if (!table.contains(group))
             table.insert(group, nullptr);
@@ -304,7 +321,7 @@ void QLuPersistentStore::handlePersistentSettings(QLuBasicModel* pModel, bool bo
         if (!boApplied)
             writePersistentSettings(pModel);
     }
-    pGetPersistentSettings()->sync();
+    boSyncPersistent(key);
 }
 
 void QLuPersistentStore::writePersistentSettings(QLuBasicModel* pModel)
@@ -313,7 +330,8 @@ void QLuPersistentStore::writePersistentSettings(QLuBasicModel* pModel)
         return;
     pModel->updatePersistentRecord();
     pModel->writePersistentData();
-    pGetPersistentSettings()->sync();
+    if (!boSyncPersistent(pModel->strGetPersistentKey()))
+        return;
     LU_LOG(enLogItemModelHandler, enLogModeNormal,
            QStringLiteral("PersistentSettings: write '%1', GuiId %2, key '%3'")
                .arg(strClassName(pModel))
@@ -327,13 +345,15 @@ void QLuPersistentStore::cleanupPersistentSettings()
     // picture of the file and write it back over the blocks the shared one wrote.
     QSettings* pSettings = pGetPersistentSettings();
     const QStringList groups = pSettings->childGroups();
+    QStringList removed;
     for (const QString& group : groups) {
         const auto it = m_PersistentKeyMap.constFind(group);
         if (it != m_PersistentKeyMap.constEnd() && !it.value()) {
             m_PersistentKeyMap.remove(group);
             pSettings->remove(group);
+            removed << group;
         }
     }
-    pSettings->sync();
+    boSyncPersistent(removed.join(QStringLiteral(", ")));
     LU_LOG(enLogItemModelHandler, enLogModeNormal, QStringLiteral("ModelHandler: cleanup persistent settings"));
 }
