@@ -80,6 +80,22 @@ QMap<QString, QByteArray> readV0Blocks(const QString& path)
     return blocks;
 }
 
+// The first backup keeps the name it always had; later ones are numbered from 2.
+QString strV0Backup(const QString& path, int number)
+{
+    const QString backup = path + QStringLiteral(".v0-backup");
+    return number <= 1 ? backup : backup + QString::number(number);
+}
+
+// The number of the newest backup; 0 when there is none.
+int iLastV0Backup(const QString& path)
+{
+    int number = 0;
+    while (QFile::exists(strV0Backup(path, number + 1)))
+        ++number;
+    return number;
+}
+
 const sV0Converter_t* pFindV0Converter(const QString& key)
 {
     for (const sV0Converter_t& row : s_V0ConverterTable) {
@@ -231,11 +247,12 @@ void QLuPersistentStore::readAllPersistentSettings()
     // The old file is moved aside before the settings object opens the path, so that the
     // object never reads it as the current format, and it is kept: a block whose
     // conversion fails or that is cut short by a power loss can still be recovered.
+    // A backup without a current file is a conversion that a power loss cut short: it is
+    // done again from the backup. A second old file gets a backup of its own.
     const QString path = strGetPersistentPath();
     QMap<QString, QByteArray> v0Blocks;
     if (boStartsV0File(path)) {
-        const QString backup = path + QStringLiteral(".v0-backup");
-        QFile::remove(backup);
+        const QString backup = strV0Backup(path, iLastV0Backup(path) + 1);
         if (QFile::rename(path, backup)) {
             LU_LOG(enLogItemModelHandler, enLogModeNormal,
                    QStringLiteral("ModelHandler: read and (try to) convert V0 settings"));
@@ -247,6 +264,13 @@ void QLuPersistentStore::readAllPersistentSettings()
                    QStringLiteral("ModelHandler: V0 settings not converted, cannot move '%1' to '%2'")
                        .arg(path, backup));
         }
+    } else if (const QString backup = strV0Backup(path, iLastV0Backup(path));
+               !QFile::exists(path) && boStartsV0File(backup)) {
+        LU_LOG(enLogItemModelHandler, enLogModeNormal,
+               QStringLiteral("ModelHandler: read and (try to) convert V0 settings"));
+        LU_LOG(enLogItemModelHandler, enLogModeNormal,
+               QStringLiteral("ModelHandler: V0 conversion resumed from '%1'").arg(backup));
+        v0Blocks = readV0Blocks(backup);
     }
 
     QSettings* pSettings = pGetPersistentSettings();

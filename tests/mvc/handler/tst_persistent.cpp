@@ -110,6 +110,26 @@ QByteArray persistRecord(GuiId_t guiId)
     return r;
 }
 
+// An old file with the system settings as the old program streamed them.
+QByteArray v0SystemFile(qint32 standbyDelay)
+{
+    QByteArray systemRecord;
+    {
+        QDataStream s(&systemRecord, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_4_0);
+        s << qint32(120000) << standbyDelay << qint32(3) << true << qint32(5000) << QStringLiteral("/mnt/pics")
+          << qint8(80) << qint8(20) << false << qint8(1) << qint8(0) << true;
+    }
+    return s_strV0Header.toLatin1()
+        + v0Line("SystemSettings", v0Record("QLuSystemModel::sPersistentConfig_t", systemRecord));
+}
+
+int storedStandbyDelay(const QString& path)
+{
+    QSettings file(path, QSettings::IniFormat);
+    return file.value(QStringLiteral("SystemSettings/i32StandbyDelay"), -1).toInt();
+}
+
 QString exportFolder()
 {
     return strGetAppDirPath() + QStringLiteral("/_cfg");
@@ -140,6 +160,8 @@ private slots:
     void v0BlocksThatCannotBeConverted_data();
     void v0BlocksThatCannotBeConverted();
     void v0LaterLineReplacesEarlier();
+    void v0ConversionCutShortIsResumed();
+    void v0SecondFileKeepsEarlierBackup();
     void otherGroupHeaderIsCurrentFormat();
     void maskSecrets_data();
     void maskSecrets();
@@ -451,16 +473,7 @@ void TestPersistent::configurationWithoutSystemRecordKeepsBlocks()
 
 void TestPersistent::v0FileIsBackedUpAndConverted()
 {
-    // An old system settings record as the old program streamed it.
-    QByteArray systemRecord;
-    {
-        QDataStream s(&systemRecord, QIODevice::WriteOnly);
-        s.setVersion(QDataStream::Qt_4_0);
-        s << qint32(120000) << qint32(600000) << qint32(3) << true << qint32(5000)
-          << QStringLiteral("/mnt/pics") << qint8(80) << qint8(20) << false << qint8(1) << qint8(0) << true;
-    }
-    const QByteArray content = s_strV0Header.toLatin1()
-        + v0Line("SystemSettings", v0Record("QLuSystemModel::sPersistentConfig_t", systemRecord))
+    const QByteArray content = v0SystemFile(600000)
         + v0Line("Unknown", v0Record("Other::sPersistentConfig_t", "x")) + "\n";
     writeFile(persistentPath(), content);
     const qint64 mark = LogCapture::mark();
@@ -567,6 +580,46 @@ void TestPersistent::v0BlocksThatCannotBeConverted()
                                            QStringLiteral("ModelHandler: V0 block")),
              1);
     QVERIFY(!groupsOf(persistentPath()).contains(key));
+}
+
+void TestPersistent::v0ConversionCutShortIsResumed()
+{
+    // The power went after the old file was moved aside and before the new one was written.
+    const QString backup = persistentPath() + QStringLiteral(".v0-backup");
+    const QByteArray content = v0SystemFile(420000);
+    writeFile(backup, content);
+    const qint64 mark = LogCapture::mark();
+    auto pHandler = newHandler();
+    QCOMPARE(countRecords(mark, enLogModeNormal, QStringLiteral("ModelHandler: read and (try to) convert V0 settings")),
+             1);
+    QCOMPARE(storedStandbyDelay(persistentPath()), 420000);
+    QCOMPARE(readFile(backup), content);
+
+    // Once the file exists, the backup is left alone.
+    const qint64 mark2 = LogCapture::mark();
+    pHandler.reset();
+    pHandler = newHandler();
+    QCOMPARE(countRecords(mark2, enLogModeNormal, QStringLiteral("ModelHandler: read and (try to) convert V0 settings")),
+             0);
+}
+
+void TestPersistent::v0SecondFileKeepsEarlierBackup()
+{
+    const QString backup = persistentPath() + QStringLiteral(".v0-backup");
+    const QByteArray earlier = v0SystemFile(420000);
+    const QByteArray later = v0SystemFile(480000);
+    writeFile(backup, earlier);
+    writeFile(persistentPath(), later);
+    auto pHandler = newHandler();
+    QCOMPARE(readFile(backup), earlier);
+    QCOMPARE(readFile(backup + QStringLiteral("2")), later);
+    QCOMPARE(storedStandbyDelay(persistentPath()), 480000);
+
+    // The newest backup is the one a cut-short conversion resumes from.
+    pHandler.reset();
+    QVERIFY(QFile::remove(persistentPath()));
+    pHandler = newHandler();
+    QCOMPARE(storedStandbyDelay(persistentPath()), 480000);
 }
 
 void TestPersistent::v0LaterLineReplacesEarlier()
