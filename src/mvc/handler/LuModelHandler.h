@@ -217,7 +217,7 @@ public:
     }
     void writePersistentSettings(QLuBasicModel* pModel) { m_PersistentStore.writePersistentSettings(pModel); }
     void cleanupPersistentSettings() { m_PersistentStore.cleanupPersistentSettings(); }
-    const QMap<QString, QLuBasicModel*>& persistentKeys() const { return m_PersistentStore.persistentKeys(); }
+    QMap<QString, QLuBasicModel*> persistentKeys() const { return m_PersistentStore.persistentKeys(); }
     static void exportConfigRecord(QLuBasicModel* pModel, u16_t channel, const QByteArray& config);
     static bool boUnescapeIniValue(const QByteArray& raw, QString& out)
     {

@@ -134,6 +134,9 @@ void QLuModelHandler::createSystemModel()
     if (m_pSystemModel) {
         connect(m_pSystemModel, &QLuSystemModel::sigOnChangeDptBacklight, this, &QLuModelHandler::changedDptBacklight);
         connect(m_pSystemModel, &QLuSystemModel::sigOnChangeDptDayNight, this, &QLuModelHandler::changedDptDayNight);
+        // Its block holds the user's settings whether or not a configuration names the
+        // system function: the model owns it from the start.
+        m_PersistentStore.claimPersistentKey(m_pSystemModel);
         handlePersistentSettings(m_pSystemModel);
         m_pSystemModel->doSetVal(enSysKeyPowerSave, powerSave, cNoSelector);
         m_pSystemModel->updateBacklight();

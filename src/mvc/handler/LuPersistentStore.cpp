@@ -80,6 +80,22 @@ QMap<QString, QByteArray> readV0Blocks(const QString& path)
     return blocks;
 }
 
+// The first backup keeps the name it always had; later ones are numbered from 2.
+QString strV0Backup(const QString& path, int number)
+{
+    const QString backup = path + QStringLiteral(".v0-backup");
+    return number <= 1 ? backup : backup + QString::number(number);
+}
+
+// The number of the newest backup; 0 when there is none.
+int iLastV0Backup(const QString& path)
+{
+    int number = 0;
+    while (QFile::exists(strV0Backup(path, number + 1)))
+        ++number;
+    return number;
+}
+
 const sV0Converter_t* pFindV0Converter(const QString& key)
 {
     for (const sV0Converter_t& row : s_V0ConverterTable) {
@@ -115,6 +131,23 @@ void convertV0Block(const QString& key, const QByteArray& bytes, QSettings* pSet
     stream.skipRawData(int(u32NameLength));
     if (!pRow->pConvert(stream, key, pSettings))
         logV0Failure(key, QStringLiteral("converting the '%1' record failed").arg(QString::fromLatin1(typeName)));
+}
+
+// Synchronises the shared object with the file. The object keeps a failure's status for
+// good, so after one it is dropped: the next use opens the file afresh and reports its own.
+bool boSyncPersistent(const QString& key)
+{
+    QSettings* pSettings = pGetPersistentSettings();
+    pSettings->sync();
+    const QSettings::Status status = pSettings->status();
+    if (status == QSettings::NoError)
+        return true;
+    LU_LOG(enLogItemModelHandler, enLogModeError,
+           QStringLiteral("PersistentSettings: ERROR: block '%1' not written to '%2' (%3)")
+               .arg(key, pSettings->fileName(),
+                    status == QSettings::AccessError ? QStringLiteral("access error") : QStringLiteral("format error")));
+    resetPersistentSettings();
+    return false;
 }
 
 bool boIsIniBlank(char c)
@@ -214,11 +247,12 @@ void QLuPersistentStore::readAllPersistentSettings()
     // The old file is moved aside before the settings object opens the path, so that the
     // object never reads it as the current format, and it is kept: a block whose
     // conversion fails or that is cut short by a power loss can still be recovered.
+    // A backup without a current file is a conversion that a power loss cut short: it is
+    // done again from the backup. A second old file gets a backup of its own.
     const QString path = strGetPersistentPath();
     QMap<QString, QByteArray> v0Blocks;
     if (boStartsV0File(path)) {
-        const QString backup = path + QStringLiteral(".v0-backup");
-        QFile::remove(backup);
+        const QString backup = strV0Backup(path, iLastV0Backup(path) + 1);
         if (QFile::rename(path, backup)) {
             LU_LOG(enLogItemModelHandler, enLogModeNormal,
                    QStringLiteral("ModelHandler: read and (try to) convert V0 settings"));
@@ -230,18 +264,46 @@ void QLuPersistentStore::readAllPersistentSettings()
                    QStringLiteral("ModelHandler: V0 settings not converted, cannot move '%1' to '%2'")
                        .arg(path, backup));
         }
+    } else if (const QString backup = strV0Backup(path, iLastV0Backup(path));
+               !QFile::exists(path) && boStartsV0File(backup)) {
+        LU_LOG(enLogItemModelHandler, enLogModeNormal,
+               QStringLiteral("ModelHandler: read and (try to) convert V0 settings"));
+        LU_LOG(enLogItemModelHandler, enLogModeNormal,
+               QStringLiteral("ModelHandler: V0 conversion resumed from '%1'").arg(backup));
+        v0Blocks = readV0Blocks(backup);
     }
 
     QSettings* pSettings = pGetPersistentSettings();
     for (auto it = v0Blocks.constBegin(); it != v0Blocks.constEnd(); ++it)
         convertV0Block(it.key(), it.value(), pSettings);
-    pSettings->sync();
+    boSyncPersistent(QStringList(v0Blocks.keys()).join(QStringLiteral(", ")));
 
-    m_PersistentKeyMap.clear();
-    const QStringList groups = pSettings->childGroups();
+    // The claims of models that still exist survive: the re-read after the standard
+    // configuration must not hand their blocks to the clean-up.
+    QMap<QString, QPointer<QLuBasicModel>> table;
+    for (auto it = m_PersistentKeyMap.constBegin(); it != m_PersistentKeyMap.constEnd(); ++it)
+        if (it.value())
+            table.insert(it.key(), it.value());
+    const QStringList groups = pGetPersistentSettings()->childGroups();
     for (const QString& group : groups)
-        m_PersistentKeyMap.insert(group, nullptr);
+        if (!table.contains(group))
+            table.insert(group, nullptr);
+    m_PersistentKeyMap = table;
     LU_LOG(enLogItemModelHandler, enLogModeNormal, QStringLiteral("ModelHandler: reading all persistent settings"));
+}
+
+void QLuPersistentStore::claimPersistentKey(QLuBasicModel* pModel)
+{
+    if (pModel)
+        m_PersistentKeyMap.insert(pModel->strGetPersistentKey(), pModel);
+}
+
+QMap<QString, QLuBasicModel*> QLuPersistentStore::persistentKeys() const
+{
+    QMap<QString, QLuBasicModel*> keys;
+    for (auto it = m_PersistentKeyMap.constBegin(); it != m_PersistentKeyMap.constEnd(); ++it)
+        keys.insert(it.key(), it.value().data());
+    return keys;
 }
 
 void QLuPersistentStore::handlePersistentSettings(QLuBasicModel* pModel, bool boFirstTimeClear)
@@ -263,7 +325,7 @@ void QLuPersistentStore::handlePersistentSettings(QLuBasicModel* pModel, bool bo
     if (!boConfigured)
         return;
 
-    m_PersistentKeyMap.insert(key, pModel);
+    claimPersistentKey(pModel);
     if (pModel->boOverwritePersistentData() && boFirstTimeClear) {
         pModel->PrepareWritePersistentSettings();
         writePersistentSettings(pModel);
@@ -283,7 +345,7 @@ void QLuPersistentStore::handlePersistentSettings(QLuBasicModel* pModel, bool bo
         if (!boApplied)
             writePersistentSettings(pModel);
     }
-    pGetPersistentSettings()->sync();
+    boSyncPersistent(key);
 }
 
 void QLuPersistentStore::writePersistentSettings(QLuBasicModel* pModel)
@@ -292,7 +354,8 @@ void QLuPersistentStore::writePersistentSettings(QLuBasicModel* pModel)
         return;
     pModel->updatePersistentRecord();
     pModel->writePersistentData();
-    pGetPersistentSettings()->sync();
+    if (!boSyncPersistent(pModel->strGetPersistentKey()))
+        return;
     LU_LOG(enLogItemModelHandler, enLogModeNormal,
            QStringLiteral("PersistentSettings: write '%1', GuiId %2, key '%3'")
                .arg(strClassName(pModel))
@@ -306,13 +369,15 @@ void QLuPersistentStore::cleanupPersistentSettings()
     // picture of the file and write it back over the blocks the shared one wrote.
     QSettings* pSettings = pGetPersistentSettings();
     const QStringList groups = pSettings->childGroups();
+    QStringList removed;
     for (const QString& group : groups) {
         const auto it = m_PersistentKeyMap.constFind(group);
         if (it != m_PersistentKeyMap.constEnd() && !it.value()) {
             m_PersistentKeyMap.remove(group);
             pSettings->remove(group);
+            removed << group;
         }
     }
-    pSettings->sync();
+    boSyncPersistent(removed.join(QStringLiteral(", ")));
     LU_LOG(enLogItemModelHandler, enLogModeNormal, QStringLiteral("ModelHandler: cleanup persistent settings"));
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
 class QLuBasicModel;
@@ -14,23 +15,27 @@ class QLuBasicModel;
 class QLuPersistentStore
 {
 public:
-    // Converts an old file, then rebuilds the table from the file with every block unclaimed.
+    // Converts an old file, then rebuilds the table from the file: a block stays claimed by
+    // its model while that model exists, every other block is unclaimed.
     void readAllPersistentSettings();
+    // Claims the model's key without restoring or writing its block, for a model that owns
+    // its block before it is configured.
+    void claimPersistentKey(QLuBasicModel* pModel);
     // Claims the model's block and restores it, or writes it when there is none to restore or
     // when the configured data replace it after a first-time clear.
     void handlePersistentSettings(QLuBasicModel* pModel, bool boFirstTimeClear);
     void writePersistentSettings(QLuBasicModel* pModel);
-    // Removes the blocks that no model claimed since the last full read.
+    // Removes the blocks that no existing model claimed.
     void cleanupPersistentSettings();
-    const QMap<QString, QLuBasicModel*>& persistentKeys() const { return m_PersistentKeyMap; }
+    QMap<QString, QLuBasicModel*> persistentKeys() const;
 
     // An INI value of the old persistent file read back by the settings object's rules;
     // false when it is a list (an unquoted comma), out then is incomplete.
     static bool boUnescapeIniValue(const QByteArray& raw, QString& out);
 
 private:
-    // Null for a block of the file that no model claimed since the last full read.
-    QMap<QString, QLuBasicModel*> m_PersistentKeyMap;
+    // Null for a block of the file that no model claimed, and once the claiming model is gone.
+    QMap<QString, QPointer<QLuBasicModel>> m_PersistentKeyMap;
 };
 
 #endif

@@ -94,6 +94,42 @@ QString v0Failure(const QString& key, const QString& reason)
     return QStringLiteral("ModelHandler: V0 block '%1' not converted: %2").arg(key, reason);
 }
 
+enum : u16_t { cAppIdPersistRecord = 0x7102 };
+
+// A configuration record of a function with a block of its own: AppId and GuiId.
+QLuBasicModel* createPersistModel(const QByteArray& r, u16_t)
+{
+    return new PersistTestModel(GuiId_t((u8_t(r.at(2)) << 8) | u8_t(r.at(3))));
+}
+
+QByteArray persistRecord(GuiId_t guiId)
+{
+    QByteArray r;
+    r.append(char(cAppIdPersistRecord >> 8)).append(char(cAppIdPersistRecord & 0xFF));
+    r.append(char(guiId >> 8)).append(char(guiId & 0xFF));
+    return r;
+}
+
+// An old file with the system settings as the old program streamed them.
+QByteArray v0SystemFile(qint32 standbyDelay)
+{
+    QByteArray systemRecord;
+    {
+        QDataStream s(&systemRecord, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_4_0);
+        s << qint32(120000) << standbyDelay << qint32(3) << true << qint32(5000) << QStringLiteral("/mnt/pics")
+          << qint8(80) << qint8(20) << false << qint8(1) << qint8(0) << true;
+    }
+    return s_strV0Header.toLatin1()
+        + v0Line("SystemSettings", v0Record("QLuSystemModel::sPersistentConfig_t", systemRecord));
+}
+
+int storedStandbyDelay(const QString& path)
+{
+    QSettings file(path, QSettings::IniFormat);
+    return file.value(QStringLiteral("SystemSettings/i32StandbyDelay"), -1).toInt();
+}
+
 QString exportFolder()
 {
     return strGetAppDirPath() + QStringLiteral("/_cfg");
@@ -119,10 +155,13 @@ private slots:
     void writeLogsAndSyncs();
     void readAllRebuildsTable();
     void cleanupRemovesUnclaimedBlocksOnly();
+    void configurationWithoutSystemRecordKeepsBlocks();
     void v0FileIsBackedUpAndConverted();
     void v0BlocksThatCannotBeConverted_data();
     void v0BlocksThatCannotBeConverted();
     void v0LaterLineReplacesEarlier();
+    void v0ConversionCutShortIsResumed();
+    void v0SecondFileKeepsEarlierBackup();
     void otherGroupHeaderIsCurrentFormat();
     void maskSecrets_data();
     void maskSecrets();
@@ -365,17 +404,18 @@ void TestPersistent::readAllRebuildsTable()
     const qint64 mark = LogCapture::mark();
     pHandler->readAllPersistentSettings();
     QCOMPARE(countRecords(mark, enLogModeNormal, QStringLiteral("ModelHandler: reading all persistent settings")), 1);
-    const QMap<QString, QLuBasicModel*>& keys = pHandler->persistentKeys();
+    const QMap<QString, QLuBasicModel*> keys = pHandler->persistentKeys();
     QVERIFY(keys.contains(QStringLiteral("A")));
     QVERIFY(keys.contains(QStringLiteral("B")));
-    QVERIFY(keys.contains(model.strGetPersistentKey()));
-    for (QLuBasicModel* pModel : keys)
-        QCOMPARE(pModel, nullptr);
+    QCOMPARE(keys.value(QStringLiteral("A")), nullptr);
+    QCOMPARE(keys.value(QStringLiteral("B")), nullptr);
+    // The model exists: its claim survives the full read.
+    QCOMPARE(keys.value(model.strGetPersistentKey()), &model);
 }
 
 void TestPersistent::cleanupRemovesUnclaimedBlocksOnly()
 {
-    writeFile(persistentPath(), "[A]\nVERSION=1\n[B]\nVERSION=1\n");
+    writeFile(persistentPath(), "[A]\nVERSION=1\n[B]\nVERSION=1\n[SystemSettings]\nVERSION=1\n");
     auto pHandler = newHandler();
     PersistTestModel claimed(1);
     pHandler->handlePersistentSettings(&claimed);
@@ -400,25 +440,40 @@ void TestPersistent::cleanupRemovesUnclaimedBlocksOnly()
     pHandler->writePersistentSettings(&claimed);
     QVERIFY(!groupsOf(persistentPath()).contains(QStringLiteral("A")));
 
-    // Directly after a full read nothing is claimed: every block goes.
+    // After a full read the blocks of the models that exist stay, the system model's among
+    // them; the block written without a claim goes.
     pHandler->readAllPersistentSettings();
     pHandler->cleanupPersistentSettings();
-    QVERIFY(groupsOf(persistentPath()).isEmpty());
-    QVERIFY(pHandler->persistentKeys().isEmpty());
+    QCOMPARE(groupsOf(persistentPath()), (QStringList{claimed.strGetPersistentKey(), QStringLiteral("SystemSettings")}));
+}
+
+void TestPersistent::configurationWithoutSystemRecordKeepsBlocks()
+{
+    writeFile(persistentPath(), "[SystemSettings]\nVERSION=1\ni32StandbyDelay=600000\n[Gone]\nVERSION=1\n");
+    auto pHandler = newHandler();
+    QVERIFY(pHandler->RegisterModelCreator(cAppIdPersistRecord, &createPersistModel, 4, nullptr));
+    pHandler->defineStdConfig();
+    pHandler->runConfiguration(false);
+
+    // A configuration from the bus access unit without a system record.
+    QVERIFY(pHandler->boCreateModel(cAppIdPersistRecord, 7, persistRecord(5)));
+    pHandler->runConfiguration(false);
+    const QString key = PersistTestModel(5).strGetPersistentKey();
+    QCOMPARE(groupsOf(persistentPath()), (QStringList{key, QStringLiteral("SystemSettings")}));
+
+    // A later configuration with the same function: its model keeps the block as well.
+    pHandler->boClearConfig(true);
+    pHandler->defineStdConfig();
+    QVERIFY(pHandler->boCreateModel(cAppIdPersistRecord, 7, persistRecord(5)));
+    pHandler->runConfiguration(false);
+    QCOMPARE(groupsOf(persistentPath()), (QStringList{key, QStringLiteral("SystemSettings")}));
+    QSettings file(persistentPath(), QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("SystemSettings/i32StandbyDelay")).toInt(), 600000);
 }
 
 void TestPersistent::v0FileIsBackedUpAndConverted()
 {
-    // An old system settings record as the old program streamed it.
-    QByteArray systemRecord;
-    {
-        QDataStream s(&systemRecord, QIODevice::WriteOnly);
-        s.setVersion(QDataStream::Qt_4_0);
-        s << qint32(120000) << qint32(600000) << qint32(3) << true << qint32(5000)
-          << QStringLiteral("/mnt/pics") << qint8(80) << qint8(20) << false << qint8(1) << qint8(0) << true;
-    }
-    const QByteArray content = s_strV0Header.toLatin1()
-        + v0Line("SystemSettings", v0Record("QLuSystemModel::sPersistentConfig_t", systemRecord))
+    const QByteArray content = v0SystemFile(600000)
         + v0Line("Unknown", v0Record("Other::sPersistentConfig_t", "x")) + "\n";
     writeFile(persistentPath(), content);
     const qint64 mark = LogCapture::mark();
@@ -525,6 +580,46 @@ void TestPersistent::v0BlocksThatCannotBeConverted()
                                            QStringLiteral("ModelHandler: V0 block")),
              1);
     QVERIFY(!groupsOf(persistentPath()).contains(key));
+}
+
+void TestPersistent::v0ConversionCutShortIsResumed()
+{
+    // The power went after the old file was moved aside and before the new one was written.
+    const QString backup = persistentPath() + QStringLiteral(".v0-backup");
+    const QByteArray content = v0SystemFile(420000);
+    writeFile(backup, content);
+    const qint64 mark = LogCapture::mark();
+    auto pHandler = newHandler();
+    QCOMPARE(countRecords(mark, enLogModeNormal, QStringLiteral("ModelHandler: read and (try to) convert V0 settings")),
+             1);
+    QCOMPARE(storedStandbyDelay(persistentPath()), 420000);
+    QCOMPARE(readFile(backup), content);
+
+    // Once the file exists, the backup is left alone.
+    const qint64 mark2 = LogCapture::mark();
+    pHandler.reset();
+    pHandler = newHandler();
+    QCOMPARE(countRecords(mark2, enLogModeNormal, QStringLiteral("ModelHandler: read and (try to) convert V0 settings")),
+             0);
+}
+
+void TestPersistent::v0SecondFileKeepsEarlierBackup()
+{
+    const QString backup = persistentPath() + QStringLiteral(".v0-backup");
+    const QByteArray earlier = v0SystemFile(420000);
+    const QByteArray later = v0SystemFile(480000);
+    writeFile(backup, earlier);
+    writeFile(persistentPath(), later);
+    auto pHandler = newHandler();
+    QCOMPARE(readFile(backup), earlier);
+    QCOMPARE(readFile(backup + QStringLiteral("2")), later);
+    QCOMPARE(storedStandbyDelay(persistentPath()), 480000);
+
+    // The newest backup is the one a cut-short conversion resumes from.
+    pHandler.reset();
+    QVERIFY(QFile::remove(persistentPath()));
+    pHandler = newHandler();
+    QCOMPARE(storedStandbyDelay(persistentPath()), 480000);
 }
 
 void TestPersistent::v0LaterLineReplacesEarlier()

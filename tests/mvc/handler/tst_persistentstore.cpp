@@ -24,6 +24,7 @@ private slots:
     void firstTimeClearDecides();
     void claimsLastUntilTheNextFullRead();
     void cleanupRemovesWhatNobodyClaimed();
+    void failedWriteIsAnError();
 
 private:
     QString path() const { return m_dir->path() + QStringLiteral("/tst_persistentstorePersistentData.ini"); }
@@ -114,10 +115,21 @@ void TestPersistentStore::claimsLastUntilTheNextFullRead()
     other.readAllPersistentSettings();
     QCOMPARE(other.persistentKeys().value(model.strGetPersistentKey()), nullptr);
 
+    // A full read keeps the claim of a model that exists and drops the claim of one that is gone.
     store.readAllPersistentSettings();
     QCOMPARE(store.persistentKeys().size(), 2);
-    for (QLuBasicModel* pClaimer : store.persistentKeys())
-        QCOMPARE(pClaimer, nullptr);
+    QCOMPARE(store.persistentKeys().value(model.strGetPersistentKey()), &model);
+    QCOMPARE(store.persistentKeys().value(QStringLiteral("A")), nullptr);
+    const QString key = model.strGetPersistentKey();
+    {
+        PersistTestModel gone(9);
+        store.handlePersistentSettings(&gone, false);
+        QCOMPARE(store.persistentKeys().value(gone.strGetPersistentKey()), &gone);
+    }
+    store.readAllPersistentSettings();
+    QCOMPARE(store.persistentKeys().size(), 3);
+    QCOMPARE(store.persistentKeys().value(key), &model);
+    QCOMPARE(store.persistentKeys().value(PersistTestModel(9).strGetPersistentKey()), nullptr);
 }
 
 void TestPersistentStore::cleanupRemovesWhatNobodyClaimed()
@@ -139,6 +151,41 @@ void TestPersistentStore::cleanupRemovesWhatNobodyClaimed()
     QSettings file(path(), QSettings::IniFormat);
     QCOMPARE(file.childGroups(), expected);
     QCOMPARE(store.persistentKeys().keys(), QStringList{claimed.strGetPersistentKey()});
+}
+
+void TestPersistentStore::failedWriteIsAnError()
+{
+    // The folder of the file is a regular file: nothing can be written below it.
+    const QString folder = m_dir->path() + QStringLiteral("/plain");
+    {
+        QFile plain(folder);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    }
+    setPersistentFolder(folder);
+    resetPersistentSettings();
+    QLuPersistentStore store;
+    PersistTestModel model(4);
+    model.m_iValue = 21;
+    const QString key = model.strGetPersistentKey();
+    const QString written = QStringLiteral("PersistentSettings: write 'PersistTestModel', GuiId 4, key '%1'").arg(key);
+    qint64 mark = LogCapture::mark();
+    store.writePersistentSettings(&model);
+    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
+                                           QStringLiteral("PersistentSettings: ERROR: block '%1' not written").arg(key)),
+             1);
+    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeNormal, written), 0);
+
+    // Once the folder can be written, the next write succeeds and says so.
+    QVERIFY(QFile::remove(folder));
+    QVERIFY(QDir().mkpath(folder));
+    mark = LogCapture::mark();
+    store.writePersistentSettings(&model);
+    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
+                                           QStringLiteral("PersistentSettings: ERROR")),
+             0);
+    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeNormal, written), 1);
+    QSettings file(strGetPersistentPath(), QSettings::IniFormat);
+    QCOMPARE(file.value(key + QStringLiteral("/Value")).toInt(), 21);
 }
 
 QTEST_MAIN(TestPersistentStore)
