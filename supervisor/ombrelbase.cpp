@@ -6,8 +6,8 @@
 void ombrelRecord(const char* pFile, int iLine, const char* pFunction, const QString& strText)
 {
     const QString strLine = QStringLiteral("%1(%2) %3 %4 ")
-                                .arg(QFileInfo(QString::fromLocal8Bit(pFile)).fileName(),
-                                     QString::number(iLine), QString::fromLatin1(pFunction), strText);
+                                .arg(QFileInfo(QString::fromLocal8Bit(pFile)).fileName(), QString::number(iLine),
+                                     QString::fromLatin1(pFunction), strText);
     const QMessageLogContext context(pFile, iLine, pFunction, "default");
     qt_message_output(QtDebugMsg, context, QString::fromLatin1(strLine.toLatin1()));
 }

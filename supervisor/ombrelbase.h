@@ -17,10 +17,10 @@ constexpr int OMBREL_EXIT_GIVEN_UP = 1;
 void ombrelRecord(const char* pFile, int iLine, const char* pFunction, const QString& strText);
 
 // A record is written when the level is above the threshold.
-#define OMBREL_LOG(level, threshold, text) \
-    do { \
-        if ((level) > (threshold)) \
-            ombrelRecord(__FILE__, __LINE__, Q_FUNC_INFO, (text)); \
+#define OMBREL_LOG(level, threshold, text)                                                                             \
+    do {                                                                                                               \
+        if ((level) > (threshold))                                                                                     \
+            ombrelRecord(__FILE__, __LINE__, Q_FUNC_INFO, (text));                                                     \
     } while (0)
 
 // The entry record every operation of the state machine, server and process writes.

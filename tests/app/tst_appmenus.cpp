@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "support/BauTestPeer.h"
-#include "util/LuConfigBuilder.h"
+#include "app/TaveroRun.h"
 #include "mvc/dimm/LuDimmSwitchMVC.h"
 #include "mvc/list/LuListMenuModel.h"
-#include "app/TaveroRun.h"
+#include "support/BauTestPeer.h"
+#include "util/LuConfigBuilder.h"
 
 // The real program configured over TCP by the bus access unit peer with three lists behind
 // the circle main menu, each with switches; the knob module walks through menu and lists.
@@ -134,8 +134,8 @@ void TestAppMenus::knobWalksMenuAndLists()
     GuiId_t entryId = 200;
     for (int l = 0; l < lists().size(); ++l) {
         const ListDef& def = lists().at(l);
-        records.append({channel++, listRecord(def.guiId, u8_t(l + 1), QString::fromLatin1(def.title),
-                                              int(def.entries.size()))});
+        records.append(
+            {channel++, listRecord(def.guiId, u8_t(l + 1), QString::fromLatin1(def.title), int(def.entries.size()))});
         for (int e = 0; e < def.entries.size(); ++e)
             records.append({channel++, switchRecord(entryId++, def.guiId, u8_t(e), def.entries.at(e))});
     }
@@ -246,14 +246,18 @@ void TestAppMenus::knobWalksSystemMenu()
         {"right turn at the end stays on the device lock", [this] { turn(1); }, zoomed, deviceLockList},
         {"left turn passes over commissioning", [this] { turn(-1); }, generic, deviceSettings},
         {"left turn at the start stays on the device settings", [this] { turn(-1); }, generic, deviceSettings},
-        {"a release on the device settings, nothing to enter; a right turn", [this] {
+        {"a release on the device settings, nothing to enter; a right turn",
+         [this] {
              press(BauTestPeer::enKnobIndexPush);
              turn(1);
-         }, zoomed, deviceLockList},
-        {"a release on the device lock, nothing to enter; a left turn", [this] {
+         },
+         zoomed, deviceLockList},
+        {"a release on the device lock, nothing to enter; a left turn",
+         [this] {
              press(BauTestPeer::enKnobIndexPush);
              turn(-1);
-         }, generic, deviceSettings},
+         },
+         generic, deviceSettings},
         {"the menu key returns to System", [this] { press(BauTestPeer::enKnobIndexMenu); }, generic, systemMenu},
         {"the menu key on System goes home: System again", [this] { press(BauTestPeer::enKnobIndexMenu); }, generic,
          systemMenu},

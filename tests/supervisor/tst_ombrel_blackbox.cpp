@@ -154,8 +154,7 @@ void TestOmbrelBlackBox::givesUpAtOnce_data()
     QTest::newRow("no program") << QStringList() << "Datei nicht vorhanden";
     QTest::newRow("program missing") << QStringList{QStringLiteral("/nonexistent/Tavero"), QStringLiteral("3")}
                                      << "Datei nicht vorhanden";
-    QTest::newRow("program not executable") << QStringList{QStringLiteral("plan"), QStringLiteral("3")}
-                                            << "ombrel end";
+    QTest::newRow("program not executable") << QStringList{QStringLiteral("plan"), QStringLiteral("3")} << "ombrel end";
 }
 
 void TestOmbrelBlackBox::givesUpAtOnce()

@@ -7,9 +7,9 @@
 #include <QSettings>
 
 #include "mvc/basic/LuBasicModel.h"
+#include "mvc/system/LuSystemModel.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
-#include "mvc/system/LuSystemModel.h"
 
 namespace {
 typedef bool (*V0ConvertFn_t)(QDataStream& stream, const QString& key, QSettings* pPersistent);
@@ -142,10 +142,11 @@ bool boSyncPersistent(const QString& key)
     const QSettings::Status status = pSettings->status();
     if (status == QSettings::NoError)
         return true;
-    LU_LOG(enLogItemModelHandler, enLogModeError,
-           QStringLiteral("PersistentSettings: ERROR: block '%1' not written to '%2' (%3)")
-               .arg(key, pSettings->fileName(),
-                    status == QSettings::AccessError ? QStringLiteral("access error") : QStringLiteral("format error")));
+    LU_LOG(
+        enLogItemModelHandler, enLogModeError,
+        QStringLiteral("PersistentSettings: ERROR: block '%1' not written to '%2' (%3)")
+            .arg(key, pSettings->fileName(),
+                 status == QSettings::AccessError ? QStringLiteral("access error") : QStringLiteral("format error")));
     resetPersistentSettings();
     return false;
 }
@@ -193,13 +194,27 @@ bool QLuPersistentStore::boUnescapeIniValue(const QByteArray& raw, QString& out)
         } else if (i < n) {
             const char e = raw.at(i++);
             switch (e) {
-            case 'a': out += QLatin1Char('\a'); break;
-            case 'b': out += QLatin1Char('\b'); break;
-            case 'f': out += QLatin1Char('\f'); break;
-            case 'n': out += QLatin1Char('\n'); break;
-            case 'r': out += QLatin1Char('\r'); break;
-            case 't': out += QLatin1Char('\t'); break;
-            case 'v': out += QLatin1Char('\v'); break;
+            case 'a':
+                out += QLatin1Char('\a');
+                break;
+            case 'b':
+                out += QLatin1Char('\b');
+                break;
+            case 'f':
+                out += QLatin1Char('\f');
+                break;
+            case 'n':
+                out += QLatin1Char('\n');
+                break;
+            case 'r':
+                out += QLatin1Char('\r');
+                break;
+            case 't':
+                out += QLatin1Char('\t');
+                break;
+            case 'v':
+                out += QLatin1Char('\v');
+                break;
             case '"':
             case '?':
             case '\'':
@@ -260,9 +275,9 @@ void QLuPersistentStore::readAllPersistentSettings()
                    QStringLiteral("ModelHandler: V0 settings kept as '%1'").arg(backup));
             v0Blocks = readV0Blocks(backup);
         } else {
-            LU_LOG(enLogItemModelHandler, enLogModeError,
-                   QStringLiteral("ModelHandler: V0 settings not converted, cannot move '%1' to '%2'")
-                       .arg(path, backup));
+            LU_LOG(
+                enLogItemModelHandler, enLogModeError,
+                QStringLiteral("ModelHandler: V0 settings not converted, cannot move '%1' to '%2'").arg(path, backup));
         }
     } else if (const QString backup = strV0Backup(path, iLastV0Backup(path));
                !QFile::exists(path) && boStartsV0File(backup)) {

@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "support/LogCapture.h"
 #include "mvc/handler/LuPersistentStore.h"
-#include "util/LuSettings.h"
 #include "mvc/handler/PersistTestModel.h"
+#include "support/LogCapture.h"
+#include "util/LuSettings.h"
 
 // The store on its own, without a model handler around it.
 class TestPersistentStore : public QObject
@@ -170,9 +170,10 @@ void TestPersistentStore::failedWriteIsAnError()
     const QString written = QStringLiteral("PersistentSettings: write 'PersistTestModel', GuiId 4, key '%1'").arg(key);
     qint64 mark = LogCapture::mark();
     store.writePersistentSettings(&model);
-    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
-                                           QStringLiteral("PersistentSettings: ERROR: block '%1' not written").arg(key)),
-             1);
+    QCOMPARE(
+        LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
+                                      QStringLiteral("PersistentSettings: ERROR: block '%1' not written").arg(key)),
+        1);
     QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeNormal, written), 0);
 
     // Once the folder can be written, the next write succeeds and says so.

@@ -5,12 +5,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "ipc/LuGuiEvents.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuStdLocalModel.h"
 #include "mvc/list/LuDirectList.h"
-#include "mvc/LuFunctionFamilies.h"
-#include "ipc/LuGuiEvents.h"
-#include "mvc/system/LuSystemModel.h"
 #include "mvc/list/tst_listsupport.h"
+#include "mvc/system/LuSystemModel.h"
 
 using namespace ListTest;
 
@@ -86,8 +86,8 @@ void TstListController::cleanup()
 
 QLuListMenuModel* TstListController::newList(GuiId_t gui, GuiId_t parentGui, u8_t pos, u16_t language)
 {
-    auto* pList = new QLuListMenuModel(m_pHandler, gui, parentGui, pos, QStringLiteral("List%1").arg(gui), language,
-                                       77, false, QLuListMenuModel::enListTypeZoomed, enColorSchemeNeutral);
+    auto* pList = new QLuListMenuModel(m_pHandler, gui, parentGui, pos, QStringLiteral("List%1").arg(gui), language, 77,
+                                       false, QLuListMenuModel::enListTypeZoomed, enColorSchemeNeutral);
     pList->setObjectName(QStringLiteral("List%1").arg(gui));
     return pList;
 }
@@ -117,14 +117,20 @@ void TstListController::turns_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QStringList>("focusCalls");
 
-    QTest::newRow("right from the first") << 0 << "R" << "E1" << QStringList{"SetFocus E1 fwd"};
-    QTest::newRow("left at the first") << 0 << "L" << "E0" << QStringList{};
-    QTest::newRow("right at the last") << 4 << "R" << "E4" << QStringList{};
-    QTest::newRow("left from the last") << 4 << "L" << "E3" << QStringList{"SetFocus E3 back"};
-    QTest::newRow("there and back") << 0 << "RRL" << "E1"
-                                    << QStringList{"SetFocus E1 fwd", "SetFocus E2 fwd", "SetFocus E1 back"};
-    QTest::newRow("on past the last") << 3 << "RRR" << "E4" << QStringList{"SetFocus E4 fwd"};
-    QTest::newRow("back past the first") << 1 << "LLL" << "E0" << QStringList{"SetFocus E0 back"};
+    QTest::newRow("right from the first") << 0 << "R"
+                                          << "E1" << QStringList{"SetFocus E1 fwd"};
+    QTest::newRow("left at the first") << 0 << "L"
+                                       << "E0" << QStringList{};
+    QTest::newRow("right at the last") << 4 << "R"
+                                       << "E4" << QStringList{};
+    QTest::newRow("left from the last") << 4 << "L"
+                                        << "E3" << QStringList{"SetFocus E3 back"};
+    QTest::newRow("there and back") << 0 << "RRL"
+                                    << "E1" << QStringList{"SetFocus E1 fwd", "SetFocus E2 fwd", "SetFocus E1 back"};
+    QTest::newRow("on past the last") << 3 << "RRR"
+                                      << "E4" << QStringList{"SetFocus E4 fwd"};
+    QTest::newRow("back past the first") << 1 << "LLL"
+                                         << "E0" << QStringList{"SetFocus E0 back"};
 }
 
 void TstListController::turns()
@@ -351,10 +357,9 @@ void TstListController::turnsPassOverStandIns()
 {
     build(0);
     for (u8_t pos : {u8_t(1), u8_t(2)})
-        QVERIFY(m_pHandler->boRegisterLocalModel(new QLuStdLocalModel(m_pHandler,
-                                                                      QLuBasicModel::enModelKindZoomedListElement,
-                                                                      QLuModelHandler::cAppIdLocal,
-                                                                      GuiId_t(cFirstEntry + pos), cList, pos)));
+        QVERIFY(m_pHandler->boRegisterLocalModel(
+            new QLuStdLocalModel(m_pHandler, QLuBasicModel::enModelKindZoomedListElement, QLuModelHandler::cAppIdLocal,
+                                 GuiId_t(cFirstEntry + pos), cList, pos)));
     for (int i : {0, 3}) {
         auto* pEntry = new Entry(m_pHandler, QStringLiteral("E%1").arg(i), GuiId_t(cFirstEntry + i), cList, u8_t(i));
         QVERIFY(m_pHandler->boRegisterLocalModel(pEntry));
@@ -381,10 +386,8 @@ void TstListController::turnsPassOverStandIns()
 void TstListController::listOfStandInsIsNotEntered()
 {
     build(0);
-    QVERIFY(m_pHandler->boRegisterLocalModel(new QLuStdLocalModel(m_pHandler,
-                                                                  QLuBasicModel::enModelKindZoomedListElement,
-                                                                  QLuModelHandler::cAppIdLocal, cFirstEntry, cList,
-                                                                  0)));
+    QVERIFY(m_pHandler->boRegisterLocalModel(new QLuStdLocalModel(
+        m_pHandler, QLuBasicModel::enModelKindZoomedListElement, QLuModelHandler::cAppIdLocal, cFirstEntry, cList, 0)));
     m_pHandler->prepareModels();
     QCOMPARE(m_pList->childCount(), 1);
     m_pHandler->setFocus(m_pList, true);
