@@ -376,7 +376,7 @@ void TestOmbrelCodec::parserRecords()
 
     const QStringList lstRecords = capture.texts(QtDebugMsg);
     QCOMPARE(lstRecords.size(), texts.size());
-    static const QRegularExpression s_record(QStringLiteral(R"(^cpduparser\.cpp\(\d+\) void CPDUParser::\w+\(const QByteArray&\) (.*) $)"));
+    static const QRegularExpression s_record(QStringLiteral(R"(^cpduparser\(\d+\) void CPDUParser::\w+\(const QByteArray&\) (.*) $)"));
     for (int i = 0; i < texts.size(); ++i) {
         const QRegularExpressionMatch match = s_record.match(lstRecords.at(i));
         QVERIFY2(match.hasMatch(), qPrintable(lstRecords.at(i)));
@@ -419,7 +419,7 @@ void TestOmbrelCodec::recordFormat()
     OMBREL_LOG(3, 2, QStringLiteral("text %1 stays"));
     const QStringList lst = capture.texts(QtDebugMsg);
     QCOMPARE(lst.size(), 2);
-    QVERIFY2(QRegularExpression(QStringLiteral(R"(^tst_ombrel_codec\.cpp\(\d+\) void TestOmbrelCodec::recordFormat\(\)  $)"))
+    QVERIFY2(QRegularExpression(QStringLiteral(R"(^tst_ombrel_codec\(\d+\) void TestOmbrelCodec::recordFormat\(\)  $)"))
                  .match(lst.at(0))
                  .hasMatch(),
              qPrintable(lst.at(0)));
