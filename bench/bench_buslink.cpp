@@ -10,16 +10,16 @@
 #include <cstdio>
 #include <vector>
 
-#include "support/BauTestPeer.h"
-#include "support/DptTestModel.h"
-#include "support/FakeAppServices.h"
 #include "ipc/LuDPT.h"
 #include "ipc/LuEMIBFrameInterpreter.h"
 #include "ipc/LuEMIBFramePruefer.h"
 #include "ipc/LuGuiEvents.h"
+#include "ipc/LuTCP_Connection.h"
+#include "support/BauTestPeer.h"
+#include "support/DptTestModel.h"
+#include "support/FakeAppServices.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
-#include "ipc/LuTCP_Connection.h"
 
 namespace {
 bool boSpin(const std::function<bool()>& done)
@@ -92,8 +92,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("data-point frames socket -> model data point: %d frames in %.3f s = %.0f frames/s (%lld bytes on the wire)\n",
-                frames, seconds, frames / seconds, qint64(wire.size()));
+    std::printf(
+        "data-point frames socket -> model data point: %d frames in %.3f s = %.0f frames/s (%lld bytes on the wire)\n",
+        frames, seconds, frames / seconds, qint64(wire.size()));
 
     constexpr int samples = 500;
     std::vector<double> us;

@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "support/LogCapture.h"
+#include "ipc/LuEvent.h"
+#include "ipc/LuGuiEvents.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"
-#include "ipc/LuEvent.h"
-#include "ipc/LuGuiEvents.h"
 #include "mvc/handler/LuModelHandler.h"
-#include "util/LuSettings.h"
-#include "mvc/view/LuStackedView.h"
 #include "mvc/handler/LuViewHandler.h"
+#include "mvc/view/LuStackedView.h"
+#include "support/LogCapture.h"
+#include "util/LuSettings.h"
 
 namespace {
 enum : int { cModels = 1000, cTurns = 300, cKeyOperationMode = 500, cKeyTurns = 9001 };
@@ -28,7 +28,9 @@ int s_iPaints = 0;
 class BenchApp : public QApplication
 {
 public:
-    BenchApp(int& argc, char** argv) : QApplication(argc, argv) {}
+    BenchApp(int& argc, char** argv)
+        : QApplication(argc, argv)
+    { }
 
 protected:
     void customEvent(QEvent* e) override
@@ -43,7 +45,9 @@ class BenchView : public QLuBasicView
 {
     Q_OBJECT
 public:
-    explicit BenchView(QWidget* parent) : QLuBasicView(parent) {}
+    explicit BenchView(QWidget* parent)
+        : QLuBasicView(parent)
+    { }
     enView_t enGetView() const override { return cBenchView; }
     const char* pszGetViewName() const override { return "Bench"; }
     void doPaint() override
@@ -51,9 +55,9 @@ public:
         QLuLogger logger(LU_POS, enLogItemView, enLogModeNormal);
         QLuPainter painter(logger, this);
         QVariant turns;
-        painter.fillBackgroundColor(logger, rect(), value(cKeyTurns, turns, cNoSelector, true).toInt() % 2
-                                                        ? enColorTypeWhite
-                                                        : enColorTypeBlack);
+        painter.fillBackgroundColor(logger, rect(),
+                                    value(cKeyTurns, turns, cNoSelector, true).toInt() % 2 ? enColorTypeWhite
+                                                                                           : enColorTypeBlack);
         ++s_iPaints;
     }
 };
@@ -62,9 +66,11 @@ class BenchController : public QLuBasicController
 {
     Q_OBJECT
 public:
-    explicit BenchController(QObject* parent) : QLuBasicController(parent) {}
+    explicit BenchController(QObject* parent)
+        : QLuBasicController(parent)
+    { }
     enView_t enGetView() const override { return cBenchView; }
-    void setState(int) override {}
+    void setState(int) override { }
     bool doCustomLuEvent(QLuEvent* pEvent) override
     {
         if (pEvent->type() != QEvent::Type(QLuEvent::EV_GuiOperationRotateRight))
@@ -92,7 +98,8 @@ class BenchModel : public QLuBasicLocalModel
     Q_OBJECT
 public:
     BenchModel(QLuModelHandler* pHandler, GuiId_t guiId)
-        : QLuBasicLocalModel(pHandler, guiId, 0, 0), m_controller(this)
+        : QLuBasicLocalModel(pHandler, guiId, 0, 0)
+        , m_controller(this)
     {
         m_controller.setModel(this);
         setController(&m_controller);

@@ -7,10 +7,10 @@
 
 #include <cstdio>
 
+#include "ipc/LuDPT.h"
 #include "support/DptTestModel.h"
 #include "support/FakeAppServices.h"
 #include "support/FakeControllayer.h"
-#include "ipc/LuDPT.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
 

@@ -8,15 +8,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "support/FakeControllayer.h"
-#include "mvc/LuFunctionFamilies.h"
-#include "support/LogCapture.h"
-#include "mvc/basic/LuBasicController.h"
-#include "util/LuConfigBuilder.h"
 #include "ipc/LuDataPointEvents.h"
-#include "mvc/dimm/LuDimmSwitchMVC.h"
 #include "ipc/LuGuiEvents.h"
+#include "mvc/LuFunctionFamilies.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/dimm/LuDimmSwitchMVC.h"
 #include "mvc/handler/LuModelHandler.h"
+#include "support/FakeControllayer.h"
+#include "support/LogCapture.h"
+#include "util/LuConfigBuilder.h"
 #include "util/LuSettings.h"
 
 namespace {
@@ -29,9 +29,11 @@ class ListController : public QLuBasicController
 {
     Q_OBJECT
 public:
-    explicit ListController(QObject* parent) : QLuBasicController(parent) {}
+    explicit ListController(QObject* parent)
+        : QLuBasicController(parent)
+    { }
     enView_t enGetView() const override { return enViewListMenu; }
-    void setState(int) override {}
+    void setState(int) override { }
     bool doCustomLuEvent(QLuEvent*) override { return true; }
 };
 
@@ -40,7 +42,9 @@ class ListModel : public QLuBasicLocalModel
 {
     Q_OBJECT
 public:
-    explicit ListModel(QObject* parent) : QLuBasicLocalModel(parent, cListId, 0, 0), m_controller(this)
+    explicit ListModel(QObject* parent)
+        : QLuBasicLocalModel(parent, cListId, 0, 0)
+        , m_controller(this)
     {
         setController(&m_controller);
     }
@@ -60,11 +64,11 @@ QByteArray record(int i)
 {
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray r;
-    QLuBasicDimmSwitchModel::pBuildConfig(i % 2 ? QLuBasicDimmSwitchModel::enKindRel : QLuBasicDimmSwitchModel::enKindAbs,
-                                          builder, &r, i % 2 ? 0xC003 : 0xC007, GuiId_t(cFirstGuiId + i), cListId,
-                                          u8_t(i), 1, enPixNone, enPixNone, enPixNone,
-                                          QStringLiteral("Licht %1").arg(i), QStringLiteral("On"),
-                                          QStringLiteral("Off"), QStringLiteral("Dimmen"), 8, 96, 16);
+    QLuBasicDimmSwitchModel::pBuildConfig(
+        i % 2 ? QLuBasicDimmSwitchModel::enKindRel : QLuBasicDimmSwitchModel::enKindAbs, builder, &r,
+        i % 2 ? 0xC003 : 0xC007, GuiId_t(cFirstGuiId + i), cListId, u8_t(i), 1, enPixNone, enPixNone, enPixNone,
+        QStringLiteral("Licht %1").arg(i), QStringLiteral("On"), QStringLiteral("Off"), QStringLiteral("Dimmen"), 8, 96,
+        16);
     return r;
 }
 
@@ -143,8 +147,8 @@ int main(int argc, char** argv)
     int created = 0;
     for (int i = 0; i < cFunctions; ++i)
         created += pHandler->pGetModelByChannel(LChannel_t(cFirstChannel + i)) ? 1 : 0;
-    std::printf("bench_functions: %d of %d switch and dimmer functions configured in %.1f ms\n", created,
-                cFunctions, double(configNs) / 1e6);
+    std::printf("bench_functions: %d of %d switch and dimmer functions configured in %.1f ms\n", created, cFunctions,
+                double(configNs) / 1e6);
     QCoreApplication::sendPostedEvents();
 
     // Brightness of the absolute dimmers, status of the relative ones, switch objects of all.
@@ -154,7 +158,8 @@ int main(int argc, char** argv)
         const int function = i % cFunctions;
         const int index = (i / cFunctions) % 2 ? 2 : (function % 2 ? 4 : 3);
         const QByteArray value(1, char(index == 2 ? (i / cFunctions / 2) % 2 : i & 0xFF));
-        QGUIDataPointEvent e(u8_t(cFirstChannel + function), u8_t(index), QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE, value, 0x10);
+        QGUIDataPointEvent e(u8_t(cFirstChannel + function), u8_t(index), QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE, value,
+                             0x10);
         pHandler->customLuEvent(&e);
     }
     const qint64 busNs = busTimer.nsecsElapsed();

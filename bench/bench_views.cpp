@@ -8,10 +8,10 @@
 #include <cstdio>
 
 #include "mvc/view/LuGenericFocusDlgView.h"
-#include "util/LuLog.h"
 #include "qtx/LuPixHandler.h"
-#include "util/LuSettings.h"
 #include "support/ViewTestSupport.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
 
 namespace {
 const enPix_t s_aIcons[] = {enPixFocusUp, enPixFocusDown, enPixFocusLight, enPixFocusAlarmClock, enPixFocusBlind};
@@ -20,7 +20,8 @@ class FocusController : public KeyController
 {
     Q_OBJECT
 public:
-    FocusController() : KeyController(enViewGenericFocusDlg)
+    FocusController()
+        : KeyController(enViewGenericFocusDlg)
     {
         m_values.insert(18060, QStringLiteral("Licht"));
         m_values.insert(18022, QStringLiteral("Ein"));

@@ -13,8 +13,9 @@
 
 namespace {
 
-struct Run {
-    const char *pszName;
+struct Run
+{
+    const char* pszName;
     RTC_Config_t config;
     double dStartRoom;
     double dOutdoorMean;
@@ -25,13 +26,13 @@ struct Run {
 constexpr int kDays = 3;
 constexpr int kSettledMinute = 360;
 
-void printFigures(const Run &run)
+void printFigures(const Run& run)
 {
     double dMin = 1e9, dMax = -1e9, dSum = 0;
     int iCount = 0, iSwitches = 0, iFirstInBand = -1;
     int iLast = -1;
     const double dSetpoint = run.samples.last().dSetpoint;
-    for (const RtcRoomSample &s : run.samples) {
+    for (const RtcRoomSample& s : run.samples) {
         const int iValue = s.iHeating + s.iCooling;
         if (iLast >= 0 && (iValue > 0) != (iLast > 0))
             ++iSwitches;
@@ -50,7 +51,7 @@ void printFigures(const Run &run)
                 run.pszName, dSetpoint, iFirstInBand, dMin, dMax, dSum / iCount, iSwitches, kDays);
 }
 
-void drawRun(QPainter &p, const QRectF &area, const Run &run)
+void drawRun(QPainter& p, const QRectF& area, const Run& run)
 {
     const double dSetpoint = run.samples.last().dSetpoint;
     const double dLow = dSetpoint - 2.0, dHigh = dSetpoint + 2.0;
@@ -86,7 +87,7 @@ void drawRun(QPainter &p, const QRectF &area, const Run &run)
     p.drawLine(QPointF(plot.left(), y(dSetpoint)), QPointF(plot.right(), y(dSetpoint)));
 
     QPainterPath room;
-    for (const RtcRoomSample &s : run.samples) {
+    for (const RtcRoomSample& s : run.samples) {
         const QPointF pt(x(s.iMinute), y(s.dRoom));
         if (room.elementCount() == 0)
             room.moveTo(pt);
@@ -100,7 +101,7 @@ void drawRun(QPainter &p, const QRectF &area, const Run &run)
 
     // actuator strip: the value 0 to 255 as a bar per minute
     p.fillRect(strip, QColor(245, 245, 245));
-    for (const RtcRoomSample &s : run.samples) {
+    for (const RtcRoomSample& s : run.samples) {
         const int iValue = s.iHeating + s.iCooling;
         if (iValue <= 0)
             continue;
@@ -121,7 +122,7 @@ void drawRun(QPainter &p, const QRectF &area, const Run &run)
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -132,7 +133,7 @@ int main(int argc, char **argv)
         {"PI heating, winter", rtcSimPiHeating(), 15.0, 0.0, 0.0, {}},
         {"two-point cooling, summer", rtcSimTwoPointCooling(), 30.0, 32.0, 0.5, {}},
     };
-    for (Run &run : runs) {
+    for (Run& run : runs) {
         RtcTestHost::get().reset();
         RtcRoomSim sim(run.config, run.dStartRoom);
         sim.run(kDays * 1440, run.dOutdoorMean, 4.0);

@@ -11,7 +11,9 @@ namespace {
 class FuzzModel : public QLuBasicLocalModel
 {
 public:
-    FuzzModel() : QLuBasicLocalModel(nullptr, 1, 0, 0) {}
+    FuzzModel()
+        : QLuBasicLocalModel(nullptr, 1, 0, 0)
+    { }
     enModelKind_t enGetModelKind() const override { return enModelKindListElement; }
     const bool* pGetFeatureTable() const override
     {

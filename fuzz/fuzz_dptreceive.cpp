@@ -7,9 +7,9 @@
 #include "ipc/LuEvent.h"
 
 namespace {
-const DPTTyp_t s_types[] = {eDPT_u8_t,   eDPT_i8_t,   eDPT_KNX_Float, eDPT_u16_t,   eDPT_i16_t,
-                            eDPT_Float,  eDPT_u32_t,  eDPT_i32_t,     eDPT_Switch,  eDPT_Scaling,
-                            eDPT_Text,   eDPT_Scene_Control, eDPT_Time, eDPT_Date,  eDPT_DateTime};
+const DPTTyp_t s_types[] = {eDPT_u8_t,  eDPT_i8_t,          eDPT_KNX_Float, eDPT_u16_t,  eDPT_i16_t,
+                            eDPT_Float, eDPT_u32_t,         eDPT_i32_t,     eDPT_Switch, eDPT_Scaling,
+                            eDPT_Text,  eDPT_Scene_Control, eDPT_Time,      eDPT_Date,   eDPT_DateTime};
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

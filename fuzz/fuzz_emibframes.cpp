@@ -6,8 +6,8 @@
 
 #include "FuzzSupport.h"
 #include "ipc/LuEMIBEncoder.h"
-#include "ipc/LuEMIBFramePruefer.h"
 #include "ipc/LuEMIBFrameInterpreter.h"
+#include "ipc/LuEMIBFramePruefer.h"
 #include "ipc/LuEvent.h"
 #include "ipc/LuTCP_Connection.h"
 

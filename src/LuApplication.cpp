@@ -8,22 +8,22 @@
 #include <cstdlib>
 #include <new>
 
+#include "LuSignalPipe.h"
+#include "LuTestClock.h"
 #include "ipc/LuEMIBControllayer.h"
 #include "ipc/LuEMIBEventAssistent.h"
 #include "ipc/LuEvent.h"
-#include "util/LuLog.h"
-#include "mvc/LuFunctionFamilies.h"
 #include "ipc/LuManagement.h"
 #include "ipc/LuMngSystemScenario.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuModelHandler.h"
-#include "qtx/LuPixHandler.h"
-#include "util/LuSettings.h"
-#include "LuSignalPipe.h"
-#include "LuTestClock.h"
-#include "util/LuSystemValue.h"
-#include "mvc/system/LuSystemModel.h"
-#include "qtx/LuTimerDateTime.h"
 #include "mvc/handler/LuViewHandler.h"
+#include "mvc/system/LuSystemModel.h"
+#include "qtx/LuPixHandler.h"
+#include "qtx/LuTimerDateTime.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
+#include "util/LuSystemValue.h"
 
 namespace {
 // Watches every program event from program start to program end.
@@ -58,16 +58,15 @@ void switchIdle(bool boRun)
 }
 
 QLuApplication::sStaticConfig_t QLuApplication::s_sStaticConfig = {0, 0, false, false, false, 0, {}, {}, {}};
-const QLuApplication::sStaticConfig_t QLuApplication::s_sStaticConfigDefault = {
-    0,
-    0,
-    false,
-    true,
-    false,
-    0,
-    QStringLiteral("de_DE"),
-    QStringLiteral("/cfg"),
-    QStringLiteral("/var/run/progressbar")};
+const QLuApplication::sStaticConfig_t QLuApplication::s_sStaticConfigDefault = {0,
+                                                                                0,
+                                                                                false,
+                                                                                true,
+                                                                                false,
+                                                                                0,
+                                                                                QStringLiteral("de_DE"),
+                                                                                QStringLiteral("/cfg"),
+                                                                                QStringLiteral("/var/run/progressbar")};
 bool QLuApplication::s_boConfigRead = false;
 
 QLuApplication::QLuApplication(int& argc, char** argv)
@@ -188,9 +187,8 @@ const char* QLuApplication::pszGetVersion()
 
 void QLuApplication::createObjects()
 {
-    m_pEMIBControllayer = new QLuEMIBControllayer(this, s_sStaticConfig.boUseI2c
-                                                            ? QLuEMIBControllayer::enCommDeviceI2c
-                                                            : QLuEMIBControllayer::enCommDeviceTcp);
+    m_pEMIBControllayer = new QLuEMIBControllayer(
+        this, s_sStaticConfig.boUseI2c ? QLuEMIBControllayer::enCommDeviceI2c : QLuEMIBControllayer::enCommDeviceTcp);
     // The management library cannot see the application; it gets the identity it announces here.
     QLuMngSystemSzenario::sAppIdentity identity;
     identity.pszGetVersion = &QLuApplication::pszGetVersion;
@@ -211,9 +209,8 @@ void QLuApplication::startGui()
     m_pModelHandler->setVal(enSysKeyLayout, layout, -1);
 
     if (s_sStaticConfig.boStaticConfig) {
-        const int configNo = s_sStaticConfig.u8ConfigNo >= 1 && s_sStaticConfig.u8ConfigNo <= 5
-                                 ? s_sStaticConfig.u8ConfigNo
-                                 : 0;
+        const int configNo =
+            s_sStaticConfig.u8ConfigNo >= 1 && s_sStaticConfig.u8ConfigNo <= 5 ? s_sStaticConfig.u8ConfigNo : 0;
         LU_LOG(enLogItemAppl, enLogModeError,
                QStringLiteral("static configuration %1 is not available; defining the standard configuration")
                    .arg(configNo));
@@ -372,4 +369,3 @@ bool QLuApplication::boShowLogMessage(int msgType, const QString& line)
     Q_UNUSED(line);
     return false;
 }
-

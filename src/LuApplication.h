@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "LuTranslators.h"
+#include "core/LuMvcTypes.h"
 #include "util/LuAppServices.h"
 #include "util/LuBasicTypes.h"
-#include "core/LuMvcTypes.h"
-#include "LuTranslators.h"
 
 class QLuModelHandler;
 class QLuViewHandler;

@@ -1,7 +1,7 @@
 #include "LuApplication.h"
 #include "LuCommandLine.h"
-#include "util/LuLog.h"
 #include "LuSignalPipe.h"
+#include "util/LuLog.h"
 
 int main(int argc, char** argv)
 {

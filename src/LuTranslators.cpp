@@ -10,8 +10,7 @@
 QLuTranslators::QLuTranslators(QObject* pParent)
     : m_pParent(pParent)
     , m_pTranslator(nullptr)
-{
-}
+{ }
 
 QString QLuTranslators::strFileName(const QString& folder, const QString& language)
 {

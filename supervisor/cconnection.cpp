@@ -15,8 +15,8 @@ QString getHexString(const QByteArray& data)
     return QString::fromLatin1(data.toHex(' ').toUpper());
 }
 
-CServerConnection::CServerConnection(QObject* pParent, CPDUDecoder& decoder, CPDUEncoder& encoder,
-                                     CPDUParser& parser, quint8 u8LogLevel)
+CServerConnection::CServerConnection(QObject* pParent, CPDUDecoder& decoder, CPDUEncoder& encoder, CPDUParser& parser,
+                                     quint8 u8LogLevel)
     : QTcpServer(pParent)
     , m_Decoder(decoder)
     , m_Encoder(encoder)
@@ -51,8 +51,8 @@ void CServerConnection::acceptConnection()
         return;
     }
     if (m_pClientSocket) {
-        qWarning() << "further client refused, the display program is connected:"
-                   << pSocket->peerAddress().toString() << pSocket->peerPort();
+        qWarning() << "further client refused, the display program is connected:" << pSocket->peerAddress().toString()
+                   << pSocket->peerPort();
         pSocket->abort();
         pSocket->deleteLater();
         return;

@@ -2,9 +2,9 @@
 
 #include <QDebug>
 
-CPDUDecoder::CPDUDecoder() : m_Decoder(s_iMaxPduSize)
-{
-}
+CPDUDecoder::CPDUDecoder()
+    : m_Decoder(s_iMaxPduSize)
+{ }
 
 void CPDUDecoder::reset()
 {

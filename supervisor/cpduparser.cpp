@@ -16,8 +16,7 @@ quint8 byteAt(const QByteArray& data, qsizetype i)
 
 CPDUParser::CPDUParser(QObject* pParent)
     : QObject(pParent)
-{
-}
+{ }
 
 void CPDUParser::post(int iEventType)
 {
@@ -95,8 +94,7 @@ void CPDUParser::rec_confirmed_service_request_pdu(const QByteArray& data)
         m_u8InvokeID = quint8(data.at(0));
         return;
     }
-    OMBREL_LOG(m_u8LogLevel, 1,
-               QStringLiteral("confirmed_service_request_pdu unknown service %1").arg(u8Service, 16));
+    OMBREL_LOG(m_u8LogLevel, 1, QStringLiteral("confirmed_service_request_pdu unknown service %1").arg(u8Service, 16));
 }
 
 void CPDUParser::rec_unconfirmed_service_request_pdu(const QByteArray& data)

@@ -56,8 +56,7 @@ private:
             : m_iEvent(iEvent)
             , m_u8NextState(u8NextState)
             , m_Action(action)
-        {
-        }
+        { }
         int m_iEvent;
         quint8 m_u8NextState;
         Action_t m_Action;

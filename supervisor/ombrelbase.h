@@ -21,10 +21,10 @@ void ombrelRecord(const char* pFile, int iLine, const char* pFunction, const QSt
 
 // A record is written when the level is above the threshold; the signature is the one
 // given, for a function whose compiler signature is not the one the log readers know.
-#define OMBREL_LOG_AS(level, threshold, signature, text) \
-    do { \
-        if ((level) > (threshold)) \
-            ombrelRecord(__FILE__, __LINE__, (signature), (text)); \
+#define OMBREL_LOG_AS(level, threshold, signature, text)                                                               \
+    do {                                                                                                               \
+        if ((level) > (threshold))                                                                                     \
+            ombrelRecord(__FILE__, __LINE__, (signature), (text));                                                     \
     } while (0)
 
 #define OMBREL_LOG(level, threshold, text) OMBREL_LOG_AS(level, threshold, Q_FUNC_INFO, text)

@@ -17,8 +17,7 @@ typedef u16_t IconId_t;
 
 enum : int { cNoSelector = -1 };
 
-enum enColorScheme_t
-{
+enum enColorScheme_t {
     enColorSchemeNeutral = 0,
     enColorSchemeLight = 1,
     enColorSchemeHeating = 2,
@@ -27,8 +26,7 @@ enum enColorScheme_t
 };
 
 // View numbers of the view registry; controllers pass other registered numbers as plain casts.
-enum enView_t : int
-{
+enum enView_t : int {
     enViewNone = 0,
     enViewRoot = 1,
     enViewStatusLine = 8,
@@ -53,8 +51,7 @@ enum enView_t : int
 };
 
 // How a checked configuration reader compares the value read with its limit.
-enum enCfgCheck_t
-{
+enum enCfgCheck_t {
     enCfgCheckEqual = 0,
     enCfgCheckGreater = 1,
     enCfgCheckGreaterEqual = 2,

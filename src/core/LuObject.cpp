@@ -64,8 +64,8 @@ u32_t QLuObject::u32GetObjectCount()
 bool connectWithLog(const char* file, int line, const char* function, int item, const QObject* sender,
                     const char* signal, const QObject* receiver, const char* member, Qt::ConnectionType type)
 {
-    const bool boOk = sender && signal && receiver && member
-                      && QObject::connect(sender, signal, receiver, member, type);
+    const bool boOk =
+        sender && signal && receiver && member && QObject::connect(sender, signal, receiver, member, type);
     const int mode = boOk ? enLogModeExtraVerbose : enLogModeError;
     if (QLuLogHandler::boLogEnabled(item, mode)) {
         const QString missing = QStringLiteral("<missing>");

@@ -2,9 +2,9 @@
 
 #include "ipc/LuEvent.h"
 
-QLuBusLink::QLuBusLink(QObject* parent) : QObject(parent)
-{
-}
+QLuBusLink::QLuBusLink(QObject* parent)
+    : QObject(parent)
+{ }
 
 void QLuBusLink::slotEstablished(QLuEvent* pEvent)
 {

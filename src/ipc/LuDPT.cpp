@@ -242,8 +242,7 @@ bool QLuBasicDataPoint::setValue(QGUIDataPointEvent* pEvent)
                    .arg(m_Index));
         return false;
     }
-    if (m_typ == eDPT_KNX_Float && bytes.size() == 2
-        && std::memcmp(bytes.constData(), KnxFloatNoValue, 2) == 0) {
+    if (m_typ == eDPT_KNX_Float && bytes.size() == 2 && std::memcmp(bytes.constData(), KnxFloatNoValue, 2) == 0) {
         LU_LOG(enLogItemDpt, enLogModeWarning,
                QLuString("Warning: 0x7fff beim Setzen des Datenpunktes %1 Index %2. Empfangener Wert ist kein "
                          "gueltiger KNX float Wert.")
@@ -591,10 +590,8 @@ void QLuBasicDataPoint::establishSync(QLuBasicDataPoint* pDpt)
     connect(pDpt, &QLuBasicDataPoint::sigSetVal, this, &QLuBasicDataPoint::slotSetVal, Qt::DirectConnection);
     connect(pDpt, &QLuBasicDataPoint::sigPublish, this, &QLuBasicDataPoint::slotPublish, Qt::DirectConnection);
     if (boTestFlags(m_Flags, EMIB::eDptOpFlagTransmit) && boTestFlags(pDpt->m_Flags, EMIB::eDptOpFlagTransmit)) {
-        connect(this, &QLuBasicDataPoint::sigWriteVal, pDpt, &QLuBasicDataPoint::slotWriteVal,
-                Qt::DirectConnection);
-        connect(pDpt, &QLuBasicDataPoint::sigWriteVal, this, &QLuBasicDataPoint::slotWriteVal,
-                Qt::DirectConnection);
+        connect(this, &QLuBasicDataPoint::sigWriteVal, pDpt, &QLuBasicDataPoint::slotWriteVal, Qt::DirectConnection);
+        connect(pDpt, &QLuBasicDataPoint::sigWriteVal, this, &QLuBasicDataPoint::slotWriteVal, Qt::DirectConnection);
     }
     emit sigSetVal(m_vValue);
 }
@@ -711,8 +708,9 @@ void QLuBasicDataPoint::sendHeldBackWrite()
 {
     if (!m_pHeldBackWrite)
         return;
-    LU_LOG(enLogItemDpt, enLogModeNormal,
-           QLuString("customEvent: sending the held-back unconfirmed write; Dpt: %1").arg(strGetDescription(true, true)));
+    LU_LOG(
+        enLogItemDpt, enLogModeNormal,
+        QLuString("customEvent: sending the held-back unconfirmed write; Dpt: %1").arg(strGetDescription(true, true)));
     postEventToControllayer(m_pHeldBackWrite);
     m_pHeldBackWrite = nullptr;
 }
@@ -950,7 +948,8 @@ bool QLuBasicDataPoint::getDateTimeFromArray(const QByteArray& bytes, QVariant& 
     const bool boNoDate = flags & 0x08;
     const bool boNoTime = flags & 0x02;
     if (boFault) {
-        LU_LOG(enLogItemDpt, enLogModeWarning, "getDateTimeFromArray: Fault-Bit im EMIB-DPT-DateTime-Telegramm gesetzt");
+        LU_LOG(enLogItemDpt, enLogModeWarning,
+               "getDateTimeFromArray: Fault-Bit im EMIB-DPT-DateTime-Telegramm gesetzt");
         return false;
     }
     const QDateTime now = QLuTimerHandler::currentDateTime();

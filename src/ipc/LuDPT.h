@@ -6,32 +6,21 @@
 #include <QString>
 #include <QVariant>
 
-#include "util/LuBasicTypes.h"
-#include "ipc/LuDataPointEvents.h"
-#include "ipc/LuEmib.h"
 #include "core/LuDptLinks.h"
 #include "core/LuObject.h"
+#include "ipc/LuDataPointEvents.h"
+#include "ipc/LuEmib.h"
 #include "qtx/LuTimerDateTime.h"
-
+#include "util/LuBasicTypes.h"
 
 // Index of a data point within its model, 1 to 255; -1 stands for all or none.
 typedef int eDptIndex_t;
 enum : int { enDptIdx1 = 1 };
 
-enum enDptLimitMode_t
-{
-    enDptLimitUse = 0,
-    enDptLimitClamp = 1,
-    enDptLimitIgnore = 2
-};
+enum enDptLimitMode_t { enDptLimitUse = 0, enDptLimitClamp = 1, enDptLimitIgnore = 2 };
 
 // State of a confirmed write.
-enum enDptState_t
-{
-    enDptStateIdle = 1,
-    enDptStateWritePosted = 2,
-    enDptStateWaitConfirm = 3
-};
+enum enDptState_t { enDptStateIdle = 1, enDptStateWritePosted = 2, enDptStateWaitConfirm = 3 };
 
 bool boTestFlags(EMIB::DPTOperationFlags flags, EMIB::DPTOperationFlags mask);
 // Numbers compare by value whatever their variant types (the single-precision

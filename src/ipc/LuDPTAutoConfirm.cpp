@@ -1,7 +1,7 @@
 #include "ipc/LuDPTAutoConfirm.h"
 
-DPT_AutoConfirm::DPT_AutoConfirm(QObject* parent, const QString& name, EMIB::DPTOperationFlags flags,
-                                 eDptIndex_t index, DPTTyp_t typ, bool boPublishAlways, int delayMs)
+DPT_AutoConfirm::DPT_AutoConfirm(QObject* parent, const QString& name, EMIB::DPTOperationFlags flags, eDptIndex_t index,
+                                 DPTTyp_t typ, bool boPublishAlways, int delayMs)
     : QLuBasicDataPoint(parent, name, flags, index, typ, boPublishAlways)
     , m_AutoConfirmDelayTimer(QStringLiteral("AutoConfirmDelayTimer"), nullptr)
     , m_iDelayMs(delayMs)

@@ -17,10 +17,8 @@ DPT_RelDimm::DPT_RelDimm(QObject* parent, const QString& name, EMIB::DPTOperatio
     : QLuBasicDataPoint(parent, name, flags, index, eDPT_u8_t, boPublishAlways)
     , m_iStepsToSend(0)
 {
-    connect(this, &QLuBasicDataPoint::sigConfirmFailure, this, &DPT_RelDimm::slotConfirmFailure,
-            Qt::DirectConnection);
-    connect(this, &QLuBasicDataPoint::sigConfirmSuccess, this, &DPT_RelDimm::slotConfirmSuccess,
-            Qt::DirectConnection);
+    connect(this, &QLuBasicDataPoint::sigConfirmFailure, this, &DPT_RelDimm::slotConfirmFailure, Qt::DirectConnection);
+    connect(this, &QLuBasicDataPoint::sigConfirmSuccess, this, &DPT_RelDimm::slotConfirmSuccess, Qt::DirectConnection);
 }
 
 DPT_RelDimm::~DPT_RelDimm() = default;

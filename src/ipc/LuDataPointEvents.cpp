@@ -4,9 +4,9 @@
 #include <cstring>
 #include <limits>
 
+#include "core/LuObject.h"
 #include "ipc/LuDPTCodec.h"
 #include "util/LuLog.h"
-#include "core/LuObject.h"
 
 namespace {
 const u8_t InitialHopeCounter = 2;
@@ -79,9 +79,8 @@ QGUIDateTimeDataPointEvent::~QGUIDateTimeDataPointEvent()
     --s_u32ObjectCount;
 }
 
-QI2CDPT_WriteResponse::QI2CDPT_WriteResponse(const QVariant& value, DPTTyp_t dptTyp, quint8 channel,
-                                             quint8 index, EventType_e type,
-                                             QFlags<EMIB::DPTOperationFlag> flags)
+QI2CDPT_WriteResponse::QI2CDPT_WriteResponse(const QVariant& value, DPTTyp_t dptTyp, quint8 channel, quint8 index,
+                                             EventType_e type, QFlags<EMIB::DPTOperationFlag> flags)
     : QDataPointEvent(channel, index, type)
     , m_dptTyp(dptTyp)
     , m_flags(flags)
@@ -130,8 +129,8 @@ bool QI2CDPT_WriteResponse::boEncode(const QVariant& value)
         if (!ok || qIsNaN(number))
             return false;
         // Beyond the single-precision range the bus would get an infinity.
-        const float single = float(qBound(double(-std::numeric_limits<float>::max()), number,
-                                          double(std::numeric_limits<float>::max())));
+        const float single = float(
+            qBound(double(-std::numeric_limits<float>::max()), number, double(std::numeric_limits<float>::max())));
         u32_t bits = 0;
         std::memcpy(&bits, &single, sizeof(bits));
         ValueToBytes(4, m_data, bits);
@@ -164,8 +163,7 @@ bool QI2CDPT_WriteResponse::boEncode(const QVariant& value)
         return true;
     }
     default:
-        LU_LOG(enLogItemEvent, enLogModeError,
-               QLuString("QI2CDPT_WriteResponse: wrong DPTTyp %1").arg(int(m_dptTyp)));
+        LU_LOG(enLogItemEvent, enLogModeError, QLuString("QI2CDPT_WriteResponse: wrong DPTTyp %1").arg(int(m_dptTyp)));
         return false;
     }
 }
@@ -184,8 +182,8 @@ bool QI2CDPT_WriteResponse::boEncodeInteger(const QVariant& value, int bytes, bo
     if (bounded != number)
         LU_LOG(enLogItemDpt, enLogModeWarning,
                QLuString("QI2CDPT_WriteResponse: value %1 beyond %2..%3 for Typ %4, sent as %5")
-                   .arg(value.toString(), QString::number(minimum), QString::number(maximum),
-                        DPTTypToName(m_dptTyp), QString::number(bounded)));
+                   .arg(value.toString(), QString::number(minimum), QString::number(maximum), DPTTypToName(m_dptTyp),
+                        QString::number(bounded)));
     ValueToBytes(bytes, m_data, u32_t(bounded));
     return true;
 }
@@ -211,8 +209,7 @@ QLuI2CSetBuzzerDrehDrueckEvent::QLuI2CSetBuzzerDrehDrueckEvent(u32_t buzzer, u8_
     setName(QStringLiteral("QLuI2CSetBuzzerDrehDrueckEvent"));
 }
 
-QLuI2CConfigDrehDrueckEvent::QLuI2CConfigDrehDrueckEvent(u8_t channel, u8_t index, u16_t firstValue,
-                                                         u8_t secondValue)
+QLuI2CConfigDrehDrueckEvent::QLuI2CConfigDrehDrueckEvent(u8_t channel, u8_t index, u16_t firstValue, u8_t secondValue)
     : QDataPointEvent(channel, index, EV_I2C_SERVICE_WRITE)
     , m_u16FirstValue(firstValue)
     , m_u8SecondValue(secondValue)

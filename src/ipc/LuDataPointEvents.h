@@ -4,9 +4,9 @@
 #include <QByteArray>
 #include <QVariant>
 
-#include "util/LuBasicTypes.h"
 #include "ipc/LuEmib.h"
 #include "ipc/LuEvent.h"
+#include "util/LuBasicTypes.h"
 
 // Addressed to one data point of a channel. The hop counter and the delays serve
 // the delayed-event thread, which re-sends copies the knob module could not take yet.
@@ -50,8 +50,7 @@ private:
 class QGUIDateTimeDataPointEvent : public QGUIDataPointEvent
 {
 public:
-    QGUIDateTimeDataPointEvent(u8_t channel, u8_t index, EventType_e type, const QByteArray& value,
-                               u8_t service);
+    QGUIDateTimeDataPointEvent(u8_t channel, u8_t index, EventType_e type, const QByteArray& value, u8_t service);
     QGUIDateTimeDataPointEvent(const QGUIDateTimeDataPointEvent&) = delete;
     ~QGUIDateTimeDataPointEvent() override;
 
@@ -65,8 +64,8 @@ private:
 class QI2CDPT_WriteResponse : public QDataPointEvent
 {
 public:
-    QI2CDPT_WriteResponse(const QVariant& value, DPTTyp_t dptTyp, quint8 channel, quint8 index,
-                          EventType_e type, QFlags<EMIB::DPTOperationFlag> flags);
+    QI2CDPT_WriteResponse(const QVariant& value, DPTTyp_t dptTyp, quint8 channel, quint8 index, EventType_e type,
+                          QFlags<EMIB::DPTOperationFlag> flags);
     // Starts afresh from channel, index and type, then takes over the encoded bytes.
     QI2CDPT_WriteResponse(const QI2CDPT_WriteResponse& other);
 

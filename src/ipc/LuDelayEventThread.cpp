@@ -10,8 +10,7 @@ namespace {
 QLuString eventText(const char* format, const QDataPointEvent* pEvent)
 {
     return QLuString(format).arg(pEvent->name(), QString::number(int(pEvent->type())),
-                                 QString::number(pEvent->getDelayTime()),
-                                 QString::number(pEvent->getHopeCounter()));
+                                 QString::number(pEvent->getDelayTime()), QString::number(pEvent->getHopeCounter()));
 }
 }
 

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include "util/LuAppServices.h"
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuDelayEventThread.h"
 #include "ipc/LuEMIBEncoder.h"
@@ -15,9 +14,10 @@
 #include "ipc/LuI2cBusLink.h"
 #include "ipc/LuKro1Devices.h"
 #include "ipc/LuLinkEvents.h"
-#include "util/LuLog.h"
 #include "ipc/LuMngEvents.h"
 #include "ipc/LuTcpBusLink.h"
+#include "util/LuAppServices.h"
+#include "util/LuLog.h"
 
 namespace {
 const int ConfigTimeoutMs = 5000;
@@ -69,15 +69,15 @@ QLuEMIBControllayer::QLuEMIBControllayer(QObject* parent, CommDevice_t device)
     m_OwnAddress = 0xBC;
     m_DrehDrueckAddress = 0xBE;
     LU_LOG(enLogItemCom, enLogModeNormal,
-           QLuString("Eigene Addresse : 0x%1 DrehDrueckAdresse : 0x%2").arg(hex2(m_OwnAddress), hex2(m_DrehDrueckAddress)));
+           QLuString("Eigene Addresse : 0x%1 DrehDrueckAdresse : 0x%2")
+               .arg(hex2(m_OwnAddress), hex2(m_DrehDrueckAddress)));
     // The frame server comes first: it listens from its construction on.
     QLuBusLink* pTcp = new QLuTcpBusLink(this);
     createFrameObjects();
     attachLink(pTcp);
 }
 
-QLuEMIBControllayer::QLuEMIBControllayer(QObject* parent, QLuBusLink* pLink, u8_t ownAddress,
-                                         u8_t drehDrueckAddress)
+QLuEMIBControllayer::QLuEMIBControllayer(QObject* parent, QLuBusLink* pLink, u8_t ownAddress, u8_t drehDrueckAddress)
     : QObject(parent)
     , m_OwnAddress(ownAddress)
     , m_DrehDrueckAddress(drehDrueckAddress)
@@ -126,8 +126,7 @@ void QLuEMIBControllayer::attachLink(QLuBusLink* pLink)
     m_pLink = pLink;
     connectOrLog(m_pLink, SIGNAL(sigLinkUp()), this, SLOT(slotLinkUp()));
     connectOrLog(m_pLink, SIGNAL(sigFrameReceived(QByteArray)), m_pFramePruefer, SLOT(slotEmpfange(QByteArray)));
-    connectOrLog(m_pFramePruefer, SIGNAL(sigEmpfange(QByteArray)), m_pFrameInterpreter,
-                 SLOT(slotEmpfange(QByteArray)));
+    connectOrLog(m_pFramePruefer, SIGNAL(sigEmpfange(QByteArray)), m_pFrameInterpreter, SLOT(slotEmpfange(QByteArray)));
     connectOrLog(m_pFrameInterpreter, SIGNAL(sigPostEvent(QLuEvent*)), this, SLOT(slotRecEvent(QLuEvent*)));
     connectOrLog(m_pEventAssistent, SIGNAL(sigPostEvent(QLuEvent*)), this, SLOT(slotRecEvent(QLuEvent*)));
 }
@@ -161,8 +160,7 @@ bool QLuEMIBControllayer::boReadOwnAddress()
     const char digit = position.at(0);
     if (digit < '0' || digit > '7') {
         LU_LOG(enLogItemCom, enLogModeError,
-               QLuString("aus %1 wurde keine Einbauposition 0 bis 7 gelesen: 0x%2")
-                   .arg(path, hex2(u8_t(digit))));
+               QLuString("aus %1 wurde keine Einbauposition 0 bis 7 gelesen: 0x%2").arg(path, hex2(u8_t(digit))));
         return false;
     }
     m_OwnAddress = u8_t(0xB0 | (2 * (digit - '0')));
@@ -202,7 +200,8 @@ void QLuEMIBControllayer::learnBAUAddress(u8_t address)
     // keep going to the unit itself.
     if (address & ConfigAdapterBit) {
         LU_LOG(enLogItemCom, enLogModeVerbose,
-               QLuString("Absender %1 ist ein Konfigadapter, BAU-Adresse bleibt %2").arg(hex2(address), hex2(m_BAUAddress)));
+               QLuString("Absender %1 ist ein Konfigadapter, BAU-Adresse bleibt %2")
+                   .arg(hex2(address), hex2(m_BAUAddress)));
         return;
     }
     SetBAUAddress(address);
@@ -412,7 +411,8 @@ void QLuEMIBControllayer::send(const QByteArray& frame, bool boLog)
     }
     if (frame.size() < 2 || frame.at(1) == 0) {
         if (boLog)
-            LU_LOG(enLogItemCom, enLogModeWarning, QStringLiteral("Frame mit der Masteradresse = 0 wird nicht gesendet"));
+            LU_LOG(enLogItemCom, enLogModeWarning,
+                   QStringLiteral("Frame mit der Masteradresse = 0 wird nicht gesendet"));
         return;
     }
     m_pLink->send(frame, boLog);
@@ -528,7 +528,8 @@ void QLuEMIBControllayer::ProcessRecEvent(QLuEvent* ev)
         postEventToManagement(ev);
         break;
     case QLuEvent::EV_MNG_CONNECTION_ESTABLISHED:
-        LU_LOG(enLogItemEvent, enLogModeNormal, nameAndType("EV_MNG_CONNECTION_ESTABLISHED Event Name: %1 Typ: %2", ev));
+        LU_LOG(enLogItemEvent, enLogModeNormal,
+               nameAndType("EV_MNG_CONNECTION_ESTABLISHED Event Name: %1 Typ: %2", ev));
         setFlag(enFlagConnected, true);
         postEventToManagement(ev);
         break;
@@ -579,8 +580,9 @@ void QLuEMIBControllayer::superviseDataSystem(const QLuEvent* ev)
         if (const auto* pDpt = dynamic_cast<const QGUIDataPointEvent*>(ev))
             detail = QStringLiteral(": service %1, channel %2, index %3")
                          .arg(hex2(pDpt->getService()), hex2(pDpt->u8GetChannel()), hex2(pDpt->u8GetDptIndex()));
-        LU_LOG(enLogItemCom, enLogModeExtraVerbose,
-               QLuString("rx config frame %1; restart m_ConfigTimeout %2").arg(QString::number(m_FrameCounter), detail));
+        LU_LOG(
+            enLogItemCom, enLogModeExtraVerbose,
+            QLuString("rx config frame %1; restart m_ConfigTimeout %2").arg(QString::number(m_FrameCounter), detail));
         break;
     }
     case QLuEvent::EV_MNG_SERVICE_DATASYSTEM_RUN: {
@@ -615,8 +617,9 @@ void QLuEMIBControllayer::superviseDataSystem(const QLuEvent* ev)
     case QLuEvent::EV_MNG_SERVICE_DATASYSTEM_RESTART:
         m_ConfigTimeout.stop();
         m_FrameCounter = 0;
-        LU_LOG(enLogItemCom, enLogModeSpare,
-               QLuString("Vergesse DrehDrueck mit der Adresse: %1; stop m_ConfigTimeout").arg(hex2(m_DrehDrueckAddress)));
+        LU_LOG(
+            enLogItemCom, enLogModeSpare,
+            QLuString("Vergesse DrehDrueck mit der Adresse: %1; stop m_ConfigTimeout").arg(hex2(m_DrehDrueckAddress)));
         forgetDrehDrueckConfiguration();
         break;
     default:
@@ -628,7 +631,8 @@ void QLuEMIBControllayer::slotConfigTimeout()
 {
     if (m_ConfigErrorCount > 2) {
         LU_LOG(enLogItemCom, enLogModeError,
-               QLuString("Error - Timeout bei der Konfiguration, m_ConfigErrorCount %1").arg(QString::number(m_ConfigErrorCount)));
+               QLuString("Error - Timeout bei der Konfiguration, m_ConfigErrorCount %1")
+                   .arg(QString::number(m_ConfigErrorCount)));
         m_ConfigErrorCount = 0;
         return;
     }

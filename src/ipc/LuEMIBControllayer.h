@@ -22,14 +22,9 @@ class QLuEMIBControllayer : public QObject
 {
     Q_OBJECT
 public:
-    enum CommDevice_t
-    {
-        enCommDeviceI2c = 0,
-        enCommDeviceTcp = 1
-    };
+    enum CommDevice_t { enCommDeviceI2c = 0, enCommDeviceTcp = 1 };
 
-    enum enEMIBControlLayerFlag_t
-    {
+    enum enEMIBControlLayerFlag_t {
         enFlagBAUAddressKnown = 1,
         enFlagDrehDrueckAddressKnown = 2,
         enFlagLocalDownload = 4,

@@ -50,8 +50,7 @@ QString strFrameHex(const QByteArray& frame)
 QLuEMIBEncoder::QLuEMIBEncoder(QObject* parent, u8_t ownAddress)
     : QObject(parent)
     , m_ucOwnAddress(ownAddress)
-{
-}
+{ }
 
 bool QLuEMIBEncoder::createDataSystemClearFrame(const QLuI2CDataSystemClearEvent& event, QByteArray& frame) const
 {
@@ -176,8 +175,7 @@ void QLuEMIBEncoder::createDataDebugFrame(const QByteArray& text, QByteArray& fr
     appendCRC(frame);
 }
 
-void QLuEMIBEncoder::createHeader(u8_t destination, EMIB::EMIBService service, int payloadSize,
-                                  QByteArray& frame) const
+void QLuEMIBEncoder::createHeader(u8_t destination, EMIB::EMIBService service, int payloadSize, QByteArray& frame) const
 {
     frame.clear();
     frame.reserve(EMIB::iFrameMinSize + payloadSize);

@@ -20,11 +20,9 @@ class QLuKNXEvent;
 
 // The frame of the bus access unit link: destination, source, service byte,
 // u16 payload length, payload, u16 CRC; every multi-byte field high byte first.
-namespace EMIB
-{
+namespace EMIB {
 // Bits 3-0 of the service byte; bits 7-4 are sent as 0xF and ignored on receipt.
-enum EMIBService
-{
+enum EMIBService {
     EMIB_I_DATASYSTEM = 0x0,
     EMIB_I_DATAUPDATE = 0x2,
     EMIB_I_DATAKNX = 0x4,
@@ -33,8 +31,7 @@ enum EMIBService
 };
 
 // First payload byte of a DataSystem frame.
-enum EMIBDataSystemService
-{
+enum EMIBDataSystemService {
     EMIB_SERVICE_DATASYSTEM_RESTART = 0x00,
     EMIB_SERVICE_DATASYSTEM_HELLO = 0x10,
     EMIB_SERVICE_DATASYSTEM_CLEAR = 0x20,
@@ -44,12 +41,7 @@ enum EMIBDataSystemService
 };
 
 // First payload byte of a DataIO frame as the display sends it; 0 goes to the knob module.
-enum EMIBServicePrimitive
-{
-    EMIB_PRIMITIVE_READ = 0x01,
-    EMIB_PRIMITIVE_WRITE = 0x10,
-    EMIB_PRIMITIVE_CONFIRMED = 0x20
-};
+enum EMIBServicePrimitive { EMIB_PRIMITIVE_READ = 0x01, EMIB_PRIMITIVE_WRITE = 0x10, EMIB_PRIMITIVE_CONFIRMED = 0x20 };
 Q_DECLARE_FLAGS(EMIBServicePrimitives, EMIBServicePrimitive)
 
 constexpr int iFrameHeaderSize = 5;
@@ -82,11 +74,11 @@ public:
     bool createDataSystemHelloFrame(const QLuI2CDataSystemHelloEvent& event, QByteArray& frame) const;
 
     // The DataIO builders refuse destination 0 (no broadcast) and return false.
-    bool createDataIOFrame(u8_t destination, EMIB::EMIBServicePrimitives primitive,
-                           const QI2CDPT_ReadRequest& event, QByteArray& frame) const;
+    bool createDataIOFrame(u8_t destination, EMIB::EMIBServicePrimitives primitive, const QI2CDPT_ReadRequest& event,
+                           QByteArray& frame) const;
     // Only for writes (1603) and responses (1605).
-    bool createDataIOFrame(u8_t destination, EMIB::EMIBServicePrimitives primitive,
-                           const QI2CDPT_WriteResponse& event, QByteArray& frame) const;
+    bool createDataIOFrame(u8_t destination, EMIB::EMIBServicePrimitives primitive, const QI2CDPT_WriteResponse& event,
+                           QByteArray& frame) const;
     bool createDataIOFrame(u8_t destination, EMIB::EMIBServicePrimitives primitive,
                            const QLuI2CSetBuzzerDrehDrueckEvent& event, QByteArray& frame) const;
     bool createDataIOFrame(u8_t destination, EMIB::EMIBServicePrimitives primitive,
@@ -100,8 +92,8 @@ public:
 
 private:
     void createHeader(u8_t destination, EMIB::EMIBService service, int payloadSize, QByteArray& frame) const;
-    void createDataIOHeader(u8_t destination, EMIB::EMIBServicePrimitives primitive, u8_t channel,
-                            u8_t index, int valueSize, QByteArray& frame) const;
+    void createDataIOHeader(u8_t destination, EMIB::EMIBServicePrimitives primitive, u8_t channel, u8_t index,
+                            int valueSize, QByteArray& frame) const;
     bool boRefuseBroadcast(u8_t destination) const;
     static void appendCRC(QByteArray& frame);
 

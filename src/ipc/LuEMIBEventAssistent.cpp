@@ -3,17 +3,12 @@
 #include <QTimer>
 #include <utility>
 
-#include "util/LuClock.h"
 #include "ipc/LuGuiEvents.h"
+#include "util/LuClock.h"
 #include "util/LuLog.h"
 
 namespace {
-enum enKeyState_t
-{
-    enKeyStateNotStarted = 0,
-    enKeyStateUp = 1,
-    enKeyStateDown = 2
-};
+enum enKeyState_t { enKeyStateNotStarted = 0, enKeyStateUp = 1, enKeyStateDown = 2 };
 
 constexpr u32_t s_u32KeyTimeoutMs = 1000;
 constexpr returntyp_t s_iActionDone = 1;
@@ -60,24 +55,24 @@ QLuEMIBEventAssistent::QLuEMIBEventAssistent(QObject* parent, u8_t ownAddress)
 }
 
 Szenario_t QLuEMIBEventAssistent::buildSzenario(QLuEvent::EventType_e clickType, QLuEvent::EventType_e releaseType,
-                                                 QLuEvent::EventType_e timeoutType, SzenarioAction_t init,
-                                                 SzenarioAction_t firstClick, SzenarioAction_t click,
-                                                 SzenarioAction_t release, SzenarioAction_t timeoutRelease)
+                                                QLuEvent::EventType_e timeoutType, SzenarioAction_t init,
+                                                SzenarioAction_t firstClick, SzenarioAction_t click,
+                                                SzenarioAction_t release, SzenarioAction_t timeoutRelease)
 {
     const QLuEvent::EventType_e start = QLuEvent::EV_I2CEA_INIT;
     Szenario_t szenario;
-    szenario.append({ { start, enKeyStateUp, init },
-                      { clickType, enKeyStateNotStarted, nullptr },
-                      { releaseType, enKeyStateNotStarted, nullptr },
-                      { timeoutType, enKeyStateNotStarted, nullptr } });
-    szenario.append({ { start, enKeyStateUp, nullptr },
-                      { clickType, enKeyStateDown, firstClick },
-                      { releaseType, enKeyStateUp, nullptr },
-                      { timeoutType, enKeyStateUp, nullptr } });
-    szenario.append({ { start, enKeyStateDown, nullptr },
-                      { clickType, enKeyStateDown, click },
-                      { releaseType, enKeyStateUp, release },
-                      { timeoutType, enKeyStateUp, timeoutRelease } });
+    szenario.append({{start, enKeyStateUp, init},
+                     {clickType, enKeyStateNotStarted, nullptr},
+                     {releaseType, enKeyStateNotStarted, nullptr},
+                     {timeoutType, enKeyStateNotStarted, nullptr}});
+    szenario.append({{start, enKeyStateUp, nullptr},
+                     {clickType, enKeyStateDown, firstClick},
+                     {releaseType, enKeyStateUp, nullptr},
+                     {timeoutType, enKeyStateUp, nullptr}});
+    szenario.append({{start, enKeyStateDown, nullptr},
+                     {clickType, enKeyStateDown, click},
+                     {releaseType, enKeyStateUp, release},
+                     {timeoutType, enKeyStateUp, timeoutRelease}});
     return szenario;
 }
 

@@ -4,8 +4,8 @@
 #include <QList>
 #include <QObject>
 
-#include "util/LuBasicTypes.h"
 #include "ipc/LuEvent.h"
+#include "util/LuBasicTypes.h"
 
 class QTimer;
 class CSzenarioDescriptor;

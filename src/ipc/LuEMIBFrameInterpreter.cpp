@@ -4,8 +4,8 @@
 #include "ipc/LuEMIBEncoder.h"
 #include "ipc/LuGuiEvents.h"
 #include "ipc/LuLinkEvents.h"
-#include "util/LuLog.h"
 #include "ipc/LuMngEvents.h"
+#include "util/LuLog.h"
 
 namespace {
 constexpr int s_iDestination = 0;
@@ -78,8 +78,7 @@ QLuEMIBFrameInterpreter::QLuEMIBFrameInterpreter(QObject* parent, u8_t ownAddres
     , m_ucDrehDrueckAddress(0)
     , m_ucBAUAddress(0)
     , m_ucKnownAddresses(0)
-{
-}
+{ }
 
 void QLuEMIBFrameInterpreter::setBAUAddress(u8_t address)
 {
@@ -282,7 +281,8 @@ void QLuEMIBFrameInterpreter::createBAUDataPointEvent(const QByteArray& frame)
     const u8_t primitive = ucAt(frame, s_iPrimitive);
     if (primitive != s_ucPrimitiveIndication && primitive != s_ucPrimitiveValue
         && primitive != s_ucPrimitiveConfirmation) {
-        LU_LOG(enLogItemCom, enLogModeError, QLuString("Unbekannter Service-Typ Rx I2C Msg %1").arg(strFrameHex(frame)));
+        LU_LOG(enLogItemCom, enLogModeError,
+               QLuString("Unbekannter Service-Typ Rx I2C Msg %1").arg(strFrameHex(frame)));
         return;
     }
     const int length = iLength(frame);
@@ -294,8 +294,8 @@ void QLuEMIBFrameInterpreter::createBAUDataPointEvent(const QByteArray& frame)
     if (index != 0) {
         if (channel == s_ucDateTimeChannel && index == s_ucDateTimeIndex) {
             LU_LOG(enLogItemEvent, enLogModeVerbose, "schicke QGUIDateTimeDataPointEvent");
-            emit sigPostEvent(new QGUIDateTimeDataPointEvent(channel, index, QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_DATE_TIME,
-                                                             value, primitive));
+            emit sigPostEvent(new QGUIDateTimeDataPointEvent(
+                channel, index, QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_DATE_TIME, value, primitive));
         } else {
             LU_LOG(enLogItemEvent, enLogModeVerbose, "schicke QGUIDataPointEvent");
             emit sigPostEvent(

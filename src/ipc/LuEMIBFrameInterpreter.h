@@ -29,11 +29,7 @@ public slots:
     void slotEmpfange(const QByteArray& frame);
 
 private:
-    enum enKnownAddress_t
-    {
-        enKnownBAU = 1,
-        enKnownDrehDrueck = 2
-    };
+    enum enKnownAddress_t { enKnownBAU = 1, enKnownDrehDrueck = 2 };
 
     void createDataSystemEvent(const QByteArray& frame);
     void createDataIOEvent(const QByteArray& frame);

@@ -12,8 +12,7 @@ void logRefused(const char* text, const QByteArray& frame)
 
 QLuEMIBFramePruefer::QLuEMIBFramePruefer(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 bool QLuEMIBFramePruefer::boCheckFrame(const QByteArray& frame)
 {

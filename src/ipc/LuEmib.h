@@ -3,17 +3,10 @@
 
 #include <QFlags>
 
-namespace EMIB
-{
+namespace EMIB {
 // How a data point value is sent to the bus access unit; the control layer
 // builds the service primitive of the DataIO frame from these bits.
-enum DPTOperationFlag
-{
-    eDptOpFlagWrite = 1,
-    eDptOpFlagTransmit = 2,
-    eDptOpFlagConfirmed = 4,
-    eDptOpFlagExtra = 8
-};
+enum DPTOperationFlag { eDptOpFlagWrite = 1, eDptOpFlagTransmit = 2, eDptOpFlagConfirmed = 4, eDptOpFlagExtra = 8 };
 Q_DECLARE_FLAGS(DPTOperationFlags, DPTOperationFlag)
 }
 

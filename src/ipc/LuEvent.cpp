@@ -192,8 +192,7 @@ void postEventToEventAssistent(QEvent* pEvent)
 
 QLuEventLogger::QLuEventLogger(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 QLuEventLogger::~QLuEventLogger() = default;
 
@@ -203,8 +202,8 @@ bool QLuEventLogger::eventFilter(QObject* pObj, QEvent* pEvent)
     if (pObj && pEvent && pEvent->type() > 999 && pEvent->type() != QLuLogRelayEvent::eventType())
         LU_LOG(enLogItemEvent, enLogModeExtraVerbose,
                QLuString("EVENT: Obj= %1; event type= %2 (thread: 0x%3)")
-                   .arg(QString::fromLatin1(pObj->metaObject()->className()),
-                        QString::number(int(pEvent->type())), addressText(QThread::currentThread())));
+                   .arg(QString::fromLatin1(pObj->metaObject()->className()), QString::number(int(pEvent->type())),
+                        addressText(QThread::currentThread())));
     return false;
 }
 

@@ -15,8 +15,7 @@ class QLuEvent : public QEvent
 public:
     // The numbers are fixed: the management scenarios, the key event assistant
     // and the model handler keep tables and ranges of them.
-    enum EventType_e
-    {
+    enum EventType_e {
         EV_GuiOperationRotateLeft = 1006,
         EV_GuiOperationRotateRight = 1007,
         EV_GuiOperationRotateStop = 1008,

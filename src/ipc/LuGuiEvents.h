@@ -1,8 +1,8 @@
 #ifndef LUGUIEVENTS_H
 #define LUGUIEVENTS_H
 
-#include "util/LuBasicTypes.h"
 #include "ipc/LuEvent.h"
+#include "util/LuBasicTypes.h"
 
 // Knob and menu key input for the focused controller.
 class QLuGuiTurnLeftEvent : public QLuEvent

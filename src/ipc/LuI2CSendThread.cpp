@@ -115,8 +115,7 @@ void QLuI2cSendThread::run()
             frame = m_SendQueue.takeFirst();
             m_boRepetition = true;
         }
-        LU_LOG(enLogItemThread, enLogModeVerbose,
-               QLuString("EMIB-Frame aus QUE genommen: %1").arg(strFrameHex(frame)));
+        LU_LOG(enLogItemThread, enLogModeVerbose, QLuString("EMIB-Frame aus QUE genommen: %1").arg(strFrameHex(frame)));
         sendFrame(frame);
     }
 }

@@ -7,8 +7,8 @@
 #include <QThread>
 #include <QWaitCondition>
 
-#include "util/LuBasicTypes.h"
 #include "ipc/LuKro1Devices.h"
+#include "util/LuBasicTypes.h"
 
 class QLuEvent;
 
@@ -20,12 +20,7 @@ class QLuI2cSendThread : public QThread
     Q_OBJECT
 public:
     // The addressed unit's answer, read after each addressed frame.
-    enum enAnswer_t
-    {
-        eI_BUSY = 0x2D,
-        eI_NACK = 0x2E,
-        eI_ACK = 0x2F
-    };
+    enum enAnswer_t { eI_BUSY = 0x2D, eI_NACK = 0x2E, eI_ACK = 0x2F };
 
     // Opens the adapter; the thread is started by the owner.
     explicit QLuI2cSendThread(QObject* parent);

@@ -111,8 +111,7 @@ int QLuI2cRcvThread::readFrames(std::vector<char>& buffer)
         }
         // Exactly the bytes of this read: the length field inside is not trusted here.
         const QByteArray frame(buffer.data(), int(n));
-        LU_LOG(enLogItemCom, enLogModeSpare,
-               QLuString("%1 Daten Empfangen: %2").arg(int(n)).arg(strFrameHex(frame)));
+        LU_LOG(enLogItemCom, enLogModeSpare, QLuString("%1 Daten Empfangen: %2").arg(int(n)).arg(strFrameHex(frame)));
         // To the parent, the I2C link, which the application reaches only once the control
         // layer's constructor (which starts this thread) has returned.
         if (QObject* pReceiver = parent())

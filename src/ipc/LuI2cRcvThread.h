@@ -38,7 +38,7 @@ private:
     void liveSignalCheck(QElapsedTimer& clock);
 
     QLuKro1Device m_Device;
-    std::atomic<bool> m_boStop {false};
+    std::atomic<bool> m_boStop{false};
 };
 
 #endif

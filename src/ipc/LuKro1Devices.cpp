@@ -80,7 +80,7 @@ struct sI2cRdwrData_t
 // A blocking connect, then the flags the caller asked for.
 int connectSocket(const QByteArray& path, int flags)
 {
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (size_t(path.size()) >= sizeof(addr.sun_path)) {
         errno = ENAMETOOLONG;
@@ -125,7 +125,8 @@ int QLuKro1Device::open(const QString& path, int flags)
     m_strPath = path;
     m_boUnsupportedLogged = false;
     const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info
+    { };
     m_boSocket = ::stat(native.constData(), &info) == 0 && S_ISSOCK(info.st_mode);
     m_iHandle = m_boSocket ? connectSocket(native, flags) : ::open(native.constData(), flags | O_CLOEXEC);
     return m_iHandle;
@@ -206,7 +207,7 @@ QLuKro1Device::enWait_t QLuKro1Device::waitFor(int fd, int timeoutMs)
         FD_SET(fd, &readSet);
     if (wakeFd >= 0)
         FD_SET(wakeFd, &readSet);
-    timeval timeout {timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    timeval timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     const int result = ::select(std::max(fd, wakeFd) + 1, &readSet, nullptr, nullptr, &timeout);
     if (result < 0)
         return errno == EINTR ? enWaitWoken : enWaitError;
@@ -222,8 +223,7 @@ QLuKro1Device::enWait_t QLuKro1Device::waitFor(int fd, int timeoutMs)
 void QLuKro1Device::drainWake()
 {
     char buffer[64];
-    while (::read(m_aiWakePipe[0], buffer, sizeof(buffer)) > 0) {
-    }
+    while (::read(m_aiWakePipe[0], buffer, sizeof(buffer)) > 0) { }
 }
 
 bool QLuKro1Device::boTransfer(u8_t address7, const QByteArray& bytes, bool boReadAnswer, u8_t& answer)
@@ -252,7 +252,7 @@ bool QLuKro1Device::boTransfer(u8_t address7, const QByteArray& bytes, bool boRe
         {address7, 0, u16_t(writeBytes.size()), reinterpret_cast<u8_t*>(writeBytes.data())},
         {address7, I2C_M_RD, 1, &answer},
     };
-    sI2cRdwrData_t workQueue {msg, messages};
+    sI2cRdwrData_t workQueue{msg, messages};
     if (::ioctl(m_iHandle, I2C_RDWR, &workQueue) >= 0)
         return true;
     noteFailedRequest(I2C_RDWR);

@@ -16,8 +16,8 @@ class QLuKro1Devices
 public:
     struct sStaticConfig_t
     {
-        QString strRcvDevice;    // the bus access unit's receive character device
-        QString strI2cAdapter;   // the I2C adapter that frames are sent through
+        QString strRcvDevice; // the bus access unit's receive character device
+        QString strI2cAdapter; // the I2C adapter that frames are sent through
         QString strPositionFile; // the board position file that gives the own address
     };
 
@@ -45,12 +45,11 @@ constexpr unsigned long I2C_IOC_CLEAR_BUFFER_1 = 0x7801;
 class QLuKro1Device
 {
 public:
-    enum enWait_t
-    {
-        enWaitReady,   // a frame waits
+    enum enWait_t {
+        enWaitReady, // a frame waits
         enWaitTimeout,
-        enWaitWoken,   // wake() was called
-        enWaitError    // errno tells why
+        enWaitWoken, // wake() was called
+        enWaitError // errno tells why
     };
 
     QLuKro1Device();

@@ -4,8 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "util/LuBasicTypes.h"
 #include "ipc/LuEvent.h"
+#include "util/LuBasicTypes.h"
 
 // Data-system messages to send to the bus access unit.
 class QLuI2CDataSystemPingEvent : public QLuEvent

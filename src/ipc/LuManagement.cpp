@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 
 #include "ipc/LuEvent.h"
-#include "util/LuLog.h"
 #include "ipc/LuMngKnobScenario.h"
 #include "ipc/LuMngLiveSignalScenario.h"
 #include "ipc/LuMngSystemScenario.h"
+#include "util/LuLog.h"
 
 QLuManagement::QLuManagement(QObject* parent)
     : QObject(parent)

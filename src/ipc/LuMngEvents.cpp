@@ -3,8 +3,7 @@
 QLuMngDataSystemEvent::QLuMngDataSystemEvent(EventType_e type, u8_t address)
     : QLuEvent(type)
     , m_u8Address(u8_t(address & 0xFE))
-{
-}
+{ }
 
 QLuMngDataSystemPingEvent::QLuMngDataSystemPingEvent(u8_t address, u16_t pingValue)
     : QLuMngDataSystemEvent(EV_MNG_SERVICE_DATASYSTEM_PING, address)
@@ -41,8 +40,7 @@ QLuMngDataSystemRunEvent::QLuMngDataSystemRunEvent(u8_t address, u16_t frameCoun
     setName(QStringLiteral("QLuMngDataSystemRunEvent"));
 }
 
-QLuMngDataSystemEnergyManagementPowerRecoveryEvent::QLuMngDataSystemEnergyManagementPowerRecoveryEvent(
-    u8_t address)
+QLuMngDataSystemEnergyManagementPowerRecoveryEvent::QLuMngDataSystemEnergyManagementPowerRecoveryEvent(u8_t address)
     : QLuMngDataSystemEvent(EV_MNG_SERVICE_DATASYSTEM_ENERGYMANAGEMENT_POWERRECOVERY, address)
 {
     setName(QStringLiteral("QLuMngDataSystemEnergyManagementPowerRecoveryEvent"));

@@ -1,8 +1,8 @@
 #ifndef LUMNGEVENTS_H
 #define LUMNGEVENTS_H
 
-#include "util/LuBasicTypes.h"
 #include "ipc/LuEvent.h"
+#include "util/LuBasicTypes.h"
 
 // A data-system message received from the bus access unit. It keeps the table
 // name of its type; only the subclasses print their class names.

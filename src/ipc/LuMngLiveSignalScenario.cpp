@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QTimerEvent>
 
-#include "util/LuLog.h"
 #include "ipc/LuSupervisorLink.h"
 #include "ipc/LuTCP_Connection.h"
+#include "util/LuLog.h"
 
 QLuMngLiveSignalSzenario::QLuMngLiveSignalSzenario(QObject* parent, QString name)
-    : QObject(parent), QLuMngSzenario<QLuMngLiveSignalSzenario>(std::move(name)), m_iWatchTimerId(0)
+    : QObject(parent)
+    , QLuMngSzenario<QLuMngLiveSignalSzenario>(std::move(name))
+    , m_iWatchTimerId(0)
 {
     LU_LOG(enLogItemOmbrel, enLogModeExtraVerbose, "trace");
     typedef QLuMngLiveSignalSzenario S;

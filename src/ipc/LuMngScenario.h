@@ -6,8 +6,8 @@
 #include <QMap>
 #include <QString>
 
-#include "util/LuBasicTypes.h"
 #include "ipc/LuEvent.h"
+#include "util/LuBasicTypes.h"
 #include "util/LuLog.h"
 
 // Result of a scenario action. The same type the key event assistant's actions return.
@@ -33,8 +33,7 @@ void logUnknownResult(const QString& name, returntyp_t result);
 // A table-driven state machine: per state a list of rows, of which the first one whose
 // event type matches the delivered event is run. T is the scenario class itself, so the
 // rows can name its actions as member functions.
-template <class T>
-class QLuMngSzenario
+template <class T> class QLuMngSzenario
 {
 public:
     typedef returntyp_t (T::*Action_t)(QLuEvent*);

@@ -2,9 +2,9 @@
 
 #include <QCoreApplication>
 
-#include "util/LuAppServices.h"
 #include "ipc/LuLinkEvents.h"
 #include "ipc/LuMngEvents.h"
+#include "util/LuAppServices.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ returntyp_t QLuMngSystemSzenario::ActionDataSystemClear(QLuEvent* e)
     setSenderAddress(e);
     auto* pClear = dynamic_cast<QLuMngDataSystemClearEvent*>(e);
     notifyApplication(pClear && pClear->u8GetClearArg() != 0 ? QLuEvent::EV_GUI_SERVICE_DATASYSTEM_FIRST_TIME_CLEAR
-                                                              : QLuEvent::EV_GUI_SERVICE_DATASYSTEM_CLEAR);
+                                                             : QLuEvent::EV_GUI_SERVICE_DATASYSTEM_CLEAR);
     return enMngNextState;
 }
 
@@ -142,8 +142,7 @@ returntyp_t QLuMngSystemSzenario::ActionDataSystemRun(QLuEvent* e)
 {
     setSenderAddress(e);
     notifyApplication(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_RUN);
-    LU_LOG(enLogItemManagement, enLogModeNormal,
-           QStringLiteral("System-Szenario: Sende Ping %1").arg(eventText(e)));
+    LU_LOG(enLogItemManagement, enLogModeNormal, QStringLiteral("System-Szenario: Sende Ping %1").arg(eventText(e)));
     postEventToControllayer(new QLuI2CDataSystemPingEvent(m_u8SenderAddress, 0));
     return enMngNextState;
 }

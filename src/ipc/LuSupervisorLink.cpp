@@ -4,9 +4,9 @@
 #include <QHostAddress>
 
 #include "ipc/LuEvent.h"
+#include "ipc/LuTCP_Connection.h"
 #include "ipc/codec/LuSocketErrorText.h"
 #include "util/LuLog.h"
-#include "ipc/LuTCP_Connection.h"
 
 namespace {
 QString strHex2(char b)
@@ -22,20 +22,21 @@ QString strDump(const QByteArray& bytes)
 const char* const s_szConnectFailed = "Signal kann nicht mit Slot verbunden werden";
 }
 
-LuTCP_OmbrelPDUParser::LuTCP_OmbrelPDUParser(QObject* parent) : QObject(parent)
+LuTCP_OmbrelPDUParser::LuTCP_OmbrelPDUParser(QObject* parent)
+    : QObject(parent)
 {
     LU_LOG(enLogItemCom, enLogModeExtraVerbose, "trace");
 }
 
 void LuTCP_OmbrelPDUParser::snd_confirmed_service_request_pdu(LUConfirmedService_t service, unsigned char invokeId,
-                                                               QByteArray& pdu)
+                                                              QByteArray& pdu)
 {
     LU_LOG(enLogItemOmbrel, enLogModeExtraVerbose, "trace");
     pdu.append(char(enConfirmedServiceRequest)).append(char(invokeId)).append(char(service));
 }
 
 void LuTCP_OmbrelPDUParser::snd_unconfirmed_service_request_pdu(LUUnConfirmedService_t service, LUEventTyp_t event,
-                                                                 QByteArray& pdu)
+                                                                QByteArray& pdu)
 {
     LU_LOG(enLogItemOmbrel, enLogModeExtraVerbose, "trace");
     pdu.append(char(enUnconfirmedServiceRequest)).append(char(service)).append(char(event));
@@ -145,13 +146,15 @@ void LuTCP_OmbrelPDUParser::rec_unconfirmed_service_request_pdu(const QByteArray
 
 void LuTCP_OmbrelPDUParser::rec_compex_ack_pdu(const QByteArray& p)
 {
-    LU_LOG(enLogItemOmbrel, enLogModeExtraVerbose, QStringLiteral("LuTCP_OmbrelPDUParser::compex_ack_pdu ") + strDump(p));
+    LU_LOG(enLogItemOmbrel, enLogModeExtraVerbose,
+           QStringLiteral("LuTCP_OmbrelPDUParser::compex_ack_pdu ") + strDump(p));
     if (p.size() < 3) {
         LU_LOG(enLogItemOmbrel, enLogModeWarning, "compex_ack_pdu to small");
         return;
     }
     if (quint8(p.at(2)) != enLiveSignal) {
-        LU_LOG(enLogItemOmbrel, enLogModeWarning, QStringLiteral("compex_ack_pdu unknown service 0x") + strHex2(p.at(2)));
+        LU_LOG(enLogItemOmbrel, enLogModeWarning,
+               QStringLiteral("compex_ack_pdu unknown service 0x") + strHex2(p.at(2)));
         return;
     }
     m_enConfirmedService = enLiveSignal;
@@ -165,7 +168,11 @@ void LuTCP_OmbrelPDUParser::rec_compex_ack_pdu(const QByteArray& p)
 
 LuTCP_ClientOmbrelConnection::LuTCP_ClientOmbrelConnection(QObject* parent, LuTCP_PDUDecoder& decoder,
                                                            LuTCP_PDUEncoder& encoder, LuTCP_OmbrelPDUParser& parser)
-    : QTcpSocket(parent), m_u16Port(s_u16Port), m_Decoder(decoder), m_Encoder(encoder), m_Parser(parser)
+    : QTcpSocket(parent)
+    , m_u16Port(s_u16Port)
+    , m_Decoder(decoder)
+    , m_Encoder(encoder)
+    , m_Parser(parser)
 {
     const bool ok = connect(this, &QIODevice::readyRead, this, &LuTCP_ClientOmbrelConnection::slotEmpfange)
         && connect(this, &QAbstractSocket::connected, this, &LuTCP_ClientOmbrelConnection::slotEventConnected)
@@ -238,7 +245,8 @@ void LuTCP_ClientOmbrelConnection::slotEmpfange()
 
 void LuTCP_ClientOmbrelConnection::slotGetLiveSignalRequest(unsigned char invokeId)
 {
-    LU_LOG(enLogItemOmbrel, enLogModeVerbose, QStringLiteral("LiveSignalRequest eingetroffen InvokeId = %1").arg(invokeId));
+    LU_LOG(enLogItemOmbrel, enLogModeVerbose,
+           QStringLiteral("LiveSignalRequest eingetroffen InvokeId = %1").arg(invokeId));
     postEventToManagement(new QLuEvent(QLuEvent::EV_MNG_REC_LIVSIGNALREQUEST));
     SendComplexAck(enLiveSignal, invokeId);
 }

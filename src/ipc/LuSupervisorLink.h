@@ -5,34 +5,23 @@
 #include <QObject>
 #include <QTcpSocket>
 
-#include "util/LuBasicTypes.h"
 #include "ipc/LuMngScenario.h"
+#include "util/LuBasicTypes.h"
 
 class LuTCP_PDUDecoder;
 class LuTCP_PDUEncoder;
 
 // The byte values on the wire.
-enum LUPDUType_t : u8_t
-{
+enum LUPDUType_t : u8_t {
     enConfirmedServiceRequest = 0,
     enUnconfirmedServiceRequest = 1,
     enSimpleAck = 2,
     enComplexAck = 3,
     enErrorPdu = 4
 };
-enum LUConfirmedService_t : u8_t
-{
-    enLiveSignal = 0
-};
-enum LUUnConfirmedService_t : u8_t
-{
-    eventNotification = 0
-};
-enum LUEventTyp_t : u8_t
-{
-    applicationReady = 0,
-    applicationShutDown = 1
-};
+enum LUConfirmedService_t : u8_t { enLiveSignal = 0 };
+enum LUUnConfirmedService_t : u8_t { eventNotification = 0 };
+enum LUEventTyp_t : u8_t { applicationReady = 0, applicationShutDown = 1 };
 
 // A PDU of the supervisor is three bytes; a longer collection is no frame of this link.
 constexpr int s_iSupervisorMaxPduSize = 255;

@@ -19,16 +19,18 @@ namespace {
 constexpr int s_iRecordOffsetInFrame = 8;
 }
 
-LuTCP_PDUEncoder::LuTCP_PDUEncoder(QObject* parent) : QObject(parent)
-{
-}
+LuTCP_PDUEncoder::LuTCP_PDUEncoder(QObject* parent)
+    : QObject(parent)
+{ }
 
 void LuTCP_PDUEncoder::encode(const QByteArray& frame, QByteArray& out) const
 {
     LuByteStuffing::encode(frame, out);
 }
 
-LuTCP_PDUDecoder::LuTCP_PDUDecoder(QObject* parent, int maxSize) : QObject(parent), m_Decoder(maxSize)
+LuTCP_PDUDecoder::LuTCP_PDUDecoder(QObject* parent, int maxSize)
+    : QObject(parent)
+    , m_Decoder(maxSize)
 {
     LU_LOG(enLogItemCom, enLogModeExtraVerbose, "trace State PDU_LOOK_STX");
 }
@@ -52,7 +54,8 @@ void LuTCP_PDUDecoder::slotEmpfange(const QByteArray& bytes)
             const QByteArray frame = m_Frame;
             m_Frame.clear();
             LU_LOG(enLogItemCom, enLogModeExtraVerbose,
-                   QStringLiteral("LuTCP_PDUDecoder::decoder FrameDate: ") + strMaskedHex(frame, s_iRecordOffsetInFrame));
+                   QStringLiteral("LuTCP_PDUDecoder::decoder FrameDate: ")
+                       + strMaskedHex(frame, s_iRecordOffsetInFrame));
             emit sigEmpfange(frame);
             break;
         }
@@ -68,10 +71,11 @@ void LuTCP_PDUDecoder::slotEmpfange(const QByteArray& bytes)
 
 CServerConnection::sStaticConfig_t CServerConnection::s_sStaticConfig = {1753, QStringLiteral("127.0.0.1")};
 const CServerConnection::sStaticConfig_t CServerConnection::s_sStaticConfigDefault = {1753,
-                                                                                       QStringLiteral("127.0.0.1")};
+                                                                                      QStringLiteral("127.0.0.1")};
 bool CServerConnection::s_boConfigRead = false;
 
-CServerConnection::CServerConnection(QObject* parent) : QTcpServer(parent)
+CServerConnection::CServerConnection(QObject* parent)
+    : QTcpServer(parent)
 {
     readSettingsOnce();
     LU_LOG(enLogItemCom, enLogModeExtraVerbose, "trace");

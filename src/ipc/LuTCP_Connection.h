@@ -8,9 +8,9 @@
 #include <QString>
 #include <QTcpServer>
 
-#include "util/LuBasicTypes.h"
 #include "ipc/LuEMIBEncoder.h"
 #include "ipc/codec/LuByteStuffing.h"
+#include "util/LuBasicTypes.h"
 
 class QTcpSocket;
 class QLuEvent;
@@ -31,11 +31,7 @@ class LuTCP_PDUDecoder : public QObject
 {
     Q_OBJECT
 public:
-    enum enState_t
-    {
-        PDU_LOOK_STX = LuStuffingDecoder::enLookStx,
-        PDU_LOOK_ETX = LuStuffingDecoder::enLookEtx
-    };
+    enum enState_t { PDU_LOOK_STX = LuStuffingDecoder::enLookStx, PDU_LOOK_ETX = LuStuffingDecoder::enLookEtx };
     // A collection longer than the largest bus access unit frame cannot be a frame.
     static constexpr int s_iMaxFrameSize = EMIB::iFrameMaxSize;
 

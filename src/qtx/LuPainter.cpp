@@ -3,9 +3,9 @@
 #include <QFontInfo>
 #include <QSettings>
 
-#include "util/LuSystemValue.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
+#include "util/LuSystemValue.h"
 
 QLuPainter::sStaticConfig_t QLuPainter::s_config;
 bool QLuPainter::s_boConfigRead = false;
@@ -15,9 +15,13 @@ namespace {
 // Settings files keep the weights of the old font scale; Qt 6 uses the OpenType scale.
 QFont::Weight legacyWeight(int legacy)
 {
-    static const struct { int legacy; QFont::Weight weight; } table[] = {
-        {87, QFont::Black}, {81, QFont::ExtraBold}, {75, QFont::Bold},      {63, QFont::DemiBold},
-        {57, QFont::Medium}, {50, QFont::Normal},   {25, QFont::Light},     {12, QFont::ExtraLight},
+    static const struct
+    {
+        int legacy;
+        QFont::Weight weight;
+    } table[] = {
+        {87, QFont::Black},  {81, QFont::ExtraBold}, {75, QFont::Bold},  {63, QFont::DemiBold},
+        {57, QFont::Medium}, {50, QFont::Normal},    {25, QFont::Light}, {12, QFont::ExtraLight},
     };
     for (const auto& entry : table) {
         if (legacy >= entry.legacy)
@@ -30,9 +34,8 @@ QFont::Weight legacyWeight(int legacy)
 QFont::StyleStrategy knownStrategy(u16_t bits)
 {
     const int known = QFont::PreferDefault | QFont::PreferBitmap | QFont::PreferDevice | QFont::PreferOutline
-                      | QFont::ForceOutline | QFont::PreferMatch | QFont::PreferQuality | QFont::PreferAntialias
-                      | QFont::NoAntialias | QFont::NoSubpixelAntialias | QFont::PreferNoShaping
-                      | QFont::NoFontMerging;
+        | QFont::ForceOutline | QFont::PreferMatch | QFont::PreferQuality | QFont::PreferAntialias | QFont::NoAntialias
+        | QFont::NoSubpixelAntialias | QFont::PreferNoShaping | QFont::NoFontMerging;
     return QFont::StyleStrategy(bits & known);
 }
 
@@ -45,18 +48,19 @@ struct sSettingKey_t
 const sSettingKey_t cSettingKeys[] = {
     {"u8TxtRenderFlags", "0 = kein Rendering, 1 = Antialiasing, 2 = TextAntialiasing, 3 = 1+2"},
     {"u8Style", "0 = QFont::StyleNormal, 1 = QFont::StyleItalic, 2 = QFont::StyleOblique"},
-    {"u8StyleHint", "0 = QFont::SansSerif, 1 = QFont::Serif, 2 = QFont::Courier,  3 = QFont::OldEnglish, "
-                    "4 = QFont::System,  5 = QFont::AnyStyle"},
-    {"u16StyleStrategy", "0x0001 = QFont::PreferDefault, 0x0002 = QFont::PreferBitmap, 0x0004 = QFont::PreferDevice,  "
-                         "0x0008 = QFont::PreferOutline, 0x0010 = QFont::ForceOutline,  0x0100 = QFont::NoAntialias "
-                         "0x0080 = QFont::PreferAntialias"},
+    {"u8StyleHint",
+     "0 = QFont::SansSerif, 1 = QFont::Serif, 2 = QFont::Courier,  3 = QFont::OldEnglish, "
+     "4 = QFont::System,  5 = QFont::AnyStyle"},
+    {"u16StyleStrategy",
+     "0x0001 = QFont::PreferDefault, 0x0002 = QFont::PreferBitmap, 0x0004 = QFont::PreferDevice,  "
+     "0x0008 = QFont::PreferOutline, 0x0010 = QFont::ForceOutline,  0x0100 = QFont::NoAntialias "
+     "0x0080 = QFont::PreferAntialias"},
     {"u8Weight", "50 = QFont::Normal, 63 = QFont::DemiBold, 75 = QFont::Bold"},
     {"u8DrawRuler", "1 = Raster, 2 = Icons, 4 = Texte"},
     {"strLstRulerView", "Auswahl des/der View(s) fuer Ruler-Ausgabe"},
 };
 
-template <typename T>
-void readDescribed(QSettings& s, const sSettingKey_t& entry, T& field)
+template <typename T> void readDescribed(QSettings& s, const sSettingKey_t& entry, T& field)
 {
     writeSettingComment(s, entry.key, entry.comment);
     readSetting(s, entry.key, field);
@@ -64,7 +68,9 @@ void readDescribed(QSettings& s, const sSettingKey_t& entry, T& field)
 }
 
 QLuPainter::QLuPainter(QLuLogger& logger, QPaintDevice* pDevice)
-    : QPainter(pDevice), m_u8Ruler(0), m_pLuView(dynamic_cast<const QLuPaintSource*>(pDevice))
+    : QPainter(pDevice)
+    , m_u8Ruler(0)
+    , m_pLuView(dynamic_cast<const QLuPaintSource*>(pDevice))
 {
     readSettingsOnce();
     Q_ASSERT_X(m_pLuView, Q_FUNC_INFO, "NULL != _pLuView");
@@ -216,8 +222,8 @@ void QLuPainter::drawPixmap(QLuLogger& logger, const char* pszName, const QPoint
     drawPixmapFramed(point, pixmap);
 }
 
-void QLuPainter::drawScaledPixmap(QLuLogger& logger, const char* pszName, const QPoint& point,
-                                  const QLuPixmap& pixmap, int iWidth, int iHeight)
+void QLuPainter::drawScaledPixmap(QLuLogger& logger, const char* pszName, const QPoint& point, const QLuPixmap& pixmap,
+                                  int iWidth, int iHeight)
 {
     const QPixmap scaled = pixmap.scaled(iWidth, iHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     addPixmapHead(logger, pszName, point);
@@ -225,8 +231,8 @@ void QLuPainter::drawScaledPixmap(QLuLogger& logger, const char* pszName, const 
     drawPixmapFramed(point, scaled);
 }
 
-void QLuPainter::drawPixmapWithInfo(QLuLogger& logger, const char* pszName, const QPoint& point,
-                                    const QPixmap& pixmap, QString strInfo)
+void QLuPainter::drawPixmapWithInfo(QLuLogger& logger, const char* pszName, const QPoint& point, const QPixmap& pixmap,
+                                    QString strInfo)
 {
     addPixmapHead(logger, pszName, point);
     logger.addIntPair(pixmap.width(), pixmap.height(), 0, ',');

@@ -12,8 +12,7 @@
 class QLuLogger;
 
 // Selector of system key 30002: the colour of everything drawn.
-enum enColorType_t : int
-{
+enum enColorType_t : int {
     enColorTypeFctNeutral = 0,
     enColorTypePressed = 1,
     enColorTypeBackground = 2,
@@ -121,8 +120,8 @@ public:
                                    enColorType_t rightColour, const QString& rightText, int iRightMinLen);
     const QRect drawText3LeftMidRight(QLuLogger& logger, const char* pszName, const QRect& rect, int iInterspace,
                                       QPen& pen, enColorType_t colour1, const QString& text1, int iMinLen1,
-                                      enColorType_t colour2, const QString& text2, int iMinLen2,
-                                      enColorType_t colour3, const QString& text3, int iMinLen3);
+                                      enColorType_t colour2, const QString& text2, int iMinLen2, enColorType_t colour3,
+                                      const QString& text3, int iMinLen3);
     void drawTextFrame(const QRect& rect, const QString& text);
 
     using QPainter::drawPixmap;

@@ -1,9 +1,9 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
+#include "qtx/LuPainter.h"
 #include "util/LuLog.h"
 #include "util/LuSystemValue.h"
-#include "qtx/LuPainter.h"
 
 namespace {
 // Texts are placed by their baseline, which lies on the top edge of their rectangle.
@@ -103,10 +103,10 @@ const QRect QLuPainter::drawTextLines(QLuLogger& logger, const char* pszName, co
     return result;
 }
 
-const QRect QLuPainter::drawText2LeftRight(QLuLogger& logger, const char* pszName, const QRect& rect,
-                                           int iInterspace, QPen& pen, enColorType_t leftColour,
-                                           const QString& leftText, int iLeftMinLen, enColorType_t rightColour,
-                                           const QString& rightText, int iRightMinLen)
+const QRect QLuPainter::drawText2LeftRight(QLuLogger& logger, const char* pszName, const QRect& rect, int iInterspace,
+                                           QPen& pen, enColorType_t leftColour, const QString& leftText,
+                                           int iLeftMinLen, enColorType_t rightColour, const QString& rightText,
+                                           int iRightMinLen)
 {
     Q_ASSERT_X(pszName, Q_FUNC_INFO, "NULL != _pszName");
     const int width = rect.width();
@@ -124,9 +124,7 @@ const QRect QLuPainter::drawText2LeftRight(QLuLogger& logger, const char* pszNam
     QString right = rightText;
     QRect L = boundingRect(rect, Qt::AlignLeft, left);
     QRect R = boundingRect(rect, Qt::AlignLeft, right);
-    auto need = [&]() {
-        return qMax(iLeftMinLen, L.width()) + iInterspace + qMax(iRightMinLen, R.width());
-    };
+    auto need = [&]() { return qMax(iLeftMinLen, L.width()) + iInterspace + qMax(iRightMinLen, R.width()); };
     if (need() > width && iRightMinLen != 0 && R.width() > iRightMinLen) {
         right = truncText(right, qMax(width - L.width() - iInterspace, iRightMinLen), R, true, true);
         R = boundingRect(rect, Qt::AlignLeft, right);
@@ -157,10 +155,9 @@ const QRect QLuPainter::drawText2LeftRight(QLuLogger& logger, const char* pszNam
 }
 
 const QRect QLuPainter::drawText3LeftMidRight(QLuLogger& logger, const char* pszName, const QRect& rect,
-                                              int iInterspace, QPen& pen, enColorType_t colour1,
-                                              const QString& text1, int iMinLen1, enColorType_t colour2,
-                                              const QString& text2, int iMinLen2, enColorType_t colour3,
-                                              const QString& text3, int iMinLen3)
+                                              int iInterspace, QPen& pen, enColorType_t colour1, const QString& text1,
+                                              int iMinLen1, enColorType_t colour2, const QString& text2, int iMinLen2,
+                                              enColorType_t colour3, const QString& text3, int iMinLen3)
 {
     Q_ASSERT_X(pszName, Q_FUNC_INFO, "NULL != _pszName");
     logger.addSeparatorIfNotEmpty(' ');
@@ -177,7 +174,7 @@ const QRect QLuPainter::drawText3LeftMidRight(QLuLogger& logger, const char* psz
     for (int i = 2; i >= 0; --i) {
         const int others = rects[(i + 1) % 3].width() + rects[(i + 2) % 3].width();
         const int need = qMax(minLens[0], rects[0].width()) + qMax(minLens[1], rects[1].width())
-                         + qMax(minLens[2], rects[2].width()) + 2 * iInterspace;
+            + qMax(minLens[2], rects[2].width()) + 2 * iInterspace;
         if (need > width && minLens[i] != 0 && rects[i].width() > minLens[i]) {
             texts[i] = truncText(texts[i], qMax(width - others - 2 * iInterspace, minLens[i]), rects[i], true, true);
             rects[i] = boundingRect(rect, Qt::AlignLeft, texts[i]);

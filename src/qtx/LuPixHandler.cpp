@@ -5,10 +5,10 @@
 #include <QSettings>
 #include <QXmlStreamReader>
 
-#include "util/LuSystemValue.h"
-#include "util/LuLog.h"
 #include "core/LuMvcServices.h"
+#include "util/LuLog.h"
 #include "util/LuSettings.h"
+#include "util/LuSystemValue.h"
 
 namespace {
 
@@ -63,7 +63,9 @@ static void initIconResources()
     Q_INIT_RESOURCE(tavero_icons);
 }
 
-QLuPixHandler::QLuPixHandler() : m_enDefaultLayout(enLayoutTypeBlack), m_u8Scale(1)
+QLuPixHandler::QLuPixHandler()
+    : m_enDefaultLayout(enLayoutTypeBlack)
+    , m_u8Scale(1)
 {
     initIconResources();
     if (!QLuMvcServices::pGet()) {
@@ -81,8 +83,9 @@ QLuPixHandler::QLuPixHandler() : m_enDefaultLayout(enLayoutTypeBlack), m_u8Scale
 
     QPixmap error(16, 16);
     error.fill(QColor(0xff, 0, 0));
-    const sPixKey_t key{enPixNone, 16, enLayoutTypeBlack, enPixAttributNone, enPixAttributNone,
-                        QStringLiteral("Pixmap not found - errorPixmap")};
+    const sPixKey_t key{enPixNone,         16,
+                        enLayoutTypeBlack, enPixAttributNone,
+                        enPixAttributNone, QStringLiteral("Pixmap not found - errorPixmap")};
     m_PixmapHash.insert(enPixNone, QLuPixmap(error, key, m_u8Scale));
 }
 
@@ -165,8 +168,9 @@ void QLuPixHandler::readXmlFile(const QString& xmlName, const QString& relXmlPat
         };
         const QString layoutText = text("layout", "");
         const QString fileText = text("file", "");
-        sPixKey_t key{group, enPixSize_t(text("size", "0").toInt()), enLayoutTypeCurrent, enPixAttributNone,
-                      enPixAttributNone, QString()};
+        sPixKey_t key{
+            group,    enPixSize_t(text("size", "0").toInt()), enLayoutTypeCurrent, enPixAttributNone, enPixAttributNone,
+            QString()};
 
         if (layoutText == u"black")
             key.enLayout = enLayoutTypeBlack;
@@ -245,13 +249,13 @@ void QLuPixHandler::collectFiles(QStringList& files, const QString& folder, cons
         collectFiles(files, folder + QLatin1Char('/') + sub, filters);
 }
 
-const QLuPixmap* QLuPixHandler::pFindMatch(enPix_t id, enPixSize_t size, enPixAttribut_t attr1,
-                                           enPixAttribut_t attr2, enLayoutType_t layout) const
+const QLuPixmap* QLuPixHandler::pFindMatch(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2,
+                                           enLayoutType_t layout) const
 {
     for (auto it = m_PixmapHash.constFind(id); it != m_PixmapHash.constEnd() && it.key() == id; ++it) {
         const QLuPixmap& entry = it.value();
-        if ((size == 0 || size == entry.enGetSize()) && entry.enGetLayout() == layout && entry.boHasAttribut(attr1) &&
-            entry.boHasAttribut(attr2))
+        if ((size == 0 || size == entry.enGetSize()) && entry.enGetLayout() == layout && entry.boHasAttribut(attr1)
+            && entry.boHasAttribut(attr2))
             return &entry;
     }
     return nullptr;
@@ -262,8 +266,8 @@ const QLuPixmap& QLuPixHandler::rGetErrorPixmap() const
     return m_PixmapHash.constFind(enPixNone).value();
 }
 
-const QLuPixmap& QLuPixHandler::rGetPixmap(enPix_t id, enPixSize_t size, enPixAttribut_t attr1,
-                                           enPixAttribut_t attr2, enLayoutType_t layout) const
+const QLuPixmap& QLuPixHandler::rGetPixmap(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2,
+                                           enLayoutType_t layout) const
 {
     layout = resolvedLayout(layout, m_enDefaultLayout);
     const QLuPixmap* pEntry = pFindMatch(id, size, attr1, attr2, layout);
@@ -332,8 +336,8 @@ const QLuPixmap& rGetPixmap(enPix_t id, enPixSize_t size, enPixAttribut_t attr1,
     return QLuPixHandler::pGetInstance()->rGetPixmap(id, size, attr1, attr2, layout);
 }
 
-bool boPixmapExists(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2,
-                    enLayoutType_t layout, bool boWarning)
+bool boPixmapExists(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2, enLayoutType_t layout,
+                    bool boWarning)
 {
     return QLuPixHandler::pGetInstance()->boPixmapExists(id, size, attr1, attr2, layout, boWarning);
 }

@@ -57,7 +57,7 @@ private:
 QLuPixHandler* pGetPixHandler();
 const QLuPixmap& rGetPixmap(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2,
                             enLayoutType_t layout);
-bool boPixmapExists(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2,
-                    enLayoutType_t layout, bool boWarning);
+bool boPixmapExists(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2, enLayoutType_t layout,
+                    bool boWarning);
 
 #endif

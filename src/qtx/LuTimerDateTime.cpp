@@ -148,8 +148,7 @@ QLuTimerHandler* QLuTimerHandler::pControlTimerHandler(bool boDelete)
 
 QLuTimerHandler::QLuTimerHandler(QObject* parent)
     : QLuObject(parent)
-{
-}
+{ }
 
 QLuTimerHandler::~QLuTimerHandler() = default;
 
@@ -176,8 +175,7 @@ void QLuTimerHandler::deregisterTimer(QLuTimer* pTimer)
     const auto it = m_timerIndex.find(pTimer);
     if (it == m_timerIndex.end())
         return;
-    LU_LOG(enLogItemTime, enLogModeExtraVerbose,
-           QStringLiteral("deregisterTimer: '%1'").arg(pTimer->fullName()));
+    LU_LOG(enLogItemTime, enLogModeExtraVerbose, QStringLiteral("deregisterTimer: '%1'").arg(pTimer->fullName()));
     m_expiryIndex.remove(it.value(), pTimer);
     m_timerIndex.erase(it);
 }
@@ -250,7 +248,6 @@ void QLuTimerHandler::advanceClock(qint64 ms)
 
 QLuTime::QLuTime()
     : QLuObject(nullptr)
-{
-}
+{ }
 
 QLuTime::~QLuTime() = default;

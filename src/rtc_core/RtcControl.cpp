@@ -7,7 +7,7 @@ namespace {
 // and the controller is a pure integral controller: the integral advances by the
 // deviation itself, e x 1000 / Tn with e in 1/100 K counted as output steps, so that a
 // deviation held for Tn control cycles adds e steps to the actuating value.
-u_int8_t PiStep(int32_t slE, int32_t slXp, int32_t slTn, int32_t *pslI, bool_t boEnable)
+u_int8_t PiStep(int32_t slE, int32_t slXp, int32_t slTn, int32_t* pslI, bool_t boEnable)
 {
     int32_t slI = *pslI;
     int32_t slP = 0;
@@ -45,30 +45,38 @@ u_int8_t PiStep(int32_t slE, int32_t slXp, int32_t slTn, int32_t *pslI, bool_t b
     return static_cast<u_int8_t>(slY);
 }
 
-u_int8_t ControllerParam1(const RTC_Config_t *pCfg, u_int8_t ucStage)
+u_int8_t ControllerParam1(const RTC_Config_t* pCfg, u_int8_t ucStage)
 {
     switch (ucStage) {
-    case RTC_STAGE_HEATING: return pCfg->ucControllerParamHeating1;
-    case RTC_STAGE_ADD_HEATING: return pCfg->ucControllerParamAddHeating1;
-    case RTC_STAGE_COOLING: return pCfg->ucControllerParamCooling1;
-    default: return pCfg->ucControllerParamAddCooling1;
+    case RTC_STAGE_HEATING:
+        return pCfg->ucControllerParamHeating1;
+    case RTC_STAGE_ADD_HEATING:
+        return pCfg->ucControllerParamAddHeating1;
+    case RTC_STAGE_COOLING:
+        return pCfg->ucControllerParamCooling1;
+    default:
+        return pCfg->ucControllerParamAddCooling1;
     }
 }
 
-u_int8_t ControllerParam2(const RTC_Config_t *pCfg, u_int8_t ucStage)
+u_int8_t ControllerParam2(const RTC_Config_t* pCfg, u_int8_t ucStage)
 {
     switch (ucStage) {
-    case RTC_STAGE_HEATING: return pCfg->ucControllerParamHeating2;
-    case RTC_STAGE_ADD_HEATING: return pCfg->ucControllerParamAddHeating2;
-    case RTC_STAGE_COOLING: return pCfg->ucControllerParamCooling2;
-    default: return pCfg->ucControllerParamAddCooling2;
+    case RTC_STAGE_HEATING:
+        return pCfg->ucControllerParamHeating2;
+    case RTC_STAGE_ADD_HEATING:
+        return pCfg->ucControllerParamAddHeating2;
+    case RTC_STAGE_COOLING:
+        return pCfg->ucControllerParamCooling2;
+    default:
+        return pCfg->ucControllerParamAddCooling2;
     }
 }
 
-void ControlStage(RTC_Control_t *pCtrl, u_int8_t ucTrigger, u_int8_t ucStage)
+void ControlStage(RTC_Control_t* pCtrl, u_int8_t ucTrigger, u_int8_t ucStage)
 {
-    RTC_Instance_t *pInst = pCtrl->pInstance;
-    const RTC_Config_t *pCfg = pCtrl->pConfig;
+    RTC_Instance_t* pInst = pCtrl->pInstance;
+    const RTC_Config_t* pCfg = pCtrl->pConfig;
     const u_int8_t ucIndex = RTC_ValueIndex(ucStage);
     const u_int8_t ucType = RTC_StageType(pInst, ucStage);
     if (ucType == RTC_CTRL_NONE) {
@@ -94,7 +102,7 @@ void ControlStage(RTC_Control_t *pCtrl, u_int8_t ucTrigger, u_int8_t ucStage)
         pInst->ucIStepEnable &= static_cast<u_int8_t>(~ucBit);
         const int32_t slXp = ucParam1 * 10;
         const int32_t slTn = ControllerParam2(pCfg, ucStage);
-        int32_t *pslI = &pCtrl->aslIntegral[ucStage];
+        int32_t* pslI = &pCtrl->aslIntegral[ucStage];
         ucValue = boHeating ? RTC_PiHeating(slT, slW, slXp, slTn, pslI, boEnable)
                             : RTC_PiCooling(slT, slW, slXp, slTn, pslI, boEnable);
         if (ucType == RTC_CTRL_PI_FAN_COIL) {
@@ -106,17 +114,17 @@ void ControlStage(RTC_Control_t *pCtrl, u_int8_t ucTrigger, u_int8_t ucStage)
     RTC_OutputStage(&pInst->sOutput, ucTrigger, ucStage);
 }
 
-void MalfunctionOutputs(RTC_Control_t *pCtrl)
+void MalfunctionOutputs(RTC_Control_t* pCtrl)
 {
-    RTC_Instance_t *pInst = pCtrl->pInstance;
-    const RTC_Config_t *pCfg = pCtrl->pConfig;
+    RTC_Instance_t* pInst = pCtrl->pInstance;
+    const RTC_Config_t* pCfg = pCtrl->pConfig;
     if (pInst->sMode.ucState != RTC_STATE_MALFUNCTION) {
         if (RTC_HasFlag(pInst, RTC_FLAG_WAIT_FIRST_TEMP))
             return;
         if (RTC_U8(pInst, RIO_MALFUNCTION_EXTERNAL_ACTTEMP) == 0)
             RTC_SetU8(pInst, RIO_MALFUNCTION_EXTERNAL_ACTTEMP, 1, true);
     }
-    u_int8_t *aucValue = pInst->sOutput.aucValue;
+    u_int8_t* aucValue = pInst->sOutput.aucValue;
     aucValue[RTC_ValueIndex(RTC_STAGE_ADD_HEATING)] = 0;
     aucValue[RTC_ValueIndex(RTC_STAGE_ADD_COOLING)] = 0;
     const bool_t boHeating = pInst->sMode.ucHeatCool == RTC_HEATING;
@@ -135,16 +143,25 @@ void MalfunctionOutputs(RTC_Control_t *pCtrl)
 
 } // namespace
 
-u_int8_t RTC_StageType(const RTC_Instance_t *pInst, u_int8_t ucStage)
+u_int8_t RTC_StageType(const RTC_Instance_t* pInst, u_int8_t ucStage)
 {
-    const RTC_Config_t *pCfg = pInst->pConfig;
+    const RTC_Config_t* pCfg = pInst->pConfig;
     u_int8_t ucType = 0;
     switch (ucStage) {
-    case RTC_STAGE_HEATING: ucType = pCfg->ucControllerTypeHeating; break;
-    case RTC_STAGE_ADD_HEATING: ucType = pCfg->ucControllerTypeAddHeating; break;
-    case RTC_STAGE_COOLING: ucType = pCfg->ucControllerTypeCooling; break;
-    case RTC_STAGE_ADD_COOLING: ucType = pCfg->ucControllerTypeAddCooling; break;
-    default: break;
+    case RTC_STAGE_HEATING:
+        ucType = pCfg->ucControllerTypeHeating;
+        break;
+    case RTC_STAGE_ADD_HEATING:
+        ucType = pCfg->ucControllerTypeAddHeating;
+        break;
+    case RTC_STAGE_COOLING:
+        ucType = pCfg->ucControllerTypeCooling;
+        break;
+    case RTC_STAGE_ADD_COOLING:
+        ucType = pCfg->ucControllerTypeAddCooling;
+        break;
+    default:
+        break;
     }
     if (ucType > RTC_CTRL_PI_FAN_COIL)
         return RTC_CTRL_NONE;
@@ -175,19 +192,19 @@ u_int8_t RTC_TwoPointCooling(u_int8_t ucLast, int32_t slT, int32_t slW, int32_t 
     return ucLast;
 }
 
-u_int8_t RTC_PiHeating(int32_t slT, int32_t slW, int32_t slXp, int32_t slTn, int32_t *pslI, bool_t boEnable)
+u_int8_t RTC_PiHeating(int32_t slT, int32_t slW, int32_t slXp, int32_t slTn, int32_t* pslI, bool_t boEnable)
 {
     return PiStep(slW - slT, slXp, slTn, pslI, boEnable);
 }
 
-u_int8_t RTC_PiCooling(int32_t slT, int32_t slW, int32_t slXp, int32_t slTn, int32_t *pslI, bool_t boEnable)
+u_int8_t RTC_PiCooling(int32_t slT, int32_t slW, int32_t slXp, int32_t slTn, int32_t* pslI, bool_t boEnable)
 {
     return PiStep(slT - slW, slXp, slTn, pslI, boEnable);
 }
 
-void RTC_ControlStep(RTC_Control_t *pCtrl, u_int8_t ucTrigger)
+void RTC_ControlStep(RTC_Control_t* pCtrl, u_int8_t ucTrigger)
 {
-    RTC_Instance_t *pInst = pCtrl->pInstance;
+    RTC_Instance_t* pInst = pCtrl->pInstance;
     if (RTC_IsSubstation(pInst))
         return;
     const u_int16_t usReady = RTC_FLAG_STATE_VALID | RTC_FLAG_TEMP_VALID | RTC_FLAG_SETPOINT_VALID;
@@ -195,7 +212,7 @@ void RTC_ControlStep(RTC_Control_t *pCtrl, u_int8_t ucTrigger)
         MalfunctionOutputs(pCtrl);
         return;
     }
-    u_int8_t *aucValue = pInst->sOutput.aucValue;
+    u_int8_t* aucValue = pInst->sOutput.aucValue;
     const u_int8_t ucDirections = RTC_ConfiguredDirections(pInst);
     const u_int8_t ucHeatCool = pInst->sMode.ucHeatCool;
     if (ucHeatCool == RTC_HEATING) {
@@ -226,13 +243,13 @@ void RTC_ControlStep(RTC_Control_t *pCtrl, u_int8_t ucTrigger)
         RTC_SetU8(pInst, RIO_SETPOINTTEMP_REACHED, 1, true);
 }
 
-void RTC_ResetSetpointReached(RTC_Instance_t *pInst)
+void RTC_ResetSetpointReached(RTC_Instance_t* pInst)
 {
     if (RTC_U8(pInst, RIO_SETPOINTTEMP_REACHED) == 1)
         RTC_SetU8(pInst, RIO_SETPOINTTEMP_REACHED, 0, true);
 }
 
-void RTC_OnControlCycleTimer(RTC_Instance_t *pInst)
+void RTC_OnControlCycleTimer(RTC_Instance_t* pInst)
 {
     RTC_StartTimer(pInst, RTC_TIMER_CONTROL_CYCLE, pInst->pConfig->usTmrIValueUpdatePeriod * 1000u);
     pInst->ucIStepEnable |= 0x0F;

@@ -21,7 +21,8 @@ enum RIO_eValueType_t {
 
 // Four bytes passed by value; only the low byte or low half-word that the type needs
 // carries meaning.
-typedef union {
+typedef union
+{
     u_int8_t ucValue;
     int8_t scValue;
     u_int16_t usValue;
@@ -83,10 +84,7 @@ enum RIO_eDataPoint_t : int {
 
 enum { RIO_DATAPOINT_COUNT = 48 };
 
-enum RTC_eSource_t {
-    RTC_SOURCE_CORE = 0,
-    RTC_SOURCE_KNX = 1
-};
+enum RTC_eSource_t { RTC_SOURCE_CORE = 0, RTC_SOURCE_KNX = 1 };
 
 enum RTC_eState_t {
     RTC_STATE_MALFUNCTION = 0,
@@ -181,7 +179,8 @@ enum { RTC_OBSERVER_COUNT = 3 };
 
 // Configuration, in the order of the function's configuration record. Set points and
 // alarm limits are already in 1/100 degC.
-typedef struct {
+typedef struct
+{
     u_int8_t ucConfig1;
     u_int8_t ucBaseSetpointConfig;
     u_int8_t ucConfig2;
@@ -275,58 +274,65 @@ typedef struct {
 
 typedef struct RTC_Instance_t RTC_Instance_t;
 
-typedef struct {
+typedef struct
+{
     u_int8_t ucComfortOnRequest;
-    u_int8_t *pucState;
-    RTC_Config_t *pConfig;
-    RTC_Instance_t *pInstance;
+    u_int8_t* pucState;
+    RTC_Config_t* pConfig;
+    RTC_Instance_t* pInstance;
 } RTC_StateMachine_t;
 
-typedef struct {
+typedef struct
+{
     int16_t ssSetpoint;
     int16_t ssBaseShift;
     int16_t ssManualShift;
-    RTC_Config_t *pConfig;
-    RTC_Instance_t *pInstance;
+    RTC_Config_t* pConfig;
+    RTC_Instance_t* pInstance;
 } RTC_Setpoint_t;
 
-typedef struct {
+typedef struct
+{
     int32_t aslIntegral[RTC_STAGE_COUNT];
     u_int8_t aucRestart[RTC_STAGE_COUNT];
-    RTC_Config_t *pConfig;
-    RTC_Instance_t *pInstance;
+    RTC_Config_t* pConfig;
+    RTC_Instance_t* pInstance;
 } RTC_Control_t;
 
-typedef struct {
+typedef struct
+{
     u_int8_t ucState;
     u_int8_t ucHeatCool;
     u_int8_t ucActivity;
     u_int8_t ucStageActive;
     u_int8_t ucResetting;
-    RTC_Config_t *pConfig;
-    RTC_Instance_t *pInstance;
+    RTC_Config_t* pConfig;
+    RTC_Instance_t* pInstance;
 } RTC_Mode_t;
 
-typedef struct {
+typedef struct
+{
     u_int8_t ucLevel;
     u_int8_t ucSkipReset;
     u_int8_t ucManual;
     u_int8_t ucManualLevel;
     u_int8_t ucReevaluate;
-    RTC_Config_t *pConfig;
-    RTC_Instance_t *pInstance;
+    RTC_Config_t* pConfig;
+    RTC_Instance_t* pInstance;
 } RTC_Fan_t;
 
-typedef struct {
+typedef struct
+{
     u_int8_t aucValue[RTC_STAGE_COUNT]; // heating, cooling, additional heating, additional cooling
     u_int8_t aucPwmCounter[RTC_STAGE_COUNT];
-    RTC_Config_t *pConfig;
-    RTC_Instance_t *pInstance;
+    RTC_Config_t* pConfig;
+    RTC_Instance_t* pInstance;
 } RTC_Output_t;
 
-struct RTC_Instance_t {
+struct RTC_Instance_t
+{
     RIO_Variant_t aValues[RIO_DATAPOINT_COUNT];
-    RTC_Config_t *pConfig;
+    RTC_Config_t* pConfig;
     RTC_StateMachine_t sStateMachine;
     RTC_Setpoint_t sSetpoint;
     RTC_Control_t sControl;
@@ -347,43 +353,43 @@ struct RTC_Instance_t {
     u_int8_t ucFanRequestPending;
 };
 
-typedef void (*RTC_TimerCallback_t)(u_int16_t usTimerId, void *pContext);
-typedef bool_t (*RTC_START_TIMER_t)(u_int16_t *pusTimerId, u_int32_t ulPeriodMs,
-                                    RTC_TimerCallback_t pfnCallback, void *pContext);
-typedef void (*RTC_KILL_TIMER_t)(u_int16_t *pusTimerId);
+typedef void (*RTC_TimerCallback_t)(u_int16_t usTimerId, void* pContext);
+typedef bool_t (*RTC_START_TIMER_t)(u_int16_t* pusTimerId, u_int32_t ulPeriodMs, RTC_TimerCallback_t pfnCallback,
+                                    void* pContext);
+typedef void (*RTC_KILL_TIMER_t)(u_int16_t* pusTimerId);
 typedef u_int32_t (*RTC_RANDOM_t)(u_int32_t ulLimit);
 
 // The four hooks of the original table that the core never called are left out.
-typedef struct {
+typedef struct
+{
     RTC_START_TIMER_t pfnStartTimer;
     RTC_KILL_TIMER_t pfnKillTimer;
     RTC_RANDOM_t pfnRandom;
 } RTC_OsCallbacks_t;
 
-typedef void (*RTC_WRITE_DPT_CALLBACK_t)(RTC_Instance_t *pInstance, RIO_eDataPoint_t eDataPoint,
-                                         RIO_Variant_t value, u_int8_t ucSource, bool_t boSend,
-                                         void *pContext);
-typedef void (*RTC_READ_DPT_CALLBACK_t)(RTC_Instance_t *pInstance, RIO_eDataPoint_t eDataPoint);
+typedef void (*RTC_WRITE_DPT_CALLBACK_t)(RTC_Instance_t* pInstance, RIO_eDataPoint_t eDataPoint, RIO_Variant_t value,
+                                         u_int8_t ucSource, bool_t boSend, void* pContext);
+typedef void (*RTC_READ_DPT_CALLBACK_t)(RTC_Instance_t* pInstance, RIO_eDataPoint_t eDataPoint);
 
-typedef struct {
+typedef struct
+{
     RTC_WRITE_DPT_CALLBACK_t pfnWrite;
     RTC_READ_DPT_CALLBACK_t pfnRead;
-    void *pContext;
+    void* pContext;
 } RTC_Observer_t;
 
-void RTC_SetOsCallbacks(const RTC_OsCallbacks_t *pCallbacks);
-bool_t RTC_AddObserver(const RTC_Observer_t *pObserver);
+void RTC_SetOsCallbacks(const RTC_OsCallbacks_t* pCallbacks);
+bool_t RTC_AddObserver(const RTC_Observer_t* pObserver);
 // Forgets the callback table and every observer (the registrations are process-wide).
 void RTC_ResetRegistrations(void);
 
-void RTC_InitInstance(RTC_Instance_t *pInstance, RTC_Config_t *pConfig);
-void RTC_Start(RTC_Instance_t *pInstance);
-void RTC_Stop(RTC_Instance_t *pInstance);
+void RTC_InitInstance(RTC_Instance_t* pInstance, RTC_Config_t* pConfig);
+void RTC_Start(RTC_Instance_t* pInstance);
+void RTC_Stop(RTC_Instance_t* pInstance);
 
-void RTC_WriteDataPoint(RTC_Instance_t *pInstance, RIO_eDataPoint_t eDataPoint, RIO_Variant_t value,
-                        u_int8_t ucSource);
-RIO_Variant_t RTC_GetDataPointValue(const RTC_Instance_t *pInstance, RIO_eDataPoint_t eDataPoint);
+void RTC_WriteDataPoint(RTC_Instance_t* pInstance, RIO_eDataPoint_t eDataPoint, RIO_Variant_t value, u_int8_t ucSource);
+RIO_Variant_t RTC_GetDataPointValue(const RTC_Instance_t* pInstance, RIO_eDataPoint_t eDataPoint);
 u_int8_t RTC_GetDataPointType(RIO_eDataPoint_t eDataPoint);
-bool_t RTC_IsStageConfigured(const RTC_Instance_t *pInstance, u_int8_t ucStage);
+bool_t RTC_IsStageConfigured(const RTC_Instance_t* pInstance, u_int8_t ucStage);
 
 #endif

@@ -5,12 +5,12 @@ namespace {
 const u_int8_t s_aucMonitorSlot[3] = {RTC_TIMER_MONITOR_LOCAL, RTC_TIMER_MONITOR_EXTERNAL_1,
                                       RTC_TIMER_MONITOR_EXTERNAL_2};
 
-bool_t InputUsed(const RTC_Instance_t *pInst, u_int8_t ucInput)
+bool_t InputUsed(const RTC_Instance_t* pInst, u_int8_t ucInput)
 {
     return (pInst->pConfig->ucConfig5 & (0x08 << ucInput)) != 0;
 }
 
-void OnInput(RTC_Instance_t *pInst, u_int8_t ucInput, int16_t ssValue)
+void OnInput(RTC_Instance_t* pInst, u_int8_t ucInput, int16_t ssValue)
 {
     if (!RTC_HasFlag(pInst, RTC_FLAG_STARTED) || !InputUsed(pInst, ucInput) || ssValue < -3000 || ssValue > 7000)
         return;
@@ -23,11 +23,10 @@ void OnInput(RTC_Instance_t *pInst, u_int8_t ucInput, int16_t ssValue)
 
 } // namespace
 
-void RTC_SetupInputs(RTC_Instance_t *pInst)
+void RTC_SetupInputs(RTC_Instance_t* pInst)
 {
-    const RTC_Config_t *pCfg = pInst->pConfig;
-    const u_int8_t aucWeight[3] = {pCfg->ucWeightIntRoomTemp, pCfg->ucWeightExtRoomTemp_1,
-                                   pCfg->ucWeightExtRoomTemp_2};
+    const RTC_Config_t* pCfg = pInst->pConfig;
+    const u_int8_t aucWeight[3] = {pCfg->ucWeightIntRoomTemp, pCfg->ucWeightExtRoomTemp_1, pCfg->ucWeightExtRoomTemp_2};
     pInst->ucInputMissing = 0;
     for (u_int8_t i = 0; i < 3; ++i) {
         pInst->assInputTemp[i] = 0;
@@ -55,9 +54,9 @@ int16_t RTC_WeightedMean(const int16_t assTemp[3], const u_int8_t aucWeight[3])
     return ssMean;
 }
 
-void RTC_UpdateActualTemp(RTC_Instance_t *pInst, u_int8_t ucInput)
+void RTC_UpdateActualTemp(RTC_Instance_t* pInst, u_int8_t ucInput)
 {
-    const RTC_Config_t *pCfg = pInst->pConfig;
+    const RTC_Config_t* pCfg = pInst->pConfig;
     const u_int8_t ucOldMissing = pInst->ucInputMissing;
     pInst->ucInputMissing &= static_cast<u_int8_t>(~(1u << ucInput));
     if (pCfg->usTmrActTemp != 0)
@@ -93,7 +92,7 @@ void RTC_UpdateActualTemp(RTC_Instance_t *pInst, u_int8_t ucInput)
     }
 }
 
-void RTC_OnMonitorTimer(RTC_Instance_t *pInst, u_int8_t ucInput)
+void RTC_OnMonitorTimer(RTC_Instance_t* pInst, u_int8_t ucInput)
 {
     if (pInst->pConfig->usTmrActTemp == 0)
         return;
@@ -101,7 +100,7 @@ void RTC_OnMonitorTimer(RTC_Instance_t *pInst, u_int8_t ucInput)
     RTC_HandleEvent(&pInst->sStateMachine, RTC_EV_SENSOR_FAILURE);
 }
 
-void RTC_OnSendActualTempTimer(RTC_Instance_t *pInst)
+void RTC_OnSendActualTempTimer(RTC_Instance_t* pInst)
 {
     RTC_StartTimer(pInst, RTC_TIMER_SEND_ACTUAL_TEMP,
                    RTC_Jitter(pInst->pConfig->usTmrUpdateInternalTemperature * 60000u, 30000));
@@ -109,8 +108,17 @@ void RTC_OnSendActualTempTimer(RTC_Instance_t *pInst)
         RTC_SetI16(pInst, RIO_ACTUAL_TEMP, pInst->ssActualTemp, true);
 }
 
-void RTC_OnLocalTemperature(RTC_Instance_t *pInst, RIO_Variant_t value) { OnInput(pInst, 0, value.ssValue); }
+void RTC_OnLocalTemperature(RTC_Instance_t* pInst, RIO_Variant_t value)
+{
+    OnInput(pInst, 0, value.ssValue);
+}
 
-void RTC_OnExternalTemp1(RTC_Instance_t *pInst, RIO_Variant_t value) { OnInput(pInst, 1, value.ssValue); }
+void RTC_OnExternalTemp1(RTC_Instance_t* pInst, RIO_Variant_t value)
+{
+    OnInput(pInst, 1, value.ssValue);
+}
 
-void RTC_OnExternalTemp2(RTC_Instance_t *pInst, RIO_Variant_t value) { OnInput(pInst, 2, value.ssValue); }
+void RTC_OnExternalTemp2(RTC_Instance_t* pInst, RIO_Variant_t value)
+{
+    OnInput(pInst, 2, value.ssValue);
+}

@@ -2,14 +2,17 @@
 
 namespace {
 
-bool_t InRange(u_int8_t ucValue, u_int8_t ucLow, u_int8_t ucHigh) { return ucValue >= ucLow && ucValue <= ucHigh; }
+bool_t InRange(u_int8_t ucValue, u_int8_t ucLow, u_int8_t ucHigh)
+{
+    return ucValue >= ucLow && ucValue <= ucHigh;
+}
 
 u_int8_t Move(bool_t boApplies, int iTarget, u_int8_t ucState)
 {
     return boApplies ? static_cast<u_int8_t>(iTarget) : ucState;
 }
 
-void MalfunctionAction(RTC_Instance_t *pInst)
+void MalfunctionAction(RTC_Instance_t* pInst)
 {
     pInst->usFlags &= static_cast<u_int16_t>(~RTC_FLAG_TEMP_VALID);
     RTC_RestartOutputTimer(pInst, true);
@@ -18,7 +21,7 @@ void MalfunctionAction(RTC_Instance_t *pInst)
     pInst->usFlags |= RTC_FLAG_MALFUNCTION_PENDING;
 }
 
-void RecoveryAction(RTC_Instance_t *pInst)
+void RecoveryAction(RTC_Instance_t* pInst)
 {
     pInst->usFlags |= RTC_FLAG_TEMP_VALID;
     RTC_RestartOutputTimer(pInst, false);
@@ -27,24 +30,27 @@ void RecoveryAction(RTC_Instance_t *pInst)
 }
 
 // -1: no decision.
-int SingleSetpointRule(const RTC_Mode_t *pMode)
+int SingleSetpointRule(const RTC_Mode_t* pMode)
 {
-    const RTC_Instance_t *pInst = pMode->pInstance;
+    const RTC_Instance_t* pInst = pMode->pInstance;
     if (pInst->ssActualTemp == RTC_NO_TEMP)
         return -1;
     const int32_t slT = pInst->ssActualTemp;
     const int32_t slShifts = pInst->sSetpoint.ssBaseShift + pInst->sSetpoint.ssManualShift;
     const int32_t slHyst = pMode->pConfig->ssSingleSetpointHysteresis;
     switch (RTC_U8(pInst, RIO_SWITCH_HEATING_COOLING)) {
-    case 0: return slT <= RTC_StateSetpoint(pInst, pMode->ucState, RTC_COOLING) + slShifts - slHyst ? 1 : 0;
-    case 1: return slT >= RTC_StateSetpoint(pInst, pMode->ucState, RTC_HEATING) + slShifts + slHyst ? 0 : 1;
-    default: return -1;
+    case 0:
+        return slT <= RTC_StateSetpoint(pInst, pMode->ucState, RTC_COOLING) + slShifts - slHyst ? 1 : 0;
+    case 1:
+        return slT >= RTC_StateSetpoint(pInst, pMode->ucState, RTC_HEATING) + slShifts + slHyst ? 0 : 1;
+    default:
+        return -1;
     }
 }
 
-int DeadBandRule(const RTC_Mode_t *pMode)
+int DeadBandRule(const RTC_Mode_t* pMode)
 {
-    const RTC_Instance_t *pInst = pMode->pInstance;
+    const RTC_Instance_t* pInst = pMode->pInstance;
     const u_int8_t ucC = RTC_U8(pInst, RIO_SWITCH_HEATING_COOLING);
     const int32_t slBase = pInst->sSetpoint.ssBaseShift;
     const int32_t slManual = pInst->sSetpoint.ssManualShift;
@@ -75,18 +81,19 @@ int DeadBandRule(const RTC_Mode_t *pMode)
     return ucC;
 }
 
-void SwitchDirection(RTC_Mode_t *pMode, u_int8_t ucNew)
+void SwitchDirection(RTC_Mode_t* pMode, u_int8_t ucNew)
 {
-    RTC_Instance_t *pInst = pMode->pInstance;
-    RTC_Config_t *pCfg = pMode->pConfig;
+    RTC_Instance_t* pInst = pMode->pInstance;
+    RTC_Config_t* pCfg = pMode->pConfig;
     const u_int8_t ucLeft = ucNew == RTC_HEATING ? RTC_COOLING : RTC_HEATING;
-    if (pInst->usLastDataPoint != RIO_SWITCH_HEATING_COOLING && pInst->usLastDataPoint != RIO_SWITCH_HEATING_COOLING_REQ)
+    if (pInst->usLastDataPoint != RIO_SWITCH_HEATING_COOLING
+        && pInst->usLastDataPoint != RIO_SWITCH_HEATING_COOLING_REQ)
         RTC_SetU8(pInst, RIO_SWITCH_HEATING_COOLING, ucNew, true);
     RTC_UpdateHvacStatus(pInst);
     if (RTC_DirectionHasFanStage(pInst, ucLeft))
         RTC_FanSwitchOver(pInst, ucLeft);
-    const bool_t boSingleAutomatic = RTC_SwitchOverMode(pInst) == RTC_SWITCH_AUTOMATIC
-                                     && (pCfg->ucBaseSetpointConfig & 0x80);
+    const bool_t boSingleAutomatic =
+        RTC_SwitchOverMode(pInst) == RTC_SWITCH_AUTOMATIC && (pCfg->ucBaseSetpointConfig & 0x80);
     if ((pCfg->ucGeneralManualAdjustmentSettings & 0x20) && !boSingleAutomatic)
         RTC_ResetManualAdjustment(&pInst->sSetpoint);
     else
@@ -106,7 +113,10 @@ void SwitchDirection(RTC_Mode_t *pMode, u_int8_t ucNew)
     RTC_EvaluateState(pMode);
 }
 
-void Raise(RTC_Instance_t *pInst, u_int8_t ucEvent) { RTC_HandleEvent(&pInst->sStateMachine, ucEvent); }
+void Raise(RTC_Instance_t* pInst, u_int8_t ucEvent)
+{
+    RTC_HandleEvent(&pInst->sStateMachine, ucEvent);
+}
 
 } // namespace
 
@@ -123,34 +133,47 @@ u_int8_t RTC_Transition(u_int8_t ucState, u_int8_t ucEvent)
     case RTC_EV_OVERRIDE_ECO:
     case RTC_EV_OVERRIDE_STANDBY:
         return Move(InRange(ucState, 1, 13), ucEvent - 1, ucState);
-    case RTC_EV_OVERRIDE_END: return Move(InRange(ucState, 1, 4), RTC_STATE_NONE, ucState);
-    case RTC_EV_SWITCH_OFF: return Move(InRange(ucState, 9, 13), RTC_STATE_OFF, ucState);
-    case RTC_EV_SWITCH_ON: return Move(ucState == RTC_STATE_OFF, RTC_STATE_NONE, ucState);
+    case RTC_EV_OVERRIDE_END:
+        return Move(InRange(ucState, 1, 4), RTC_STATE_NONE, ucState);
+    case RTC_EV_SWITCH_OFF:
+        return Move(InRange(ucState, 9, 13), RTC_STATE_OFF, ucState);
+    case RTC_EV_SWITCH_ON:
+        return Move(ucState == RTC_STATE_OFF, RTC_STATE_NONE, ucState);
     case RTC_EV_CONDENSATE_ON:
-    case RTC_EV_DEW_ON: return Move(InRange(ucState, 5, 13), RTC_STATE_NONE, ucState);
-    case RTC_EV_CONDENSATE_OFF: return Move(ucState == RTC_STATE_CONDENSATE_ALARM, RTC_STATE_NONE, ucState);
-    case RTC_EV_DEW_OFF: return Move(ucState == RTC_STATE_DEW_ALARM, RTC_STATE_NONE, ucState);
-    case RTC_EV_WINDOW_OPEN: return Move(InRange(ucState, 8, 13), RTC_STATE_WINDOW_OPEN, ucState);
-    case RTC_EV_WINDOW_CLOSED: return Move(ucState == RTC_STATE_WINDOW_OPEN, RTC_STATE_NONE, ucState);
-    case RTC_EV_PRESENCE_ON: return Move(InRange(ucState, 10, 13), RTC_STATE_PRESENCE, ucState);
-    case RTC_EV_PRESENCE_OFF: return Move(ucState == RTC_STATE_PRESENCE, RTC_STATE_NONE, ucState);
+    case RTC_EV_DEW_ON:
+        return Move(InRange(ucState, 5, 13), RTC_STATE_NONE, ucState);
+    case RTC_EV_CONDENSATE_OFF:
+        return Move(ucState == RTC_STATE_CONDENSATE_ALARM, RTC_STATE_NONE, ucState);
+    case RTC_EV_DEW_OFF:
+        return Move(ucState == RTC_STATE_DEW_ALARM, RTC_STATE_NONE, ucState);
+    case RTC_EV_WINDOW_OPEN:
+        return Move(InRange(ucState, 8, 13), RTC_STATE_WINDOW_OPEN, ucState);
+    case RTC_EV_WINDOW_CLOSED:
+        return Move(ucState == RTC_STATE_WINDOW_OPEN, RTC_STATE_NONE, ucState);
+    case RTC_EV_PRESENCE_ON:
+        return Move(InRange(ucState, 10, 13), RTC_STATE_PRESENCE, ucState);
+    case RTC_EV_PRESENCE_OFF:
+        return Move(ucState == RTC_STATE_PRESENCE, RTC_STATE_NONE, ucState);
     case RTC_EV_MODE_PROTECTION:
     case RTC_EV_MODE_COMFORT:
     case RTC_EV_MODE_ECO:
     case RTC_EV_MODE_STANDBY:
         return Move(InRange(ucState, 10, 13), ucEvent - 7, ucState);
-    case RTC_EV_SENSOR_FAILURE: return Move(InRange(ucState, 1, 13), RTC_STATE_MALFUNCTION, ucState);
-    case RTC_EV_SENSOR_OK: return Move(ucState == RTC_STATE_MALFUNCTION, RTC_STATE_NONE, ucState);
-    default: return ucState;
+    case RTC_EV_SENSOR_FAILURE:
+        return Move(InRange(ucState, 1, 13), RTC_STATE_MALFUNCTION, ucState);
+    case RTC_EV_SENSOR_OK:
+        return Move(ucState == RTC_STATE_MALFUNCTION, RTC_STATE_NONE, ucState);
+    default:
+        return ucState;
     }
 }
 
-void RTC_HandleEvent(RTC_StateMachine_t *pSm, u_int8_t ucEvent)
+void RTC_HandleEvent(RTC_StateMachine_t* pSm, u_int8_t ucEvent)
 {
-    RTC_Instance_t *pInst = pSm->pInstance;
+    RTC_Instance_t* pInst = pSm->pInstance;
     if (!RTC_HasFlag(pInst, RTC_FLAG_STARTED) || RTC_IsSubstation(pInst))
         return;
-    u_int8_t &ucState = *pSm->pucState;
+    u_int8_t& ucState = *pSm->pucState;
     if (ucState > RTC_STATE_STANDBY || ucEvent >= RTC_EV_COUNT) {
         pInst->usFlags &= static_cast<u_int16_t>(~RTC_FLAG_STATE_VALID);
     } else {
@@ -175,16 +198,25 @@ void RTC_HandleEvent(RTC_StateMachine_t *pSm, u_int8_t ucEvent)
     RTC_ComputeSetpoint(&pInst->sSetpoint);
 }
 
-void RTC_EvaluateState(RTC_Mode_t *pMode)
+void RTC_EvaluateState(RTC_Mode_t* pMode)
 {
-    const RTC_Instance_t *pInst = pMode->pInstance;
+    const RTC_Instance_t* pInst = pMode->pInstance;
     u_int8_t ucState = RTC_STATE_NONE;
     switch (RTC_U8(pInst, RIO_OPMODE_NORMAL)) {
-    case 1: ucState = RTC_STATE_COMFORT; break;
-    case 2: ucState = RTC_STATE_STANDBY; break;
-    case 3: ucState = RTC_STATE_ECO; break;
-    case 4: ucState = RTC_STATE_PROTECTION; break;
-    default: break;
+    case 1:
+        ucState = RTC_STATE_COMFORT;
+        break;
+    case 2:
+        ucState = RTC_STATE_STANDBY;
+        break;
+    case 3:
+        ucState = RTC_STATE_ECO;
+        break;
+    case 4:
+        ucState = RTC_STATE_PROTECTION;
+        break;
+    default:
+        break;
     }
     if (RTC_U8(pInst, RIO_PRESENCEDETECTOR) == 1)
         ucState = RTC_STATE_PRESENCE;
@@ -198,26 +230,37 @@ void RTC_EvaluateState(RTC_Mode_t *pMode)
     if (RTC_U8(pInst, RIO_CONDENSATE_ALERT) == 1 && boCooling)
         ucState = RTC_STATE_CONDENSATE_ALARM;
     switch (RTC_U8(pInst, RIO_OPMODE_OVERRIDE)) {
-    case 1: ucState = RTC_STATE_OVERRIDE_COMFORT; break;
-    case 2: ucState = RTC_STATE_OVERRIDE_STANDBY; break;
-    case 3: ucState = RTC_STATE_OVERRIDE_ECO; break;
-    case 4: ucState = RTC_STATE_OVERRIDE_PROTECTION; break;
-    default: break;
+    case 1:
+        ucState = RTC_STATE_OVERRIDE_COMFORT;
+        break;
+    case 2:
+        ucState = RTC_STATE_OVERRIDE_STANDBY;
+        break;
+    case 3:
+        ucState = RTC_STATE_OVERRIDE_ECO;
+        break;
+    case 4:
+        ucState = RTC_STATE_OVERRIDE_PROTECTION;
+        break;
+    default:
+        break;
     }
     if (RTC_U8(pInst, RIO_MALFUNCTION_EXTERNAL_ACTTEMP) == 1)
         ucState = RTC_STATE_MALFUNCTION;
     pMode->ucState = ucState;
 }
 
-void RTC_UpdateHeatCool(RTC_Mode_t *pMode)
+void RTC_UpdateHeatCool(RTC_Mode_t* pMode)
 {
-    RTC_Instance_t *pInst = pMode->pInstance;
+    RTC_Instance_t* pInst = pMode->pInstance;
     if (RTC_IsSubstation(pInst))
         return;
-    const RTC_Config_t *pCfg = pMode->pConfig;
+    const RTC_Config_t* pCfg = pMode->pConfig;
     int iNew = -1;
     switch (RTC_ConfiguredDirections(pInst)) {
-    case 2: iNew = RTC_COOLING; break;
+    case 2:
+        iNew = RTC_COOLING;
+        break;
     case 3: {
         const u_int8_t ucFailDir = (pCfg->ucConfig3 & 0x40) ? RTC_HEATING : RTC_COOLING;
         switch (RTC_SwitchOverMode(pInst)) {
@@ -239,11 +282,15 @@ void RTC_UpdateHeatCool(RTC_Mode_t *pMode)
             else
                 iNew = RTC_U8(pInst, RIO_SWITCH_HEATING_COOLING);
             break;
-        default: iNew = RTC_U8(pInst, RIO_SWITCH_HEATING_COOLING); break;
+        default:
+            iNew = RTC_U8(pInst, RIO_SWITCH_HEATING_COOLING);
+            break;
         }
         break;
     }
-    default: iNew = RTC_HEATING; break;
+    default:
+        iNew = RTC_HEATING;
+        break;
     }
     if (iNew != RTC_COOLING && iNew != RTC_HEATING)
         return;
@@ -255,7 +302,7 @@ void RTC_UpdateHeatCool(RTC_Mode_t *pMode)
         SwitchDirection(pMode, static_cast<u_int8_t>(iNew));
 }
 
-void RTC_UpdateHvacStatus(RTC_Instance_t *pInst)
+void RTC_UpdateHvacStatus(RTC_Instance_t* pInst)
 {
     if (!RTC_HasFlag(pInst, RTC_FLAG_TEMP_VALID) || RTC_IsSubstation(pInst))
         return;
@@ -263,7 +310,7 @@ void RTC_UpdateHvacStatus(RTC_Instance_t *pInst)
     const u_int8_t ucMode = ucOverride != 0 ? ucOverride : RTC_U8(pInst, RIO_OPMODE_NORMAL);
     if (ucMode < 1 || ucMode > 4)
         return;
-    const RTC_Config_t *pCfg = pInst->pConfig;
+    const RTC_Config_t* pCfg = pInst->pConfig;
     const bool_t boDew = RTC_U8(pInst, RIO_DEWPOINT_ALERT) != 0;
     const bool_t boHeating = pInst->sMode.ucHeatCool == RTC_HEATING;
     const bool_t boNoDemand = pInst->sMode.ucActivity == 2;
@@ -301,7 +348,7 @@ void RTC_UpdateHvacStatus(RTC_Instance_t *pInst)
         RTC_SetU16(pInst, RIO_RHCC_STATUS, usRhcc, true);
 }
 
-bool_t RTC_ApplyComfortOnRequest(RTC_Instance_t *pInst)
+bool_t RTC_ApplyComfortOnRequest(RTC_Instance_t* pInst)
 {
     const u_int8_t ucState = pInst->sMode.ucState;
     if ((ucState != RTC_STATE_ECO && ucState != RTC_STATE_STANDBY) || !pInst->sStateMachine.ucComfortOnRequest)
@@ -310,14 +357,22 @@ bool_t RTC_ApplyComfortOnRequest(RTC_Instance_t *pInst)
     return true;
 }
 
-void RTC_SetStartState(RTC_Instance_t *pInst)
+void RTC_SetStartState(RTC_Instance_t* pInst)
 {
     const u_int8_t ucAfterReset = pInst->pConfig->ucOpAfterReset;
     switch (ucAfterReset) {
-    case 1: pInst->sMode.ucState = RTC_STATE_COMFORT; break;
-    case 3: pInst->sMode.ucState = RTC_STATE_ECO; break;
-    case 4: pInst->sMode.ucState = RTC_STATE_PROTECTION; break;
-    default: pInst->sMode.ucState = RTC_STATE_STANDBY; break;
+    case 1:
+        pInst->sMode.ucState = RTC_STATE_COMFORT;
+        break;
+    case 3:
+        pInst->sMode.ucState = RTC_STATE_ECO;
+        break;
+    case 4:
+        pInst->sMode.ucState = RTC_STATE_PROTECTION;
+        break;
+    default:
+        pInst->sMode.ucState = RTC_STATE_STANDBY;
+        break;
     }
     RTC_SetU8(pInst, RIO_OPMODE_NORMAL, InRange(ucAfterReset, 1, 4) ? ucAfterReset : 2, false);
     RTC_UpdateHvacStatus(pInst);
@@ -325,14 +380,14 @@ void RTC_SetStartState(RTC_Instance_t *pInst)
 
 // ---- handlers ----
 
-void RTC_OnOnOff(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnOnOff(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     if (RTC_HasFlag(pInst, RTC_FLAG_WAIT_FIRST_TEMP))
         return;
     Raise(pInst, value.ucValue == 0 ? RTC_EV_SWITCH_OFF : RTC_EV_SWITCH_ON);
 }
 
-void RTC_OnOpModeNormal(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnOpModeNormal(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     static const u_int8_t aucEvent[] = {0, RTC_EV_MODE_COMFORT, RTC_EV_MODE_STANDBY, RTC_EV_MODE_ECO,
                                         RTC_EV_MODE_PROTECTION};
@@ -340,7 +395,7 @@ void RTC_OnOpModeNormal(RTC_Instance_t *pInst, RIO_Variant_t value)
     RTC_UpdateHvacStatus(pInst);
 }
 
-void RTC_OnOpModeOverride(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnOpModeOverride(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     static const u_int8_t aucEvent[] = {RTC_EV_OVERRIDE_END, RTC_EV_OVERRIDE_COMFORT, RTC_EV_OVERRIDE_STANDBY,
                                         RTC_EV_OVERRIDE_ECO, RTC_EV_OVERRIDE_PROTECTION};
@@ -348,33 +403,33 @@ void RTC_OnOpModeOverride(RTC_Instance_t *pInst, RIO_Variant_t value)
     RTC_UpdateHvacStatus(pInst);
 }
 
-void RTC_OnWindowContact(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnWindowContact(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     if (value.ucValue <= 1)
         Raise(pInst, value.ucValue ? RTC_EV_WINDOW_OPEN : RTC_EV_WINDOW_CLOSED);
 }
 
-void RTC_OnPresence(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnPresence(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     if (value.ucValue <= 1)
         Raise(pInst, value.ucValue ? RTC_EV_PRESENCE_ON : RTC_EV_PRESENCE_OFF);
 }
 
-void RTC_OnCondensateAlert(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnCondensateAlert(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     if (RTC_IsSubstation(pInst) || !(pInst->pConfig->ucBaseSetpointConfig & 0x40) || value.ucValue > 1)
         return;
     Raise(pInst, value.ucValue ? RTC_EV_CONDENSATE_ON : RTC_EV_CONDENSATE_OFF);
 }
 
-void RTC_OnDewpointAlert(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnDewpointAlert(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     if (!RTC_IsSubstation(pInst) && (pInst->pConfig->ucBaseSetpointConfig & 0x10) && value.ucValue <= 1)
         Raise(pInst, value.ucValue ? RTC_EV_DEW_ON : RTC_EV_DEW_OFF);
     RTC_UpdateHvacStatus(pInst);
 }
 
-void RTC_OnSwitchHeatingCooling(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnSwitchHeatingCooling(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     const u_int8_t ucMode = RTC_SwitchOverMode(pInst);
     if (value.ucValue > 1 || RTC_HasFlag(pInst, RTC_FLAG_WAIT_FIRST_TEMP)
@@ -386,7 +441,7 @@ void RTC_OnSwitchHeatingCooling(RTC_Instance_t *pInst, RIO_Variant_t value)
         RTC_ComputeSetpoint(&pInst->sSetpoint);
 }
 
-void RTC_OnSwitchHeatingCoolingReq(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnSwitchHeatingCoolingReq(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     if (RTC_IsSubstation(pInst) || RTC_ConfiguredDirections(pInst) != 3
         || RTC_SwitchOverMode(pInst) != RTC_SWITCH_BY_REQUEST)
@@ -394,7 +449,7 @@ void RTC_OnSwitchHeatingCoolingReq(RTC_Instance_t *pInst, RIO_Variant_t value)
     RTC_SetU16(pInst, RIO_SWITCH_HEATING_COOLING, value.ucValue, true);
 }
 
-void RTC_OnOnOffReq(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnOnOffReq(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     if (!RTC_IsSubstation(pInst))
         RTC_SetU8(pInst, RIO_ON_OFF, value.ucValue & 1, true);

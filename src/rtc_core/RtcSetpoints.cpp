@@ -2,23 +2,28 @@
 
 namespace {
 
-int16_t StepSize(const RTC_Instance_t *pInst)
+int16_t StepSize(const RTC_Instance_t* pInst)
 {
     switch (pInst->pConfig->ucConfig1 & 0x70) {
-    case 0x00: return 10;
-    case 0x10: return 20;
-    case 0x20: return 50;
-    case 0x30: return 100;
-    default: return 50;
+    case 0x00:
+        return 10;
+    case 0x10:
+        return 20;
+    case 0x20:
+        return 50;
+    case 0x30:
+        return 100;
+    default:
+        return 50;
     }
 }
 
-int32_t ShiftOfSteps(const RTC_Instance_t *pInst, int8_t scSteps)
+int32_t ShiftOfSteps(const RTC_Instance_t* pInst, int8_t scSteps)
 {
     return RTC_IsSubstation(pInst) ? 0 : scSteps * StepSize(pInst);
 }
 
-void ManualLimits(const RTC_Instance_t *pInst, u_int8_t ucHeatCool, int32_t *pslLow, int32_t *pslHigh)
+void ManualLimits(const RTC_Instance_t* pInst, u_int8_t ucHeatCool, int32_t* pslLow, int32_t* pslHigh)
 {
     u_int8_t ucLimits = 0;
     if (ucHeatCool == RTC_HEATING)
@@ -38,7 +43,7 @@ int32_t Clamp(int32_t slValue, int32_t slLow, int32_t slHigh)
     return slValue;
 }
 
-void SetSummerActive(RTC_Instance_t *pInst, u_int8_t ucActive)
+void SetSummerActive(RTC_Instance_t* pInst, u_int8_t ucActive)
 {
     if (RTC_U8(pInst, RIO_SUMMER_COMPENSATION_ACTIVE) != ucActive)
         RTC_SetU8(pInst, RIO_SUMMER_COMPENSATION_ACTIVE, ucActive, true);
@@ -55,14 +60,16 @@ bool_t RTC_IsShiftState(u_int8_t ucState)
     case RTC_STATE_PRESENCE:
     case RTC_STATE_COMFORT:
     case RTC_STATE_ECO:
-    case RTC_STATE_STANDBY: return true;
-    default: return false;
+    case RTC_STATE_STANDBY:
+        return true;
+    default:
+        return false;
     }
 }
 
-int16_t RTC_StateSetpoint(const RTC_Instance_t *pInst, u_int8_t ucState, u_int8_t ucHeatCool)
+int16_t RTC_StateSetpoint(const RTC_Instance_t* pInst, u_int8_t ucState, u_int8_t ucHeatCool)
 {
-    const RTC_Config_t *pCfg = pInst->pConfig;
+    const RTC_Config_t* pCfg = pInst->pConfig;
     const bool_t boHeating = ucHeatCool != RTC_COOLING;
     int32_t slSp = RTC_NO_TEMP;
     switch (ucState) {
@@ -71,10 +78,14 @@ int16_t RTC_StateSetpoint(const RTC_Instance_t *pInst, u_int8_t ucState, u_int8_
     case RTC_STATE_DEW_ALARM:
     case RTC_STATE_WINDOW_OPEN:
     case RTC_STATE_OFF:
-    case RTC_STATE_PROTECTION: slSp = boHeating ? pCfg->ssSpFrostProtection : pCfg->ssSpHeatProtection; break;
+    case RTC_STATE_PROTECTION:
+        slSp = boHeating ? pCfg->ssSpFrostProtection : pCfg->ssSpHeatProtection;
+        break;
     case RTC_STATE_OVERRIDE_COMFORT:
     case RTC_STATE_PRESENCE:
-    case RTC_STATE_COMFORT: slSp = boHeating ? pCfg->ssSpHeatingComfort : pCfg->ssSpCoolingComfort; break;
+    case RTC_STATE_COMFORT:
+        slSp = boHeating ? pCfg->ssSpHeatingComfort : pCfg->ssSpCoolingComfort;
+        break;
     case RTC_STATE_OVERRIDE_ECO:
     case RTC_STATE_ECO:
         slSp = boHeating ? pCfg->ssSpHeatingComfort - pCfg->ssSpHeatingEco
@@ -85,17 +96,18 @@ int16_t RTC_StateSetpoint(const RTC_Instance_t *pInst, u_int8_t ucState, u_int8_
         slSp = boHeating ? pCfg->ssSpHeatingComfort - pCfg->ssSpHeatingStandby
                          : pCfg->ssSpCoolingComfort + pCfg->ssSpCoolingStandby;
         break;
-    default: break;
+    default:
+        break;
     }
     return RTC_Saturate16(slSp);
 }
 
-void RTC_ComputeSetpoint(RTC_Setpoint_t *pSp)
+void RTC_ComputeSetpoint(RTC_Setpoint_t* pSp)
 {
-    RTC_Instance_t *pInst = pSp->pInstance;
-    if (RTC_ConfiguredDirections(pInst) == 0 || RTC_IsSubstation(pInst)
-        || !RTC_HasFlag(pInst, RTC_FLAG_STATE_VALID) || !RTC_HasFlag(pInst, RTC_FLAG_TEMP_VALID)) {
-        for (u_int8_t &ucRestart : pInst->sControl.aucRestart)
+    RTC_Instance_t* pInst = pSp->pInstance;
+    if (RTC_ConfiguredDirections(pInst) == 0 || RTC_IsSubstation(pInst) || !RTC_HasFlag(pInst, RTC_FLAG_STATE_VALID)
+        || !RTC_HasFlag(pInst, RTC_FLAG_TEMP_VALID)) {
+        for (u_int8_t& ucRestart : pInst->sControl.aucRestart)
             ucRestart = 0;
         RTC_ControlStep(&pInst->sControl, RTC_TRIGGER_CONTROL);
         return;
@@ -127,9 +139,9 @@ void RTC_ComputeSetpoint(RTC_Setpoint_t *pSp)
     RTC_ControlStep(&pInst->sControl, RTC_TRIGGER_CONTROL);
 }
 
-int16_t RTC_SummerCompensation(RTC_Instance_t *pInst, int16_t ssSetpoint)
+int16_t RTC_SummerCompensation(RTC_Instance_t* pInst, int16_t ssSetpoint)
 {
-    const RTC_Config_t *pCfg = pInst->pConfig;
+    const RTC_Config_t* pCfg = pInst->pConfig;
     if (!(pCfg->ucConfig2 & 0x02))
         return ssSetpoint;
     // Without a valid outdoor temperature no compensation applies, and the status must
@@ -162,15 +174,15 @@ int16_t RTC_SummerCompensation(RTC_Instance_t *pInst, int16_t ssSetpoint)
     return ssSetpoint;
 }
 
-void RTC_NoticeStateChange(RTC_Instance_t *pInst, u_int8_t ucOld, u_int8_t ucNew)
+void RTC_NoticeStateChange(RTC_Instance_t* pInst, u_int8_t ucOld, u_int8_t ucNew)
 {
     if (ucOld != ucNew && (pInst->pConfig->ucConfig5 & 0x01))
         RTC_ResetManualAdjustment(&pInst->sSetpoint);
 }
 
-void RTC_ResetManualAdjustment(RTC_Setpoint_t *pSp)
+void RTC_ResetManualAdjustment(RTC_Setpoint_t* pSp)
 {
-    RTC_Instance_t *pInst = pSp->pInstance;
+    RTC_Instance_t* pInst = pSp->pInstance;
     pSp->ssManualShift = 0;
     pInst->sMode.ucResetting = 1;
     pInst->sStateMachine.ucComfortOnRequest = 0;
@@ -181,31 +193,31 @@ void RTC_ResetManualAdjustment(RTC_Setpoint_t *pSp)
     pInst->sStateMachine.ucComfortOnRequest = 1;
 }
 
-void RTC_LimitManualShift(RTC_Setpoint_t *pSp, u_int8_t ucHeatCool)
+void RTC_LimitManualShift(RTC_Setpoint_t* pSp, u_int8_t ucHeatCool)
 {
     int32_t slLow, slHigh;
     ManualLimits(pSp->pInstance, ucHeatCool, &slLow, &slHigh);
     pSp->ssManualShift = static_cast<int16_t>(Clamp(pSp->ssManualShift, slLow, slHigh));
 }
 
-void RTC_CheckSetpoints(RTC_Instance_t *pInst)
+void RTC_CheckSetpoints(RTC_Instance_t* pInst)
 {
     if (RTC_SwitchOverMode(pInst) != RTC_SWITCH_AUTOMATIC)
         return;
-    RTC_Config_t *pCfg = pInst->pConfig;
+    RTC_Config_t* pCfg = pInst->pConfig;
     if (pCfg->ssSpCoolingComfort < pCfg->ssSpHeatingComfort)
         pCfg->ssSpCoolingComfort = RTC_Saturate16(pCfg->ssSpHeatingComfort + 100);
     if (pCfg->ssSpCoolingComfort + pCfg->ssSpCoolingStandby < pCfg->ssSpHeatingComfort - pCfg->ssSpHeatingStandby)
-        pCfg->ssSpCoolingStandby = RTC_Saturate16(pCfg->ssSpHeatingComfort - pCfg->ssSpHeatingStandby
-                                                  - pCfg->ssSpCoolingComfort + 100);
+        pCfg->ssSpCoolingStandby =
+            RTC_Saturate16(pCfg->ssSpHeatingComfort - pCfg->ssSpHeatingStandby - pCfg->ssSpCoolingComfort + 100);
     if (pCfg->ssSpCoolingComfort + pCfg->ssSpCoolingEco < pCfg->ssSpHeatingComfort - pCfg->ssSpHeatingEco)
-        pCfg->ssSpCoolingEco = RTC_Saturate16(pCfg->ssSpHeatingComfort - pCfg->ssSpHeatingEco
-                                              - pCfg->ssSpCoolingComfort + 100);
+        pCfg->ssSpCoolingEco =
+            RTC_Saturate16(pCfg->ssSpHeatingComfort - pCfg->ssSpHeatingEco - pCfg->ssSpCoolingComfort + 100);
 }
 
-void RTC_WriteStartBaseSetpoint(RTC_Instance_t *pInst)
+void RTC_WriteStartBaseSetpoint(RTC_Instance_t* pInst)
 {
-    const RTC_Config_t *pCfg = pInst->pConfig;
+    const RTC_Config_t* pCfg = pInst->pConfig;
     const u_int8_t ucMeaning = pCfg->ucBaseSetpointConfig & 0x06;
     int16_t ssBase = pCfg->ssSpHeatingComfort;
     if (ucMeaning == 2 || RTC_ConfiguredDirections(pInst) == 2)
@@ -215,7 +227,7 @@ void RTC_WriteStartBaseSetpoint(RTC_Instance_t *pInst)
     RTC_SetI16(pInst, RIO_BASE_SETPOINT, ssBase, false);
 }
 
-void RTC_OnSendSetpointTimer(RTC_Instance_t *pInst)
+void RTC_OnSendSetpointTimer(RTC_Instance_t* pInst)
 {
     RTC_StartTimer(pInst, RTC_TIMER_SEND_SETPOINT,
                    RTC_Jitter(pInst->pConfig->usTmrSendSetpointPeriodically * 60000u, 30000));
@@ -225,7 +237,7 @@ void RTC_OnSendSetpointTimer(RTC_Instance_t *pInst)
 
 // ---- handlers ----
 
-void RTC_OnOutdoorTemperature(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnOutdoorTemperature(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     pInst->usFlags &= static_cast<u_int16_t>(~RTC_FLAG_OUTDOOR_VALID);
     if (value.ssValue < -3000 || value.ssValue > 7000)
@@ -236,13 +248,13 @@ void RTC_OnOutdoorTemperature(RTC_Instance_t *pInst, RIO_Variant_t value)
         RTC_ComputeSetpoint(&pInst->sSetpoint);
 }
 
-void RTC_OnBaseSetpoint(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnBaseSetpoint(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     const int32_t slV = value.ssValue;
     if (!RTC_HasFlag(pInst, RTC_FLAG_STARTED) || slV < 1 || slV > 6999)
         return;
-    const RTC_Config_t *pCfg = pInst->pConfig;
-    RTC_Setpoint_t *pSp = &pInst->sSetpoint;
+    const RTC_Config_t* pCfg = pInst->pConfig;
+    RTC_Setpoint_t* pSp = &pInst->sSetpoint;
     if (pCfg->ucBaseSetpointConfig & 0x01)
         RTC_ResetManualAdjustment(pSp);
     u_int8_t ucMeaning = 4;
@@ -264,7 +276,7 @@ void RTC_OnBaseSetpoint(RTC_Instance_t *pInst, RIO_Variant_t value)
     RTC_ComputeSetpoint(pSp);
 }
 
-void RTC_OnSetpointStepReq(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnSetpointStepReq(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     if (RTC_IsSubstation(pInst) || RTC_ApplyComfortOnRequest(pInst))
         return;
@@ -280,7 +292,7 @@ void RTC_OnSetpointStepReq(RTC_Instance_t *pInst, RIO_Variant_t value)
         RTC_SetI8(pInst, RIO_CURRENT_SETPOINT_STEP_RES, scSteps, RTC_IsMainUnit(pInst));
 }
 
-void RTC_OnSetpointStepRes(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnSetpointStepRes(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     if (RTC_IsSubstation(pInst))
         return;
@@ -289,7 +301,7 @@ void RTC_OnSetpointStepRes(RTC_Instance_t *pInst, RIO_Variant_t value)
     RTC_ComputeSetpoint(&pInst->sSetpoint);
 }
 
-void RTC_OnResetManualControls(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnResetManualControls(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     const u_int8_t ucM = pInst->pConfig->ucGeneralManualAdjustmentSettings & 0xC0;
     if (ucM == 0)
@@ -300,7 +312,7 @@ void RTC_OnResetManualControls(RTC_Instance_t *pInst, RIO_Variant_t value)
     RTC_ComputeSetpoint(&pInst->sSetpoint);
 }
 
-void RTC_OnMinimalValueActive(RTC_Instance_t *pInst, RIO_Variant_t value)
+void RTC_OnMinimalValueActive(RTC_Instance_t* pInst, RIO_Variant_t value)
 {
     if (value.ucValue <= 1 && !RTC_IsSubstation(pInst))
         RTC_ComputeSetpoint(&pInst->sSetpoint);

@@ -14,9 +14,9 @@ DPTFlags_t DPTTypBit(DPTTyp_t t)
     return bit < 32 ? DPTFlags_t(1) << bit : 0;
 }
 
-DPTFlags_t MakeDPTFlags(DPTTyp_t t0, DPTTyp_t t1, DPTTyp_t t2, DPTTyp_t t3, DPTTyp_t t4, DPTTyp_t t5,
-                        DPTTyp_t t6, DPTTyp_t t7, DPTTyp_t t8, DPTTyp_t t9, DPTTyp_t t10, DPTTyp_t t11,
-                        DPTTyp_t t12, DPTTyp_t t13, DPTTyp_t t14, DPTTyp_t t15)
+DPTFlags_t MakeDPTFlags(DPTTyp_t t0, DPTTyp_t t1, DPTTyp_t t2, DPTTyp_t t3, DPTTyp_t t4, DPTTyp_t t5, DPTTyp_t t6,
+                        DPTTyp_t t7, DPTTyp_t t8, DPTTyp_t t9, DPTTyp_t t10, DPTTyp_t t11, DPTTyp_t t12, DPTTyp_t t13,
+                        DPTTyp_t t14, DPTTyp_t t15)
 {
     DPTFlags_t flags = DPTTypBit(t0);
     for (DPTTyp_t t : {t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11, t12, t13, t14, t15})
@@ -28,23 +28,40 @@ DPTFlags_t MakeDPTFlags(DPTTyp_t t0, DPTTyp_t t1, DPTTyp_t t2, DPTTyp_t t3, DPTT
 QString DPTTypToName(DPTTyp_t t)
 {
     switch (t) {
-    case eDPT_u8_t: return QStringLiteral("u8_t");
-    case eDPT_i8_t: return QStringLiteral("i8_t");
-    case eDPT_KNX_Float: return QStringLiteral("KNX_Float");
-    case eDPT_u16_t: return QStringLiteral("u16_t");
-    case eDPT_i16_t: return QStringLiteral("i16_t");
-    case eDPT_Float: return QStringLiteral("Float");
-    case eDPT_u32_t: return QStringLiteral("u32_t");
-    case eDPT_i32_t: return QStringLiteral("i32_t");
-    case eDPT_Switch: return QStringLiteral("Switch");
-    case eDPT_Scaling: return QStringLiteral("Scaling");
-    case eDPT_Text: return QStringLiteral("eDPT_Text");
-    case eDPT_Scene_Control: return QStringLiteral("eDPT_Scene_Control");
-    case eDPT_Time: return QStringLiteral("eDPT_Time");
-    case eDPT_Date: return QStringLiteral("eDPT_Date");
-    case eDPT_DateTime: return QStringLiteral("eDPT_DateTime");
-    case eDPT_Control_Dimming: return QStringLiteral("eDPT_Control_Dimming");
-    case eDPT_ListEnd: break;
+    case eDPT_u8_t:
+        return QStringLiteral("u8_t");
+    case eDPT_i8_t:
+        return QStringLiteral("i8_t");
+    case eDPT_KNX_Float:
+        return QStringLiteral("KNX_Float");
+    case eDPT_u16_t:
+        return QStringLiteral("u16_t");
+    case eDPT_i16_t:
+        return QStringLiteral("i16_t");
+    case eDPT_Float:
+        return QStringLiteral("Float");
+    case eDPT_u32_t:
+        return QStringLiteral("u32_t");
+    case eDPT_i32_t:
+        return QStringLiteral("i32_t");
+    case eDPT_Switch:
+        return QStringLiteral("Switch");
+    case eDPT_Scaling:
+        return QStringLiteral("Scaling");
+    case eDPT_Text:
+        return QStringLiteral("eDPT_Text");
+    case eDPT_Scene_Control:
+        return QStringLiteral("eDPT_Scene_Control");
+    case eDPT_Time:
+        return QStringLiteral("eDPT_Time");
+    case eDPT_Date:
+        return QStringLiteral("eDPT_Date");
+    case eDPT_DateTime:
+        return QStringLiteral("eDPT_DateTime");
+    case eDPT_Control_Dimming:
+        return QStringLiteral("eDPT_Control_Dimming");
+    case eDPT_ListEnd:
+        break;
     }
     return QStringLiteral("unknown DPT-Type");
 }
@@ -62,10 +79,8 @@ int TimeBaseToMs(int timeBase, int factor, int limitMs, QLuLogger* pRecord)
     const qint64 time = qint64(product) * (qint64(1) << timeBase);
     if (time > qint64(limitMs)) {
         if (pRecord)
-            pRecord->addText(QStringLiteral("WARNING: time (%1) exceeds limit %2 ms (set to limit)")
-                                 .arg(time)
-                                 .arg(limitMs),
-                             ',');
+            pRecord->addText(
+                QStringLiteral("WARNING: time (%1) exceeds limit %2 ms (set to limit)").arg(time).arg(limitMs), ',');
         return limitMs;
     }
     return int(i32_t(u32_t(quint64(time))));
@@ -187,8 +202,7 @@ double VariantPercent(QVariant minimum, QVariant value, QVariant maximum)
 }
 
 namespace {
-template <typename T>
-QVariant boundTo(const QVariant& minimum, const QVariant& value, const QVariant& maximum)
+template <typename T> QVariant boundTo(const QVariant& minimum, const QVariant& value, const QVariant& maximum)
 {
     return QVariant::fromValue(qMax(minimum.value<T>(), qMin(maximum.value<T>(), value.value<T>())));
 }

@@ -1,10 +1,10 @@
 #ifndef LUBASICTYPES_H
 #define LUBASICTYPES_H
 
-#include <QtGlobal>
 #include <QRect>
 #include <QString>
 #include <QVariant>
+#include <QtGlobal>
 
 struct QMetaObject;
 class QLuLogger;
@@ -17,8 +17,7 @@ typedef quint32 u32_t;
 typedef qint32 i32_t;
 
 // The numbers travel in configuration records and logs: never renumber.
-enum DPTTyp_t
-{
+enum DPTTyp_t {
     eDPT_u8_t = 0,
     eDPT_i8_t = 1,
     eDPT_KNX_Float = 2,
@@ -42,12 +41,11 @@ enum DPTTyp_t
 typedef u32_t DPTFlags_t;
 
 DPTFlags_t DPTTypBit(DPTTyp_t t);
-DPTFlags_t MakeDPTFlags(DPTTyp_t t0, DPTTyp_t t1 = eDPT_ListEnd, DPTTyp_t t2 = eDPT_ListEnd,
-                        DPTTyp_t t3 = eDPT_ListEnd, DPTTyp_t t4 = eDPT_ListEnd, DPTTyp_t t5 = eDPT_ListEnd,
-                        DPTTyp_t t6 = eDPT_ListEnd, DPTTyp_t t7 = eDPT_ListEnd, DPTTyp_t t8 = eDPT_ListEnd,
-                        DPTTyp_t t9 = eDPT_ListEnd, DPTTyp_t t10 = eDPT_ListEnd, DPTTyp_t t11 = eDPT_ListEnd,
-                        DPTTyp_t t12 = eDPT_ListEnd, DPTTyp_t t13 = eDPT_ListEnd, DPTTyp_t t14 = eDPT_ListEnd,
-                        DPTTyp_t t15 = eDPT_ListEnd);
+DPTFlags_t MakeDPTFlags(DPTTyp_t t0, DPTTyp_t t1 = eDPT_ListEnd, DPTTyp_t t2 = eDPT_ListEnd, DPTTyp_t t3 = eDPT_ListEnd,
+                        DPTTyp_t t4 = eDPT_ListEnd, DPTTyp_t t5 = eDPT_ListEnd, DPTTyp_t t6 = eDPT_ListEnd,
+                        DPTTyp_t t7 = eDPT_ListEnd, DPTTyp_t t8 = eDPT_ListEnd, DPTTyp_t t9 = eDPT_ListEnd,
+                        DPTTyp_t t10 = eDPT_ListEnd, DPTTyp_t t11 = eDPT_ListEnd, DPTTyp_t t12 = eDPT_ListEnd,
+                        DPTTyp_t t13 = eDPT_ListEnd, DPTTyp_t t14 = eDPT_ListEnd, DPTTyp_t t15 = eDPT_ListEnd);
 QString DPTTypToName(DPTTyp_t t);
 
 int TimeBaseToMs(int timeBase, int factor, int limitMs, QLuLogger* pRecord);

@@ -6,8 +6,7 @@
 // The program's one source of "now": the system's local time plus an offset.
 // Setting the date and time on the device moves the offset instead of the
 // machine's clock until the clock functions write it; tests move it freely.
-namespace LuClock
-{
+namespace LuClock {
 QDateTime currentDateTime();
 // The same instant as milliseconds since 1970 UTC, without the time-zone look-up.
 qint64 currentMSecsSinceEpoch();

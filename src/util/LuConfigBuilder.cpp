@@ -11,8 +11,7 @@ QLuConfigBuilder::QLuConfigBuilder(int textMode, u8_t reverseOrder, u16_t devCfg
     : m_iTextMode(textMode)
     , m_u8ReverseOrder(reverseOrder)
     , m_u16DevCfgSize(devCfgSize)
-{
-}
+{ }
 
 QLuConfigBuilder::~QLuConfigBuilder() = default;
 
@@ -21,8 +20,7 @@ u16_t QLuConfigBuilder::u16TextSize(const QString& text) const
     return u16_t(2 * text.size() + 2 + (boWithBom() ? 2 : 0));
 }
 
-void QLuConfigBuilder::calcOffsets(u16_t* const offsets[], const QString* const texts[], int slotCount,
-                                   int count) const
+void QLuConfigBuilder::calcOffsets(u16_t* const offsets[], const QString* const texts[], int slotCount, int count) const
 {
     Q_ASSERT(count >= 1 && count <= slotCount);
     if (!boReverseOrder()) {
@@ -51,8 +49,8 @@ void QLuConfigBuilder::calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, c
 {
     const QString filler;
     u16_t unused[7];
-    calcTxtOffsets(o1, t1, o2, t2, o3, t3, unused[0], filler, unused[1], filler, unused[2], filler, unused[3],
-                   filler, unused[4], filler, unused[5], filler, unused[6], filler, 3);
+    calcTxtOffsets(o1, t1, o2, t2, o3, t3, unused[0], filler, unused[1], filler, unused[2], filler, unused[3], filler,
+                   unused[4], filler, unused[5], filler, unused[6], filler, 3);
 }
 
 void QLuConfigBuilder::calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, const QString& t2, u16_t& o3,
@@ -60,8 +58,8 @@ void QLuConfigBuilder::calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, c
 {
     const QString filler;
     u16_t unused[6];
-    calcTxtOffsets(o1, t1, o2, t2, o3, t3, o4, t4, unused[0], filler, unused[1], filler, unused[2], filler,
-                   unused[3], filler, unused[4], filler, unused[5], filler, 4);
+    calcTxtOffsets(o1, t1, o2, t2, o3, t3, o4, t4, unused[0], filler, unused[1], filler, unused[2], filler, unused[3],
+                   filler, unused[4], filler, unused[5], filler, 4);
 }
 
 void QLuConfigBuilder::calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, const QString& t2, u16_t& o3,
@@ -70,8 +68,8 @@ void QLuConfigBuilder::calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, c
 {
     const QString filler;
     u16_t unused[4];
-    calcTxtOffsets(o1, t1, o2, t2, o3, t3, o4, t4, o5, t5, o6, t6, unused[0], filler, unused[1], filler,
-                   unused[2], filler, unused[3], filler, 6);
+    calcTxtOffsets(o1, t1, o2, t2, o3, t3, o4, t4, o5, t5, o6, t6, unused[0], filler, unused[1], filler, unused[2],
+                   filler, unused[3], filler, 6);
 }
 
 void QLuConfigBuilder::calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, const QString& t2, u16_t& o3,
@@ -87,8 +85,8 @@ void QLuConfigBuilder::calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, c
 void QLuConfigBuilder::calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, const QString& t2, u16_t& o3,
                                       const QString& t3, u16_t& o4, const QString& t4, u16_t& o5, const QString& t5,
                                       u16_t& o6, const QString& t6, u16_t& o7, const QString& t7, u16_t& o8,
-                                      const QString& t8, u16_t& o9, const QString& t9, u16_t& o10,
-                                      const QString& t10, int count) const
+                                      const QString& t8, u16_t& o9, const QString& t9, u16_t& o10, const QString& t10,
+                                      int count) const
 {
     u16_t* const offsets[] = {&o1, &o2, &o3, &o4, &o5, &o6, &o7, &o8, &o9, &o10};
     const QString* const texts[] = {&t1, &t2, &t3, &t4, &t5, &t6, &t7, &t8, &t9, &t10};
@@ -98,13 +96,12 @@ void QLuConfigBuilder::calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, c
 void QLuConfigBuilder::calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, const QString& t2, u16_t& o3,
                                       const QString& t3, u16_t& o4, const QString& t4, u16_t& o5, const QString& t5,
                                       u16_t& o6, const QString& t6, u16_t& o7, const QString& t7, u16_t& o8,
-                                      const QString& t8, u16_t& o9, const QString& t9, u16_t& o10,
-                                      const QString& t10, u16_t& o11, const QString& t11, u16_t& o12,
-                                      const QString& t12, u16_t& o13, const QString& t13, u16_t& o14,
-                                      const QString& t14, u16_t& o15, const QString& t15, u16_t& o16,
-                                      const QString& t16, u16_t& o17, const QString& t17, u16_t& o18,
-                                      const QString& t18, u16_t& o19, const QString& t19, u16_t& o20,
-                                      const QString& t20, int count) const
+                                      const QString& t8, u16_t& o9, const QString& t9, u16_t& o10, const QString& t10,
+                                      u16_t& o11, const QString& t11, u16_t& o12, const QString& t12, u16_t& o13,
+                                      const QString& t13, u16_t& o14, const QString& t14, u16_t& o15,
+                                      const QString& t15, u16_t& o16, const QString& t16, u16_t& o17,
+                                      const QString& t17, u16_t& o18, const QString& t18, u16_t& o19,
+                                      const QString& t19, u16_t& o20, const QString& t20, int count) const
 {
     u16_t* const offsets[] = {&o1,  &o2,  &o3,  &o4,  &o5,  &o6,  &o7,  &o8,  &o9,  &o10,
                               &o11, &o12, &o13, &o14, &o15, &o16, &o17, &o18, &o19, &o20};
@@ -132,8 +129,8 @@ void QLuConfigBuilder::writeText(QDataStream& stream, const QString& text, QLuLo
     QStringEncoder encoder(boLittleEndian() ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
     const QByteArray encoded = encoder.encode(text);
     const bool boHasBom = encoded.size() >= 2
-                          && ((u8_t(encoded[0]) == 0xFE && u8_t(encoded[1]) == 0xFF)
-                              || (u8_t(encoded[0]) == 0xFF && u8_t(encoded[1]) == 0xFE));
+        && ((u8_t(encoded[0]) == 0xFE && u8_t(encoded[1]) == 0xFF)
+            || (u8_t(encoded[0]) == 0xFF && u8_t(encoded[1]) == 0xFE));
     const bool boAddBom = boWithBom() && !boHasBom;
     if (boAddBom) {
         if (boLittleEndian())
@@ -205,9 +202,9 @@ QStringList QLuConfigBuilder::orderedTexts(const QStringList& texts) const
 }
 
 namespace {
-QStringList firstTexts(const QString& t1, const QString& t2, const QString& t3, const QString& t4,
-                       const QString& t5, const QString& t6, const QString& t7, const QString& t8,
-                       const QString& t9, const QString& t10, int count)
+QStringList firstTexts(const QString& t1, const QString& t2, const QString& t3, const QString& t4, const QString& t5,
+                       const QString& t6, const QString& t7, const QString& t8, const QString& t9, const QString& t10,
+                       int count)
 {
     Q_ASSERT(count >= 1 && count <= 10);
     // The first text is always written.

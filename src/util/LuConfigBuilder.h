@@ -31,13 +31,11 @@ public:
     void getTextOffset(u16_t& offset) const { offset = 0; }
 
     void calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, const QString& t2) const;
-    void calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, const QString& t2, u16_t& o3,
-                        const QString& t3) const;
+    void calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, const QString& t2, u16_t& o3, const QString& t3) const;
     void calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, const QString& t2, u16_t& o3, const QString& t3,
                         u16_t& o4, const QString& t4) const;
     void calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, const QString& t2, u16_t& o3, const QString& t3,
-                        u16_t& o4, const QString& t4, u16_t& o5, const QString& t5, u16_t& o6,
-                        const QString& t6) const;
+                        u16_t& o4, const QString& t4, u16_t& o5, const QString& t5, u16_t& o6, const QString& t6) const;
     void calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, const QString& t2, u16_t& o3, const QString& t3,
                         u16_t& o4, const QString& t4, u16_t& o5, const QString& t5, u16_t& o6, const QString& t6,
                         u16_t& o7, const QString& t7) const;
@@ -48,11 +46,10 @@ public:
     void calcTxtOffsets(u16_t& o1, const QString& t1, u16_t& o2, const QString& t2, u16_t& o3, const QString& t3,
                         u16_t& o4, const QString& t4, u16_t& o5, const QString& t5, u16_t& o6, const QString& t6,
                         u16_t& o7, const QString& t7, u16_t& o8, const QString& t8, u16_t& o9, const QString& t9,
-                        u16_t& o10, const QString& t10, u16_t& o11, const QString& t11, u16_t& o12,
-                        const QString& t12, u16_t& o13, const QString& t13, u16_t& o14, const QString& t14,
-                        u16_t& o15, const QString& t15, u16_t& o16, const QString& t16, u16_t& o17,
-                        const QString& t17, u16_t& o18, const QString& t18, u16_t& o19, const QString& t19,
-                        u16_t& o20, const QString& t20, int count) const;
+                        u16_t& o10, const QString& t10, u16_t& o11, const QString& t11, u16_t& o12, const QString& t12,
+                        u16_t& o13, const QString& t13, u16_t& o14, const QString& t14, u16_t& o15, const QString& t15,
+                        u16_t& o16, const QString& t16, u16_t& o17, const QString& t17, u16_t& o18, const QString& t18,
+                        u16_t& o19, const QString& t19, u16_t& o20, const QString& t20, int count) const;
     void calcTxtOffsetList(QList<u16_t>& offsets, const QStringList& texts) const;
 
     void writeTxt(QDataStream& stream, const QString& text) const;
@@ -66,9 +63,9 @@ public:
     void writeTxts(QDataStream& stream, const QString& t1, const QString& t2, const QString& t3, const QString& t4,
                    const QString& t5, const QString& t6, const QString& t7, const QString& t8, const QString& t9,
                    const QString& t10, int count) const;
-    void writeTxtsLog(QLuLogger& record, QDataStream& stream, const QString& t1, const QString& t2,
-                      const QString& t3, const QString& t4, const QString& t5, const QString& t6, const QString& t7,
-                      const QString& t8, const QString& t9, const QString& t10, int count) const;
+    void writeTxtsLog(QLuLogger& record, QDataStream& stream, const QString& t1, const QString& t2, const QString& t3,
+                      const QString& t4, const QString& t5, const QString& t6, const QString& t7, const QString& t8,
+                      const QString& t9, const QString& t10, int count) const;
     void writeTxtListLog(QLuLogger& record, QDataStream& stream, const QStringList& texts) const;
 
 private:

@@ -418,16 +418,14 @@ const char* const s_aCountryCodes[] = {
     "CS", // 241 SerbiaAndMontenegro
 };
 
-template <size_t N>
-QString codeOf(const char* const (&table)[N], int number)
+template <size_t N> QString codeOf(const char* const (&table)[N], int number)
 {
     if (number < 0 || size_t(number) >= N)
         return QString();
     return QString::fromLatin1(table[number]);
 }
 
-template <size_t N>
-int numberOf(const char* const (&table)[N], const QString& code)
+template <size_t N> int numberOf(const char* const (&table)[N], const QString& code)
 {
     for (size_t i = 0; i < N; ++i)
         if (code == QLatin1String(table[i]))

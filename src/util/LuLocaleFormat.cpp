@@ -2,22 +2,20 @@
 
 #include <cmath>
 
-#include "util/LuSystemValue.h"
 #include "util/LuBasicTypes.h"
 #include "util/LuSysKeys.h"
+#include "util/LuSystemValue.h"
 
 namespace {
 const QChar s_quote = QLatin1Char('\'');
 
 // Searched from the top: a longer token must stand before its prefixes.
 const sDateTimeToken_t s_aTokens[] = {
-    {"dddd", enTokenDate}, {"ddd", enTokenDate}, {"dd", enTokenDate},   {"d", enTokenDate},
-    {"MMMM", enTokenDate}, {"MMM", enTokenDate}, {"MM", enTokenDate},   {"M", enTokenDate},
-    {"yyyy", enTokenDate}, {"yy", enTokenDate},  {"hh", enTokenHour},   {"h", enTokenHour},
-    {"HH", enTokenTime},   {"H", enTokenTime},   {"mm", enTokenTime},   {"m", enTokenTime},
-    {"ss", enTokenTime},   {"s", enTokenTime},   {"zzz", enTokenTime},  {"z", enTokenTime},
-    {"AP", enTokenTime},   {"ap", enTokenTime},  {"''", enTokenQuote},  {"'", enTokenQuotedText},
-    {"", enTokenLiteral}};
+    {"dddd", enTokenDate}, {"ddd", enTokenDate}, {"dd", enTokenDate},  {"d", enTokenDate},       {"MMMM", enTokenDate},
+    {"MMM", enTokenDate},  {"MM", enTokenDate},  {"M", enTokenDate},   {"yyyy", enTokenDate},    {"yy", enTokenDate},
+    {"hh", enTokenHour},   {"h", enTokenHour},   {"HH", enTokenTime},  {"H", enTokenTime},       {"mm", enTokenTime},
+    {"m", enTokenTime},    {"ss", enTokenTime},  {"s", enTokenTime},   {"zzz", enTokenTime},     {"z", enTokenTime},
+    {"AP", enTokenTime},   {"ap", enTokenTime},  {"''", enTokenQuote}, {"'", enTokenQuotedText}, {"", enTokenLiteral}};
 
 }
 
@@ -92,9 +90,8 @@ QString LocaleDateTimeToString(const QLocale& locale, const QDateTime& dateTime,
             result += locale.toString(time, token);
             break;
         case enTokenHour:
-            result += locale.toString(boHour12 ? QTime(Hour12(time.hour()), time.minute(), time.second(), time.msec())
-                                               : time,
-                                      token);
+            result += locale.toString(
+                boHour12 ? QTime(Hour12(time.hour()), time.minute(), time.second(), time.msec()) : time, token);
             break;
         case enTokenDate:
             result += locale.toString(date, token);
@@ -119,7 +116,8 @@ QString LocaleNumberToString(const QVariant& value, int decimals)
     case QMetaType::Int:
         return locale.toString(value.toInt());
     case QMetaType::Double: {
-        const double rounded = std::floor(value.toDouble() * std::pow(10.0, decimals) + 0.5) * std::pow(10.0, -decimals);
+        const double rounded =
+            std::floor(value.toDouble() * std::pow(10.0, decimals) + 0.5) * std::pow(10.0, -decimals);
         return locale.toString(rounded, 'f', decimals);
     }
     default:

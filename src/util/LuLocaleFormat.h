@@ -6,8 +6,7 @@
 #include <QString>
 #include <QVariant>
 
-enum enDateTimeTokenKind_t
-{
+enum enDateTimeTokenKind_t {
     enTokenLiteral = 0,
     enTokenTime = 1,
     enTokenHour = 2,

@@ -16,8 +16,7 @@ namespace {
 constexpr int s_iMsgTypeLogWarning = 12;
 constexpr int s_iMsgTypeLogError = 13;
 
-enum enFormatToken_t
-{
+enum enFormatToken_t {
     enTokClock,
     enTokDuration,
     enTokFile,
@@ -43,10 +42,9 @@ struct sFormatToken_t
 
 // Tried in this order: "''" must come before "'".
 constexpr sFormatToken_t s_formatTokens[] = {
-    {"%T", enTokClock},   {"%t", enTokDuration}, {"%D", enTokFile},      {"%L", enTokLine},
-    {"%F", enTokFunction}, {"%S", enTokText},    {"%I", enTokItem},      {"%i", enTokItemNum},
-    {"%M", enTokMode},    {"%m", enTokModeNum},  {"%N", enTokNumber},    {"%H", enTokThread},
-    {"%P", enTokPid},     {"''", enTokQuote},    {"'", enTokOpenQuote}};
+    {"%T", enTokClock},  {"%t", enTokDuration}, {"%D", enTokFile},    {"%L", enTokLine},  {"%F", enTokFunction},
+    {"%S", enTokText},   {"%I", enTokItem},     {"%i", enTokItemNum}, {"%M", enTokMode},  {"%m", enTokModeNum},
+    {"%N", enTokNumber}, {"%H", enTokThread},   {"%P", enTokPid},     {"''", enTokQuote}, {"'", enTokOpenQuote}};
 
 const sFormatToken_t* findFormatToken(QStringView rest)
 {

@@ -44,10 +44,8 @@ QLuLogHandler::sStaticConfig_t makeDefaults()
     d.strLogFileName = QStringLiteral("/cfg/log.lst");
     d.i16MaxI2cMsgLen = 300;
     d.iMaxLogQueueSize = 500;
-    d.strLineFormatRecursive =
-        QStringLiteral("%D(%L): %H: %S [RECURSIVE: %T:%F; Item:%I, Mode:%M, No:%N, PID:%P]");
-    d.strLineFormatLastResort =
-        QStringLiteral("%D(%L): %H: %S [LASTRESORT: %T:%F; Item:%I, Mode:%M, No:%N], PID:%P\n");
+    d.strLineFormatRecursive = QStringLiteral("%D(%L): %H: %S [RECURSIVE: %T:%F; Item:%I, Mode:%M, No:%N, PID:%P]");
+    d.strLineFormatLastResort = QStringLiteral("%D(%L): %H: %S [LASTRESORT: %T:%F; Item:%I, Mode:%M, No:%N], PID:%P\n");
     return d;
 }
 
@@ -211,28 +209,29 @@ void QLuLogHandler::readSettings()
     sStaticConfig_t& c = rSettings();
     s.beginGroup(QStringLiteral("LogHandler"));
     writeSettingComment(s, "i8LogMode",
-                 "Off=0 (bis auf System-Meldungen), Error, Warning, Spare, Normal, Verbose, ExtraVerbose=6");
+                        "Off=0 (bis auf System-Meldungen), Error, Warning, Spare, Normal, Verbose, ExtraVerbose=6");
     readSetting(s, "i8LogMode", c.i8LogMode);
-    writeSettingComment(s, "strLstModeOfItems",
-                 "Format:'Item=Mode[,Item=Mode]*'; Mode siehe i8LogMode; Item einer von: Error, Appl, View, "
-                 "Model, Controller, Event, Config, DPT, Thread, Com, Pixmap, Management, Rsrc, ModelHandler, "
-                 "PID, SequenzAktor, Wertsender, RTR, Preview, DelayEvents, Ombrel, SzenenAktor, BackLight, Msg, "
-                 "AlarmClock, WochenSchaltUhr");
+    writeSettingComment(
+        s, "strLstModeOfItems",
+        "Format:'Item=Mode[,Item=Mode]*'; Mode siehe i8LogMode; Item einer von: Error, Appl, View, "
+        "Model, Controller, Event, Config, DPT, Thread, Com, Pixmap, Management, Rsrc, ModelHandler, "
+        "PID, SequenzAktor, Wertsender, RTR, Preview, DelayEvents, Ombrel, SzenenAktor, BackLight, Msg, "
+        "AlarmClock, WochenSchaltUhr");
     readSetting(s, "strLstModeOfItems", c.strLstModeOfItems);
     readSetting(s, "boOldDurationLog", c.boOldDurationLog);
     readSetting(s, "boIgnoreEx", c.boIgnoreEx);
     readSetting(s, "strLstExLogDisable", c.strLstExLogDisable);
     readSetting(s, "strLstExLogEnable", c.strLstExLogEnable);
     writeSettingComment(s, "u8LogChannels",
-                 "File = 1, I2c = 2, StdOut = 4, StdErr = 8, Tcp = 16, Dbg = 32, Msg = 64, local = 128");
+                        "File = 1, I2c = 2, StdOut = 4, StdErr = 8, Tcp = 16, Dbg = 32, Msg = 64, local = 128");
     readSetting(s, "u8LogChannels", c.u8LogChannels);
     writeSettingComment(s, "u8LogFileMode", "1 = fast (0=save), 2 = truncate on start (0=append), 3 = 1+2");
     readSetting(s, "u8LogFileMode", c.u8LogFileMode);
     readSetting(s, "i32FileSyncCycle", c.i32FileSyncCycle);
     readSetting(s, "strLogFileName", c.strLogFileName);
     writeSettingComment(s, "strLineFormat",
-                 "%T=Timestamp, %t=Duration, %S=Text, %F=Function, %D=Datei, %L=Line, %I=Item, %i=ItemNum, "
-                 "%M=Mode, %m=ModeNum, %N=Number, %H=Thread, %P=ProcID");
+                        "%T=Timestamp, %t=Duration, %S=Text, %F=Function, %D=Datei, %L=Line, %I=Item, %i=ItemNum, "
+                        "%M=Mode, %m=ModeNum, %N=Number, %H=Thread, %P=ProcID");
     readSetting(s, "strLineFormatFile", c.strLineFormatFile);
     readSetting(s, "strLineFormatMsg", c.strLineFormatMsg);
     readSetting(s, "strLineFormatDbg", c.strLineFormatDbg);
@@ -342,8 +341,8 @@ void QLuLogHandler::dispatch(const QLuBasicLogger& record)
             m_lock.unlock();
             // The bus link and the message system belong to the GUI thread.
             if (relayed.boI2c || relayed.iMsgType != 0)
-                QCoreApplication::postEvent(m_pRelay, new QLuLogRelayEvent(relayed.boI2c, relayed.i2cLine,
-                                                                           relayed.iMsgType, relayed.msgLine));
+                QCoreApplication::postEvent(
+                    m_pRelay, new QLuLogRelayEvent(relayed.boI2c, relayed.i2cLine, relayed.iMsgType, relayed.msgLine));
         } else {
             writeRecursive(record);
         }

@@ -16,8 +16,7 @@ class QTimer;
 class QLuLogRelay;
 struct QLuLogHandlerTestHook;
 
-enum enLogChannel_t
-{
+enum enLogChannel_t {
     enLogChannelFile = 1,
     enLogChannelI2c = 2,
     enLogChannelStdOut = 4,

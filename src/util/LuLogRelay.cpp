@@ -10,8 +10,7 @@ QLuLogRelayEvent::QLuLogRelayEvent(bool boI2c, const QByteArray& i2cLine, int ms
     , m_i2cLine(i2cLine)
     , m_iMsgType(msgType)
     , m_msgLine(msgLine)
-{
-}
+{ }
 
 QEvent::Type QLuLogRelayEvent::eventType()
 {

@@ -23,54 +23,56 @@ namespace {
 
 // Look-up order of the printed names; 24 and 23, 26 and 25 stand swapped on purpose
 // (that is the order the settings parser has always matched in).
-constexpr sLogItemName_t s_itemTable[] = {
-    {enLogItemQt, "QT"},
-    {enLogItemDevError, "DEVERROR"},
-    {enLogItemAppl, "APPL"},
-    {enLogItemView, "VIEW"},
-    {enLogItemModel, "MODEL"},
-    {enLogItemController, "CONTROLLER"},
-    {enLogItemEvent, "EVENT"},
-    {enLogItemTime, "TIME"},
-    {enLogItemConfig, "CONFIG"},
-    {enLogItemDpt, "DPT"},
-    {enLogItemThread, "THREAD"},
-    {enLogItemCom, "COM"},
-    {enLogItemPixmap, "PIXMAP"},
-    {enLogItemManagement, "MANAGEMENT"},
-    {enLogItemRsrc, "RSRC"},
-    {enLogItemModelHandler, "MODELHANDLER"},
-    {enLogItemPid, "PID"},
-    {enLogItemSequenzAktor, "SEQUENZAKTOR"},
-    {enLogItemWertSender, "WERTSENDER"},
-    {enLogItemRtr, "RTR"},
-    {enLogItemPreview, "PREVIEW"},
-    {enLogItemDelayEvents, "DELAYEVENTS"},
-    {enLogItemOmbrel, "OMBREL"},
-    {enLogItemBackLight, "BACKLIGHT"},
-    {enLogItemMsg, "MSG"},
-    {enLogItemSzenenAktor, "SZENENAKTOR"},
-    {enLogItemAlarmClock, "ALARMCLOCK"},
-    {enLogItemWochenSchaltUhr, "WOCHENSCHALTUHR"},
-    {enLogItemTmpDev, "TMP_DEV"},
-    {enLogItemUnitTest, "UNITTEST"},
-    {0, ""}};
+constexpr sLogItemName_t s_itemTable[] = {{enLogItemQt, "QT"},
+                                          {enLogItemDevError, "DEVERROR"},
+                                          {enLogItemAppl, "APPL"},
+                                          {enLogItemView, "VIEW"},
+                                          {enLogItemModel, "MODEL"},
+                                          {enLogItemController, "CONTROLLER"},
+                                          {enLogItemEvent, "EVENT"},
+                                          {enLogItemTime, "TIME"},
+                                          {enLogItemConfig, "CONFIG"},
+                                          {enLogItemDpt, "DPT"},
+                                          {enLogItemThread, "THREAD"},
+                                          {enLogItemCom, "COM"},
+                                          {enLogItemPixmap, "PIXMAP"},
+                                          {enLogItemManagement, "MANAGEMENT"},
+                                          {enLogItemRsrc, "RSRC"},
+                                          {enLogItemModelHandler, "MODELHANDLER"},
+                                          {enLogItemPid, "PID"},
+                                          {enLogItemSequenzAktor, "SEQUENZAKTOR"},
+                                          {enLogItemWertSender, "WERTSENDER"},
+                                          {enLogItemRtr, "RTR"},
+                                          {enLogItemPreview, "PREVIEW"},
+                                          {enLogItemDelayEvents, "DELAYEVENTS"},
+                                          {enLogItemOmbrel, "OMBREL"},
+                                          {enLogItemBackLight, "BACKLIGHT"},
+                                          {enLogItemMsg, "MSG"},
+                                          {enLogItemSzenenAktor, "SZENENAKTOR"},
+                                          {enLogItemAlarmClock, "ALARMCLOCK"},
+                                          {enLogItemWochenSchaltUhr, "WOCHENSCHALTUHR"},
+                                          {enLogItemTmpDev, "TMP_DEV"},
+                                          {enLogItemUnitTest, "UNITTEST"},
+                                          {0, ""}};
 
-struct sLogModeName_t { int mode; const char* name; };
-constexpr sLogModeName_t s_modeTable[] = {
-    {enLogModeSysFatal, "SysFATAL"},
-    {enLogModeSysDevError, "SysDevERROR"},
-    {enLogModeSysError, "SysERROR"},
-    {enLogModeSysWarning, "SysWARNING"},
-    {enLogModeSysInfo, "SysInfo"},
-    {enLogModeOff, "Off"},
-    {enLogModeError, "ERROR"},
-    {enLogModeWarning, "WARNING"},
-    {enLogModeSpare, "Spare"},
-    {enLogModeNormal, "Normal"},
-    {enLogModeVerbose, "Verbose"},
-    {enLogModeExtraVerbose, "ExtraVerbose"},
-    {0, ""}};
+struct sLogModeName_t
+{
+    int mode;
+    const char* name;
+};
+constexpr sLogModeName_t s_modeTable[] = {{enLogModeSysFatal, "SysFATAL"},
+                                          {enLogModeSysDevError, "SysDevERROR"},
+                                          {enLogModeSysError, "SysERROR"},
+                                          {enLogModeSysWarning, "SysWARNING"},
+                                          {enLogModeSysInfo, "SysInfo"},
+                                          {enLogModeOff, "Off"},
+                                          {enLogModeError, "ERROR"},
+                                          {enLogModeWarning, "WARNING"},
+                                          {enLogModeSpare, "Spare"},
+                                          {enLogModeNormal, "Normal"},
+                                          {enLogModeVerbose, "Verbose"},
+                                          {enLogModeExtraVerbose, "ExtraVerbose"},
+                                          {0, ""}};
 
 constexpr int s_iMsPerDay = 24 * 60 * 60 * 1000;
 
@@ -189,8 +191,7 @@ QLuBasicLogger::QLuBasicLogger(const char* file, int line, const char* function,
     , m_boTimed(timed)
     , m_iDuration(0)
     , m_strThreadName(threadName)
-{
-}
+{ }
 
 QLuBasicLogger::~QLuBasicLogger() = default;
 
@@ -236,8 +237,7 @@ void QLuLogger::log(const char* file, int line, const char* function, int item, 
     record.addText(text);
 }
 
-void QLuLogger::logPrintf(const char* file, int line, const char* function, int item, int mode,
-                          const char* format, ...)
+void QLuLogger::logPrintf(const char* file, int line, const char* function, int item, int mode, const char* format, ...)
 {
     char buffer[8191];
     buffer[0] = '\0';
@@ -315,8 +315,7 @@ void QLuLogger::addPoint(const QPoint& p, char before, char after)
 
 void QLuLogger::addRect(const QRect& r, char before, char after)
 {
-    addValue(QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height()), before,
-             after);
+    addValue(QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height()), before, after);
 }
 
 void QLuLogger::addFontInfo(const QFontInfo& fi, char before, char after)
@@ -342,13 +341,10 @@ void QLuLogger::addPixmap(const QLuPixmap& pm, char before, char after)
 
 void QLuLogger::addScaledPixmap(const QLuPixmap& pm, const QPixmap& scaled, char before, char after)
 {
-    addValue(QStringLiteral("%1,%2,scaled~%3,%4,")
-                     .arg(pm.width())
-                     .arg(pm.height())
-                     .arg(scaled.width())
-                     .arg(scaled.height()) +
-                 iconKeyText(pm),
-             before, after);
+    addValue(
+        QStringLiteral("%1,%2,scaled~%3,%4,").arg(pm.width()).arg(pm.height()).arg(scaled.width()).arg(scaled.height())
+            + iconKeyText(pm),
+        before, after);
 }
 
 void QLuLogger::addNamedPixmap(const QPixmap& pm, const QString& name, char before, char after)

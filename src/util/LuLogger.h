@@ -1,9 +1,9 @@
 #ifndef LULOGGER_H
 #define LULOGGER_H
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
-#include <QByteArray>
 
 #include "util/LuBasicTypes.h"
 
@@ -16,8 +16,7 @@ class QPen;
 class QBrush;
 
 // Log items: plain ints in every signature; the numbers are what settings name.
-enum enLogItem_t
-{
+enum enLogItem_t {
     enLogItemQt = 1,
     enLogItemDevError = 2,
     enLogItemAppl = 3,
@@ -52,8 +51,7 @@ enum enLogItem_t
 enum { enLogItemCount = 31 };
 
 // Modes below 0 are system modes: they pass at every level of 0 or more.
-enum enLogMode_t
-{
+enum enLogMode_t {
     enLogModeSysFatal = -5,
     enLogModeSysDevError = -4,
     enLogModeSysError = -3,
@@ -72,7 +70,11 @@ enum enLogMode_t
 QString LogItemName(int item);
 QString LogModeName(int mode);
 // The item table in its look-up order (the settings parser walks it).
-struct sLogItemName_t { int item; const char* name; };
+struct sLogItemName_t
+{
+    int item;
+    const char* name;
+};
 const sLogItemName_t* LogItemTable();
 
 // Milliseconds since the first record, following the time of day (wraps after 24 h).
@@ -81,9 +83,13 @@ int LogProgramClock();
 class QLuString : public QString
 {
 public:
-    QLuString() {}
-    QLuString(const QString& s) : QString(s) {}
-    QLuString(const char* s) : QString(QString::fromUtf8(s)) {}
+    QLuString() { }
+    QLuString(const QString& s)
+        : QString(s)
+    { }
+    QLuString(const char* s)
+        : QString(QString::fromUtf8(s))
+    { }
 
     QLuString argHex(quint64 value, int width) const;
     QLuString argHex(u16_t value) const { return argHex(quint64(value), 4); }
@@ -153,14 +159,16 @@ public:
     QLuLogger& operator=(const QLuLogger&) = delete;
 
     static void log(const char* file, int line, const char* function, int item, int mode, QLuString text);
-    static void logPrintf(const char* file, int line, const char* function, int item, int mode,
-                          const char* format, ...)
+    static void logPrintf(const char* file, int line, const char* function, int item, int mode, const char* format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 6, 7)))
 #endif
         ;
 
-    bool isActive() const { return m_boActive; }
+    bool isActive() const
+    {
+        return m_boActive;
+    }
     int elapsed() const;
 
     void addSeparator(char c);

@@ -3,23 +3,37 @@
 #include "util/LuLog.h"
 
 QLuPixmap::QLuPixmap()
-    : m_enGroup(enPixNone), m_enSize(0), m_enLayout(enLayoutTypeCurrent), m_enAttr1(enPixAttributNone),
-      m_enAttr2(enPixAttributNone), m_u8Scale(1), m_boLoaded(false)
-{
-}
+    : m_enGroup(enPixNone)
+    , m_enSize(0)
+    , m_enLayout(enLayoutTypeCurrent)
+    , m_enAttr1(enPixAttributNone)
+    , m_enAttr2(enPixAttributNone)
+    , m_u8Scale(1)
+    , m_boLoaded(false)
+{ }
 
 QLuPixmap::QLuPixmap(const sPixKey_t& key, u8_t u8Scale)
-    : m_enGroup(key.enGroup), m_strName(key.strName), m_enSize(key.enSize), m_enLayout(key.enLayout),
-      m_enAttr1(key.enAttr1), m_enAttr2(key.enAttr2), m_u8Scale(u8Scale), m_boLoaded(false)
-{
-}
+    : m_enGroup(key.enGroup)
+    , m_strName(key.strName)
+    , m_enSize(key.enSize)
+    , m_enLayout(key.enLayout)
+    , m_enAttr1(key.enAttr1)
+    , m_enAttr2(key.enAttr2)
+    , m_u8Scale(u8Scale)
+    , m_boLoaded(false)
+{ }
 
 QLuPixmap::QLuPixmap(const QPixmap& pixmap, const sPixKey_t& key, u8_t u8Scale)
-    : QPixmap(pixmap), m_enGroup(key.enGroup), m_strName(key.strName), m_enSize(key.enSize),
-      m_enLayout(key.enLayout), m_enAttr1(key.enAttr1), m_enAttr2(key.enAttr2), m_u8Scale(u8Scale),
-      m_boLoaded(true)
-{
-}
+    : QPixmap(pixmap)
+    , m_enGroup(key.enGroup)
+    , m_strName(key.strName)
+    , m_enSize(key.enSize)
+    , m_enLayout(key.enLayout)
+    , m_enAttr1(key.enAttr1)
+    , m_enAttr2(key.enAttr2)
+    , m_u8Scale(u8Scale)
+    , m_boLoaded(true)
+{ }
 
 QLuPixmap::~QLuPixmap() = default;
 

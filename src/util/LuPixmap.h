@@ -36,10 +36,7 @@ public:
     enPixAttribut_t enGetAttr1() const { return m_enAttr1; }
     enPixAttribut_t enGetAttr2() const { return m_enAttr2; }
     bool boIsLoaded() const { return m_boLoaded; }
-    bool boHasAttribut(enPixAttribut_t a) const
-    {
-        return a == enPixAttributNone || a == m_enAttr1 || a == m_enAttr2;
-    }
+    bool boHasAttribut(enPixAttribut_t a) const { return a == enPixAttributNone || a == m_enAttr1 || a == m_enAttr2; }
 
     void doLoad();
 

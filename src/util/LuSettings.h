@@ -43,8 +43,7 @@ void writeSettingInteger(QSettings& s, const char* key, qlonglong value);
 
 // Integers keep the low bits that fit their field; the file shows the value as kept.
 template <typename T>
-std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>> readSetting(QSettings& s, const char* key,
-                                                                               T& field)
+std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>> readSetting(QSettings& s, const char* key, T& field)
 {
     field = static_cast<T>(readSettingInteger(s, key, qlonglong(field)));
     writeSettingInteger(s, key, qlonglong(field));

@@ -3,8 +3,7 @@
 
 // Value keys of 30000 and up: any model, controller or view may read or write them,
 // and the system model answers them.
-enum enSysKey_t : int
-{
+enum enSysKey_t : int {
     enSysKeyFirst = 30000,
     enSysKeyLayout = 30001,
     enSysKeyColor = 30002,

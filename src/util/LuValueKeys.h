@@ -4,32 +4,31 @@
 // Value keys below 30000 that models, controllers, sub-controllers and views exchange across
 // class boundaries. A key that only one function asks of itself stays in that function's file;
 // a number that is here means the same thing to every class that answers or asks it.
-enum enValueKey_t : int
-{
+enum enValueKey_t : int {
     // Identity and state of a function (answered by the base model, refined by the functions).
     enKeyTitle = 100,
-    enKeyOwnTitle = 101,          // the controller's title (key 100), used for log lines
-    enKeyParentTitle = 102,       // the title of the parent model or parent page
+    enKeyOwnTitle = 101, // the controller's title (key 100), used for log lines
+    enKeyParentTitle = 102, // the title of the parent model or parent page
     enKeyIsStartModel = 103,
     enKeyIsInDirectList = 104,
     enKeyIcon = 105,
-    enKeyEnableIndex = 120,       // data point index of the enable object, -1 without one
+    enKeyEnableIndex = 120, // data point index of the enable object, -1 without one
     enKeyEnabled = 121,
     enKeyName = 150,
-    enKeyStateMark = 151,         // icon that marks a locked or PIN-protected entry
-    enKeyFunctionTxt = 152,       // the model's function text
-    enKeyFunctionIcon = 153,      // the model's function icon
-    enKeyTextColor = 154,         // colour type of a view's foreground
+    enKeyStateMark = 151, // icon that marks a locked or PIN-protected entry
+    enKeyFunctionTxt = 152, // the model's function text
+    enKeyFunctionIcon = 153, // the model's function icon
+    enKeyTextColor = 154, // colour type of a view's foreground
     enKeyColorScheme = 200,
-    enKeyOperationMode = 500,     // 0 operable, 1 switched off, 2 held back, 3 PIN locked
-    enKeyOwnLeave = 702,          // true: a file browser page leaves itself after a choice
+    enKeyOperationMode = 500, // 0 operable, 1 switched off, 2 held back, 3 PIN locked
+    enKeyOwnLeave = 702, // true: a file browser page leaves itself after a choice
 
     // Focus notifications to the parent's controller; the value is the child's GuiId.
     enKeyFocusSet = 800,
     enKeyFocusCleared = 801,
     enKeyFocusSuspended = 802,
     enKeyFocusResumed = 803,
-    enKeyDataPointValue = 804,    // selector: data point index
+    enKeyDataPointValue = 804, // selector: data point index
 
     // Lines of the simple list view; the selector is one of the row selectors below.
     enKeyFirstRow = 900,
@@ -46,12 +45,12 @@ enum enValueKey_t : int
     enKeyLanguage = 5301,
     enKeyEntryIcon = 5302,
     enKeyEntryTitle = 5303,
-    enKeyTitleKey = 5304,         // a model handler key that gives the list's title, -1 none
+    enKeyTitleKey = 5304, // a model handler key that gives the list's title, -1 none
     enKeyLastTurnLeft = 10102,
-    enKeyCurrentRow = 10103,      // row of the current entry in the list view, 1 or 2
-    enKeyRotationStarts = 10201,  // circle menu command, passed on as a view update
+    enKeyCurrentRow = 10103, // row of the current entry in the list view, 1 or 2
+    enKeyRotationStarts = 10201, // circle menu command, passed on as a view update
     enKeyRotationEnded = 10203,
-    enKeyUpdateIcons = 10301,     // view update after the focus icons changed
+    enKeyUpdateIcons = 10301, // view update after the focus icons changed
 
     // PIN entry: target model, whether the knob release is passed on, model to return to.
     enKeyPinTarget = 10406,
@@ -62,7 +61,7 @@ enum enValueKey_t : int
     enKeyChosenIndex = 12001,
     enKeyMasterValues = 12002,
     enKeyMasterRows = 12003,
-    enKeyElementActive = 12004,   // selector: element index
+    enKeyElementActive = 12004, // selector: element index
     enKeyRadioSelection = 12101,
     enKeyCheckMask = 12201,
     enKeyCheckToggled = 12202,
@@ -84,7 +83,7 @@ enum enValueKey_t : int
     // Volume and relative change dialog.
     enKeyShowBottomText = 15303,
     enKeyBottomText = 15304,
-    enKeyDirection = 19033,       // 1 minus, 2 plus
+    enKeyDirection = 19033, // 1 minus, 2 plus
 
     // Time and date dialogs.
     enKeyTimeUnit = 15801,
@@ -112,10 +111,10 @@ enum enValueKey_t : int
     enKeyTitleIconAttr = 18041,
     enKeyFocusTitle = 18042,
     enKeyTitleColor = 18043,
-    enKeyFunctionText = 18060,    // the text the generic focus dialog shows
+    enKeyFunctionText = 18060, // the text the generic focus dialog shows
     enKeyIconCount = 18062,
-    enKeyIconId = 18063,          // selector: icon index
-    enKeyIconSize = 18064,        // selector: icon index
+    enKeyIconId = 18063, // selector: icon index
+    enKeyIconSize = 18064, // selector: icon index
     enKeyFrameAttr = 18065,
     enKeyFocusPos = 18066,
     enKeyTopLineColor = 18080,
@@ -138,8 +137,8 @@ enum enValueKey_t : int
 
     enKeyChildCount = 19031,
     enKeyHasChildren = 19032,
-    enKeySize = 19040,            // a view's size
-    enKeyDialogText = 19050       // selector: a key whose text gets the dialog mark
+    enKeySize = 19040, // a view's size
+    enKeyDialogText = 19050 // selector: a key whose text gets the dialog mark
 };
 
 #endif

@@ -11,8 +11,7 @@
 
 // Runs the test class against the application in this process: its settings and persistent
 // data in dir, full logging into the in-memory queue, the bus link over TCP on port.
-template <class TestClass>
-int iRunWithBusLinkApp(int argc, char** argv, const QString& dir, u16_t port)
+template <class TestClass> int iRunWithBusLinkApp(int argc, char** argv, const QString& dir, u16_t port)
 {
     {
         QSettings ini(dir + QStringLiteral("/Tavero.ini"), QSettings::IniFormat);

@@ -2,14 +2,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/BauTestPeer.h"
-#include "app/InProcessApp.h"
-#include "support/LogCapture.h"
 #include "LuApplication.h"
-#include "util/LuClock.h"
+#include "app/InProcessApp.h"
 #include "ipc/LuEvent.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/system/LuSystemModel.h"
+#include "support/BauTestPeer.h"
+#include "support/LogCapture.h"
+#include "util/LuClock.h"
 
 // The application with its TCP bus link in the test process, the test peer on the other end.
 // The management that enters the configuration phase on the bus access unit's Clear and
@@ -75,8 +75,8 @@ void TestAppBusConfig::configuredValuesAndWrites()
 
     qint64 mark = LogCapture::mark();
     QCoreApplication::postEvent(qApp, new QLuEvent(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_CLEAR));
-    QVERIFY(QTest::qWaitFor(
-        [] { return pGetModelHandler()->enGetState() == QLuModelHandler::enStateConfiguration; }, 10000));
+    QVERIFY(QTest::qWaitFor([] { return pGetModelHandler()->enGetState() == QLuModelHandler::enStateConfiguration; },
+                            10000));
     // Day 255 and night 51 of 255, the blue layout.
     peer.sendFrame(BauTestPeer::configFrame(cSystemChannel, BauTestPeer::systemRecord(255, 51, 1)));
     QVERIFY(QTest::qWaitFor([] { return pGetModelHandler()->pGetModelByChannel(cSystemChannel) != nullptr; }, 10000));

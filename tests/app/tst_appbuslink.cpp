@@ -3,8 +3,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
-#include "support/BauTestPeer.h"
 #include "app/TaveroRun.h"
+#include "support/BauTestPeer.h"
 
 // The real display program with its bus link over TCP, driven by the bus access unit peer.
 class TestAppBusLink : public QObject
@@ -88,7 +88,8 @@ void TestAppBusLink::acceptsPeerAndRefusesSecond()
     second.connectToHost(QHostAddress::LocalHost, m_u16Port);
     QVERIFY(second.waitForConnected(10000));
     QVERIFY(QTest::qWaitFor([&] { return gone.count() == 1; }, 30000));
-    QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral("WARNING: Verbindung von 127\\.0\\.0\\.1:\\d+ abgewiesen"))));
+    QVERIFY(
+        boWaitForLog(QRegularExpression(QStringLiteral("WARNING: Verbindung von 127\\.0\\.0\\.1:\\d+ abgewiesen"))));
     // The first peer still has the link.
     QVERIFY(m_peer->boConnected());
     m_peer->sendFrame(BauTestPeer::pingFrame(77));

@@ -2,13 +2,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/BauTestPeer.h"
-#include "app/InProcessApp.h"
-#include "support/LogCapture.h"
 #include "LuApplication.h"
+#include "app/InProcessApp.h"
 #include "mvc/handler/LuModelHandler.h"
-#include "util/LuSysKeys.h"
 #include "mvc/system/LuSystemModel.h"
+#include "support/BauTestPeer.h"
+#include "support/LogCapture.h"
+#include "util/LuSysKeys.h"
 
 // The knob's buzzer: the system model plays its sounds, which nothing outside the program
 // can ask for, so the application runs in the test process with its TCP bus link and the
@@ -69,7 +69,8 @@ QByteArray TestAppBuzzer::buzzerValues(int from) const
         if (!boIsBuzzer(f))
             continue;
         // Primitive 0, channel 0, index 5 and one value byte, in a sound frame.
-        if (!BauTestPeer::boFrameSound(f) || BauTestPeer::payload(f).size() != 4 || BauTestPeer::u8At(BauTestPeer::payload(f), 0) != 0)
+        if (!BauTestPeer::boFrameSound(f) || BauTestPeer::payload(f).size() != 4
+            || BauTestPeer::u8At(BauTestPeer::payload(f), 0) != 0)
             values += '?';
         else
             values += char(BauTestPeer::u8At(BauTestPeer::payload(f), 3));
@@ -104,7 +105,10 @@ void TestAppBuzzer::lostWhileModuleUnknown()
     const qint64 mark = LogCapture::mark();
     pSystem()->playSound(4, 50);
     QVERIFY(QTest::qWaitFor(
-        [mark] { return boLogged(mark, QStringLiteral("QLuI2CSetBuzzerDrehDrueckEvent Typ: 1603 kann nicht gesendet werden")); },
+        [mark] {
+            return boLogged(mark,
+                            QStringLiteral("QLuI2CSetBuzzerDrehDrueckEvent Typ: 1603 kann nicht gesendet werden"));
+        },
         10000));
     // The copies held for the module run out when it does not come.
     QVERIFY(QTest::qWaitFor([mark] { return boLogged(mark, QStringLiteral("geht verloren")); }, 10000));
@@ -141,7 +145,8 @@ void TestAppBuzzer::soundAndItsStop_data()
     QTest::newRow("sound 3") << 3 << 50 << QByteArray("\x03\x00", 2) << QStringLiteral("PlaySound: '3', duration 50");
     QTest::newRow("sound 7") << 7 << 300 << QByteArray("\x07\x00", 2) << QStringLiteral("PlaySound: '7', duration 300");
     QTest::newRow("sound 1") << 1 << 0 << QByteArray("\x01\x00", 2) << QStringLiteral("PlaySound: '1', duration 0");
-    QTest::newRow("negative quit") << 256 << 5000 << QByteArray("\x01\x00", 2) << QStringLiteral("PlaySound: 'negative quit'");
+    QTest::newRow("negative quit") << 256 << 5000 << QByteArray("\x01\x00", 2)
+                                   << QStringLiteral("PlaySound: 'negative quit'");
 }
 
 void TestAppBuzzer::soundAndItsStop()

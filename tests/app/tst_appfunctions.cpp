@@ -2,16 +2,16 @@
 #include <QSettings>
 #include <QtTest>
 
-#include "support/BauTestPeer.h"
-#include "util/LuConfigBuilder.h"
+#include "app/TaveroRun.h"
 #include "mvc/dimm/LuDimmSwitchMVC.h"
 #include "mvc/jalousie/LuJalousieMVC.h"
+#include "mvc/list/LuListMenuModel.h"
 #include "mvc/wert/LuTextWertAnzeigeMVC.h"
 #include "mvc/wert/LuWertSchalterMVC.h"
 #include "mvc/wert/LuWertSenderMVC.h"
 #include "mvc/wert/LuWertSzene.h"
-#include "mvc/list/LuListMenuModel.h"
-#include "app/TaveroRun.h"
+#include "support/BauTestPeer.h"
+#include "util/LuConfigBuilder.h"
 
 // The real program configured over TCP by the bus access unit peer with a list and a switch
 // in it; the knob module's presses switch the light on the bus.
@@ -82,8 +82,8 @@ QByteArray relDimmRecord()
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray r;
     // Step code 3.
-    return *QLuBasicDimmSwitchModel::pBuildConfig(QLuBasicDimmSwitchModel::enKindRel, builder, &r, 0xC003, cPrimaryGuiId,
-                                                  cListGuiId, 0, 1, enPixNone, enPixNone, enPixNone,
+    return *QLuBasicDimmSwitchModel::pBuildConfig(QLuBasicDimmSwitchModel::enKindRel, builder, &r, 0xC003,
+                                                  cPrimaryGuiId, cListGuiId, 0, 1, enPixNone, enPixNone, enPixNone,
                                                   QStringLiteral("Flur"), QStringLiteral("On"), QStringLiteral("Off"),
                                                   QStringLiteral("Dimmen"), 8, 4, 0);
 }
@@ -94,8 +94,8 @@ QByteArray jalousieRecord(u16_t appId)
     QByteArray r;
     return *QLuJalousieModel::pBuildConfig(builder, &r, appId, cPrimaryGuiId, cListGuiId, 0, 4, QStringLiteral("Sued"),
                                            QStringLiteral("Fct"), QStringLiteral("Up"), QStringLiteral("StepUp"),
-                                           QStringLiteral("Stop"), QStringLiteral("StepDown"), QStringLiteral("Down"), 0,
-                                           enPixNone, enPixNone);
+                                           QStringLiteral("Stop"), QStringLiteral("StepDown"), QStringLiteral("Down"),
+                                           0, enPixNone, enPixNone);
 }
 
 QByteArray wertSenderRecord(FunctionCode_t appId)
@@ -113,8 +113,8 @@ QByteArray wertSchalterRecord()
 {
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray r;
-    return QLuWertSchalterModel::pBuildConfig(builder, r, 0xC006, cPrimaryGuiId, cListGuiId, 0, enColorScheme_t(1), 5049,
-                                              15005, QStringLiteral("Pumpe"), QStringLiteral("Pumpe an"),
+    return QLuWertSchalterModel::pBuildConfig(builder, r, 0xC006, cPrimaryGuiId, cListGuiId, 0, enColorScheme_t(1),
+                                              5049, 15005, QStringLiteral("Pumpe"), QStringLiteral("Pumpe an"),
                                               QStringLiteral("Pumpe aus"), QStringLiteral("kW"), QStringLiteral("An"),
                                               QStringLiteral("Aus"), 0, 0, 0, 20, 5);
 }
@@ -178,7 +178,8 @@ void TestAppFunctions::knobSwitchesConfiguredLight()
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
     QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
     QVERIFY(boWaitForLog(QStringLiteral("on channel  20 (Id:   100, ParentId:     7, Pos:   1, QLuListMenuModel)")));
-    QVERIFY(boWaitForLog(QStringLiteral("on channel  21 (Id:     5, ParentId: 65535, Pos:   0, QLuAbsDimmSwitchModel)")));
+    QVERIFY(
+        boWaitForLog(QStringLiteral("on channel  21 (Id:     5, ParentId: 65535, Pos:   0, QLuAbsDimmSwitchModel)")));
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuAbsDimmSwitchModel 'Decke', Id: 5")));
 
     // In direct operation a press switches on.
@@ -243,7 +244,8 @@ void TestAppFunctions::functionOnTheBus()
 
     startWith(record, className);
     // The start function leaves its list: its parent reads as none.
-    QVERIFY(m_run->log().contains(QStringLiteral("on channel  21 (Id:     5, ParentId: 65535, Pos:   0, %1)").arg(className)));
+    QVERIFY(m_run->log().contains(
+        QStringLiteral("on channel  21 (Id:     5, ParentId: 65535, Pos:   0, %1)").arg(className)));
 
     const int from = m_peer->frames().size();
     const quint8 knobIndex = action == enActionTurn ? BauTestPeer::enKnobIndexTurn : BauTestPeer::enKnobIndexPush;
@@ -279,14 +281,13 @@ void TestAppFunctions::textValueDisplayTakesBusValues()
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray r;
     QLuTextWertAnzeigeModel::pBuildConfig(builder, r, 0xC022, 200, cListGuiId, 0, QStringLiteral("Zaehler"),
-                                          QStringLiteral("Kein Wert"), QStringLiteral("kWh"),
-                                          QStringLiteral("Niedrig"), QStringLiteral("Mittel"), QStringLiteral("Hoch"),
-                                          0, 0, 10, 20);
-    m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}, {cListChannel, listRecord()},
-                         {cSwitchChannel, r}});
+                                          QStringLiteral("Kein Wert"), QStringLiteral("kWh"), QStringLiteral("Niedrig"),
+                                          QStringLiteral("Mittel"), QStringLiteral("Hoch"), 0, 0, 10, 20);
+    m_peer->playStartup(
+        {{cSystemChannel, BauTestPeer::systemRecord()}, {cListChannel, listRecord()}, {cSwitchChannel, r}});
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
-    QVERIFY(boWaitForLog(
-        QStringLiteral("on channel  21 (Id:   200, ParentId:   100, Pos:   0, QLuTextWertAnzeigeModel)")));
+    QVERIFY(
+        boWaitForLog(QStringLiteral("on channel  21 (Id:   200, ParentId:   100, Pos:   0, QLuTextWertAnzeigeModel)")));
     const int from = m_peer->frames().size();
     m_peer->sendFrame(BauTestPeer::valueFrame(cSwitchChannel, 1, QByteArray(1, char(1))));
     QVERIFY(boWaitForLog(QStringLiteral("Rx-Dpt: Model: 'QLuTextWertAnzeigeModel', Ch: 21")));
@@ -362,9 +363,8 @@ Q_DECLARE_METATYPE(KnobSteps)
 void TestAppFunctions::startWith(const QByteArray& record, const QString& className)
 {
     m_peer->setAutoConfirm(true);
-    m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()},
-                         {cListChannel, listRecord()},
-                         {cSwitchChannel, record}});
+    m_peer->playStartup(
+        {{cSystemChannel, BauTestPeer::systemRecord()}, {cListChannel, listRecord()}, {cSwitchChannel, record}});
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
     QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
     // The loading message stays for the operation time-out.
@@ -399,43 +399,36 @@ void TestAppFunctions::knobStepsOnTheBus_data()
     QTest::newRow("absolute dimmer, Inc 16, Code 3")
         << absDimmRecord(3 << 5, 16) << "QLuAbsDimmSwitchModel" << false
         << detents(R, 3, {16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240, 255})
-               + detents(L, 3, {239, 223, 207, 191, 175, 159, 143, 127, 111, 95, 79, 63, 47, 31, 15, 0}) + toggleOn;
+            + detents(L, 3, {239, 223, 207, 191, 175, 159, 143, 127, 111, 95, 79, 63, 47, 31, 15, 0}) + toggleOn;
     QTest::newRow("absolute dimmer, Inc 16, Code 0")
         << absDimmRecord(0, 16) << "QLuAbsDimmSwitchModel" << false
         << detents(R, 3, {64, 128, 192, 255}) + detents(L, 3, {191, 127, 63, 0}) + toggleOn;
-    QTest::newRow("absolute dimmer, Inc 10, Code 3")
-        << absDimmRecord(3 << 5, 10) << "QLuAbsDimmSwitchModel" << false
-        << detents(R, 3, {26, 52, 78, 104, 130, 156, 181, 206, 231, 255})
-               + detents(L, 3, {230, 205, 180, 154, 128, 102, 76, 50, 24, 0}) + toggleOn;
+    QTest::newRow("absolute dimmer, Inc 10, Code 3") << absDimmRecord(3 << 5, 10) << "QLuAbsDimmSwitchModel" << false
+                                                     << detents(R, 3, {26, 52, 78, 104, 130, 156, 181, 206, 231, 255})
+            + detents(L, 3, {230, 205, 180, 154, 128, 102, 76, 50, 24, 0}) + toggleOn;
     // Step code 3: brighter 8 + 3, darker 3. A change of direction first only clears the
     // mark; the next detent in the new direction sends.
     QTest::newRow("relative dimmer") << relDimmRecord() << "QLuRelDimmSwitchModel" << true
-                                     << KnobSteps{{{R}, {{3, 11}}},
-                                                  {{R}, {{3, 11}}},
-                                                  {{R, L}, {{3, 11}}},
-                                                  {{L}, {{3, 3}}},
-                                                  {{L}, {{3, 3}}},
-                                                  {{R}, {}},
-                                                  {{R}, {{3, 11}}},
-                                                  {{P}, {{2, 1}}}};
+                                     << KnobSteps{{{R}, {{3, 11}}}, {{R}, {{3, 11}}}, {{R, L}, {{3, 11}}},
+                                                  {{L}, {{3, 3}}},  {{L}, {{3, 3}}},  {{R}, {}},
+                                                  {{R}, {{3, 11}}}, {{P}, {{2, 1}}}};
     // The dialog opens at stop; the knob walks move up, step up, stop, step down, move down
     // and stops at either end. Move on index 2 (0 up, 1 down), step/stop on index 3.
-    const KnobSteps slats{{{P}, {{3, 0}}},         {{L}, {}},           {{P}, {{3, 0}}}, {{L}, {}},
-                          {{P}, {{2, 0}}},         {{L}, {}},           {{P}, {{2, 0}}}, {{R, R, R}, {}},
-                          {{P}, {{3, 1}}},         {{R}, {}},           {{P}, {{2, 1}}}, {{R}, {}},
-                          {{P}, {{2, 1}}}};
+    const KnobSteps slats{{{P}, {{3, 0}}}, {{L}, {}},       {{P}, {{3, 0}}}, {{L}, {}},       {{P}, {{2, 0}}},
+                          {{L}, {}},       {{P}, {{2, 0}}}, {{R, R, R}, {}}, {{P}, {{3, 1}}}, {{R}, {}},
+                          {{P}, {{2, 1}}}, {{R}, {}},       {{P}, {{2, 1}}}};
     QTest::newRow("blinds") << jalousieRecord(0xC008, 0) << "QLuJalousieModel" << true << slats;
     QTest::newRow("blinds with icons") << jalousieRecord(0xC013, 0) << "QLuJalousie2Model" << true << slats;
     // A roller blind has move up, stop and move down only.
     QTest::newRow("roller blind") << jalousieRecord(0xC008, 0x08) << "QLuJalousieModel" << true
-                                  << KnobSteps{{{P}, {{3, 0}}}, {{L}, {}},      {{P}, {{2, 0}}},
+                                  << KnobSteps{{{P}, {{3, 0}}}, {{L}, {}},       {{P}, {{2, 0}}},
                                                {{L}, {}},       {{P}, {{2, 0}}}, {{R, R}, {}},
                                                {{P}, {{2, 1}}}, {{R}, {}},       {{P}, {{2, 1}}}};
     // Shown 0..100 in steps of 10 on 0..255, rounded half up; at the top nothing more is
     // sent; a press at the maximum goes to the minimum.
     QTest::newRow("value sender") << scaledWertSenderRecord() << "QLuWertSenderModel" << false
                                   << detents(R, 2, {26, 51, 77, 102, 128, 153, 179, 204, 230, 255})
-                                         + KnobSteps{{{R}, {}}, {{P}, {{2, 0}}}};
+            + KnobSteps{{{R}, {}}, {{P}, {{2, 0}}}};
 }
 
 void TestAppFunctions::knobStepsOnTheBus()

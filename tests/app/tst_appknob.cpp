@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "support/BauTestPeer.h"
 #include "app/TaveroRun.h"
+#include "support/BauTestPeer.h"
 
 // The real program with its bus link over TCP; the peer plays the bus access unit and the
 // knob module, which the program has to find and configure.
@@ -41,8 +41,8 @@ const quint8 cSystemChannel = 7;
 const QByteArray cConfigPayload = QByteArray::fromHex("000000008201");
 // The knob search runs every 10 s; one period and the event queue's share.
 const int cPingWaitMs = 25000;
-const QRegularExpression cDropped(
-    QStringLiteral("QLuI2CConfigDrehDrueckEvent Typ: 1603 kann nicht gesendet werden. Empfaenger-Adresse nicht bekannt"));
+const QRegularExpression cDropped(QStringLiteral(
+    "QLuI2CConfigDrehDrueckEvent Typ: 1603 kann nicht gesendet werden. Empfaenger-Adresse nicht bekannt"));
 
 bool boIsConfig(const QByteArray& f)
 {

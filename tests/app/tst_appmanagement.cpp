@@ -2,8 +2,8 @@
 #include <QSettings>
 #include <QtTest>
 
-#include "support/BauTestPeer.h"
 #include "app/TaveroRun.h"
+#include "support/BauTestPeer.h"
 
 // The real program with its bus link over TCP; the peer plays the bus access unit
 // through the data-system handshake.

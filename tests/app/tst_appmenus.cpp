@@ -1,11 +1,11 @@
 #include <QSettings>
 #include <QtTest>
 
-#include "support/BauTestPeer.h"
-#include "util/LuConfigBuilder.h"
+#include "app/TaveroRun.h"
 #include "mvc/dimm/LuDimmSwitchMVC.h"
 #include "mvc/list/LuListMenuModel.h"
-#include "app/TaveroRun.h"
+#include "support/BauTestPeer.h"
+#include "util/LuConfigBuilder.h"
 
 // The real program configured over TCP by the bus access unit peer with three lists behind
 // the circle main menu, each with switches; the knob module walks through menu and lists.
@@ -119,8 +119,8 @@ void TestAppMenus::knobWalksMenuAndLists()
     GuiId_t entryId = 200;
     for (int l = 0; l < lists().size(); ++l) {
         const ListDef& def = lists().at(l);
-        records.append({channel++, listRecord(def.guiId, u8_t(l + 1), QString::fromLatin1(def.title),
-                                              int(def.entries.size()))});
+        records.append(
+            {channel++, listRecord(def.guiId, u8_t(l + 1), QString::fromLatin1(def.title), int(def.entries.size()))});
         for (int e = 0; e < def.entries.size(); ++e)
             records.append({channel++, switchRecord(entryId++, def.guiId, u8_t(e), def.entries.at(e))});
     }

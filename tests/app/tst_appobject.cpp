@@ -4,11 +4,11 @@
 #include <QThread>
 #include <QtTest>
 
-#include "support/LogCapture.h"
 #include "LuApplication.h"
 #include "ipc/LuEMIBControllayer.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/system/LuSystemModel.h"
+#include "support/LogCapture.h"
 #include "util/LuSystemValue.h"
 
 namespace {
@@ -47,8 +47,9 @@ void TestAppObject::startUpRecords()
              1);
     QCOMPARE(LogCapture::count(-1, enLogItemAppl, enLogModeExtraVerbose, QStringLiteral("not logging to file")), 1);
     QCOMPARE(LogCapture::countStartingWith(-1, enLogItemAppl, enLogModeSpare, QStringLiteral("serial number: '")), 1);
-    QCOMPARE(LogCapture::countStartingWith(-1, enLogItemThread, enLogModeVerbose, QStringLiteral("GUI started (thread: 0x")),
-             1);
+    QCOMPARE(
+        LogCapture::countStartingWith(-1, enLogItemThread, enLogModeVerbose, QStringLiteral("GUI started (thread: 0x")),
+        1);
     // The group was read before the handler came: the persistent file follows the setting.
     QCOMPARE(strGetPersistentPath(), s_pDir->path() + QStringLiteral("/TaveroPersistentData.ini"));
     // Synced at the end of start-up.
@@ -122,7 +123,8 @@ void TestAppObject::servicesPointAtApplication()
     QVERIFY(pServices);
     QCOMPARE(pServices->pGetApplication(), qApp);
     QVERIFY(pServices->pGetControllayer());
-    QCOMPARE(pServices->pGetControllayer(), static_cast<QObject*>(qobject_cast<QLuApplication*>(qApp)->getEMIBControllayer()));
+    QCOMPARE(pServices->pGetControllayer(),
+             static_cast<QObject*>(qobject_cast<QLuApplication*>(qApp)->getEMIBControllayer()));
     QCOMPARE(pServices->boShowLogMessage(13, QStringLiteral("x")), false);
     QCOMPARE(sysKeyValue(enSysKeyTranslationPath, -1).toString(),
              QCoreApplication::applicationDirPath() + QStringLiteral("/translation"));

@@ -53,8 +53,8 @@ void TestAppProgram::startWritesSettingsAndBanner()
     QVERIFY(groups.contains(QStringLiteral("Application")));
     QVERIFY(groups.contains(QStringLiteral("ModelHandler")));
     ini.beginGroup(QStringLiteral("Application"));
-    for (const char* key : {"boUseI2c", "boStaticConfig", "u8ConfigNo", "strErrorLang", "strPresistentPath",
-                            "strProgressBarFile"}) {
+    for (const char* key :
+         {"boUseI2c", "boStaticConfig", "u8ConfigNo", "strErrorLang", "strPresistentPath", "strProgressBarFile"}) {
         QVERIFY2(ini.contains(QLatin1String(key)), key);
         QVERIFY2(ini.contains(QLatin1String(key) + QStringLiteral("-comment")), key);
     }
@@ -65,8 +65,8 @@ void TestAppProgram::startWritesSettingsAndBanner()
 
     const QString text = log();
     QCOMPARE(text.count(QStringLiteral("Application 'Tavero' v 0.1.6 (11) (compiled ")), 1);
-    QVERIFY(text.contains(QRegularExpression(
-        QStringLiteral(R"(\(compiled \w{3} [ \d]\d \d{4} - \d\d:\d\d:\d\d\) started at \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})"))));
+    QVERIFY(text.contains(QRegularExpression(QStringLiteral(
+        R"(\(compiled \w{3} [ \d]\d \d{4} - \d\d:\d\d:\d\d\) started at \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})"))));
     // It runs until told to stop.
     QCOMPARE(m_run->process()->state(), QProcess::Running);
     stopWith(SIGTERM);
@@ -163,7 +163,8 @@ void TestAppProgram::systemSettingsWrittenWholeAndMended()
     ini.endGroup();
 
     const QString text = log();
-    QCOMPARE(text.count(QStringLiteral("INI-Error: required size of strDateFormatList is 2 but contains 3 strings")), 1);
+    QCOMPARE(text.count(QStringLiteral("INI-Error: required size of strDateFormatList is 2 but contains 3 strings")),
+             1);
     QCOMPARE(text.count(QStringLiteral("INI-Error: u8FontSizeSet 5 is no font size set")), 1);
 }
 

@@ -91,17 +91,30 @@ void TestAppSettings::emptyFileGetsDefaults()
     QSettings* s = readBack();
     QStringList keys = s->childKeys();
     keys.sort();
-    QStringList expected{"RestartCounter", "u32CrtBreakAlloc", "boReportLeaks", "boUseI2c", "boUseI2c-comment",
-                         "boStaticConfig", "boStaticConfig-comment", "u8ConfigNo", "u8ConfigNo-comment",
-                         "strErrorLang", "strErrorLang-comment", "strPresistentPath", "strPresistentPath-comment",
-                         "strProgressBarFile", "strProgressBarFile-comment"};
+    QStringList expected{"RestartCounter",
+                         "u32CrtBreakAlloc",
+                         "boReportLeaks",
+                         "boUseI2c",
+                         "boUseI2c-comment",
+                         "boStaticConfig",
+                         "boStaticConfig-comment",
+                         "u8ConfigNo",
+                         "u8ConfigNo-comment",
+                         "strErrorLang",
+                         "strErrorLang-comment",
+                         "strPresistentPath",
+                         "strPresistentPath-comment",
+                         "strProgressBarFile",
+                         "strProgressBarFile-comment"};
     expected.sort();
     QCOMPARE(keys, expected);
     QCOMPARE(s->value("RestartCounter").toInt(), 1);
     QCOMPARE(s->value("boUseI2c-comment").toString(), QStringLiteral("true = I2C, false = TCP"));
     QCOMPARE(s->value("strErrorLang-comment").toString(),
              QStringLiteral("Sprache die im Fehlerfall zu verwenden ist (wenn Translator-File nicht gefunden)"));
-    QVERIFY(s->value("u8ConfigNo-comment").toString().startsWith(QStringLiteral("Nummer der statischen Konfiguration: 0 = ")));
+    QVERIFY(s->value("u8ConfigNo-comment")
+                .toString()
+                .startsWith(QStringLiteral("Nummer der statischen Konfiguration: 0 = ")));
     QCOMPARE(s->value("strPresistentPath").toString(), QStringLiteral("/cfg"));
 
     // A second call reads nothing again.

@@ -5,8 +5,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
-#include "support/BauTestPeer.h"
 #include "app/TaveroRun.h"
+#include "support/BauTestPeer.h"
 
 #include <sys/socket.h>
 
@@ -264,9 +264,9 @@ void TestAppSupervisor::answersEveryRequest_data()
     // Writes that end inside a frame and between an escape and its partner.
     const QByteArray three = request(2) + request(3) + request(4);
     const int escape = int(three.indexOf('\x1B', 7));
-    QTest::newRow("cut inside frames")
-        << QList<QByteArray>{three.left(escape + 1), three.mid(escape + 1, 3), three.mid(escape + 4)}
-        << QByteArray("\x02\x03\x04", 3);
+    QTest::newRow("cut inside frames") << QList<QByteArray>{three.left(escape + 1), three.mid(escape + 1, 3),
+                                                            three.mid(escape + 4)}
+                                       << QByteArray("\x02\x03\x04", 3);
 
     // Bytes outside frames, a frame broken off by a new start, and PDUs that are no request.
     QByteArray noise = QByteArray("AB") + wire(QByteArray("\x05\x00\x00", 3)) + wire(QByteArray("\x00\x07\x01", 3))
@@ -367,7 +367,8 @@ void TestAppSupervisor::runsOnWithoutSupervisor()
     startProgram();
     static const QString refused = QStringLiteral("The connection was refused by the peer (or timed out).");
     static const QString connected = QStringLiteral("Port: 1754 verbunden");
-    QVERIFY(QTest::qWaitFor([this] { return m_run->log().contains(refused) || m_run->log().contains(connected); }, 30000));
+    QVERIFY(
+        QTest::qWaitFor([this] { return m_run->log().contains(refused) || m_run->log().contains(connected); }, 30000));
     if (m_run->log().contains(connected))
         QSKIP("another process took the supervisor link's port after the check");
     QVERIFY(boWaitForLog(cErrorReported));

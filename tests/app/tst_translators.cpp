@@ -5,8 +5,8 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "support/LogCapture.h"
 #include "LuTranslators.h"
+#include "support/LogCapture.h"
 
 namespace {
 const QString s_de = QStringLiteral("de_DE");
@@ -132,8 +132,8 @@ void TestTranslators::missingFileFallsBackToDefault()
              QStringLiteral("LANG: no translation file found for language 'fr_FR', try to set default language "
                             "'de_DE' (path: '%1')")
                  .arg(m_dir->path()));
-    QVERIFY(records.at(1).text().startsWith(
-        QStringLiteral("LANG: translator created and installed for language 'de_DE'")));
+    QVERIFY(
+        records.at(1).text().startsWith(QStringLiteral("LANG: translator created and installed for language 'de_DE'")));
 
     // The default language's translator leaves before the next one comes.
     t.setLanguage(s_en, s_de, m_dir->path());
@@ -178,10 +178,10 @@ void TestTranslators::unusableFileFallsBack_data()
                                       "default language 'de_DE' (file: '%1/Tavero_fr_FR.qm')"),
                        QStringLiteral("LANG: translation file of default language 'de_DE' cannot be loaded (file: "
                                       "'%1/Tavero_de_DE.qm')")};
-    QTest::newRow("default broken")
-        << s_de << false << s_de
-        << QStringList{QStringLiteral("LANG: translation file of default language 'de_DE' cannot be loaded (file: "
-                                      "'%1/Tavero_de_DE.qm')")};
+    QTest::newRow("default broken") << s_de << false << s_de
+                                    << QStringList{QStringLiteral(
+                                           "LANG: translation file of default language 'de_DE' cannot be loaded (file: "
+                                           "'%1/Tavero_de_DE.qm')")};
 }
 
 void TestTranslators::unusableFileFallsBack()

@@ -9,18 +9,17 @@
 #include "support/BauTestPeer.h"
 
 namespace {
-const char* const cUsage =
-    "usage: bau_peer [port [host]]   (default 1753 127.0.0.1)\n"
-    "commands, one a line (numbers decimal or 0x..., bytes as hex digits):\n"
-    "  start [ch record]...  Hello, Clear, the records, Run, knob Hello\n"
-    "  hello | knobhello | clear [arg] | run <count> | ping [info] | restart\n"
-    "  config <ch> <record>  value <ch> <idx> <bytes> [primitive]\n"
-    "  turn <steps>          push 1|0          menu 1|0\n"
-    "  frame <bytes>         a whole frame as given, stuffed (CRC not added)\n"
-    "  wire <bytes>          bytes on the wire as given\n"
-    "  confirm on|off        confirm every data-point write that asks for it\n"
-    "  quit\n"
-    "every frame of the display program is printed as it arrives.\n";
+const char* const cUsage = "usage: bau_peer [port [host]]   (default 1753 127.0.0.1)\n"
+                           "commands, one a line (numbers decimal or 0x..., bytes as hex digits):\n"
+                           "  start [ch record]...  Hello, Clear, the records, Run, knob Hello\n"
+                           "  hello | knobhello | clear [arg] | run <count> | ping [info] | restart\n"
+                           "  config <ch> <record>  value <ch> <idx> <bytes> [primitive]\n"
+                           "  turn <steps>          push 1|0          menu 1|0\n"
+                           "  frame <bytes>         a whole frame as given, stuffed (CRC not added)\n"
+                           "  wire <bytes>          bytes on the wire as given\n"
+                           "  confirm on|off        confirm every data-point write that asks for it\n"
+                           "  quit\n"
+                           "every frame of the display program is printed as it arrives.\n";
 
 uint number(const QString& text)
 {
@@ -97,9 +96,8 @@ int main(int argc, char** argv)
         return 1;
     }
     out << "connected to " << host.toString() << ':' << port << "; -h lists the commands" << Qt::endl;
-    QObject::connect(&peer, &BauTestPeer::frameReceived, [&out](const QByteArray& frame) {
-        out << "rx " << BauTestPeer::strDescribe(frame) << Qt::endl;
-    });
+    QObject::connect(&peer, &BauTestPeer::frameReceived,
+                     [&out](const QByteArray& frame) { out << "rx " << BauTestPeer::strDescribe(frame) << Qt::endl; });
     QObject::connect(&peer, &BauTestPeer::disconnected, &app, [&out] {
         out << "display program closed the connection" << Qt::endl;
         QCoreApplication::exit(1);

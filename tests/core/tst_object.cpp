@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "core/LuObject.h"
 #include "support/LogCapture.h"
 #include "util/LuLog.h"
-#include "core/LuObject.h"
 
 namespace {
 // Derived, so that the records can be told apart from the most derived class name.
@@ -12,7 +12,9 @@ class QLuTestObject : public QLuObject
 {
     Q_OBJECT
 public:
-    explicit QLuTestObject(QObject* parent = nullptr) : QLuObject(parent) {}
+    explicit QLuTestObject(QObject* parent = nullptr)
+        : QLuObject(parent)
+    { }
 };
 }
 
@@ -81,10 +83,11 @@ void ObjectTest::constructionIsLogged()
         if (record.item() == enLogItemRsrc && record.mode() == enLogModeVerbose)
             texts.append(record.text());
     }
-    QCOMPARE(texts, (QStringList{QStringLiteral("construktor class QLuObject this 0x%1 objectcounter %2")
-                                     .arg(addressText(p), QString::number(count)),
-                                 QStringLiteral("destruktor class QLuObject this 0x%1 objectcounter %2")
-                                     .arg(addressText(p), QString::number(count - 1))}));
+    QCOMPARE(texts,
+             (QStringList{QStringLiteral("construktor class QLuObject this 0x%1 objectcounter %2")
+                              .arg(addressText(p), QString::number(count)),
+                          QStringLiteral("destruktor class QLuObject this 0x%1 objectcounter %2")
+                              .arg(addressText(p), QString::number(count - 1))}));
 }
 
 void ObjectTest::dump_data()
@@ -124,9 +127,9 @@ void ObjectTest::connectWithLogConnects()
     bool boLogged = false;
     for (const QLuBasicLogger& record : LogCapture::since(markNumber)) {
         boLogged |= record.item() == enLogItemModel && record.mode() == enLogModeExtraVerbose
-                    && record.text()
-                           == QStringLiteral("connected signal '2sigPing()' of 'ObjectTest' to signal/slot "
-                                             "'1deleteLater()' of 'QLuTestObject'");
+            && record.text()
+                == QStringLiteral("connected signal '2sigPing()' of 'ObjectTest' to signal/slot "
+                                  "'1deleteLater()' of 'QLuTestObject'");
     }
     QVERIFY(boLogged);
 }
@@ -151,9 +154,8 @@ void ObjectTest::connectWithLogRefusesMissing()
     QFETCH(QString, text);
     const QLuTestObject receiver;
     const qint64 markNumber = LogCapture::mark();
-    QVERIFY(!connectWithLog(LU_POS, enLogItemView, withSender ? this : nullptr,
-                            withTexts ? SIGNAL(sigPing()) : nullptr, &receiver,
-                            withTexts ? SLOT(deleteLater()) : nullptr));
+    QVERIFY(!connectWithLog(LU_POS, enLogItemView, withSender ? this : nullptr, withTexts ? SIGNAL(sigPing()) : nullptr,
+                            &receiver, withTexts ? SLOT(deleteLater()) : nullptr));
     int found = 0;
     for (const QLuBasicLogger& record : LogCapture::since(markNumber)) {
         if (record.item() == enLogItemView && record.mode() == enLogModeError && record.text() == text)

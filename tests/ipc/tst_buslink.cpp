@@ -1,13 +1,13 @@
 #include <QtTest>
 
-#include "support/BauTestPeer.h"
-#include "support/FakeAppServices.h"
-#include "support/FakeControllayer.h"
 #include "ipc/LuBusLink.h"
 #include "ipc/LuEMIBControllayer.h"
 #include "ipc/LuEMIBEventAssistent.h"
 #include "ipc/LuEvent.h"
 #include "ipc/LuLinkEvents.h"
+#include "support/BauTestPeer.h"
+#include "support/FakeAppServices.h"
+#include "support/FakeControllayer.h"
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
 
@@ -16,7 +16,9 @@ namespace {
 class FakeLink : public QLuBusLink
 {
 public:
-    FakeLink() : QLuBusLink(nullptr) {}
+    FakeLink()
+        : QLuBusLink(nullptr)
+    { }
 
     void send(const QByteArray& frame, bool boLog) override { sent.append({frame, boLog}); }
     void arrive(const QByteArray& frame) { emit sigFrameReceived(frame); }
@@ -156,7 +158,8 @@ void BusLinkTest::everyLinkUpIsReported()
     // A new client over TCP: the management starts its handshake again.
     m_pLink->up();
     flushPostedEvents();
-    QCOMPARE(m_management.types, (QList<int>{QLuEvent::EV_MNG_CONNECTION_ESTABLISHED, QLuEvent::EV_MNG_CONNECTION_ESTABLISHED}));
+    QCOMPARE(m_management.types,
+             (QList<int>{QLuEvent::EV_MNG_CONNECTION_ESTABLISHED, QLuEvent::EV_MNG_CONNECTION_ESTABLISHED}));
     QVERIFY(m_app.types.isEmpty());
 }
 

@@ -6,10 +6,6 @@
 
 #include <functional>
 
-#include "support/FakeAppServices.h"
-#include "support/FakeControllayer.h"
-#include "support/Kro1DeviceStandIns.h"
-#include "support/LogCapture.h"
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuDelayEventThread.h"
 #include "ipc/LuEMIBControllayer.h"
@@ -19,6 +15,10 @@
 #include "ipc/LuLinkEvents.h"
 #include "ipc/LuMngEvents.h"
 #include "ipc/LuTCP_Connection.h"
+#include "support/FakeAppServices.h"
+#include "support/FakeControllayer.h"
+#include "support/Kro1DeviceStandIns.h"
+#include "support/LogCapture.h"
 
 namespace {
 const u8_t UnitAddress = 0x20;
@@ -76,7 +76,9 @@ public:
 class Tap : public QObject
 {
 public:
-    explicit Tap(Recorder& target) : m_target(target) {}
+    explicit Tap(Recorder& target)
+        : m_target(target)
+    { }
     bool eventFilter(QObject*, QEvent* e) override { return e->type() >= QEvent::User && m_target.event(e); }
 
 private:
@@ -101,7 +103,8 @@ public:
         m_services.m_pControllayer = layer;
         if (QObject* pAssistant = layer->getEventAssistent())
             pAssistant->installEventFilter(&m_assistantTap);
-        QObject::connect(layer, &QLuEMIBControllayer::sigSende, [this](const QByteArray& frame) { sent.append(frame); });
+        QObject::connect(layer, &QLuEMIBControllayer::sigSende,
+                         [this](const QByteArray& frame) { sent.append(frame); });
     }
     ~Link()
     {
@@ -141,7 +144,7 @@ public:
 
 private:
     FakeAppServices m_services;
-    Tap m_assistantTap {assistant};
+    Tap m_assistantTap{assistant};
 };
 
 QI2CDPT_WriteResponse* newWrite(QLuEvent::EventType_e type, EMIB::DPTOperationFlags flags)
@@ -166,7 +169,8 @@ QLuEvent* newOutgoing(const QString& kind)
     if (kind == "write extra")
         return newWrite(QLuEvent::EV_I2C_SERVICE_WRITE, F::eDptOpFlagExtra);
     if (kind == "write extra confirmed")
-        return newWrite(QLuEvent::EV_I2C_SERVICE_WRITE, EMIB::DPTOperationFlags(F::eDptOpFlagExtra) | F::eDptOpFlagConfirmed);
+        return newWrite(QLuEvent::EV_I2C_SERVICE_WRITE,
+                        EMIB::DPTOperationFlags(F::eDptOpFlagExtra) | F::eDptOpFlagConfirmed);
     if (kind == "response")
         return newWrite(QLuEvent::EV_I2C_SERVICE_RESPONSE, {});
     if (kind == "read")
@@ -358,10 +362,11 @@ void ControllayerTest::ownAddress()
     writePosition(content);
     const qint64 mark = LogCapture::mark();
     Link link;
-    QCOMPARE(LogCapture::count(mark, enLogItemCom, enLogModeNormal,
-                               QStringLiteral("Einbauposition: %1 Eigene Addresse: 0x%2 ")
-                                   .arg(position, QString::number(address, 16))),
-             1);
+    QCOMPARE(
+        LogCapture::count(
+            mark, enLogItemCom, enLogModeNormal,
+            QStringLiteral("Einbauposition: %1 Eigene Addresse: 0x%2 ").arg(position, QString::number(address, 16))),
+        1);
     link.connectLink();
     link.post(new QLuI2CDataSystemPingEvent(0, 0));
     QCOMPARE(link.sent.size(), 1);
@@ -377,9 +382,12 @@ void ControllayerTest::unreadablePositionBuildsNoLink_data()
     const QString path = positionPath();
     QTest::newRow("missing") << false << QByteArray() << path + " kann nicht gefunden werden";
     QTest::newRow("empty") << true << QByteArray() << "aus " + path + " konnte nicht gelesen werden";
-    QTest::newRow("8") << true << QByteArray("8") << "aus " + path + " wurde keine Einbauposition 0 bis 7 gelesen: 0x38";
-    QTest::newRow("9") << true << QByteArray("9") << "aus " + path + " wurde keine Einbauposition 0 bis 7 gelesen: 0x39";
-    QTest::newRow("letter") << true << QByteArray("A") << "aus " + path + " wurde keine Einbauposition 0 bis 7 gelesen: 0x41";
+    QTest::newRow("8") << true << QByteArray("8")
+                       << "aus " + path + " wurde keine Einbauposition 0 bis 7 gelesen: 0x38";
+    QTest::newRow("9") << true << QByteArray("9")
+                       << "aus " + path + " wurde keine Einbauposition 0 bis 7 gelesen: 0x39";
+    QTest::newRow("letter") << true << QByteArray("A")
+                            << "aus " + path + " wurde keine Einbauposition 0 bis 7 gelesen: 0x41";
 }
 
 void ControllayerTest::unreadablePositionBuildsNoLink()
@@ -399,7 +407,8 @@ void ControllayerTest::unreadablePositionBuildsNoLink()
     // Without frame objects every frame event is refused, and nothing else breaks.
     link.connectLink();
     QLuEvent* pPing = new QLuI2CDataSystemPingEvent(0, 0);
-    const QString refusal = QStringLiteral("%1 Typ: 1600 wird verworfen: keine Verbindung zur BAU aufgebaut").arg(pPing->name());
+    const QString refusal =
+        QStringLiteral("%1 Typ: 1600 wird verworfen: keine Verbindung zur BAU aufgebaut").arg(pPing->name());
     link.post(pPing);
     link.post(new QLuRcvThreadData(withCrc(bytes({0xB2, 0x21, 0xF0, 0x00, 0x01, 0x00}))));
     link.layer->sendDebugText("text");
@@ -448,10 +457,12 @@ void ControllayerTest::writesDroppedBeforeUnitKnown()
     const qint64 mark = LogCapture::mark();
     QLuEvent* pWrite = newWrite(QLuEvent::EV_I2C_SERVICE_WRITE, {});
     QLuEvent* pRead = new QI2CDPT_ReadRequest(3, 2, {});
-    const QString writeText = QStringLiteral("%1 Typ: 1603 kann nicht gesendet werden. Empfaenger-Adresse BAU nicht bekannt")
-                                  .arg(pWrite->name());
-    const QString readText = QStringLiteral("%1 Typ: 1604 kann nicht gesendet werden. Empfaenger-Adresse BAU nicht bekannt")
-                                 .arg(pRead->name());
+    const QString writeText =
+        QStringLiteral("%1 Typ: 1603 kann nicht gesendet werden. Empfaenger-Adresse BAU nicht bekannt")
+            .arg(pWrite->name());
+    const QString readText =
+        QStringLiteral("%1 Typ: 1604 kann nicht gesendet werden. Empfaenger-Adresse BAU nicht bekannt")
+            .arg(pRead->name());
     link.post(pWrite);
     link.post(pRead);
     link.post(newWrite(QLuEvent::EV_I2C_SERVICE_RESPONSE, {}));
@@ -588,8 +599,10 @@ void ControllayerTest::outgoingRefused()
     link.post(new QDataPointEvent(1, 1, QLuEvent::EV_I2C_SERVICE_WRITE));
     link.post(new QLuEvent(QLuEvent::EV_I2C_SERVICE_DATASYSTEM_PING));
     QVERIFY(link.sent.isEmpty());
-    QCOMPARE(LogCapture::count(mark, enLogItemEvent, enLogModeError, "ERROR: Unbekannter Event-Typ. Datentyp 1720."), 1);
-    QCOMPARE(LogCapture::count(mark, enLogItemEvent, enLogModeError, "Event-Typ 1603 konnte nicht ausgewertet werden."), 1);
+    QCOMPARE(LogCapture::count(mark, enLogItemEvent, enLogModeError, "ERROR: Unbekannter Event-Typ. Datentyp 1720."),
+             1);
+    QCOMPARE(LogCapture::count(mark, enLogItemEvent, enLogModeError, "Event-Typ 1603 konnte nicht ausgewertet werden."),
+             1);
 
     // A download result goes on to the application as a copy.
     link.post(new QLuPIDDownloadSuccessEvent(0, 0));
@@ -791,7 +804,8 @@ void ControllayerTest::frameCounterMismatchesInARow()
     for (const Recorder::Got& got : link.management.got)
         restarts += got.type == QLuEvent::EV_MNG_SERVICE_DATASYSTEM_RESTART ? 1 : 0;
     QCOMPARE(restarts, 4);
-    QCOMPARE(LogCapture::count(mark, enLogItemCom, enLogModeError, "FrameCounter wrong; ev says 4 but got 0. ErrorCounter 3"),
+    QCOMPARE(LogCapture::count(mark, enLogItemCom, enLogModeError,
+                               "FrameCounter wrong; ev says 4 but got 0. ErrorCounter 3"),
              1);
     // A Restart resets the count of configuration frames.
     link.receive(new QLuMngDataSystemClearEvent(UnitAddress, 0));
@@ -821,7 +835,8 @@ void ControllayerTest::configTimeouts()
                                                   "m_ConfigErrorCount %1")
                                        .arg(count)),
                  count == 1 ? 2 : 1);
-    QCOMPARE(LogCapture::count(mark, enLogItemCom, enLogModeError, "Error - Timeout bei der Konfiguration, m_ConfigErrorCount 3"),
+    QCOMPARE(LogCapture::count(mark, enLogItemCom, enLogModeError,
+                               "Error - Timeout bei der Konfiguration, m_ConfigErrorCount 3"),
              1);
 
     // A Run ends the phase and clears the count.
@@ -865,8 +880,9 @@ void ControllayerTest::heldColourSentAfterConfiguration()
     Link link;
     link.connectLink();
     QLuEvent* pColor = new QLuI2CSetColorDrehDrueckEvent(5, 0, 1);
-    const QString held = QStringLiteral("%1 Typ: 1603 Farbe 5 kann nicht gesendet werden. Empfaenger-Adresse nicht bekannt ")
-                             .arg(pColor->name());
+    const QString held =
+        QStringLiteral("%1 Typ: 1603 Farbe 5 kann nicht gesendet werden. Empfaenger-Adresse nicht bekannt ")
+            .arg(pColor->name());
     const qint64 mark = LogCapture::mark();
     link.post(pColor);
     QCOMPARE(LogCapture::count(mark, enLogItemEvent, enLogModeSpare, held), 1);
@@ -948,14 +964,16 @@ void ControllayerTest::delayThreadIgnoresOtherDataPoints()
     const qint64 mark = LogCapture::mark();
     QI2CDPT_ReadRequest read(3, 2, {});
     QCoreApplication::sendEvent(pThread, &read);
-    QCOMPARE(LogCapture::count(mark, enLogItemDelayEvents, enLogModeNormal,
-                               QStringLiteral("Event-Name %1 Typ: 1604 DelayTime: 200 HopeCounter: 2 wird verzoegert")
-                                   .arg(read.name())),
-             1);
+    QCOMPARE(
+        LogCapture::count(
+            mark, enLogItemDelayEvents, enLogModeNormal,
+            QStringLiteral("Event-Name %1 Typ: 1604 DelayTime: 200 HopeCounter: 2 wird verzoegert").arg(read.name())),
+        1);
     pThread->setDrehDrueckConfigured(true);
     QLuEvent process(QLuEvent::EV_ED_PROCESS_EVENTS);
     QCoreApplication::sendEvent(pThread, &process);
-    QTRY_COMPARE(LogCapture::count(mark, enLogItemDelayEvents, enLogModeVerbose, "Keine zu verzoegernden Events vorhanden"), 1);
+    QTRY_COMPARE(
+        LogCapture::count(mark, enLogItemDelayEvents, enLogModeVerbose, "Keine zu verzoegernden Events vorhanden"), 1);
     QCoreApplication::sendPostedEvents();
     QVERIFY(parent.got.isEmpty());
     delete pThread;

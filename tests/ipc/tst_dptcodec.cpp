@@ -186,8 +186,7 @@ void DptCodecTest::encodeKnxTime_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("Wednesday 13:45:30") << QDateTime(QDate(2024, 2, 28), QTime(13, 45, 30))
                                         << QByteArray("\x6D\x2D\x1E");
-    QTest::newRow("Sunday 23:59:59") << QDateTime(QDate(2024, 3, 3), QTime(23, 59, 59))
-                                     << QByteArray("\xF7\x3B\x3B");
+    QTest::newRow("Sunday 23:59:59") << QDateTime(QDate(2024, 3, 3), QTime(23, 59, 59)) << QByteArray("\xF7\x3B\x3B");
     QTest::newRow("Monday midnight") << QDateTime(QDate(2024, 3, 4), QTime(0, 0, 0)) << QByteArray("\x20\x00\x00", 3);
 }
 

@@ -2,12 +2,12 @@
 #include <QTest>
 #include <memory>
 
+#include "ipc/LuDPTAutoConfirm.h"
+#include "ipc/LuDPTRelDimm.h"
 #include "support/DptTestModel.h"
 #include "support/FakeAppServices.h"
 #include "support/FakeControllayer.h"
 #include "support/LogCapture.h"
-#include "ipc/LuDPTAutoConfirm.h"
-#include "ipc/LuDPTRelDimm.h"
 
 namespace {
 const EMIB::DPTOperationFlags Transmit = EMIB::eDptOpFlagTransmit;

@@ -1,9 +1,9 @@
 #include <QTest>
 
+#include "ipc/LuDPT.h"
 #include "support/DptTestModel.h"
 #include "support/LogCapture.h"
 #include "util/LuClock.h"
-#include "ipc/LuDPT.h"
 
 Q_DECLARE_METATYPE(DPTTyp_t)
 
@@ -92,10 +92,10 @@ void DptReceiveTest::decode_data()
         << eDPT_Time << bytes({0x6D, 0x2D, 0x1E}) << true << QVariant(today(QTime(13, 45, 30))) << 0;
     QTest::newRow("time hour 24") << eDPT_Time << bytes({0x18, 0, 0}) << false << QVariant() << 0;
     QTest::newRow("time of 4 bytes") << eDPT_Time << bytes({0x0D, 0x2D, 0x1E, 0}) << false << QVariant() << 0;
-    QTest::newRow("date 2024-02-29") << eDPT_Date << bytes({0x1D, 0x02, 0x18}) << true
-                                     << QVariant(QDate(2024, 2, 29)) << 0;
-    QTest::newRow("date 1999-12-31") << eDPT_Date << bytes({0x1F, 0x0C, 0x63}) << true
-                                     << QVariant(QDate(1999, 12, 31)) << 0;
+    QTest::newRow("date 2024-02-29") << eDPT_Date << bytes({0x1D, 0x02, 0x18}) << true << QVariant(QDate(2024, 2, 29))
+                                     << 0;
+    QTest::newRow("date 1999-12-31") << eDPT_Date << bytes({0x1F, 0x0C, 0x63}) << true << QVariant(QDate(1999, 12, 31))
+                                     << 0;
     QTest::newRow("date 1999-02-29") << eDPT_Date << bytes({0x1D, 0x02, 0x63}) << false << QVariant() << 0;
     QTest::newRow("date year 100") << eDPT_Date << bytes({0x01, 0x01, 0x64}) << false << QVariant() << 0;
     QTest::newRow("datetime") << eDPT_DateTime << bytes({0x7C, 0x02, 0x1D, 0x0D, 0x2D, 0x1E, 0x24, 0x00}) << true
@@ -103,10 +103,10 @@ void DptReceiveTest::decode_data()
     QTest::newRow("datetime of 9 bytes reads 8")
         << eDPT_DateTime << bytes({0x7C, 0x02, 0x1D, 0x0D, 0x2D, 0x1E, 0x24, 0x00, 0xAA}) << true
         << QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 45, 30))) << 0;
-    QTest::newRow("datetime of 7 bytes") << eDPT_DateTime << bytes({0x7C, 0x02, 0x1D, 0x0D, 0x2D, 0x1E, 0x24})
-                                         << false << QVariant() << 0;
-    QTest::newRow("datetime fault") << eDPT_DateTime << bytes({0x7C, 0x02, 0x1D, 0x0D, 0x2D, 0x1E, 0x80, 0x00})
-                                    << false << QVariant() << 0;
+    QTest::newRow("datetime of 7 bytes") << eDPT_DateTime << bytes({0x7C, 0x02, 0x1D, 0x0D, 0x2D, 0x1E, 0x24}) << false
+                                         << QVariant() << 0;
+    QTest::newRow("datetime fault") << eDPT_DateTime << bytes({0x7C, 0x02, 0x1D, 0x0D, 0x2D, 0x1E, 0x80, 0x00}) << false
+                                    << QVariant() << 0;
     QTest::newRow("datetime no time") << eDPT_DateTime << bytes({0x7C, 0x02, 0x1D, 0x0D, 0x2D, 0x1E, 0x02, 0x00})
                                       << true << QVariant(QDateTime(QDate(2024, 2, 29), FixedNow.time())) << 2;
     QTest::newRow("datetime 24:30:00") << eDPT_DateTime << bytes({0x7C, 0x02, 0x1D, 0x18, 0x1E, 0x00, 0x00, 0x00})
@@ -121,8 +121,8 @@ void DptReceiveTest::decode_data()
         << QVariant(QDateTime(QDate(2024, 6, 15), QTime(13, 45, 30))) << 0;
     QTest::newRow("datetime no year") << eDPT_DateTime << bytes({0x7C, 0x03, 0x01, 0x0D, 0x2D, 0x1E, 0x10, 0x00})
                                       << true << QVariant(QDateTime(QDate(2025, 3, 1), QTime(13, 45, 30))) << 0;
-    QTest::newRow("relative dimming type has no decoder") << eDPT_Control_Dimming << bytes({0x09}) << false
-                                                          << QVariant() << 0;
+    QTest::newRow("relative dimming type has no decoder")
+        << eDPT_Control_Dimming << bytes({0x09}) << false << QVariant() << 0;
 }
 
 void DptReceiveTest::decode()
@@ -166,10 +166,10 @@ void DptReceiveTest::refusedBytesAreLogged_data()
                          << QStringLiteral("Error: NaN beim Setzen des Datenpunktes Obj Index 2. Empfangener Wert ist "
                                            "kein gueltiger IEEE 754 float Wert.")
                          << int(enLogModeError);
-    QTest::newRow("unknown type") << eDPT_Control_Dimming << bytes({0x09})
-                                  << QStringLiteral("Fehler beim Setzen des Datenpunktes %1. Unbekannter Datentyp 29")
-                                         .arg(dpt)
-                                  << int(enLogModeError);
+    QTest::newRow("unknown type")
+        << eDPT_Control_Dimming << bytes({0x09})
+        << QStringLiteral("Fehler beim Setzen des Datenpunktes %1. Unbekannter Datentyp 29").arg(dpt)
+        << int(enLogModeError);
     QTest::newRow("time") << eDPT_Time << bytes({0x18, 0x05, 0x07})
                           << QStringLiteral("getTimeFromArray: wrong time: 24:05:07 (hh:mm:ss, Dpt: %1)").arg(dpt)
                           << int(enLogModeError);
@@ -181,18 +181,18 @@ void DptReceiveTest::refusedBytesAreLogged_data()
     QTest::newRow("date") << eDPT_Date << bytes({0x1D, 0x02, 0x63})
                           << QStringLiteral("getDateFromArray: wrong date: 1999.02.29 (yyyy.mm.dd, Dpt: %1)").arg(dpt)
                           << int(enLogModeError);
-    QTest::newRow("date year") << eDPT_Date << bytes({0x01, 0x01, 0x64})
-                               << QStringLiteral("getDateFromArray: wrong date: year is 100 but max is 99 (Dpt: %1)")
-                                      .arg(dpt)
-                               << int(enLogModeError);
+    QTest::newRow("date year")
+        << eDPT_Date << bytes({0x01, 0x01, 0x64})
+        << QStringLiteral("getDateFromArray: wrong date: year is 100 but max is 99 (Dpt: %1)").arg(dpt)
+        << int(enLogModeError);
     QTest::newRow("datetime fault") << eDPT_DateTime << bytes({0x7C, 2, 0x1D, 0x0D, 0x2D, 0x1E, 0x80, 0})
                                     << QStringLiteral("getDateTimeFromArray: Fault-Bit im EMIB-DPT-DateTime-Telegramm "
                                                       "gesetzt")
                                     << int(enLogModeWarning);
-    QTest::newRow("datetime 24:30") << eDPT_DateTime << bytes({0x7C, 2, 0x1D, 0x18, 0x1E, 0, 0, 0})
-                                    << QStringLiteral("getDateTimeFromArray: wrong time (hh:mm:ss): 24:30:00 (Dpt: %1)")
-                                           .arg(dpt)
-                                    << int(enLogModeError);
+    QTest::newRow("datetime 24:30")
+        << eDPT_DateTime << bytes({0x7C, 2, 0x1D, 0x18, 0x1E, 0, 0, 0})
+        << QStringLiteral("getDateTimeFromArray: wrong time (hh:mm:ss): 24:30:00 (Dpt: %1)").arg(dpt)
+        << int(enLogModeError);
     QTest::newRow("datetime no year on 29 Feb")
         << eDPT_DateTime << bytes({0x7C, 2, 0x1D, 0x0D, 0x2D, 0x1E, 0x10, 0})
         << QStringLiteral("getDateTimeFromArray: wrong date/time: 2025.02.29 13:45:30 (yyyy.mm.dd hh:mm:ss, Dpt: %1)")

@@ -3,10 +3,10 @@
 
 #include <limits>
 
-#include "support/DptTestModel.h"
-#include "support/LogCapture.h"
 #include "ipc/LuDPT.h"
 #include "ipc/LuDPTCodec.h"
+#include "support/DptTestModel.h"
+#include "support/LogCapture.h"
 
 Q_DECLARE_METATYPE(DPTTyp_t)
 

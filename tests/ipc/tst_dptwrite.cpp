@@ -2,11 +2,11 @@
 #include <QTest>
 #include <memory>
 
+#include "ipc/LuDPT.h"
 #include "support/DptTestModel.h"
 #include "support/FakeAppServices.h"
 #include "support/FakeControllayer.h"
 #include "support/LogCapture.h"
-#include "ipc/LuDPT.h"
 
 namespace {
 const EMIB::DPTOperationFlags Transmit = EMIB::eDptOpFlagTransmit;

@@ -3,11 +3,11 @@
 #include <QTimer>
 #include <memory>
 
+#include "ipc/LuEMIBEventAssistent.h"
+#include "ipc/LuGuiEvents.h"
 #include "support/FakeAppServices.h"
 #include "support/LogCapture.h"
 #include "util/LuClock.h"
-#include "ipc/LuEMIBEventAssistent.h"
-#include "ipc/LuGuiEvents.h"
 
 namespace {
 // Generous bounds: the durations come from the moved program clock, plus whatever
@@ -70,7 +70,7 @@ void EmibAssistTest::init()
             duration = p->u32GetDuration();
         if (auto p = dynamic_cast<QLuGuiOperationReleaseKnobEvent*>(pEvent))
             duration = p->u32GetDuration();
-        m_output.append({ int(pEvent->type()), duration });
+        m_output.append({int(pEvent->type()), duration});
         delete pEvent;
     });
 }
@@ -116,7 +116,7 @@ void EmibAssistTest::clicksBeforeInitProduceNothing()
     QVERIFY(!watchdog(0)->isActive());
     send(QLuEvent::EV_I2CEA_INIT);
     send(QLuEvent::EV_I2CEA_MENUE_CLICK);
-    QCOMPARE(types(), QList<int>{ QLuEvent::EV_GuiOperationPressMenu });
+    QCOMPARE(types(), QList<int>{QLuEvent::EV_GuiOperationPressMenu});
 }
 
 void EmibAssistTest::shortMenuPress()
@@ -128,7 +128,7 @@ void EmibAssistTest::shortMenuPress()
     QCOMPARE(m_pAssistent->u32GetKeyTimeout(), 1000u);
     advance(300);
     send(QLuEvent::EV_I2CEA_MENUE_RELEASE);
-    QCOMPARE(types(), (QList<int>{ QLuEvent::EV_GuiOperationPressMenu, QLuEvent::EV_GuiOperationReleaseMenu }));
+    QCOMPARE(types(), (QList<int>{QLuEvent::EV_GuiOperationPressMenu, QLuEvent::EV_GuiOperationReleaseMenu}));
     QVERIFY(m_output.at(1).duration >= 300 && m_output.at(1).duration < 300 + s_u32Slack);
     QVERIFY(!watchdog(0)->isActive());
 }
@@ -143,7 +143,7 @@ void EmibAssistTest::repeatedClicksKeepThePressOpen()
         QVERIFY(watchdog(0)->isActive());
     }
     send(QLuEvent::EV_I2CEA_MENUE_RELEASE);
-    QCOMPARE(types(), (QList<int>{ QLuEvent::EV_GuiOperationPressMenu, QLuEvent::EV_GuiOperationReleaseMenu }));
+    QCOMPARE(types(), (QList<int>{QLuEvent::EV_GuiOperationPressMenu, QLuEvent::EV_GuiOperationReleaseMenu}));
     QVERIFY(m_output.at(1).duration >= 3000 && m_output.at(1).duration < 3000 + s_u32Slack);
 }
 
@@ -155,7 +155,7 @@ void EmibAssistTest::silentKeyIsReleasedByTheWatchdog()
     QVERIFY(!watchdog(0)->isActive());
     advance(1000);
     fireWatchdog(1);
-    QCOMPARE(types(), (QList<int>{ QLuEvent::EV_GuiOperationPressKnob, QLuEvent::EV_GuiOperationReleaseKnob }));
+    QCOMPARE(types(), (QList<int>{QLuEvent::EV_GuiOperationPressKnob, QLuEvent::EV_GuiOperationReleaseKnob}));
     QVERIFY(m_output.at(1).duration >= 1000 && m_output.at(1).duration < 1000 + s_u32Slack);
     QVERIFY(!watchdog(1)->isActive());
     send(QLuEvent::EV_I2CEA_DREHDRUECK_RELEASE);
@@ -178,8 +178,9 @@ void EmibAssistTest::knobWhileMenuIsHeld()
     send(QLuEvent::EV_I2CEA_DREHDRUECK_CLICK);
     advance(200);
     send(QLuEvent::EV_I2CEA_DREHDRUECK_RELEASE);
-    QCOMPARE(types(), (QList<int>{ QLuEvent::EV_GuiOperationPressMenu, QLuEvent::EV_GuiOperationPressKnob,
-                                   QLuEvent::EV_GuiOperationReleaseKnob }));
+    QCOMPARE(types(),
+             (QList<int>{QLuEvent::EV_GuiOperationPressMenu, QLuEvent::EV_GuiOperationPressKnob,
+                         QLuEvent::EV_GuiOperationReleaseKnob}));
     QVERIFY(watchdog(0)->isActive());
     advance(100);
     send(QLuEvent::EV_I2CEA_MENUE_RELEASE);
@@ -193,8 +194,9 @@ void EmibAssistTest::clickAfterTimeoutStartsNewPress()
     send(QLuEvent::EV_I2CEA_MENUE_CLICK);
     fireWatchdog(0);
     send(QLuEvent::EV_I2CEA_MENUE_CLICK);
-    QCOMPARE(types(), (QList<int>{ QLuEvent::EV_GuiOperationPressMenu, QLuEvent::EV_GuiOperationReleaseMenu,
-                                   QLuEvent::EV_GuiOperationPressMenu }));
+    QCOMPARE(types(),
+             (QList<int>{QLuEvent::EV_GuiOperationPressMenu, QLuEvent::EV_GuiOperationReleaseMenu,
+                         QLuEvent::EV_GuiOperationPressMenu}));
     QVERIFY(watchdog(0)->isActive());
 }
 
@@ -209,9 +211,9 @@ void EmibAssistTest::secondInitConnectsNothingMore()
     m_pServices->m_pEventAssistent = &sink;
     QMetaObject::invokeMethod(watchdog(0), "timeout");
     QCoreApplication::sendPostedEvents(&sink);
-    QCOMPARE(sink.types, QList<int>{ QLuEvent::EV_I2CEA_MENUE_TIMEOUT });
+    QCOMPARE(sink.types, QList<int>{QLuEvent::EV_I2CEA_MENUE_TIMEOUT});
     QCoreApplication::sendPostedEvents(m_pAssistent.get());
-    QCOMPARE(types(), (QList<int>{ QLuEvent::EV_GuiOperationPressMenu, QLuEvent::EV_GuiOperationReleaseMenu }));
+    QCOMPARE(types(), (QList<int>{QLuEvent::EV_GuiOperationPressMenu, QLuEvent::EV_GuiOperationReleaseMenu}));
 }
 
 void EmibAssistTest::foreignEventIsRefused()

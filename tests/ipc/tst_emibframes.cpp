@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 
-#include "support/LogCapture.h"
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuEMIBEncoder.h"
 #include "ipc/LuEMIBFrameInterpreter.h"
@@ -11,6 +10,7 @@
 #include "ipc/LuGuiEvents.h"
 #include "ipc/LuLinkEvents.h"
 #include "ipc/LuMngEvents.h"
+#include "support/LogCapture.h"
 
 Q_DECLARE_METATYPE(std::function<bool(const QLuEMIBEncoder&, QByteArray&)>)
 
@@ -79,15 +79,27 @@ QString describe(const QLuEvent* pEvent)
             .arg(p->u32GetDeviceType(), 8, 16, QLatin1Char('0'))
             .arg(p->u16GetVersion(), 4, 16, QLatin1Char('0'));
     if (auto p = dynamic_cast<const QLuMngDataSystemClearEvent*>(pEvent))
-        return QStringLiteral("%1 a=%2 arg=%3").arg(type).arg(p->u8GetAddress(), 2, 16, QLatin1Char('0')).arg(p->u8GetClearArg());
+        return QStringLiteral("%1 a=%2 arg=%3")
+            .arg(type)
+            .arg(p->u8GetAddress(), 2, 16, QLatin1Char('0'))
+            .arg(p->u8GetClearArg());
     if (auto p = dynamic_cast<const QLuMngDataSystemPingEvent*>(pEvent))
-        return QStringLiteral("%1 a=%2 info=%3").arg(type).arg(p->u8GetAddress(), 2, 16, QLatin1Char('0')).arg(p->u16GetPingValue());
+        return QStringLiteral("%1 a=%2 info=%3")
+            .arg(type)
+            .arg(p->u8GetAddress(), 2, 16, QLatin1Char('0'))
+            .arg(p->u16GetPingValue());
     if (auto p = dynamic_cast<const QLuMngDataSystemRunEvent*>(pEvent))
-        return QStringLiteral("%1 a=%2 fc=%3").arg(type).arg(p->u8GetAddress(), 2, 16, QLatin1Char('0')).arg(p->getFrameCounter());
+        return QStringLiteral("%1 a=%2 fc=%3")
+            .arg(type)
+            .arg(p->u8GetAddress(), 2, 16, QLatin1Char('0'))
+            .arg(p->getFrameCounter());
     if (auto p = dynamic_cast<const QLuMngDataSystemEvent*>(pEvent))
         return QStringLiteral("%1 a=%2").arg(type).arg(p->u8GetAddress(), 2, 16, QLatin1Char('0'));
     if (auto p = dynamic_cast<const QLuKNXEvent*>(pEvent))
-        return QStringLiteral("%1 a=%2 n=%3").arg(type).arg(p->u8GetAddress(), 2, 16, QLatin1Char('0')).arg(p->getFrame().size());
+        return QStringLiteral("%1 a=%2 n=%3")
+            .arg(type)
+            .arg(p->u8GetAddress(), 2, 16, QLatin1Char('0'))
+            .arg(p->getFrame().size());
     if (auto p = dynamic_cast<const QGUIDataPointEvent*>(pEvent))
         return QStringLiteral("%1 ch=%2 idx=%3 s=%4 v=%5")
             .arg(type)
@@ -120,13 +132,7 @@ struct Collector
     std::vector<std::unique_ptr<QLuEvent>> events;
 };
 
-enum enKnown_t
-{
-    enKnownNone = 0,
-    enKnownBAU = 1,
-    enKnownKnob = 2,
-    enKnownBoth = 3
-};
+enum enKnown_t { enKnownNone = 0, enKnownBAU = 1, enKnownKnob = 2, enKnownBoth = 3 };
 }
 
 class EmibFramesTest : public QObject
@@ -196,77 +202,61 @@ void EmibFramesTest::builtFrames_data()
     const EMIB::EMIBServicePrimitives read(EMIB::EMIB_PRIMITIVE_READ | EMIB::EMIB_PRIMITIVE_WRITE);
     const EMIB::EMIBServicePrimitives readConfirmed = read | EMIB::EMIB_PRIMITIVE_CONFIRMED;
 
-    QTest::newRow("ping")
-        << Builder_t([](const QLuEMIBEncoder& e, QByteArray& f) {
-               return e.createDataSystemPingFrame(QLuI2CDataSystemPingEvent(0, 0), f);
-           })
-        << hex("00 B3 F0 00 03 30 00 00 04 0A") << QStringLiteral(" Erstellter EMIB-Frame (Ping): %1");
-    QTest::newRow("ping with info")
-        << Builder_t([](const QLuEMIBEncoder& e, QByteArray& f) {
-               return e.createDataSystemPingFrame(QLuI2CDataSystemPingEvent(0x21, 0x1234), f);
-           })
-        << withCrc(hex("20 B3 F0 00 03 30 12 34")) << QStringLiteral(" Erstellter EMIB-Frame (Ping): %1");
-    QTest::newRow("clear")
-        << Builder_t([](const QLuEMIBEncoder& e, QByteArray& f) {
-               return e.createDataSystemClearFrame(QLuI2CDataSystemClearEvent(0, 0), f);
-           })
-        << hex("00 B3 F0 00 02 20 00 7A EE") << QStringLiteral(" Erstellter EMIB-Frame (Clear): %1");
-    QTest::newRow("hello, destination bit 0 cleared")
-        << Builder_t([](const QLuEMIBEncoder& e, QByteArray& f) {
-               return e.createDataSystemHelloFrame(QLuI2CDataSystemHelloEvent(0x21, 0x61200001, 0x0102, hex("AA BB")), f);
-           })
-        << withCrc(hex("20 B3 F0 00 09 10 61 20 00 01 01 02 AA BB"))
-        << QStringLiteral(" Erstellter EMIB-Frame (Hello): %1");
-    QTest::newRow("read request")
-        << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
-               return e.createDataIOFrame(0x20, read, QI2CDPT_ReadRequest(3, 7, {}), f);
-           })
-        << withCrc(hex("20 B3 F5 00 03 11 03 07")) << QStringLiteral(" Erstellter EMIB-Frame (read request): %1");
-    QTest::newRow("confirmed read request")
-        << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
-               return e.createDataIOFrame(0x20, readConfirmed, QI2CDPT_ReadRequest(3, 7, {}), f);
-           })
-        << withCrc(hex("20 B3 F5 00 03 31 03 07")) << QStringLiteral(" Erstellter EMIB-Frame (read request): %1");
-    QTest::newRow("write of two bytes")
-        << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
-               return e.createDataIOFrame(0x20, write,
-                                          QI2CDPT_WriteResponse(0x1234, eDPT_u16_t, 5, 2, QLuEvent::EV_I2C_SERVICE_WRITE, {}), f);
-           })
-        << withCrc(hex("20 B3 F5 00 05 10 05 02 12 34")) << QStringLiteral("DPT-EMIB-Frame (write): %1");
-    QTest::newRow("response, primitive as given")
-        << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
-               return e.createDataIOFrame(0x20, none,
-                                          QI2CDPT_WriteResponse(7, eDPT_u8_t, 5, 3, QLuEvent::EV_I2C_SERVICE_RESPONSE, {}), f);
-           })
-        << withCrc(hex("20 B3 F5 00 04 00 05 03 07")) << QStringLiteral("DPT-EMIB-Frame (response): %1");
-    QTest::newRow("buzzer, low byte")
-        << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
-               return e.createDataIOFrame(s_ucKnob, none, QLuI2CSetBuzzerDrehDrueckEvent(0x1234, 0, 5), f);
-           })
-        << withCrc(hex("BE B3 F5 00 04 00 00 05 34")) << QStringLiteral(" Erstellter EMIB-Frame: %1");
-    QTest::newRow("colour")
-        << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
-               return e.createDataIOFrame(s_ucKnob, none, QLuI2CSetColorDrehDrueckEvent(3, 0, 1), f);
-           })
-        << hex("BE B3 F5 00 04 00 00 01 03 43 8B") << QStringLiteral("Erstellter EMIB-Frame (Dreh-Drueck Color): %1");
-    QTest::newRow("knob configuration")
-        << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
-               return e.createDataIOFrame(s_ucKnob, none, QLuI2CConfigDrehDrueckEvent(0, 0, 130, 1), f);
-           })
-        << withCrc(hex("BE B3 F5 00 06 00 00 00 00 82 01"))
-        << QStringLiteral(" Erstellter EMIB-Frame (Dreh-Drueck Config): %1");
-    QTest::newRow("knx, destination bit 0 cleared")
-        << Builder_t([](const QLuEMIBEncoder& e, QByteArray& f) {
-               e.createDataKNXFrame(QLuKNXEvent(0x21, hex("29 00 BC E0")), f);
-               return true;
-           })
-        << withCrc(hex("20 B3 F4 00 04 29 00 BC E0")) << QStringLiteral(" Erstellter EMIB-Frame (KNX data): %1");
-    QTest::newRow("debug text to broadcast")
-        << Builder_t([](const QLuEMIBEncoder& e, QByteArray& f) {
-               e.createDataDebugFrame("hi", f);
-               return true;
-           })
-        << withCrc(hex("00 B3 F6 00 02 68 69")) << QString();
+    QTest::newRow("ping") << Builder_t([](const QLuEMIBEncoder& e, QByteArray& f) {
+        return e.createDataSystemPingFrame(QLuI2CDataSystemPingEvent(0, 0), f);
+    }) << hex("00 B3 F0 00 03 30 00 00 04 0A")
+                          << QStringLiteral(" Erstellter EMIB-Frame (Ping): %1");
+    QTest::newRow("ping with info") << Builder_t([](const QLuEMIBEncoder& e, QByteArray& f) {
+        return e.createDataSystemPingFrame(QLuI2CDataSystemPingEvent(0x21, 0x1234), f);
+    }) << withCrc(hex("20 B3 F0 00 03 30 12 34"))
+                                    << QStringLiteral(" Erstellter EMIB-Frame (Ping): %1");
+    QTest::newRow("clear") << Builder_t([](const QLuEMIBEncoder& e, QByteArray& f) {
+        return e.createDataSystemClearFrame(QLuI2CDataSystemClearEvent(0, 0), f);
+    }) << hex("00 B3 F0 00 02 20 00 7A EE")
+                           << QStringLiteral(" Erstellter EMIB-Frame (Clear): %1");
+    QTest::newRow("hello, destination bit 0 cleared") << Builder_t([](const QLuEMIBEncoder& e, QByteArray& f) {
+        return e.createDataSystemHelloFrame(QLuI2CDataSystemHelloEvent(0x21, 0x61200001, 0x0102, hex("AA BB")), f);
+    }) << withCrc(hex("20 B3 F0 00 09 10 61 20 00 01 01 02 AA BB"))
+                                                      << QStringLiteral(" Erstellter EMIB-Frame (Hello): %1");
+    QTest::newRow("read request") << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
+        return e.createDataIOFrame(0x20, read, QI2CDPT_ReadRequest(3, 7, {}), f);
+    }) << withCrc(hex("20 B3 F5 00 03 11 03 07"))
+                                  << QStringLiteral(" Erstellter EMIB-Frame (read request): %1");
+    QTest::newRow("confirmed read request") << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
+        return e.createDataIOFrame(0x20, readConfirmed, QI2CDPT_ReadRequest(3, 7, {}), f);
+    }) << withCrc(hex("20 B3 F5 00 03 31 03 07"))
+                                            << QStringLiteral(" Erstellter EMIB-Frame (read request): %1");
+    QTest::newRow("write of two bytes") << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
+        return e.createDataIOFrame(
+            0x20, write, QI2CDPT_WriteResponse(0x1234, eDPT_u16_t, 5, 2, QLuEvent::EV_I2C_SERVICE_WRITE, {}), f);
+    }) << withCrc(hex("20 B3 F5 00 05 10 05 02 12 34"))
+                                        << QStringLiteral("DPT-EMIB-Frame (write): %1");
+    QTest::newRow("response, primitive as given") << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
+        return e.createDataIOFrame(0x20, none,
+                                   QI2CDPT_WriteResponse(7, eDPT_u8_t, 5, 3, QLuEvent::EV_I2C_SERVICE_RESPONSE, {}), f);
+    }) << withCrc(hex("20 B3 F5 00 04 00 05 03 07"))
+                                                  << QStringLiteral("DPT-EMIB-Frame (response): %1");
+    QTest::newRow("buzzer, low byte") << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
+        return e.createDataIOFrame(s_ucKnob, none, QLuI2CSetBuzzerDrehDrueckEvent(0x1234, 0, 5), f);
+    }) << withCrc(hex("BE B3 F5 00 04 00 00 05 34"))
+                                      << QStringLiteral(" Erstellter EMIB-Frame: %1");
+    QTest::newRow("colour") << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
+        return e.createDataIOFrame(s_ucKnob, none, QLuI2CSetColorDrehDrueckEvent(3, 0, 1), f);
+    }) << hex("BE B3 F5 00 04 00 00 01 03 43 8B")
+                            << QStringLiteral("Erstellter EMIB-Frame (Dreh-Drueck Color): %1");
+    QTest::newRow("knob configuration") << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
+        return e.createDataIOFrame(s_ucKnob, none, QLuI2CConfigDrehDrueckEvent(0, 0, 130, 1), f);
+    }) << withCrc(hex("BE B3 F5 00 06 00 00 00 00 82 01"))
+                                        << QStringLiteral(" Erstellter EMIB-Frame (Dreh-Drueck Config): %1");
+    QTest::newRow("knx, destination bit 0 cleared") << Builder_t([](const QLuEMIBEncoder& e, QByteArray& f) {
+        e.createDataKNXFrame(QLuKNXEvent(0x21, hex("29 00 BC E0")), f);
+        return true;
+    }) << withCrc(hex("20 B3 F4 00 04 29 00 BC E0")) << QStringLiteral(" Erstellter EMIB-Frame (KNX data): %1");
+    QTest::newRow("debug text to broadcast") << Builder_t([](const QLuEMIBEncoder& e, QByteArray& f) {
+        e.createDataDebugFrame("hi", f);
+        return true;
+    }) << withCrc(hex("00 B3 F6 00 02 68 69"))
+                                             << QString();
 }
 
 void EmibFramesTest::builtFrames()
@@ -297,7 +287,8 @@ void EmibFramesTest::dataIOBroadcastIsRefused_data()
         return e.createDataIOFrame(0, write, QI2CDPT_ReadRequest(3, 7, {}), f);
     });
     QTest::newRow("write") << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
-        return e.createDataIOFrame(0, write, QI2CDPT_WriteResponse(1, eDPT_u8_t, 5, 2, QLuEvent::EV_I2C_SERVICE_WRITE, {}), f);
+        return e.createDataIOFrame(0, write,
+                                   QI2CDPT_WriteResponse(1, eDPT_u8_t, 5, 2, QLuEvent::EV_I2C_SERVICE_WRITE, {}), f);
     });
     QTest::newRow("buzzer") << Builder_t([=](const QLuEMIBEncoder& e, QByteArray& f) {
         return e.createDataIOFrame(0, write, QLuI2CSetBuzzerDrehDrueckEvent(1, 0, 5), f);
@@ -318,7 +309,9 @@ void EmibFramesTest::dataIOBroadcastIsRefused()
     const qint64 mark = LogCapture::mark();
     QVERIFY(!build(encoder, out));
     QVERIFY(out.isEmpty());
-    QCOMPARE(LogCapture::count(mark, enLogItemCom, enLogModeWarning, QStringLiteral("Broadcast DataIO wird nicht unterstuetzt")), 1);
+    QCOMPARE(LogCapture::count(mark, enLogItemCom, enLogModeWarning,
+                               QStringLiteral("Broadcast DataIO wird nicht unterstuetzt")),
+             1);
 }
 
 void EmibFramesTest::writeBuilderRefusesOtherEventTypes()
@@ -359,8 +352,8 @@ void EmibFramesTest::checker_data()
     QTest::newRow("six bytes") << hex("B2 21 F0 00 00 00")
                                << QStringLiteral("ERROR: Rx wrong I2C message (to short to be valid) %1");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("ERROR: Rx wrong I2C message (to short to be valid) %1");
-    QTest::newRow("beyond the largest length") << QByteArray(0x10007, '\0')
-                                               << QStringLiteral("ERROR: Rx wrong I2C message (to long to be valid) %1");
+    QTest::newRow("beyond the largest length")
+        << QByteArray(0x10007, '\0') << QStringLiteral("ERROR: Rx wrong I2C message (to long to be valid) %1");
     QTest::newRow("length says 4, frame has 12 bytes")
         << longer << QStringLiteral("ERROR: Rx wrong I2C message (length check failed) %1");
     QTest::newRow("frame shorter than its length")
@@ -404,7 +397,9 @@ void EmibFramesTest::pinNeverInDumps()
     QVERIFY(!QLuEMIBFramePruefer::boCheckFrame(broken));
     interpreter.slotEmpfange(broadcast);
     interpreter.slotEmpfange(pinFrame);
-    QCOMPARE(collector.descriptions(), QStringList{ QStringLiteral("1706 ch=7 idx=0 s=00 v=c0041234" "01") });
+    QCOMPARE(collector.descriptions(),
+             QStringList{QStringLiteral("1706 ch=7 idx=0 s=00 v=c0041234"
+                                        "01")});
 
     int dumps = 0;
     for (const QLuBasicLogger& record : LogCapture::since(mark)) {
@@ -429,50 +424,51 @@ void EmibFramesTest::interpreter_data()
     const QString none;
 
     // Data system, from any sender.
-    QTest::newRow("restart") << frame(0xB2, s_iBAUSrc, ds, hex("00")) << int(enKnownNone)
-                             << QStringList{ "1503 a=20" } << "7 4 schicke QLuMngDataSystemRestartEvent";
+    QTest::newRow("restart") << frame(0xB2, s_iBAUSrc, ds, hex("00")) << int(enKnownNone) << QStringList{"1503 a=20"}
+                             << "7 4 schicke QLuMngDataSystemRestartEvent";
     QTest::newRow("hello of 14 bytes")
         << frame(0xB2, s_iBAUSrc, ds, hex("10 61 20 00 01 01 02")) << int(enKnownNone)
-        << QStringList{ "1502 a=20 t=61200001 v=0102" }
+        << QStringList{"1502 a=20 t=61200001 v=0102"}
         << "12 4 QLuMngDataSystemHelloEvent fuer: 0xb2 von: 0x20 Devicetyp: 0x61200001, Version: 0x0102 ";
     QTest::newRow("hello of 13 bytes") << frame(0xB2, s_iBAUSrc, ds, hex("10 61 20 00 01 01")) << int(enKnownNone)
                                        << QStringList() << none;
-    QTest::newRow("hello of 71 bytes")
-        << frame(0xB2, s_iKnobSrc, ds, hex("10 63 43 00 00 00 01") + QByteArray(57, '\0')) << int(enKnownNone)
-        << QStringList{ "1502 a=be t=63430000 v=0001" } << none;
-    QTest::newRow("hello of 72 bytes")
-        << frame(0xB2, s_iKnobSrc, ds, hex("10 63 43 00 00 00 01") + QByteArray(58, '\0')) << int(enKnownNone)
-        << QStringList() << none;
+    QTest::newRow("hello of 71 bytes") << frame(0xB2, s_iKnobSrc, ds,
+                                                hex("10 63 43 00 00 00 01") + QByteArray(57, '\0'))
+                                       << int(enKnownNone) << QStringList{"1502 a=be t=63430000 v=0001"} << none;
+    QTest::newRow("hello of 72 bytes") << frame(0xB2, s_iKnobSrc, ds,
+                                                hex("10 63 43 00 00 00 01") + QByteArray(58, '\0'))
+                                       << int(enKnownNone) << QStringList() << none;
     QTest::newRow("clear of 8 bytes") << frame(0xB2, s_iBAUSrc, ds, hex("20")) << int(enKnownNone)
-                                      << QStringList{ "1504 a=20 arg=0" } << "12 4 schicke QLuMngDataSystemClearEvent";
+                                      << QStringList{"1504 a=20 arg=0"} << "12 4 schicke QLuMngDataSystemClearEvent";
     QTest::newRow("clear with argument") << frame(0xB2, s_iBAUSrc, ds, hex("20 05")) << int(enKnownNone)
-                                         << QStringList{ "1504 a=20 arg=5" } << none;
+                                         << QStringList{"1504 a=20 arg=5"} << none;
     QTest::newRow("ping of 8 bytes") << frame(0xB2, s_iBAUSrc, ds, hex("30")) << int(enKnownNone)
-                                     << QStringList{ "1501 a=20 info=0" } << none;
+                                     << QStringList{"1501 a=20 info=0"} << none;
     QTest::newRow("ping of 9 bytes") << frame(0xB2, s_iBAUSrc, ds, hex("30 01")) << int(enKnownNone)
-                                     << QStringList{ "1501 a=20 info=0" } << none;
+                                     << QStringList{"1501 a=20 info=0"} << none;
     QTest::newRow("ping with info") << frame(0xB3, s_iBAUSrc, ds, hex("30 01 02")) << int(enKnownNone)
-                                    << QStringList{ "1501 a=20 info=258" } << "12 4 Ping fuer: 0xb2 von: 0x20 mit Info: 258";
+                                    << QStringList{"1501 a=20 info=258"}
+                                    << "12 4 Ping fuer: 0xb2 von: 0x20 mit Info: 258";
     QTest::newRow("power recovery") << frame(0xB2, s_iBAUSrc, ds, hex("40 01")) << int(enKnownNone)
-                                    << QStringList{ "1507 a=20" } << none;
+                                    << QStringList{"1507 a=20"} << none;
     QTest::newRow("power save 0") << frame(0xB2, s_iBAUSrc, ds, hex("40 00")) << int(enKnownNone)
-                                  << QStringList{ "1508 a=20" } << none;
+                                  << QStringList{"1508 a=20"} << none;
     QTest::newRow("power save 2") << frame(0xB2, s_iBAUSrc, ds, hex("40 02")) << int(enKnownNone)
-                                  << QStringList{ "1508 a=20" } << none;
-    QTest::newRow("energy without state") << frame(0xB2, s_iBAUSrc, ds, hex("40")) << int(enKnownNone)
-                                          << QStringList() << none;
+                                  << QStringList{"1508 a=20"} << none;
+    QTest::newRow("energy without state")
+        << frame(0xB2, s_iBAUSrc, ds, hex("40")) << int(enKnownNone) << QStringList() << none;
     QTest::newRow("run with own entry") << frame(0x00, s_iBAUSrc, ds, hex("50 B4 00 05 B2 00 07")) << int(enKnownNone)
-                                        << QStringList{ "1505 a=20 fc=7" } << "12 4 Run mit FrameCounter 7";
-    QTest::newRow("run without own entry") << frame(0x00, s_iBAUSrc, ds, hex("50 B4 00 05")) << int(enKnownNone)
-                                           << QStringList{ "1505 a=20 fc=0" } << none;
-    QTest::newRow("run entry needs bit 0 as well") << frame(0x00, s_iBAUSrc, ds, hex("50 B3 00 05")) << int(enKnownNone)
-                                                   << QStringList{ "1505 a=20 fc=0" } << none;
+                                        << QStringList{"1505 a=20 fc=7"} << "12 4 Run mit FrameCounter 7";
+    QTest::newRow("run without own entry")
+        << frame(0x00, s_iBAUSrc, ds, hex("50 B4 00 05")) << int(enKnownNone) << QStringList{"1505 a=20 fc=0"} << none;
+    QTest::newRow("run entry needs bit 0 as well")
+        << frame(0x00, s_iBAUSrc, ds, hex("50 B3 00 05")) << int(enKnownNone) << QStringList{"1505 a=20 fc=0"} << none;
     QTest::newRow("run, CRC is no entry") << frame(0x00, s_iBAUSrc, ds, hex("50 B4 00 05 B2")) << int(enKnownNone)
-                                          << QStringList{ "1505 a=20 fc=0" } << none;
+                                          << QStringList{"1505 a=20 fc=0"} << none;
     QTest::newRow("run without entries") << frame(0x00, s_iBAUSrc, ds, hex("50")) << int(enKnownNone)
-                                         << QStringList{ "1505 a=20 fc=0" } << none;
-    QTest::newRow("unknown sub-service") << frame(0xB2, s_iBAUSrc, ds, hex("60")) << int(enKnownNone)
-                                         << QStringList() << "12 4 default";
+                                         << QStringList{"1505 a=20 fc=0"} << none;
+    QTest::newRow("unknown sub-service") << frame(0xB2, s_iBAUSrc, ds, hex("60")) << int(enKnownNone) << QStringList()
+                                         << "12 4 default";
 
     // Other services.
     QTest::newRow("data update") << frame(0xB2, s_iBAUSrc, 0xF2, hex("00")) << int(enKnownBoth) << QStringList()
@@ -482,24 +478,24 @@ void EmibFramesTest::interpreter_data()
     QTest::newRow("unknown service") << frame(0xB2, s_iBAUSrc, 0xF7, hex("00 01 02 03")) << int(enKnownBoth)
                                      << QStringList() << "12 5 unbekannt";
     QTest::newRow("knx keeps bit 0") << frame(0xB2, s_iBAUSrc, 0xF4, QByteArray(300, '\x29')) << int(enKnownNone)
-                                     << QStringList{ "1713 a=21 n=300" } << none;
+                                     << QStringList{"1713 a=21 n=300"} << none;
     QTest::newRow("too short") << hex("B2 21 F0 00") << int(enKnownBoth) << QStringList() << "12 1 Frame zu klein";
 
     // The knob module.
     QTest::newRow("menu click") << frame(0xB2, s_iKnobSrc, io, hex("00 00 04 01")) << int(enKnownKnob)
-                                << QStringList{ "1607" } << none;
+                                << QStringList{"1607"} << none;
     QTest::newRow("menu release") << frame(0xB2, s_iKnobSrc, io, hex("00 00 04 00")) << int(enKnownKnob)
-                                  << QStringList{ "1608" } << none;
+                                  << QStringList{"1608"} << none;
     QTest::newRow("knob click") << frame(0xB2, s_iKnobSrc, io, hex("00 00 02 05")) << int(enKnownKnob)
-                                << QStringList{ "1610" } << none;
+                                << QStringList{"1610"} << none;
     QTest::newRow("knob release") << frame(0xB2, s_iKnobSrc, io, hex("00 00 02 00")) << int(enKnownKnob)
-                                  << QStringList{ "1611" } << none;
+                                  << QStringList{"1611"} << none;
     QTest::newRow("repeated link bits") << frame(0xB2, s_iKnobSrc, 0x75, hex("00 00 04 01")) << int(enKnownKnob)
-                                        << QStringList{ "1607" } << none;
+                                        << QStringList{"1607"} << none;
     QTest::newRow("knob, other index") << frame(0xB2, s_iKnobSrc, io, hex("00 00 05 01")) << int(enKnownKnob)
                                        << QStringList() << none;
-    QTest::newRow("knob, primitive 0x10") << frame(0xB2, s_iKnobSrc, io, hex("10 00 04 01")) << int(enKnownKnob)
-                                          << QStringList() << none;
+    QTest::newRow("knob, primitive 0x10")
+        << frame(0xB2, s_iKnobSrc, io, hex("10 00 04 01")) << int(enKnownKnob) << QStringList() << none;
     QTest::newRow("knob, channel 1") << frame(0xB2, s_iKnobSrc, io, hex("00 01 04 01")) << int(enKnownKnob)
                                      << QStringList() << none;
     QTest::newRow("knob, length 5") << frame(0xB2, s_iKnobSrc, io, hex("00 00 04 01 00")) << int(enKnownKnob)
@@ -512,38 +508,37 @@ void EmibFramesTest::interpreter_data()
 
     // The bus access unit.
     QTest::newRow("value") << frame(0xB2, s_iBAUSrc, io, hex("00 02 01 01")) << int(enKnownBAU)
-                           << QStringList{ "1704 ch=2 idx=1 s=00 v=01" } << "7 5 schicke QGUIDataPointEvent";
+                           << QStringList{"1704 ch=2 idx=1 s=00 v=01"} << "7 5 schicke QGUIDataPointEvent";
     QTest::newRow("confirmation") << frame(0xB2, s_iBAUSrc, io, hex("14 02 01 01 02")) << int(enKnownBoth)
-                                  << QStringList{ "1704 ch=2 idx=1 s=14 v=0102" } << none;
+                                  << QStringList{"1704 ch=2 idx=1 s=14 v=0102"} << none;
     QTest::newRow("indication") << frame(0xB2, s_iBAUSrc, io, hex("18 02 01 01")) << int(enKnownBAU)
-                                << QStringList{ "1704 ch=2 idx=1 s=18 v=01" } << none;
+                                << QStringList{"1704 ch=2 idx=1 s=18 v=01"} << none;
     QTest::newRow("no value bytes") << frame(0xB2, s_iBAUSrc, io, hex("00 02 01")) << int(enKnownBAU)
-                                    << QStringList{ "1704 ch=2 idx=1 s=00 v=" } << none;
-    QTest::newRow("length 2") << frame(0xB2, s_iBAUSrc, io, hex("00 02")) << int(enKnownBAU) << QStringList()
-                              << none;
+                                    << QStringList{"1704 ch=2 idx=1 s=00 v="} << none;
+    QTest::newRow("length 2") << frame(0xB2, s_iBAUSrc, io, hex("00 02")) << int(enKnownBAU) << QStringList() << none;
     QTest::newRow("date and time") << frame(0xB2, s_iBAUSrc, io, hex("00 04 03 01 02 03 04 05 06 07 08"))
-                                   << int(enKnownBAU) << QStringList{ "1705 ch=4 idx=3 s=00 v=0102030405060708" }
+                                   << int(enKnownBAU) << QStringList{"1705 ch=4 idx=3 s=00 v=0102030405060708"}
                                    << "7 5 schicke QGUIDateTimeDataPointEvent";
     QTest::newRow("configuration record") << frame(0xB2, s_iBAUSrc, io, hex("00 09 00 C0 01 02")) << int(enKnownBAU)
-                                          << QStringList{ "1706 ch=9 idx=0 s=00 v=c00102" }
+                                          << QStringList{"1706 ch=9 idx=0 s=00 v=c00102"}
                                           << "12 4 schicke QGUIDataPointEvent EV_GUI_SERVICE_DATAIO_WRITE_CONFIG";
     QTest::newRow("configuration record to broadcast")
         << frame(0x00, s_iBAUSrc, io, hex("00 09 00 C0 01 02")) << int(enKnownBAU) << QStringList()
         << "12 2 Broadcast Config ist nicht zugelassen: 00 21 F5 00 06 00 09 00 C0 01 02 %CRC";
-    QTest::newRow("unknown primitive")
-        << frame(0xB2, s_iBAUSrc, io, hex("10 02 01 01")) << int(enKnownBAU) << QStringList()
-        << "12 1 Unbekannter Service-Typ Rx I2C Msg B2 21 F5 00 04 10 02 01 01 %CRC";
+    QTest::newRow("unknown primitive") << frame(0xB2, s_iBAUSrc, io, hex("10 02 01 01")) << int(enKnownBAU)
+                                       << QStringList()
+                                       << "12 1 Unbekannter Service-Typ Rx I2C Msg B2 21 F5 00 04 10 02 01 01 %CRC";
     QTest::newRow("bus access unit not known yet")
         << frame(0xB2, s_iBAUSrc, io, hex("00 02 01 01")) << int(enKnownKnob) << QStringList()
         << "12 2 WARN: Unbekannter Absender 0x20; Frame kann nicht ausgewertet werden und wird verworfen";
 
     // Frames no checker has seen (the length field larger than the frame).
-    QTest::newRow("unchecked: data io of 8 bytes") << withCrc(hex("B2 21 F5 00 04 00")) << int(enKnownBAU)
-                                                   << QStringList() << "12 1 Frame zu klein";
-    QTest::newRow("unchecked: knob frame cut short") << withCrc(hex("B2 BF F5 00 04 00 00")) << int(enKnownKnob)
-                                                     << QStringList() << "12 1 Frame zu klein";
-    QTest::newRow("unchecked: knx longer than the frame") << withCrc(hex("B2 21 F4 01 00 29 00")) << int(enKnownBAU)
-                                                          << QStringList() << "12 1 Frame zu klein";
+    QTest::newRow("unchecked: data io of 8 bytes")
+        << withCrc(hex("B2 21 F5 00 04 00")) << int(enKnownBAU) << QStringList() << "12 1 Frame zu klein";
+    QTest::newRow("unchecked: knob frame cut short")
+        << withCrc(hex("B2 BF F5 00 04 00 00")) << int(enKnownKnob) << QStringList() << "12 1 Frame zu klein";
+    QTest::newRow("unchecked: knx longer than the frame")
+        << withCrc(hex("B2 21 F4 01 00 29 00")) << int(enKnownBAU) << QStringList() << "12 1 Frame zu klein";
 }
 
 void EmibFramesTest::interpreter()
@@ -616,7 +611,7 @@ void EmibFramesTest::laterAddressReplacesEarlier()
     interpreter.setBAUAddress(s_ucBAU);
     interpreter.slotEmpfange(frame(0xB2, 0x31, 0xF5, hex("00 02 01 01")));
     interpreter.slotEmpfange(frame(0xB2, s_iBAUSrc, 0xF5, hex("00 02 01 01")));
-    QCOMPARE(collector.descriptions(), QStringList{ QStringLiteral("1704 ch=2 idx=1 s=00 v=01") });
+    QCOMPARE(collector.descriptions(), QStringList{QStringLiteral("1704 ch=2 idx=1 s=00 v=01")});
 }
 
 QTEST_GUILESS_MAIN(EmibFramesTest)

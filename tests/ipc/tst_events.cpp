@@ -6,14 +6,14 @@
 #include <functional>
 #include <memory>
 
-#include "support/FakeAppServices.h"
-#include "support/LogCapture.h"
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuEvent.h"
-#include "util/LuLogRelay.h"
 #include "ipc/LuGuiEvents.h"
 #include "ipc/LuLinkEvents.h"
 #include "ipc/LuMngEvents.h"
+#include "support/FakeAppServices.h"
+#include "support/LogCapture.h"
+#include "util/LuLogRelay.h"
 
 namespace {
 QString constructorText(const QString& name, const void* p, u32_t count)
@@ -38,9 +38,7 @@ const QList<sSubclass_t>& subclasses()
         {"QGUIDataPointEvent", 1704, "EV_GUI_SERVICE_DATAIO_WRITE",
          [] { return new QGUIDataPointEvent(1, 2, QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE, "\x01", 0x10); }},
         {"QGUIDateTimeDataPointEvent", 1705, "EV_GUI_SERVICE_DATAIO_WRITE_DATE_TIME",
-         [] {
-             return new QGUIDateTimeDataPointEvent(4, 3, QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_DATE_TIME, "", 0);
-         }},
+         [] { return new QGUIDateTimeDataPointEvent(4, 3, QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_DATE_TIME, "", 0); }},
         {"QI2CDPT_WriteResponse", 1603, "EV_I2C_SERVICE_WRITE",
          [] {
              return new QI2CDPT_WriteResponse(5, eDPT_u8_t, 1, 2, QLuEvent::EV_I2C_SERVICE_WRITE,
@@ -69,8 +67,7 @@ const QList<sSubclass_t>& subclasses()
         {"QLuMngDataSystemEnergyManagementPowerRecoveryEvent", 1507,
          "EV_MNG_SERVICE_DATASYSTEM_ENERGYMANAGEMENT_POWERRECOVERY",
          [] { return new QLuMngDataSystemEnergyManagementPowerRecoveryEvent(0x20); }},
-        {"QLuMngDataSystemEnergyManagementPowerSaveEvent", 1508,
-         "EV_MNG_SERVICE_DATASYSTEM_ENERGYMANAGEMENT_POWERSAVE",
+        {"QLuMngDataSystemEnergyManagementPowerSaveEvent", 1508, "EV_MNG_SERVICE_DATASYSTEM_ENERGYMANAGEMENT_POWERSAVE",
          [] { return new QLuMngDataSystemEnergyManagementPowerSaveEvent(0x20); }},
         {"QLuI2CDataSystemPingEvent", 1600, "EV_I2C_SERVICE_DATASYSTEM_PING",
          [] { return new QLuI2CDataSystemPingEvent(0x20, 1); }},
@@ -229,9 +226,9 @@ void EventTest::subclassNames()
     QCOMPARE(int(pEvent->type()), entry.type);
     QCOMPARE(pEvent->name(), QString::fromLatin1(entry.className));
     // The base logs its construction before the subclass names itself.
-    QCOMPARE(LogCapture::countStartingWith(markNumber, enLogItemRsrc, enLogModeVerbose,
-                                           constructorText(QString::fromLatin1(entry.tableName), pEvent.get(),
-                                                           QLuEvent::u32GetObjectCount())),
+    QCOMPARE(LogCapture::countStartingWith(
+                 markNumber, enLogItemRsrc, enLogModeVerbose,
+                 constructorText(QString::fromLatin1(entry.tableName), pEvent.get(), QLuEvent::u32GetObjectCount())),
              1);
 }
 
@@ -512,22 +509,37 @@ enum enReceiver_t { eApplication, eControllayer, eManagement, eLocalDownload, eE
 void post(int receiver, QEvent* pEvent)
 {
     switch (receiver) {
-    case eApplication: postEventToApplication(pEvent); break;
-    case eControllayer: postEventToControllayer(pEvent); break;
-    case eManagement: postEventToManagement(pEvent); break;
-    case eLocalDownload: postEventToLocalDownload(pEvent); break;
-    default: postEventToEventAssistent(pEvent); break;
+    case eApplication:
+        postEventToApplication(pEvent);
+        break;
+    case eControllayer:
+        postEventToControllayer(pEvent);
+        break;
+    case eManagement:
+        postEventToManagement(pEvent);
+        break;
+    case eLocalDownload:
+        postEventToLocalDownload(pEvent);
+        break;
+    default:
+        postEventToEventAssistent(pEvent);
+        break;
     }
 }
 
 QObject*& receiverSlot(FakeAppServices& services, int receiver)
 {
     switch (receiver) {
-    case eApplication: return services.m_pApplication;
-    case eControllayer: return services.m_pControllayer;
-    case eManagement: return services.m_pManagement;
-    case eLocalDownload: return services.m_pLocalDownload;
-    default: return services.m_pEventAssistent;
+    case eApplication:
+        return services.m_pApplication;
+    case eControllayer:
+        return services.m_pControllayer;
+    case eManagement:
+        return services.m_pManagement;
+    case eLocalDownload:
+        return services.m_pLocalDownload;
+    default:
+        return services.m_pEventAssistent;
     }
 }
 

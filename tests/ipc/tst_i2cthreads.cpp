@@ -14,13 +14,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "support/LogCapture.h"
 #include "ipc/LuEMIBEncoder.h"
 #include "ipc/LuEvent.h"
 #include "ipc/LuI2CSendThread.h"
 #include "ipc/LuI2cRcvThread.h"
 #include "ipc/LuKro1Devices.h"
 #include "ipc/LuLinkEvents.h"
+#include "support/LogCapture.h"
 #include "util/LuSettings.h"
 
 namespace {
@@ -34,7 +34,7 @@ public:
     explicit SeqPacketServer(const QString& path)
         : m_path(QFile::encodeName(path))
     {
-        sockaddr_un addr {};
+        sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         std::memcpy(addr.sun_path, m_path.constData(), size_t(m_path.size()));
         m_iListen = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
@@ -121,7 +121,7 @@ private:
             const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
             if (n < 2)
                 break;
-            const Transfer transfer {u8_t(buffer[0]), buffer[1], QByteArray(buffer.data() + 2, int(n - 2))};
+            const Transfer transfer{u8_t(buffer[0]), buffer[1], QByteArray(buffer.data() + 2, int(n - 2))};
             char answer = char(QLuI2cSendThread::eI_ACK);
             {
                 QMutexLocker lock(&m_mutex);
@@ -260,9 +260,9 @@ void TestI2cThreads::stopWhileBlockedInSelect()
     auto pThread = std::make_unique<QLuI2cRcvThread>(m_pSink.get());
     const int peer = server.accept();
     pThread->start();
-    QTRY_COMPARE_WITH_TIMEOUT(
-        LogCapture::count(mark, enLogItemThread, enLogModeVerbose, "select start timeout 10 Sekunden und 0 Millisekunden"),
-        1, s_iHangGuardMs);
+    QTRY_COMPARE_WITH_TIMEOUT(LogCapture::count(mark, enLogItemThread, enLogModeVerbose,
+                                                "select start timeout 10 Sekunden und 0 Millisekunden"),
+                              1, s_iHangGuardMs);
     // Returns only when the thread has ended; a hang here fails the test by its time-out.
     pThread.reset();
     QCOMPARE(LogCapture::count(mark, enLogItemThread, enLogModeNormal, "stop"), 1);
@@ -283,7 +283,8 @@ void TestI2cThreads::missingReceiveDevice()
     thread.start();
     // Without a device the thread ends by itself instead of spinning on a bad handle.
     QVERIFY(thread.wait(s_iHangGuardMs));
-    QCOMPARE(LogCapture::count(mark, enLogItemThread, enLogModeError, "Kein Empfangsgeraet offen, der Empfangs-Thread endet"),
+    QCOMPARE(LogCapture::count(mark, enLogItemThread, enLogModeError,
+                               "Kein Empfangsgeraet offen, der Empfangs-Thread endet"),
              1);
     QCOMPARE(LogCapture::countStartingWith(mark, enLogItemThread, enLogModeError, "Fehler select-Befehl"), 0);
     QCOMPARE(LogCapture::countStartingWith(mark, enLogItemCom, enLogModeError, "I2C_IOC_CLEAR_BUFFER"), 0);
@@ -301,12 +302,12 @@ void TestI2cThreads::sendAttempts_data()
                                       << false;
     QTest::newRow("busy three times, then accepted")
         << u8_t(0xB0) << QByteArray::fromHex("2d2d2d2f") << QByteArray::fromHex("f5b57535") << 0 << false;
-    QTest::newRow("refused, then accepted") << u8_t(0xBE) << QByteArray::fromHex("2e2f") << QByteArray::fromHex("f5b5")
-                                            << 0 << false;
+    QTest::newRow("refused, then accepted")
+        << u8_t(0xBE) << QByteArray::fromHex("2e2f") << QByteArray::fromHex("f5b5") << 0 << false;
     QTest::newRow("refused four times") << u8_t(0xB0) << QByteArray::fromHex("2e2e2e2e")
                                         << QByteArray::fromHex("f5b57535") << 0 << true;
-    QTest::newRow("no valid answer") << u8_t(0xB0) << QByteArray::fromHex("00552d2e")
-                                     << QByteArray::fromHex("f5b57535") << 2 << true;
+    QTest::newRow("no valid answer") << u8_t(0xB0) << QByteArray::fromHex("00552d2e") << QByteArray::fromHex("f5b57535")
+                                     << 2 << true;
     QTest::newRow("broadcast") << u8_t(0x00) << QByteArray() << QByteArray::fromHex("f5") << 0 << false;
 }
 
@@ -357,11 +358,12 @@ void TestI2cThreads::sendAttempts()
     QCOMPARE(LogCapture::countStartingWith(mark, enLogItemThread, enLogModeError, "Frame nach 4 Versuchen verworfen"),
              dropped ? 1 : 0);
     if (dropped) {
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemThread, enLogModeError,
-                                               QStringLiteral("Frame nach 4 Versuchen verworfen, letzte Antwort %1: %2")
-                                                   .arg(QString::number(u8_t(answers.back()), 16).rightJustified(2, '0'))
-                                                   .arg(strFrameHex(char(destination) + transfers.at(3).bytes))),
-                 1);
+        QCOMPARE(
+            LogCapture::countStartingWith(mark, enLogItemThread, enLogModeError,
+                                          QStringLiteral("Frame nach 4 Versuchen verworfen, letzte Antwort %1: %2")
+                                              .arg(QString::number(u8_t(answers.back()), 16).rightJustified(2, '0'))
+                                              .arg(strFrameHex(char(destination) + transfers.at(3).bytes))),
+            1);
     }
 }
 
@@ -378,7 +380,8 @@ void TestI2cThreads::frameSizeLimit()
     pThread->slotSende(seven);
     QVERIFY(adapter.boWaitForTransfers(1));
     pThread.reset();
-    QCOMPARE(LogCapture::count(mark, enLogItemThread, enLogModeWarning, "Frame ist zu kleine und wird nicht gesendet"), 1);
+    QCOMPARE(LogCapture::count(mark, enLogItemThread, enLogModeWarning, "Frame ist zu kleine und wird nicht gesendet"),
+             1);
     QCOMPARE(adapter.transfers().size(), 1);
     QCOMPARE(adapter.transfers().at(0).bytes, seven.mid(1));
 }
@@ -442,9 +445,10 @@ void TestI2cThreads::missingAdapter()
     });
     thread.start();
     // The link is not reported: the started slot says why and posts nothing.
-    QTRY_COMPARE_WITH_TIMEOUT(LogCapture::count(mark, enLogItemThread, enLogModeError,
-                                                "I2C-Schnittstelle nicht offen: die Verbindung zur BAU wird nicht gemeldet"),
-                              1, s_iHangGuardMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        LogCapture::count(mark, enLogItemThread, enLogModeError,
+                          "I2C-Schnittstelle nicht offen: die Verbindung zur BAU wird nicht gemeldet"),
+        1, s_iHangGuardMs);
     QVERIFY(posted.isEmpty());
 }
 

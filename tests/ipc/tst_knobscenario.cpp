@@ -3,18 +3,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "support/FakeAppServices.h"
-#include "support/FakeControllayer.h"
-#include "support/Kro1DeviceStandIns.h"
-#include "support/LogCapture.h"
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuEMIBControllayer.h"
 #include "ipc/LuLinkEvents.h"
 #include "ipc/LuMngEvents.h"
 #include "ipc/LuMngKnobScenario.h"
+#include "qtx/LuTimerDateTime.h"
+#include "support/FakeAppServices.h"
+#include "support/FakeControllayer.h"
+#include "support/Kro1DeviceStandIns.h"
+#include "support/LogCapture.h"
 #include "util/LuClock.h"
 #include "util/LuSettings.h"
-#include "qtx/LuTimerDateTime.h"
 
 namespace {
 const u32_t KnobType = 0x63430000;
@@ -222,8 +222,9 @@ void KnobScenarioTest::pingRepeatsUntilTheKnobAnswers()
         QCOMPARE(r.value, 0);
         QVERIFY(knob.scenario.pGetPingTimer()->isActive());
     }
-    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemManagement, enLogModeNormal,
-                                           "Config Dreh-Drueck Szenario: Send Ping Szenario: DrehDrueckSzenario EventTyp: 1515"),
+    QCOMPARE(LogCapture::countStartingWith(
+                 mark, enLogItemManagement, enLogModeNormal,
+                 "Config Dreh-Drueck Szenario: Send Ping Szenario: DrehDrueckSzenario EventTyp: 1515"),
              3);
 
     knob.deliver(newEvent("knob hello"));
@@ -251,8 +252,9 @@ void KnobScenarioTest::helloRecognisesTheKnob()
     knob.deliver(new QLuMngDataSystemHelloEvent(0x0A, deviceType, 1));
     QCOMPARE(int(knob.scenario.u8GetCurrentState()), 2);
     QCOMPARE(knob.scenario.pGetPingTimer()->isActive(), !recognised);
-    QCOMPARE(LogCapture::count(mark, enLogItemManagement, enLogModeSpare, "DrehDrueckTyp 0x63430000 Adresse 0x0a erkannt "),
-             recognised ? 1 : 0);
+    QCOMPARE(
+        LogCapture::count(mark, enLogItemManagement, enLogModeSpare, "DrehDrueckTyp 0x63430000 Adresse 0x0a erkannt "),
+        recognised ? 1 : 0);
     QCOMPARE(knob.link.got.size(), recognised ? 1 : 0);
     if (recognised)
         verifyConfiguration(knob.link.got.first());

@@ -1,11 +1,11 @@
 #include <QTest>
 
-#include "support/FakeAppServices.h"
-#include "support/LogCapture.h"
 #include "ipc/LuLinkEvents.h"
 #include "ipc/LuMngEvents.h"
 #include "ipc/LuMngScenario.h"
 #include "ipc/LuMngSystemScenario.h"
+#include "support/FakeAppServices.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ public:
         if (e->type() < QEvent::User)
             return QObject::event(e);
         if (const auto* pHello = dynamic_cast<const QLuI2CDataSystemHelloEvent*>(e))
-            got.append({int(e->type()), pHello->u8GetDestAddress(), pHello->u32GetDeviceType(),
-                        pHello->u16GetVersion(), pHello->getExtraData()});
+            got.append({int(e->type()), pHello->u8GetDestAddress(), pHello->u32GetDeviceType(), pHello->u16GetVersion(),
+                        pHello->getExtraData()});
         else if (const auto* pPing = dynamic_cast<const QLuI2CDataSystemPingEvent*>(e))
             got.append({int(e->type()), pPing->u8GetDestAddress(), 0, pPing->u16GetPingValue(), {}});
         else
@@ -82,9 +82,18 @@ public:
 };
 
 u32_t s_u32Counter = 0;
-const char* testVersion() { return "0.1.6 (11)"; }
-u32_t testCounter() { return s_u32Counter; }
-void testIncCounter() { ++s_u32Counter; }
+const char* testVersion()
+{
+    return "0.1.6 (11)";
+}
+u32_t testCounter()
+{
+    return s_u32Counter;
+}
+void testIncCounter()
+{
+    ++s_u32Counter;
+}
 
 void deliver(QObject* pReceiver, QEvent* pEvent)
 {
@@ -160,9 +169,11 @@ private slots:
         s.CustomEvent(&init);
         QCOMPARE(int(s.u8GetCurrentState()), 1);
         QCOMPARE(LogCapture::count(mark, enLogItemManagement, enLogModeExtraVerbose,
-                                   QStringLiteral("Szenario: Test NextState: 1")), 1);
+                                   QStringLiteral("Szenario: Test NextState: 1")),
+                 1);
         QCOMPARE(LogCapture::count(mark, enLogItemManagement, enLogModeVerbose,
-                                   QStringLiteral("Szenario: Test EventTyp: 1502 = EV_MNG_SERVICE_DATASYSTEM_HELLO ")), 1);
+                                   QStringLiteral("Szenario: Test EventTyp: 1502 = EV_MNG_SERVICE_DATASYSTEM_HELLO ")),
+                 1);
         QVERIFY(s.calls.isEmpty());
     }
 
@@ -174,9 +185,11 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::newRow("next") << 1 << 0 << "Szenario: Test NextState: 0" << int(enLogModeVerbose);
         QTest::newRow("stay") << 3 << 1 << "STAY_STATE" << int(enLogModeVerbose);
-        QTest::newRow("zero") << 0 << 1 << "Szenario: Test Fehler in der Szenario-Definition. R\u00fcckgabewert 0 unbekannt"
+        QTest::newRow("zero") << 0 << 1
+                              << "Szenario: Test Fehler in der Szenario-Definition. R\u00fcckgabewert 0 unbekannt"
                               << int(enLogModeError);
-        QTest::newRow("two") << 2 << 1 << "Szenario: Test Fehler in der Szenario-Definition. R\u00fcckgabewert 2 unbekannt"
+        QTest::newRow("two") << 2 << 1
+                             << "Szenario: Test Fehler in der Szenario-Definition. R\u00fcckgabewert 2 unbekannt"
                              << int(enLogModeError);
     }
     void actionResult()
@@ -212,11 +225,14 @@ private slots:
         s.CustomEvent(&run);
         QVERIFY(run.isAccepted());
         QVERIFY(s.calls.isEmpty());
-        QCOMPARE(LogCapture::count(mark, enLogItemManagement, enLogModeError,
-                                   QStringLiteral("Szenario: Test Fehler in der Szenario-Definition. Der State 7 existiert nicht! ")),
+        QCOMPARE(LogCapture::count(
+                     mark, enLogItemManagement, enLogModeError,
+                     QStringLiteral("Szenario: Test Fehler in der Szenario-Definition. Der State 7 existiert nicht! ")),
                  1);
         s.CustomEvent(nullptr);
-        QCOMPARE(LogCapture::count(mark, enLogItemManagement, enLogModeError, QStringLiteral("Szenario: Test event is null")), 1);
+        QCOMPARE(LogCapture::count(mark, enLogItemManagement, enLogModeError,
+                                   QStringLiteral("Szenario: Test event is null")),
+                 1);
     }
 
     void eventText_data()

@@ -58,7 +58,8 @@ private slots:
         QTest::newRow("empty pdu") << QList<QByteArray>{hex("02 03")} << QList<QByteArray>{QByteArray()};
         QTest::newRow("two in one") << QList<QByteArray>{hex("02 00 05 00 03 02 00 06 00 03")}
                                     << QList<QByteArray>{hex("00 05 00"), hex("00 06 00")};
-        QTest::newRow("split") << QList<QByteArray>{hex("02 00 05"), hex("00 03")} << QList<QByteArray>{hex("00 05 00")};
+        QTest::newRow("split") << QList<QByteArray>{hex("02 00 05"), hex("00 03")}
+                               << QList<QByteArray>{hex("00 05 00")};
         QTest::newRow("split escape") << QList<QByteArray>{hex("02 1B"), hex("F2 05 00 03")}
                                       << QList<QByteArray>{hex("03 05 00")};
         QTest::newRow("leading bytes") << QList<QByteArray>{hex("41 42 02 01 00 00 03")}
@@ -68,8 +69,8 @@ private slots:
         QTest::newRow("unknown escape") << QList<QByteArray>{hex("02 1B 41 03")} << QList<QByteArray>{hex("41")};
         QTest::newRow("double escape") << QList<QByteArray>{hex("02 1B 1B F2 03")} << QList<QByteArray>{hex("03")};
         // A malformed frame must not leave its escape to the next one.
-        QTest::newRow("escape before etx") << QList<QByteArray>{hex("02 1B 03 02 F2 03")}
-                                           << QList<QByteArray>{QByteArray(), hex("F2")};
+        QTest::newRow("escape before etx")
+            << QList<QByteArray>{hex("02 1B 03 02 F2 03")} << QList<QByteArray>{QByteArray(), hex("F2")};
         QTest::newRow("escape before stx") << QList<QByteArray>{hex("02 1B 02 F1 03")} << QList<QByteArray>{hex("F1")};
         QTest::newRow("255 bytes") << QList<QByteArray>{hex("02") + QByteArray(255, 'A') + hex("03")}
                                    << QList<QByteArray>{QByteArray(255, 'A')};

@@ -3,10 +3,10 @@
 #include <QTcpSocket>
 #include <QtTest>
 
-#include "support/BauTestPeer.h"
-#include "support/LogCapture.h"
 #include "ipc/LuEvent.h"
 #include "ipc/LuTCP_Connection.h"
+#include "support/BauTestPeer.h"
+#include "support/LogCapture.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -140,7 +140,8 @@ void TestTcpServer::encoderStuffs_data()
     QTest::newRow("esc") << hex("00 1B 00") << hex("02 00 1B F3 00 03");
     QTest::newRow("stx") << hex("02") << hex("02 1B F1 03");
     QTest::newRow("codes travel plain") << hex("F1 F2 F3") << hex("02 F1 F2 F3 03");
-    QTest::newRow("ping frame") << hex("00 B3 F0 00 03 30 00 00 04 0A") << hex("02 00 B3 F0 00 1B F2 30 00 00 04 0A 03");
+    QTest::newRow("ping frame") << hex("00 B3 F0 00 03 30 00 00 04 0A")
+                                << hex("02 00 B3 F0 00 1B F2 30 00 00 04 0A 03");
 }
 
 void TestTcpServer::encoderStuffs()
@@ -167,8 +168,7 @@ void TestTcpServer::decoderTable_data()
                                       << QList<QByteArray>{hex("41"), hex("42")};
     QTest::newRow("cut by TCP") << QList<QByteArray>{hex("02 41 03 02 42"), hex("43 03")}
                                 << QList<QByteArray>{hex("41"), hex("42 43")};
-    QTest::newRow("etx before stx") << QList<QByteArray>{hex("03 02 41"), hex("03")}
-                                    << QList<QByteArray>{hex("41")};
+    QTest::newRow("etx before stx") << QList<QByteArray>{hex("03 02 41"), hex("03")} << QList<QByteArray>{hex("41")};
     QTest::newRow("empty frame") << QList<QByteArray>{hex("02 03")} << QList<QByteArray>{QByteArray()};
     QTest::newRow("bytes before stx") << QList<QByteArray>{hex("41 42 02 01 00 00 03")}
                                       << QList<QByteArray>{hex("01 00 00")};
@@ -178,10 +178,10 @@ void TestTcpServer::decoderTable_data()
     QTest::newRow("escape renewed") << QList<QByteArray>{hex("02 1B 1B F2 03")} << QList<QByteArray>{hex("03")};
     QTest::newRow("escapes") << QList<QByteArray>{hex("02 1B F1 1B F2 1B F3 F1 03")}
                              << QList<QByteArray>{hex("02 03 1B F1")};
-    QTest::newRow("escape cut from its code") << QList<QByteArray>{hex("02 00 1B"), hex("F2 05 03")}
-                                              << QList<QByteArray>{hex("00 03 05")};
-    QTest::newRow("bytes after etx dropped") << QList<QByteArray>{hex("02 41 03 44 45"), hex("02 46 03")}
-                                             << QList<QByteArray>{hex("41"), hex("46")};
+    QTest::newRow("escape cut from its code")
+        << QList<QByteArray>{hex("02 00 1B"), hex("F2 05 03")} << QList<QByteArray>{hex("00 03 05")};
+    QTest::newRow("bytes after etx dropped")
+        << QList<QByteArray>{hex("02 41 03 44 45"), hex("02 46 03")} << QList<QByteArray>{hex("41"), hex("46")};
 }
 
 void TestTcpServer::decoderTable()
@@ -303,8 +303,9 @@ void TestTcpServer::badListenAddressFallsBackToLoopback()
     CServerConnection::readSettings();
     const qint64 m = LogCapture::mark();
     QScopedPointer<CServerConnection> pServer(newServer());
-    QCOMPARE(LogCapture::countStartingWith(m, enLogItemCom, enLogModeError, QStringLiteral("INI-Error: strListenAddress")),
-             1);
+    QCOMPARE(
+        LogCapture::countStartingWith(m, enLogItemCom, enLogModeError, QStringLiteral("INI-Error: strListenAddress")),
+        1);
     QVERIFY(pServer->isListening());
     QCOMPARE(pServer->serverAddress(), QHostAddress(QHostAddress::LocalHost));
 }
@@ -427,7 +428,8 @@ void TestTcpServer::sendWritesToClient()
     QByteArray got;
     QTRY_VERIFY_WITH_TIMEOUT((got += pClient->readAll()).size() >= bytes.size(), 10000);
     QCOMPARE(got, bytes);
-    QCOMPARE(LogCapture::countStartingWith(m, enLogItemCom, enLogModeExtraVerbose, QStringLiteral("Tx I2C Msg 02 ")), 1);
+    QCOMPARE(LogCapture::countStartingWith(m, enLogItemCom, enLogModeExtraVerbose, QStringLiteral("Tx I2C Msg 02 ")),
+             1);
     // Every byte value is in the frame: its dump shows the upper-case digits.
     for (const QLuBasicLogger& record : LogCapture::since(m)) {
         if (record.text().startsWith(QStringLiteral("Tx I2C Msg ")))

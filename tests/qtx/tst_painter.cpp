@@ -2,11 +2,11 @@
 #include <QSettings>
 #include <QTest>
 
+#include "qtx/LuPainter.h"
 #include "support/FakeMvcServices.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
 #include "util/LuLog.h"
-#include "qtx/LuPainter.h"
 #include "util/LuSettings.h"
 
 namespace {
@@ -15,7 +15,8 @@ class TestView : public QImage, public QLuPaintSource
 {
 public:
     TestView(const char* name = "TestView", int w = 200, int h = 100)
-        : QImage(w, h, QImage::Format_RGB32), m_pszName(name)
+        : QImage(w, h, QImage::Format_RGB32)
+        , m_pszName(name)
     {
         fill(Qt::white);
     }
@@ -82,7 +83,9 @@ private:
     // A record whose text starts empty and a painter on the view with the small font and the default colour.
     struct Scene
     {
-        explicit Scene(TestView& view) : rec(LU_POS, enLogItemView, enLogModeNormal), painter(rec, &view)
+        explicit Scene(TestView& view)
+            : rec(LU_POS, enLogItemView, enLogModeNormal)
+            , painter(rec, &view)
         {
             painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize1);
             painter.setPenColorAndWidth(pen, 1, enColorTypeDefault);
@@ -229,20 +232,21 @@ private slots:
         s.painter.fillBackground(s.rec, QRect(0, 0, 50, 40), QBrush(Qt::red));
         s.painter.fillBackgroundColor(s.rec, QRect(0, 0, 60, 30), enColorTypeBackground);
         s.painter.drawPixmapWithInfo(s.rec, "Frame", QPoint(7, 8), QPixmap(12, 14), QStringLiteral("clock face"));
-        const sPixKey_t key{enBitSliderFill, 0, enLayoutTypeBlue, enPixAttributScroll, enPixAttributNone,
-                            QStringLiteral(":/fill.png")};
+        const sPixKey_t key{
+            enBitSliderFill, 0, enLayoutTypeBlue, enPixAttributScroll, enPixAttributNone, QStringLiteral(":/fill.png")};
         const QLuPixmap fill(QPixmap(20, 6), key, 1);
         s.painter.drawPixmap(s.rec, "Fill", QPoint(1, 2), fill);
         s.painter.drawScaledPixmap(s.rec, "Stretched", QPoint(3, 4), fill, 88, 6);
-        QCOMPARE(s.drawn(), QStringLiteral(" Line=Sep:10,20,100,2,1,#ffffff;"
-                                           " Li=Hand:1,2,30,40,1,#ffffff;"
-                                           " Polygon=0:0,0,1:10,0,2:5,8,#ffe000,1,#ffffff;"
-                                           " Ellipse=5,6,20,10,#ffe000,1,#ffffff;"
-                                           " Bg:50,40,Brush;"
-                                           " Bg:60,30,#102030;"
-                                           " Pix=Frame:7,8,12,14,'clock face';"
-                                           " Pix=Fill:1,2,20,6,':/fill.png'[GSLAA:161,0,1,13,0];"
-                                           " Pix=Stretched:3,4,20,6,scaled~88,6,':/fill.png'[GSLAA:161,0,1,13,0];"));
+        QCOMPARE(s.drawn(),
+                 QStringLiteral(" Line=Sep:10,20,100,2,1,#ffffff;"
+                                " Li=Hand:1,2,30,40,1,#ffffff;"
+                                " Polygon=0:0,0,1:10,0,2:5,8,#ffe000,1,#ffffff;"
+                                " Ellipse=5,6,20,10,#ffe000,1,#ffffff;"
+                                " Bg:50,40,Brush;"
+                                " Bg:60,30,#102030;"
+                                " Pix=Frame:7,8,12,14,'clock face';"
+                                " Pix=Fill:1,2,20,6,':/fill.png'[GSLAA:161,0,1,13,0];"
+                                " Pix=Stretched:3,4,20,6,scaled~88,6,':/fill.png'[GSLAA:161,0,1,13,0];"));
     }
 
     void pixels()
@@ -328,8 +332,7 @@ private slots:
         const int w = textWidth(text);
         // As wide as the rectangle: drawn whole.
         const QRect exact(10, 30, w, 20);
-        QCOMPARE(s.painter.drawText(s.rec, "Title", exact, Qt::AlignLeft, text),
-                 measure(exact, Qt::AlignLeft, text));
+        QCOMPARE(s.painter.drawText(s.rec, "Title", exact, Qt::AlignLeft, text), measure(exact, Qt::AlignLeft, text));
         // One pixel narrower: shortened with the mark.
         const QRect narrow(10, 60, w - 1, 20);
         QRect probe = narrow;
@@ -337,9 +340,9 @@ private slots:
         const QRect cutRect = measure(narrow, Qt::AlignLeft, cut);
         QCOMPARE(s.painter.drawText(s.rec, "Title", narrow, Qt::AlignLeft, text), cutRect);
         QVERIFY(cut.endsWith(QStringLiteral("..")));
-        QCOMPARE(s.drawn(), QStringLiteral(" Txt=Title:%1,'%2',%3,#ffffff; Txt=Title:%4,'%5',%3,#ffffff;")
-                                .arg(rectText(measure(exact, Qt::AlignLeft, text)), text, s_font,
-                                     rectText(cutRect), cut));
+        QCOMPARE(s.drawn(),
+                 QStringLiteral(" Txt=Title:%1,'%2',%3,#ffffff; Txt=Title:%4,'%5',%3,#ffffff;")
+                     .arg(rectText(measure(exact, Qt::AlignLeft, text)), text, s_font, rectText(cutRect), cut));
         // Empty text: nothing drawn, nothing appended.
         const QString before = s.rec.text();
         QCOMPARE(s.painter.drawText(s.rec, "Empty", exact, Qt::AlignLeft, QString()),
@@ -366,8 +369,9 @@ private slots:
         QRect second = measure(rect, Qt::AlignLeft, QStringLiteral("schliessen"));
         second.setTop(second.top() + 15);
         QCOMPARE(r2, second);
-        QCOMPARE(s.drawn(), QStringLiteral("Txt=Msg: L0:%1,'Bitte Fenster' L1:%2,'schliessen',%3,#ffffff;")
-                                .arg(rectText(first), rectText(second), s_font));
+        QCOMPARE(s.drawn(),
+                 QStringLiteral("Txt=Msg: L0:%1,'Bitte Fenster' L1:%2,'schliessen',%3,#ffffff;")
+                     .arg(rectText(first), rectText(second), s_font));
     }
 
     void drawText2LeftRight()
@@ -381,9 +385,10 @@ private slots:
         // Minimum lengths 0: never shortened.
         s.painter.drawText2LeftRight(s.rec, "Val", rect, 10, s.pen, enColorTypeDefault, left, 0, enColorTypeLight,
                                      right, 0);
-        QCOMPARE(s.drawn(), QStringLiteral(" Txt=Val:L:%1,'%2',%3,#ffffff,R:%4,'%5',%3,#ffe000;")
-                                .arg(rectText(measure(rect, Qt::AlignLeft, left)), left, s_font,
-                                     rectText(measure(rect, Qt::AlignRight, right)), right));
+        QCOMPARE(s.drawn(),
+                 QStringLiteral(" Txt=Val:L:%1,'%2',%3,#ffffff,R:%4,'%5',%3,#ffe000;")
+                     .arg(rectText(measure(rect, Qt::AlignLeft, left)), left, s_font,
+                          rectText(measure(rect, Qt::AlignRight, right)), right));
         // A right minimum length: the right text is cut first, to no less than its minimum, then the left one.
         s.start = s.rec.text().size();
         const int rightMin = textWidth(right) - 10;
@@ -396,9 +401,10 @@ private slots:
         probe = measure(rect, Qt::AlignLeft, left);
         const int rightWidth = textWidth(cutRight);
         const QString cutLeft = s.painter.truncText(left, qMax(width - rightWidth - 20, 20), probe, true, false);
-        QCOMPARE(s.drawn(), QStringLiteral(" Txt=Val:L:%1,'%2',%3,#ffffff,R:%4,'%5',%3,#ffe000;")
-                                .arg(rectText(measure(rect, Qt::AlignLeft, cutLeft)), cutLeft, s_font,
-                                     rectText(measure(rect, Qt::AlignRight, cutRight)), cutRight));
+        QCOMPARE(s.drawn(),
+                 QStringLiteral(" Txt=Val:L:%1,'%2',%3,#ffffff,R:%4,'%5',%3,#ffe000;")
+                     .arg(rectText(measure(rect, Qt::AlignLeft, cutLeft)), cutLeft, s_font,
+                          rectText(measure(rect, Qt::AlignRight, cutRight)), cutRight));
     }
 
     void wrongLenDefinitions()
@@ -422,8 +428,8 @@ private slots:
         Scene s(view);
         const QRect rect(4, 50, 190, 20);
         const QString t1 = QStringLiteral("Mo"), t2 = QStringLiteral("06:30"), t3 = QStringLiteral("Wecker");
-        const QRect result = s.painter.drawText3LeftMidRight(s.rec, "Alarm", rect, 5, s.pen, enColorTypeDefault, t1,
-                                                             0, enColorTypeLight, t2, 0, enColorTypeRed, t3, 0);
+        const QRect result = s.painter.drawText3LeftMidRight(s.rec, "Alarm", rect, 5, s.pen, enColorTypeDefault, t1, 0,
+                                                             enColorTypeLight, t2, 0, enColorTypeRed, t3, 0);
         const QRect r1 = measure(rect, Qt::AlignLeft, t1);
         const QRect r2 = measure(rect, Qt::AlignLeft, t2);
         const QRect r3 = measure(rect, Qt::AlignLeft, t3);
@@ -431,9 +437,10 @@ private slots:
         const int x3 = x2 + r2.width() + 5;
         const QRect p2(x2, r2.top(), r2.width(), r2.height());
         const QRect p3(x3, r3.top(), r3.width(), r3.height());
-        QCOMPARE(s.drawn(), QStringLiteral(" Txt=Alarm:4,50,190,20,L:'Mo',%1,%4,#ffffff,M:'06:30',%2,%4,#ffe000,"
-                                           "R:'Wecker',%3,%4,#ff0000;")
-                                .arg(rectText(r1), rectText(p2), rectText(p3), s_font));
+        QCOMPARE(s.drawn(),
+                 QStringLiteral(" Txt=Alarm:4,50,190,20,L:'Mo',%1,%4,#ffffff,M:'06:30',%2,%4,#ffe000,"
+                                "R:'Wecker',%3,%4,#ff0000;")
+                     .arg(rectText(r1), rectText(p2), rectText(p3), s_font));
         QCOMPARE(result, QRect(4, 50, x3 + r3.width(), r3.height()));
     }
 
@@ -495,8 +502,8 @@ private slots:
         QString expected;
         {
             Scene s(view);
-            const QRect drawn = s.painter.drawText(s.rec, "T", QRect(10, 40, 150, 20), Qt::AlignLeft,
-                                                   QStringLiteral("Welt"));
+            const QRect drawn =
+                s.painter.drawText(s.rec, "T", QRect(10, 40, 150, 20), Qt::AlignLeft, QStringLiteral("Welt"));
             const QFontMetrics fm = s.painter.fontMetrics();
             expected = QStringLiteral("FontInfo+Metric=TXT:%1,tightRect:,%2,%3,ascent=%4,descent=%5,y-Pos=%6,'Welt';")
                            .arg(rectText(drawn), rectText(fm.tightBoundingRect(QStringLiteral("Welt"))), s_font)

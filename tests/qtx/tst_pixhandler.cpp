@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "qtx/LuPixHandler.h"
 #include "support/FakeMvcServices.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
 #include "util/LuLog.h"
-#include "qtx/LuPixHandler.h"
 #include "util/LuSettings.h"
 
 Q_DECLARE_METATYPE(enLayoutType_t)
@@ -55,8 +55,8 @@ QString noMatchText(int id, int layout, int size, int a1, int a2)
 bool isErrorPixmap(const QLuPixmap& pm)
 {
     const QImage image = pm.toImage();
-    return pm.strGetName() == s_errorName && pm.width() == 16 && pm.height() == 16 &&
-           image.pixelColor(8, 8) == QColor(0xff, 0, 0);
+    return pm.strGetName() == s_errorName && pm.width() == 16 && pm.height() == 16
+        && image.pixelColor(8, 8) == QColor(0xff, 0, 0);
 }
 }
 
@@ -178,8 +178,8 @@ private slots:
                                    << ":/icons/LIGHT/Focus_LI/AlarmClockDef_LI.png";
         QTest::newRow("bitmap size 0") << enBitKmMenuBackground << 0 << none << none << enLayoutTypeBlue << -1
                                        << ":/bitmaps/BLUE/Bit_BLU/KmMenuBackground_BLU.png";
-        QTest::newRow("error pixmap by id 0") << enPixNone << 0 << none << none << enLayoutTypeBlack << 16
-                                              << s_errorName;
+        QTest::newRow("error pixmap by id 0")
+            << enPixNone << 0 << none << none << enLayoutTypeBlack << 16 << s_errorName;
     }
     void lookup()
     {
@@ -277,9 +277,9 @@ private slots:
         const qint64 mark = LogCapture::mark();
         QVERIFY(pGetPixHandler());
         const QString path = m_dir.path() + QStringLiteral("/nothere.xml");
-        QCOMPARE(LogCapture::count(mark, enLogItemPixmap, enLogModeNormal,
-                                   QStringLiteral("Lesen Icon-xml-File: ") + path),
-                 1);
+        QCOMPARE(
+            LogCapture::count(mark, enLogItemPixmap, enLogModeNormal, QStringLiteral("Lesen Icon-xml-File: ") + path),
+            1);
         QCOMPARE(LogCapture::count(mark, enLogItemPixmap, enLogModeError,
                                    QStringLiteral("QLuPixHandler::readXmlFile: cannot find XML-file '%1')").arg(path)),
                  1);

@@ -6,10 +6,10 @@
 
 #include <memory>
 
+#include "qtx/LuTimerDateTime.h"
 #include "util/LuClock.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
-#include "qtx/LuTimerDateTime.h"
 
 namespace {
 const int s_iWaitMs = 10000;
@@ -110,16 +110,17 @@ void TestTimers::startLogsInOrder()
     const QStringList texts = timeTexts();
     QVERIFY(texts.size() >= 4);
     const QStringList last = texts.mid(texts.size() - 4);
-    QVERIFY2(QRegularExpression(QStringLiteral("^Timer\\.start: \\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\+ 1000 = "
-                                                "\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} StartLog: inActive; $"))
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("^Timer\\.start: \\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\+ 1000 = "
+                                "\\d{4}\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} StartLog: inActive; $"))
                  .match(last[0])
                  .hasMatch(),
              qPrintable(last[0]));
     QCOMPARE(last[1], QStringLiteral("deregisterTimer: 'StartLog'"));
     QVERIFY2(last[2].startsWith(QStringLiteral("registerTimer: 'StartLog' expires in ")), qPrintable(last[2]));
     QVERIFY2(QRegularExpression(QStringLiteral("^Timer\\.start: StartLog: active, periodic, 1000 ms \\(at \\d{8} "
-                                                "\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\), (in -?\\d+ ms from now \\d{8} "
-                                                "\\d\\d:\\d\\d:\\d\\d\\.\\d{3}|now); $"))
+                                               "\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\), (in -?\\d+ ms from now \\d{8} "
+                                               "\\d\\d:\\d\\d:\\d\\d\\.\\d{3}|now); $"))
                  .match(last[3])
                  .hasMatch(),
              qPrintable(last[3]));
@@ -242,7 +243,7 @@ void TestTimers::msecsToExpiry()
     QString out;
     timer.dump(out, 4);
     QVERIFY2(QRegularExpression(QStringLiteral("^Expiry: active, periodic, 100000 ms \\(at \\d{8} [\\d:.]+\\), "
-                                                "in -\\d+ ms from now \\d{8} [\\d:.]+; $"))
+                                               "in -\\d+ ms from now \\d{8} [\\d:.]+; $"))
                  .match(out)
                  .hasMatch(),
              qPrintable(out));
@@ -279,8 +280,8 @@ void TestTimers::deleteAndRecreateRegistry()
     QVERIFY(pHandler);
     const QStringList texts = timeTexts();
     QVERIFY(texts.size() >= 2);
-    QCOMPARE(texts.mid(texts.size() - 2), (QStringList{QStringLiteral("TimerHandler deleted"),
-                                                       QStringLiteral("TimerHandler created")}));
+    QCOMPARE(texts.mid(texts.size() - 2),
+             (QStringList{QStringLiteral("TimerHandler deleted"), QStringLiteral("TimerHandler created")}));
     QVERIFY(!pHandler->pFindTimer(QStringLiteral("Survivor")));
     QCOMPARE(handlerDump(0x100000), QStringLiteral("Timers: "));
     timer.start(100000);

@@ -7,7 +7,7 @@
 
 namespace {
 
-int actuator(const RTC_Instance_t *pInst, RIO_eDataPoint_t eDp, bool boInverted)
+int actuator(const RTC_Instance_t* pInst, RIO_eDataPoint_t eDp, bool boInverted)
 {
     const int iValue = RTC_GetDataPointValue(pInst, eDp).ucValue;
     return boInverted ? 255 - iValue : iValue;
@@ -15,8 +15,9 @@ int actuator(const RTC_Instance_t *pInst, RIO_eDataPoint_t eDp, bool boInverted)
 
 } // namespace
 
-RtcRoomSim::RtcRoomSim(const RTC_Config_t &config, double dStartRoom)
-    : m_config(config), m_dRoom(dStartRoom)
+RtcRoomSim::RtcRoomSim(const RTC_Config_t& config, double dStartRoom)
+    : m_config(config)
+    , m_dRoom(dStartRoom)
 {
     memset(&m_instance, 0, sizeof(m_instance));
     RTC_InitInstance(&m_instance, &m_config);
@@ -25,7 +26,7 @@ RtcRoomSim::RtcRoomSim(const RTC_Config_t &config, double dStartRoom)
 
 void RtcRoomSim::run(int iMinutes, double dOutdoorMean, double dOutdoorSwing)
 {
-    RtcTestHost &host = RtcTestHost::get();
+    RtcTestHost& host = RtcTestHost::get();
     const bool boSharedOutput = (m_config.ucConfig1 & 0x0B) == 0x03;
     for (int i = 0; i < iMinutes; ++i, ++m_iMinute) {
         const double dOutdoor = dOutdoorMean + dOutdoorSwing * sin(2.0 * M_PI * m_iMinute / 1440.0);
@@ -39,8 +40,9 @@ void RtcRoomSim::run(int iMinutes, double dOutdoorMean, double dOutdoorSwing)
         int iHeatValue = actuator(&m_instance, RIO_ACTUATING_VALUE_HEATING, m_config.ucActuatingValueOutput & 0x01);
         if (iTypeH == RTC_CTRL_TWO_POINT_SWITCHING || iTypeH == RTC_CTRL_PI_SWITCHING)
             iHeatValue = iHeatValue ? 255 : 0;
-        int iCoolValue = actuator(&m_instance, boSharedOutput ? RIO_ACTUATING_VALUE_HEATING : RIO_ACTUATING_VALUE_COOLING,
-                                  m_config.ucActuatingValueOutput & 0x02);
+        int iCoolValue =
+            actuator(&m_instance, boSharedOutput ? RIO_ACTUATING_VALUE_HEATING : RIO_ACTUATING_VALUE_COOLING,
+                     m_config.ucActuatingValueOutput & 0x02);
         if (iTypeC == RTC_CTRL_TWO_POINT_SWITCHING || iTypeC == RTC_CTRL_PI_SWITCHING)
             iCoolValue = iCoolValue ? 255 : 0;
         if (boSharedOutput) {

@@ -10,13 +10,14 @@
 
 #include <QList>
 
-struct RtcRoomSample {
+struct RtcRoomSample
+{
     int iMinute;
-    double dRoom;     // degC
+    double dRoom; // degC
     double dSetpoint; // degC, the core's current set point
-    double dOutdoor;  // degC
-    int iHeating;     // 0 to 255 as the heater receives it
-    int iCooling;     // 0 to 255 as the cooler receives it
+    double dOutdoor; // degC
+    int iHeating; // 0 to 255 as the heater receives it
+    int iCooling; // 0 to 255 as the cooler receives it
 };
 
 class RtcRoomSim
@@ -27,14 +28,14 @@ public:
     // Share of the room-outdoor difference lost per minute.
     static constexpr double kLossPerMin = 0.003;
 
-    RtcRoomSim(const RTC_Config_t &config, double dStartRoom);
+    RtcRoomSim(const RTC_Config_t& config, double dStartRoom);
 
     // Runs the room for the given minutes with an outdoor temperature of
     // dOutdoorMean + dOutdoorSwing x sin(day phase), recording one sample a minute.
     void run(int iMinutes, double dOutdoorMean, double dOutdoorSwing);
 
-    const QList<RtcRoomSample> &samples() const { return m_samples; }
-    RTC_Instance_t *instance() { return &m_instance; }
+    const QList<RtcRoomSample>& samples() const { return m_samples; }
+    RTC_Instance_t* instance() { return &m_instance; }
 
 private:
     RTC_Config_t m_config;

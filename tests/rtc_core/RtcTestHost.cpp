@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-RtcTestHost &RtcTestHost::get()
+RtcTestHost& RtcTestHost::get()
 {
     static RtcTestHost host;
     return host;
@@ -42,7 +42,7 @@ void RtcTestHost::advance(u_int64_t ullMs)
     for (;;) {
         int iNext = -1;
         for (int i = 0; i < m_timers.size(); ++i) {
-            const Timer &t = m_timers[i];
+            const Timer& t = m_timers[i];
             if (t.ullDue > ullEnd)
                 continue;
             if (iNext < 0 || t.ullDue < m_timers[iNext].ullDue
@@ -58,7 +58,10 @@ void RtcTestHost::advance(u_int64_t ullMs)
     m_ullNow = ullEnd;
 }
 
-bool RtcTestHost::isRunning(u_int16_t usId) const { return usId != 0 && indexOf(usId) >= 0; }
+bool RtcTestHost::isRunning(u_int16_t usId) const
+{
+    return usId != 0 && indexOf(usId) >= 0;
+}
 
 u_int32_t RtcTestHost::periodOf(u_int16_t usId) const
 {
@@ -72,7 +75,10 @@ u_int64_t RtcTestHost::dueOf(u_int16_t usId) const
     return i < 0 ? 0 : m_timers[i].ullDue;
 }
 
-int RtcTestHost::runningCount() const { return m_timers.size(); }
+int RtcTestHost::runningCount() const
+{
+    return m_timers.size();
+}
 
 u_int32_t RtcTestHost::random(u_int32_t ulLimit)
 {
@@ -88,16 +94,16 @@ u_int32_t RtcTestHost::random(u_int32_t ulLimit)
 QList<RtcWrite> RtcTestHost::writesOf(int iDataPoint) const
 {
     QList<RtcWrite> result;
-    for (const RtcWrite &w : writes) {
+    for (const RtcWrite& w : writes) {
         if (w.iDataPoint == iDataPoint)
             result.append(w);
     }
     return result;
 }
 
-bool_t RtcTestHost::startTimer(u_int16_t *pusId, u_int32_t ulMs, RTC_TimerCallback_t pfn, void *pContext)
+bool_t RtcTestHost::startTimer(u_int16_t* pusId, u_int32_t ulMs, RTC_TimerCallback_t pfn, void* pContext)
 {
-    RtcTestHost &h = get();
+    RtcTestHost& h = get();
     ++h.m_iStarts;
     const int iOld = *pusId ? h.indexOf(*pusId) : -1;
     if (iOld >= 0)
@@ -111,9 +117,9 @@ bool_t RtcTestHost::startTimer(u_int16_t *pusId, u_int32_t ulMs, RTC_TimerCallba
     return true;
 }
 
-void RtcTestHost::killTimer(u_int16_t *pusId)
+void RtcTestHost::killTimer(u_int16_t* pusId)
 {
-    RtcTestHost &h = get();
+    RtcTestHost& h = get();
     ++h.m_iKills;
     const int i = *pusId ? h.indexOf(*pusId) : -1;
     if (i >= 0)
@@ -121,15 +127,21 @@ void RtcTestHost::killTimer(u_int16_t *pusId)
     *pusId = 0;
 }
 
-u_int32_t RtcTestHost::randomCb(u_int32_t ulLimit) { return get().random(ulLimit); }
+u_int32_t RtcTestHost::randomCb(u_int32_t ulLimit)
+{
+    return get().random(ulLimit);
+}
 
-void RtcTestHost::writeCb(RTC_Instance_t *pInst, RIO_eDataPoint_t eDp, RIO_Variant_t value, u_int8_t ucSource,
-                          bool_t boSend, void *)
+void RtcTestHost::writeCb(RTC_Instance_t* pInst, RIO_eDataPoint_t eDp, RIO_Variant_t value, u_int8_t ucSource,
+                          bool_t boSend, void*)
 {
     get().writes.append(RtcWrite{pInst, eDp, value, ucSource, boSend});
 }
 
-void RtcTestHost::readCb(RTC_Instance_t *pInst, RIO_eDataPoint_t eDp) { get().reads.append(RtcRead{pInst, eDp}); }
+void RtcTestHost::readCb(RTC_Instance_t* pInst, RIO_eDataPoint_t eDp)
+{
+    get().reads.append(RtcRead{pInst, eDp});
+}
 
 RIO_Variant_t rtcU8(u_int8_t ucValue)
 {
@@ -155,31 +167,46 @@ RIO_Variant_t rtcI16(int16_t ssValue)
     return v;
 }
 
-void rtcWrite(RTC_Instance_t *pInst, RIO_eDataPoint_t eDp, int iValue)
+void rtcWrite(RTC_Instance_t* pInst, RIO_eDataPoint_t eDp, int iValue)
 {
     RIO_Variant_t v;
     switch (RTC_GetDataPointType(eDp)) {
-    case RIO_TYPE_I8: v = rtcI8(static_cast<int8_t>(iValue)); break;
-    case RIO_TYPE_I16: v = rtcI16(static_cast<int16_t>(iValue)); break;
-    case RIO_TYPE_U16: v.ulValue = 0; v.usValue = static_cast<u_int16_t>(iValue); break;
-    default: v = rtcU8(static_cast<u_int8_t>(iValue)); break;
+    case RIO_TYPE_I8:
+        v = rtcI8(static_cast<int8_t>(iValue));
+        break;
+    case RIO_TYPE_I16:
+        v = rtcI16(static_cast<int16_t>(iValue));
+        break;
+    case RIO_TYPE_U16:
+        v.ulValue = 0;
+        v.usValue = static_cast<u_int16_t>(iValue);
+        break;
+    default:
+        v = rtcU8(static_cast<u_int8_t>(iValue));
+        break;
     }
     RTC_WriteDataPoint(pInst, eDp, v, RTC_SOURCE_KNX);
 }
 
-u_int8_t rtcU8Of(const RTC_Instance_t *pInst, RIO_eDataPoint_t eDp) { return RTC_GetDataPointValue(pInst, eDp).ucValue; }
+u_int8_t rtcU8Of(const RTC_Instance_t* pInst, RIO_eDataPoint_t eDp)
+{
+    return RTC_GetDataPointValue(pInst, eDp).ucValue;
+}
 
-int16_t rtcI16Of(const RTC_Instance_t *pInst, RIO_eDataPoint_t eDp) { return RTC_GetDataPointValue(pInst, eDp).ssValue; }
+int16_t rtcI16Of(const RTC_Instance_t* pInst, RIO_eDataPoint_t eDp)
+{
+    return RTC_GetDataPointValue(pInst, eDp).ssValue;
+}
 
 RTC_Config_t rtcBaseConfig()
 {
     RTC_Config_t c;
     memset(&c, 0, sizeof(c));
-    c.ucConfig1 = 0x01;                 // heating only
-    c.ucOpAfterReset = 1;               // comfort
+    c.ucConfig1 = 0x01; // heating only
+    c.ucOpAfterReset = 1; // comfort
     c.ucControllerTypeHeating = RTC_CTRL_PI_CONTINUOUS;
-    c.ucControllerParamHeating1 = 20;   // Xp 2.0 K
-    c.ucControllerParamHeating2 = 10;   // Tn 10 cycles
+    c.ucControllerParamHeating1 = 20; // Xp 2.0 K
+    c.ucControllerParamHeating2 = 10; // Tn 10 cycles
     c.ssSpHeatingComfort = 2100;
     c.ssSpCoolingComfort = 2400;
     c.ssSpHeatingStandby = 200;
@@ -190,12 +217,12 @@ RTC_Config_t rtcBaseConfig()
     c.ssSpHeatProtection = 3500;
     c.ssFrostAlarmTemperatureForStatus = 500;
     c.ssHeatAlarmTemperatureForStatus = 4000;
-    c.ucConfig5 = 0x08;                 // device sensor
+    c.ucConfig5 = 0x08; // device sensor
     c.ucWeightIntRoomTemp = 1;
     return c;
 }
 
-void rtcStartWithTemp(RTC_Instance_t *pInst, RTC_Config_t *pCfg, int iTemp)
+void rtcStartWithTemp(RTC_Instance_t* pInst, RTC_Config_t* pCfg, int iTemp)
 {
     RTC_InitInstance(pInst, pCfg);
     RTC_Start(pInst);

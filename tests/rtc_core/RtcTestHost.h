@@ -10,23 +10,25 @@
 
 #include <QList>
 
-struct RtcWrite {
-    RTC_Instance_t *pInstance;
+struct RtcWrite
+{
+    RTC_Instance_t* pInstance;
     int iDataPoint;
     RIO_Variant_t value;
     u_int8_t ucSource;
     bool boSend;
 };
 
-struct RtcRead {
-    RTC_Instance_t *pInstance;
+struct RtcRead
+{
+    RTC_Instance_t* pInstance;
     int iDataPoint;
 };
 
 class RtcTestHost
 {
 public:
-    static RtcTestHost &get();
+    static RtcTestHost& get();
 
     // Forgets the core's registrations and all host state, then registers the table and
     // the observer anew.
@@ -53,25 +55,30 @@ public:
     // ---- observer ----
     QList<RtcWrite> writes;
     QList<RtcRead> reads;
-    void clearRecords() { writes.clear(); reads.clear(); }
+    void clearRecords()
+    {
+        writes.clear();
+        reads.clear();
+    }
     QList<RtcWrite> writesOf(int iDataPoint) const;
     int countOf(int iDataPoint) const { return writesOf(iDataPoint).size(); }
 
 private:
-    struct Timer {
+    struct Timer
+    {
         u_int16_t usId;
         u_int64_t ullDue;
         u_int32_t ulPeriod;
         u_int64_t ullSeq;
         RTC_TimerCallback_t pfnCallback;
-        void *pContext;
+        void* pContext;
     };
-    static bool_t startTimer(u_int16_t *pusId, u_int32_t ulMs, RTC_TimerCallback_t pfn, void *pContext);
-    static void killTimer(u_int16_t *pusId);
+    static bool_t startTimer(u_int16_t* pusId, u_int32_t ulMs, RTC_TimerCallback_t pfn, void* pContext);
+    static void killTimer(u_int16_t* pusId);
     static u_int32_t randomCb(u_int32_t ulLimit);
-    static void writeCb(RTC_Instance_t *pInst, RIO_eDataPoint_t eDp, RIO_Variant_t value, u_int8_t ucSource,
-                        bool_t boSend, void *pContext);
-    static void readCb(RTC_Instance_t *pInst, RIO_eDataPoint_t eDp);
+    static void writeCb(RTC_Instance_t* pInst, RIO_eDataPoint_t eDp, RIO_Variant_t value, u_int8_t ucSource,
+                        bool_t boSend, void* pContext);
+    static void readCb(RTC_Instance_t* pInst, RIO_eDataPoint_t eDp);
     int indexOf(u_int16_t usId) const;
 
     QList<Timer> m_timers;
@@ -88,15 +95,15 @@ private:
 RIO_Variant_t rtcU8(u_int8_t ucValue);
 RIO_Variant_t rtcI8(int8_t scValue);
 RIO_Variant_t rtcI16(int16_t ssValue);
-void rtcWrite(RTC_Instance_t *pInst, RIO_eDataPoint_t eDp, int iValue); // by the data point's type, from the bus
-u_int8_t rtcU8Of(const RTC_Instance_t *pInst, RIO_eDataPoint_t eDp);
-int16_t rtcI16Of(const RTC_Instance_t *pInst, RIO_eDataPoint_t eDp);
+void rtcWrite(RTC_Instance_t* pInst, RIO_eDataPoint_t eDp, int iValue); // by the data point's type, from the bus
+u_int8_t rtcU8Of(const RTC_Instance_t* pInst, RIO_eDataPoint_t eDp);
+int16_t rtcI16Of(const RTC_Instance_t* pInst, RIO_eDataPoint_t eDp);
 
 // A heating-only comfort controller with one PI continuous stage (Xp 2 K, Tn 10
 // cycles), the device sensor alone, no monitoring: the base that tests change.
 RTC_Config_t rtcBaseConfig();
 
 // Init, start and the first room temperature from the device sensor.
-void rtcStartWithTemp(RTC_Instance_t *pInst, RTC_Config_t *pCfg, int iTemp);
+void rtcStartWithTemp(RTC_Instance_t* pInst, RTC_Config_t* pCfg, int iTemp);
 
 #endif

@@ -14,13 +14,13 @@ class TstRtcControl : public QObject
 private:
     RTC_Instance_t m_inst;
     RTC_Config_t m_cfg;
-    RtcTestHost &host() { return RtcTestHost::get(); }
+    RtcTestHost& host() { return RtcTestHost::get(); }
 
     // Values of a data point as written with the send flag, in order.
     QList<int> sent(RIO_eDataPoint_t eDp) const
     {
         QList<int> values;
-        for (const RtcWrite &w : RtcTestHost::get().writesOf(eDp)) {
+        for (const RtcWrite& w : RtcTestHost::get().writesOf(eDp)) {
             if (w.boSend)
                 values.append(w.value.ucValue);
         }
@@ -148,8 +148,9 @@ private slots:
         QFETCH(int, temp);
         QFETCH(int, value);
         const u_int8_t ucLast = static_cast<u_int8_t>(last);
-        QCOMPARE(int(heating ? RTC_TwoPointHeating(ucLast, temp, 2100, 50) : RTC_TwoPointCooling(ucLast, temp, 2100, 50)),
-                 value);
+        QCOMPARE(
+            int(heating ? RTC_TwoPointHeating(ucLast, temp, 2100, 50) : RTC_TwoPointCooling(ucLast, temp, 2100, 50)),
+            value);
     }
 
     // The control cycle advances the integral once a minute; with the change threshold
@@ -556,7 +557,7 @@ private slots:
         host().clearRecords();
         RTC_FanSetLevel(&m_inst.sFan, 1, static_cast<u_int8_t>(level), false, true, true);
         QList<int> actualDps, actualValues;
-        for (const RtcWrite &w : host().writes) {
+        for (const RtcWrite& w : host().writes) {
             if (w.iDataPoint == RIO_FAN_LEVEL_RES)
                 continue;
             QVERIFY(w.boSend);

@@ -9,18 +9,24 @@
 
 namespace {
 
-void writeCb2(RTC_Instance_t *, RIO_eDataPoint_t, RIO_Variant_t, u_int8_t, bool_t, void *) {}
-void writeCb3(RTC_Instance_t *, RIO_eDataPoint_t, RIO_Variant_t, u_int8_t, bool_t, void *) {}
+void writeCb2(RTC_Instance_t*, RIO_eDataPoint_t, RIO_Variant_t, u_int8_t, bool_t, void*) { }
+void writeCb3(RTC_Instance_t*, RIO_eDataPoint_t, RIO_Variant_t, u_int8_t, bool_t, void*) { }
 
 RTC_TimerCallback_t s_pfnCaptured = nullptr;
-bool_t captureStart(u_int16_t *pId, u_int32_t, RTC_TimerCallback_t pfn, void *)
+bool_t captureStart(u_int16_t* pId, u_int32_t, RTC_TimerCallback_t pfn, void*)
 {
     s_pfnCaptured = pfn;
     *pId = 1;
     return true;
 }
-void captureKill(u_int16_t *pId) { *pId = 0; }
-u_int32_t captureRandom(u_int32_t) { return 0; }
+void captureKill(u_int16_t* pId)
+{
+    *pId = 0;
+}
+u_int32_t captureRandom(u_int32_t)
+{
+    return 0;
+}
 
 } // namespace
 
@@ -31,7 +37,7 @@ class TstRtcInstance : public QObject
 private:
     RTC_Instance_t m_inst;
     RTC_Config_t m_cfg;
-    RtcTestHost &host() { return RtcTestHost::get(); }
+    RtcTestHost& host() { return RtcTestHost::get(); }
 
 private slots:
     void init()
@@ -289,19 +295,20 @@ private slots:
         QTest::addColumn<int>("substation");
         QTest::addColumn<int>("switchOver");
         QTest::addColumn<QList<int>>("expected");
-        const QList<int> common = {RIO_EXTERNAL_TEMP_1, RIO_EXTERNAL_TEMP_2, RIO_OPMODE_OVERRIDE, RIO_CONDENSATE_ALERT,
-                                   RIO_WINDOWCONTACT, RIO_PRESENCEDETECTOR, RIO_FAHRENHEIT, RIO_ILLUMINATION};
-        const QList<int> controller = {RIO_OPMODE_NORMAL, RIO_FAN_LEVEL_STATE, RIO_BASE_SETPOINT,
-                                       RIO_MINIMAL_VALUE_ACTIVE, RIO_DEWPOINT_ALERT, RIO_OUTDOOR_TEMPERATURE};
+        const QList<int> common = {RIO_EXTERNAL_TEMP_1, RIO_EXTERNAL_TEMP_2,  RIO_OPMODE_OVERRIDE, RIO_CONDENSATE_ALERT,
+                                   RIO_WINDOWCONTACT,   RIO_PRESENCEDETECTOR, RIO_FAHRENHEIT,      RIO_ILLUMINATION};
+        const QList<int> controller = {RIO_OPMODE_NORMAL,        RIO_FAN_LEVEL_STATE, RIO_BASE_SETPOINT,
+                                       RIO_MINIMAL_VALUE_ACTIVE, RIO_DEWPOINT_ALERT,  RIO_OUTDOOR_TEMPERATURE};
         QTest::newRow("single, automatic") << 0 << 0x00 << (common + controller);
         QTest::newRow("main, by object") << 1 << 0x20 << (common + controller + QList<int>{RIO_SWITCH_HEATING_COOLING});
         QTest::newRow("single, by request")
             << 0 << 0x40 << (common + controller + QList<int>{RIO_SWITCH_HEATING_COOLING});
         QTest::newRow("single, deferred object") << 3 << 0x60 << (common + controller);
-        QTest::newRow("substation")
-            << 2 << 0x20
-            << (common + QList<int>{RIO_ON_OFF, RIO_MALFUNCTION_EXTERNAL_ACTTEMP, RIO_FAN_LEVEL_MAN, RIO_FAN_LEVEL_RES,
-                                    RIO_CURRENT_SETPOINT_SUB, RIO_CURRENT_SETPOINT_STEP_RES, RIO_HVAC_STATUS});
+        QTest::newRow("substation") << 2 << 0x20
+                                    << (common
+                                        + QList<int>{RIO_ON_OFF, RIO_MALFUNCTION_EXTERNAL_ACTTEMP, RIO_FAN_LEVEL_MAN,
+                                                     RIO_FAN_LEVEL_RES, RIO_CURRENT_SETPOINT_SUB,
+                                                     RIO_CURRENT_SETPOINT_STEP_RES, RIO_HVAC_STATUS});
     }
     void readRequests()
     {
@@ -316,7 +323,7 @@ private slots:
         QVERIFY(host().reads.isEmpty());
         host().advance(301);
         QList<int> actual;
-        for (const RtcRead &r : host().reads)
+        for (const RtcRead& r : host().reads)
             actual.append(r.iDataPoint);
         QCOMPARE(actual, expected);
         QCOMPARE(int(m_inst.ausTimerId[RTC_TIMER_READ_INPUTS]), 0);

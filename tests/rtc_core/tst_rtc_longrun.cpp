@@ -32,17 +32,17 @@ private slots:
         QFETCH(double, outdoorMean);
         QFETCH(double, band);
         const RTC_Config_t cfg = config == 0 ? rtcSimTwoPointHeating()
-                                 : config == 1 ? rtcSimTwoPointCooling()
-                                               : rtcSimPiHeating();
+            : config == 1                    ? rtcSimTwoPointCooling()
+                                             : rtcSimPiHeating();
         RtcRoomSim sim(cfg, startRoom);
         // three days, the outdoor air swinging by 4 K over each day
         sim.run(3 * 1440, outdoorMean, 4.0);
-        const QList<RtcRoomSample> &samples = sim.samples();
+        const QList<RtcRoomSample>& samples = sim.samples();
         const double dSetpoint = samples.last().dSetpoint;
         QCOMPARE(dSetpoint, config == 1 ? 24.0 : 21.0);
         // settled after the first six hours
         double dMin = 1e9, dMax = -1e9;
-        for (const RtcRoomSample &s : samples) {
+        for (const RtcRoomSample& s : samples) {
             if (s.iMinute < 360)
                 continue;
             QCOMPARE(s.dSetpoint, dSetpoint);
@@ -54,7 +54,7 @@ private slots:
         QVERIFY2(dMax <= dSetpoint + band, qPrintable(QString::number(dMax)));
         // it does control: a two-point stage switches, a PI valve stays part-open
         int iOn = 0, iPartOpen = 0, iSettled = 0;
-        for (const RtcRoomSample &s : samples) {
+        for (const RtcRoomSample& s : samples) {
             const int iValue = s.iHeating + s.iCooling;
             iOn += iValue > 0;
             if (s.iMinute >= 360) {

@@ -10,9 +10,9 @@
 namespace {
 
 // "dp=value,dp=value": bus writes in order.
-void play(RTC_Instance_t *pInst, const QString &script)
+void play(RTC_Instance_t* pInst, const QString& script)
 {
-    for (const QString &step : script.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& step : script.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList parts = step.split(QLatin1Char('='));
         rtcWrite(pInst, static_cast<RIO_eDataPoint_t>(parts.at(0).toInt()), parts.at(1).toInt());
     }
@@ -41,7 +41,7 @@ class TstRtcModes : public QObject
 private:
     RTC_Instance_t m_inst;
     RTC_Config_t m_cfg;
-    RtcTestHost &host() { return RtcTestHost::get(); }
+    RtcTestHost& host() { return RtcTestHost::get(); }
 
 private slots:
     void init()

@@ -15,7 +15,7 @@ class TstRtcSetpoints : public QObject
 private:
     RTC_Instance_t m_inst;
     RTC_Config_t m_cfg;
-    RtcTestHost &host() { return RtcTestHost::get(); }
+    RtcTestHost& host() { return RtcTestHost::get(); }
 
 private slots:
     void init()
@@ -406,7 +406,7 @@ private slots:
     {
         m_cfg.ssSpHeatingComfort = -12800;
         rtcStartWithTemp(&m_inst, &m_cfg, 2000);
-        rtcWrite(&m_inst, RIO_BASE_SETPOINT, 6999);          // shift 6999 + 12800 = 19799
+        rtcWrite(&m_inst, RIO_BASE_SETPOINT, 6999); // shift 6999 + 12800 = 19799
         rtcWrite(&m_inst, RIO_CURRENT_SETPOINT_STEP_RES, 127); // 127 x 50 = 6350
         // -12800 + 19799 + 6350 = 13349, within range
         QCOMPARE(int(m_inst.sSetpoint.ssSetpoint), 13349);
@@ -556,7 +556,7 @@ private slots:
         // every 2 min +- 15 s: three sends in 6.5 min; set point every 3 min: two
         QCOMPARE(host().countOf(RIO_ACTUAL_TEMP), 3);
         QCOMPARE(host().countOf(RIO_CURRENT_SETPOINT), 2);
-        for (const RtcWrite &w : host().writesOf(RIO_ACTUAL_TEMP))
+        for (const RtcWrite& w : host().writesOf(RIO_ACTUAL_TEMP))
             QVERIFY(w.boSend);
     }
 };

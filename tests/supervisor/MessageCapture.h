@@ -11,8 +11,16 @@
 class MessageCapture
 {
 public:
-    MessageCapture() { m_previous = qInstallMessageHandler(&MessageCapture::handler); s_pCurrent = this; }
-    ~MessageCapture() { qInstallMessageHandler(m_previous); s_pCurrent = nullptr; }
+    MessageCapture()
+    {
+        m_previous = qInstallMessageHandler(&MessageCapture::handler);
+        s_pCurrent = this;
+    }
+    ~MessageCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_pCurrent = nullptr;
+    }
 
     QList<QPair<QtMsgType, QString>> m_lstMessages;
 

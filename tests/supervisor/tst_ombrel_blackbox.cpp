@@ -156,8 +156,7 @@ void TestOmbrelBlackBox::givesUpAtOnce_data()
     QTest::newRow("no program") << QStringList() << "Datei nicht vorhanden";
     QTest::newRow("program missing") << QStringList{QStringLiteral("/nonexistent/Tavero"), QStringLiteral("3")}
                                      << "Datei nicht vorhanden";
-    QTest::newRow("program not executable") << QStringList{QStringLiteral("plan"), QStringLiteral("3")}
-                                            << "ombrel end";
+    QTest::newRow("program not executable") << QStringList{QStringLiteral("plan"), QStringLiteral("3")} << "ombrel end";
 }
 
 void TestOmbrelBlackBox::givesUpAtOnce()
@@ -290,12 +289,14 @@ void TestOmbrelBlackBox::recordsNameFileAndSignature()
     startOmbrel(QStringLiteral("normal"), {QStringLiteral(OMBREL_STANDIN_PATH), QStringLiteral("6")});
     QTRY_VERIFY_WITH_TIMEOUT(m_baOutput.contains("Aktiviere Watchdog"), 30000);
     const QList<QByteArray> lstLines = m_baOutput.split('\n');
-    QVERIFY2(QRegularExpression(QStringLiteral(R"(^ombrel\(\d+\) int main\(int, char\*\*\) ombrel version 0\.0\.0\.2 vom )"))
-                 .match(QString::fromLatin1(lstLines.value(0)))
-                 .hasMatch(),
-             m_baOutput.constData());
+    QVERIFY2(
+        QRegularExpression(QStringLiteral(R"(^ombrel\(\d+\) int main\(int, char\*\*\) ombrel version 0\.0\.0\.2 vom )"))
+            .match(QString::fromLatin1(lstLines.value(0)))
+            .hasMatch(),
+        m_baOutput.constData());
     // The constructor's entry record comes next, its text empty.
-    QVERIFY2(QRegularExpression(QStringLiteral(R"(^cstatemachine\(\d+\) CStateMachine::CStateMachine\(QString, quint8\)  $)"))
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral(R"(^cstatemachine\(\d+\) CStateMachine::CStateMachine\(QString, quint8\)  $)"))
                  .match(QString::fromLatin1(lstLines.value(1)))
                  .hasMatch(),
              m_baOutput.constData());

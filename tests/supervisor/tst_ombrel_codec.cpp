@@ -1,8 +1,8 @@
-#include "supervisor/MessageCapture.h"
 #include "cpducoder.h"
 #include "cpduparser.h"
 #include "cstatemachine.h"
 #include "ombrelbase.h"
+#include "supervisor/MessageCapture.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -79,19 +79,16 @@ void TestOmbrelCodec::decoderCall_data()
     const int stx = CPDUDecoder::PDU_LOOK_STX;
     const int etx = CPDUDecoder::PDU_LOOK_ETX;
     QTest::newRow("one frame") << hex("0200050003") << true << hex("000500") << QByteArray() << stx;
-    QTest::newRow("noise before, rest kept") << hex("AA03020005000302 00") << true << hex("000500") << hex("0200")
-                                              << stx;
+    QTest::newRow("noise before, rest kept")
+        << hex("AA03020005000302 00") << true << hex("000500") << hex("0200") << stx;
     QTest::newRow("escaped end byte") << hex("02001BF20703") << true << hex("000307") << QByteArray() << stx;
     QTest::newRow("all three escapes") << hex("021BF11BF21BF303") << true << hex("02031B") << QByteArray() << stx;
     QTest::newRow("code bytes travel plain") << hex("02F1F2F303") << true << hex("F1F2F3") << QByteArray() << stx;
-    QTest::newRow("second start byte restarts") << hex("020102000703") << true << hex("0007") << QByteArray()
-                                                 << stx;
+    QTest::newRow("second start byte restarts") << hex("020102000703") << true << hex("0007") << QByteArray() << stx;
     QTest::newRow("escape before plain byte") << hex("021B4103") << true << hex("41") << QByteArray() << stx;
-    QTest::newRow("second escape renews the first") << hex("021B1BF203") << true << hex("03") << QByteArray()
-                                                     << stx;
+    QTest::newRow("second escape renews the first") << hex("021B1BF203") << true << hex("03") << QByteArray() << stx;
     QTest::newRow("empty frame") << hex("0203") << true << QByteArray() << QByteArray() << stx;
-    QTest::newRow("live-signal request id 5") << hex("0200050003") << true << hex("000500") << QByteArray()
-                                               << stx;
+    QTest::newRow("live-signal request id 5") << hex("0200050003") << true << hex("000500") << QByteArray() << stx;
     QTest::newRow("acknowledge id 5") << hex("021BF2050003") << true << hex("030500") << QByteArray() << stx;
     QTest::newRow("request id 2") << hex("02001BF10003") << true << hex("000200") << QByteArray() << stx;
     QTest::newRow("acknowledge id 2") << hex("021BF21BF10003") << true << hex("030200") << QByteArray() << stx;
@@ -154,8 +151,7 @@ void TestOmbrelCodec::decodeStream_data()
     QTest::addColumn<bool>("overflow");
 
     QTest::newRow("two frames in one read")
-        << QList<QByteArray>{hex("02010000030201000103")} << QList<QByteArray>{hex("010000"), hex("010001")}
-        << false;
+        << QList<QByteArray>{hex("02010000030201000103")} << QList<QByteArray>{hex("010000"), hex("010001")} << false;
     QTest::newRow("frame split over two reads")
         << QList<QByteArray>{hex("020100"), hex("0103")} << QList<QByteArray>{hex("010001")} << false;
     QTest::newRow("split inside an escape pair")
@@ -174,9 +170,8 @@ void TestOmbrelCodec::decodeStream_data()
         << QList<QByteArray>{hex("021B02F203")} << QList<QByteArray>{hex("F2")} << false;
     QTest::newRow("escape ends at the start byte of the next frame")
         << QList<QByteArray>{hex("031B"), hex("02F203")} << QList<QByteArray>{hex("F2")} << false;
-    QTest::newRow("sixteen bytes are a PDU")
-        << QList<QByteArray>{hex("02") + QByteArray(16, 'A') + hex("03")} << QList<QByteArray>{QByteArray(16, 'A')}
-        << false;
+    QTest::newRow("sixteen bytes are a PDU") << QList<QByteArray>{hex("02") + QByteArray(16, 'A') + hex("03")}
+                                             << QList<QByteArray>{QByteArray(16, 'A')} << false;
     QTest::newRow("seventeen bytes reset, the next frame counts")
         << QList<QByteArray>{hex("02") + QByteArray(17, 'A') + hex("0300"), hex("0201000003")}
         << QList<QByteArray>{hex("010000")} << true;
@@ -276,25 +271,24 @@ void TestOmbrelCodec::parse_data()
     QTest::newRow("trailing byte ignored") << 0 << hex("010000FF") << QList<int>{ready} << QString() << 1 << 0 << 0;
     QTest::newRow("unknown event type") << 0 << hex("010002") << none
                                         << "unconfirmed_service_request_pdu unknown eventtyp 0x02" << 1 << 0 << 0;
-    QTest::newRow("unknown unconfirmed service") << 0 << hex("010700") << none
-                                                 << "unconfirmed_service_request_pdu unknown service 0x07" << 1 << 0
-                                                 << 0;
+    QTest::newRow("unknown unconfirmed service")
+        << 0 << hex("010700") << none << "unconfirmed_service_request_pdu unknown service 0x07" << 1 << 0 << 0;
     QTest::newRow("unconfirmed, kind only") << 0 << hex("01") << none << QString() << 1 << 0 << 0;
     QTest::newRow("unconfirmed, no event type") << 0 << hex("0100") << none << QString() << 1 << 0 << 0;
-    QTest::newRow("acknowledge of the last request") << 3 << hex("030300") << QList<int>{ack} << QString() << 3 << 3
-                                                     << 0;
-    QTest::newRow("acknowledge of an earlier request") << 3 << hex("030200") << QList<int>{error} << QString() << 3
-                                                       << 2 << 0;
-    QTest::newRow("acknowledge before any request") << 0 << hex("030000") << QList<int>{ack} << QString() << 3 << 0
-                                                    << 0;
-    QTest::newRow("acknowledge of an unknown service") << 0 << hex("030105") << none
-                                                       << "compex_ack_pdu unknown service 0x05" << 3 << 0 << 0;
-    QTest::newRow("acknowledge without service byte") << 1 << hex("0301") << QList<int>{ack} << QString() << 3 << 1
-                                                       << 0;
-    QTest::newRow("acknowledge of kind only, no request yet") << 0 << hex("03") << QList<int>{ack} << QString() << 3
-                                                              << 0 << 0;
-    QTest::newRow("acknowledge of kind only after a request") << 1 << hex("03") << QList<int>{error} << QString()
-                                                              << 3 << 0 << 0;
+    QTest::newRow("acknowledge of the last request")
+        << 3 << hex("030300") << QList<int>{ack} << QString() << 3 << 3 << 0;
+    QTest::newRow("acknowledge of an earlier request")
+        << 3 << hex("030200") << QList<int>{error} << QString() << 3 << 2 << 0;
+    QTest::newRow("acknowledge before any request")
+        << 0 << hex("030000") << QList<int>{ack} << QString() << 3 << 0 << 0;
+    QTest::newRow("acknowledge of an unknown service")
+        << 0 << hex("030105") << none << "compex_ack_pdu unknown service 0x05" << 3 << 0 << 0;
+    QTest::newRow("acknowledge without service byte")
+        << 1 << hex("0301") << QList<int>{ack} << QString() << 3 << 1 << 0;
+    QTest::newRow("acknowledge of kind only, no request yet")
+        << 0 << hex("03") << QList<int>{ack} << QString() << 3 << 0 << 0;
+    QTest::newRow("acknowledge of kind only after a request")
+        << 1 << hex("03") << QList<int>{error} << QString() << 3 << 0 << 0;
     QTest::newRow("confirmed request from the peer") << 0 << hex("002A00") << none << QString() << 0 << 42 << 0;
     QTest::newRow("confirmed request, unknown service") << 0 << hex("002A05") << none << QString() << 0 << 0 << 0;
     QTest::newRow("confirmed request too short") << 0 << hex("002A") << none << QString() << 0 << 0 << 0;
@@ -346,19 +340,16 @@ void TestOmbrelCodec::parserRecords_data()
     QTest::newRow("empty, level 2") << 2 << QByteArray() << QStringList{"parser: pdu to small"};
     QTest::newRow("simple acknowledge") << 2 << hex("02") << QStringList{"simple_ack_pdu not implemented"};
     QTest::newRow("error pdu") << 2 << hex("04") << QStringList{"error_pdu not implemented"};
-    QTest::newRow("mismatch") << 2 << hex("030700")
-                              << QStringList{"CPDUParser::compex_ack_pdu MSG_EVENT_ERROR"};
+    QTest::newRow("mismatch") << 2 << hex("030700") << QStringList{"CPDUParser::compex_ack_pdu MSG_EVENT_ERROR"};
     QTest::newRow("unknown confirmed service")
-        << 2 << hex("002A05")
-        << QStringList{"confirmed_service_request_pdu unknown service " + QString(15, ' ') + "5"};
+        << 2 << hex("002A05") << QStringList{"confirmed_service_request_pdu unknown service " + QString(15, ' ') + "5"};
     QTest::newRow("confirmed too short") << 2 << hex("002A")
                                          << QStringList{"parser: confirmed service request pdu to small"};
-    QTest::newRow("unconfirmed too short") << 2 << hex("01")
-                                           << QStringList{"parser: unconfirmed service request pdu to small"};
+    QTest::newRow("unconfirmed too short")
+        << 2 << hex("01") << QStringList{"parser: unconfirmed service request pdu to small"};
     QTest::newRow("ready, level 3") << 3 << hex("010000") << none;
     QTest::newRow("ready, level 4") << 4 << hex("010000") << QStringList{"eventNotification", "applicationReady"};
-    QTest::newRow("shutdown, level 4") << 4 << hex("010001")
-                                       << QStringList{"eventNotification", "applicationShutDown"};
+    QTest::newRow("shutdown, level 4") << 4 << hex("010001") << QStringList{"eventNotification", "applicationShutDown"};
 }
 
 void TestOmbrelCodec::parserRecords()
@@ -376,7 +367,8 @@ void TestOmbrelCodec::parserRecords()
 
     const QStringList lstRecords = capture.texts(QtDebugMsg);
     QCOMPARE(lstRecords.size(), texts.size());
-    static const QRegularExpression s_record(QStringLiteral(R"(^cpduparser\(\d+\) void CPDUParser::\w+\(const QByteArray&\) (.*) $)"));
+    static const QRegularExpression s_record(
+        QStringLiteral(R"(^cpduparser\(\d+\) void CPDUParser::\w+\(const QByteArray&\) (.*) $)"));
     for (int i = 0; i < texts.size(); ++i) {
         const QRegularExpressionMatch match = s_record.match(lstRecords.at(i));
         QVERIFY2(match.hasMatch(), qPrintable(lstRecords.at(i)));

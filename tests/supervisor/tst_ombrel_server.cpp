@@ -1,8 +1,8 @@
-#include "supervisor/MessageCapture.h"
 #include "cconnection.h"
 #include "cpducoder.h"
 #include "cpduparser.h"
 #include "cstatemachine.h"
+#include "supervisor/MessageCapture.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -128,8 +128,8 @@ void TestOmbrelServer::liveSignalRequests()
     QCOMPARE(baReceived.toHex(' '), baExpected.toHex(' '));
 
     client.write(QByteArray::fromHex("021BF21BF10003"));
-    QTRY_COMPARE_WITH_TIMEOUT(pduEvents(m_pSink->m_lstEvents),
-                              QList<int>{CStateMachine::MSG_EVENT_APP_REC_LIVESIGNAL}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pduEvents(m_pSink->m_lstEvents), QList<int>{CStateMachine::MSG_EVENT_APP_REC_LIVESIGNAL},
+                              10000);
 }
 
 void TestOmbrelServer::secondClientIsRefused()
@@ -144,8 +144,7 @@ void TestOmbrelServer::secondClientIsRefused()
     QTRY_COMPARE_WITH_TIMEOUT(intruder.state(), QAbstractSocket::UnconnectedState, 10000);
 
     client.write(QByteArray::fromHex("0201000003"));
-    QTRY_COMPARE_WITH_TIMEOUT(pduEvents(m_pSink->m_lstEvents), QList<int>{CStateMachine::MSG_EVENT_APP_READY},
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pduEvents(m_pSink->m_lstEvents), QList<int>{CStateMachine::MSG_EVENT_APP_READY}, 10000);
     QCOMPARE(m_pSink->m_lstEvents.count(CStateMachine::MSG_EVENT_ESTABLISHED), 1);
     QCOMPARE(client.state(), QAbstractSocket::ConnectedState);
     QVERIFY(capture.texts(QtWarningMsg).join('\n').contains(QStringLiteral("further client refused")));
@@ -162,8 +161,7 @@ void TestOmbrelServer::nextConnectionStartsAFreshFrame()
     connectClient(client);
     client.write(QByteArray::fromHex("F2000003"));
     client.write(QByteArray::fromHex("0201000003"));
-    QTRY_COMPARE_WITH_TIMEOUT(pduEvents(m_pSink->m_lstEvents), QList<int>{CStateMachine::MSG_EVENT_APP_READY},
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pduEvents(m_pSink->m_lstEvents), QList<int>{CStateMachine::MSG_EVENT_APP_READY}, 10000);
 }
 
 void TestOmbrelServer::peerClosing()
@@ -174,9 +172,10 @@ void TestOmbrelServer::peerClosing()
     connectClient(client);
     client.disconnectFromHost();
     QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
-    QVERIFY(capture.texts(QtWarningMsg).contains(
-        QStringLiteral("\"The remote host closed the connection. Note that the client socket (i.e., this socket) "
-                       "will be closed after the remote close notification has been sent.\"")));
+    QVERIFY(capture.texts(QtWarningMsg)
+                .contains(QStringLiteral(
+                    "\"The remote host closed the connection. Note that the client socket (i.e., this socket) "
+                    "will be closed after the remote close notification has been sent.\"")));
 }
 
 void TestOmbrelServer::closeIsNoError()

@@ -238,11 +238,12 @@ void TestOmbrelTavero::restartedOnce()
     if (!kill) {
         // The first program ended in order, with its report.
         const QString firstRun = logOfStart(1).left(logOfStart(1).size() - logOfStart(2).size());
-        QVERIFY(firstRun.contains(QStringLiteral("LiveSignalRequest-Timeout Keine Anfrage auf ein Live-Signal erhalten")));
+        QVERIFY(
+            firstRun.contains(QStringLiteral("LiveSignalRequest-Timeout Keine Anfrage auf ein Live-Signal erhalten")));
         QVERIFY(firstRun.contains(QStringLiteral("Sende an Ombrel 02 01 00 01 03")));
         QVERIFY(firstRun.contains(QStringLiteral("GUI stopped")));
-        QVERIFY(QString::fromLocal8Bit(m_baOutput).contains(
-            QRegularExpression(QStringLiteral("cpduparser\\(\\d+\\) [^\\n]* applicationShutDown"))));
+        QVERIFY(QString::fromLocal8Bit(m_baOutput)
+                    .contains(QRegularExpression(QStringLiteral("cpduparser\\(\\d+\\) [^\\n]* applicationShutDown"))));
     }
     QFile watchdog(m_run->path("wd"));
     QVERIFY(watchdog.open(QIODevice::ReadOnly));

@@ -23,7 +23,9 @@ void appendU32(QByteArray& out, quint32 value)
 }
 }
 
-BauTestPeer::BauTestPeer(QObject* parent) : QObject(parent), m_pSocket(new QTcpSocket(this))
+BauTestPeer::BauTestPeer(QObject* parent)
+    : QObject(parent)
+    , m_pSocket(new QTcpSocket(this))
 {
     connect(m_pSocket, &QTcpSocket::readyRead, this, &BauTestPeer::onReadyRead);
     connect(m_pSocket, &QTcpSocket::disconnected, this, &BauTestPeer::disconnected);
@@ -172,25 +174,47 @@ QString BauTestPeer::strDescribe(const QByteArray& frame)
     switch (u8At(frame, 2) | 0xF0) {
     case enServiceDataSystem:
         switch (u8At(p, 0)) {
-        case 0x00: kind = QStringLiteral("Restart"); break;
-        case 0x10: kind = QStringLiteral("Hello"); break;
-        case 0x20: kind = QStringLiteral("Clear"); break;
-        case 0x30: kind = QStringLiteral("Ping"); break;
-        case 0x40: kind = QStringLiteral("EnergyManagement"); break;
-        case 0x50: kind = QStringLiteral("Run"); break;
-        default: kind = QStringLiteral("DataSystem ?"); break;
+        case 0x00:
+            kind = QStringLiteral("Restart");
+            break;
+        case 0x10:
+            kind = QStringLiteral("Hello");
+            break;
+        case 0x20:
+            kind = QStringLiteral("Clear");
+            break;
+        case 0x30:
+            kind = QStringLiteral("Ping");
+            break;
+        case 0x40:
+            kind = QStringLiteral("EnergyManagement");
+            break;
+        case 0x50:
+            kind = QStringLiteral("Run");
+            break;
+        default:
+            kind = QStringLiteral("DataSystem ?");
+            break;
         }
         break;
-    case enServiceDataUpdate: kind = QStringLiteral("DataUpdate"); break;
-    case enServiceKnx: kind = QStringLiteral("KNX"); break;
+    case enServiceDataUpdate:
+        kind = QStringLiteral("DataUpdate");
+        break;
+    case enServiceKnx:
+        kind = QStringLiteral("KNX");
+        break;
     case enServiceDataIo:
         kind = QStringLiteral("DataIO primitive %1 channel %2 index %3")
                    .arg(u8At(p, 0), 2, 16, QLatin1Char('0'))
                    .arg(u8At(p, 1))
                    .arg(u8At(p, 2));
         break;
-    case enServiceDebug: kind = QStringLiteral("Debug \"%1\"").arg(QString::fromUtf8(p)); break;
-    default: kind = QStringLiteral("service ?"); break;
+    case enServiceDebug:
+        kind = QStringLiteral("Debug \"%1\"").arg(QString::fromUtf8(p));
+        break;
+    default:
+        kind = QStringLiteral("service ?");
+        break;
     }
     return QStringLiteral("%1 -> %2 %3%4: %5")
         .arg(u8Source(frame), 2, 16, QLatin1Char('0'))
@@ -241,7 +265,7 @@ void BauTestPeer::playStartup(const QList<QPair<quint8, QByteArray>>& records)
 QByteArray BauTestPeer::waitForFrame(const std::function<bool(const QByteArray&)>& match, int from, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
-    for (int i = from;; ) {
+    for (int i = from;;) {
         for (; i < m_Frames.size(); ++i) {
             if (match(m_Frames.at(i)))
                 return m_Frames.at(i);
@@ -291,8 +315,8 @@ QByteArray BauTestPeer::systemRecord(quint8 day, quint8 night, quint8 layout)
     s.setByteOrder(QDataStream::BigEndian);
     s.setFloatingPointPrecision(QDataStream::SinglePrecision);
     s << quint16(0xC00A) << quint8(0) << quint8(0) << quint8(0) << quint16(60) << quint16(10) << quint16(120)
-      << quint8(0) << day << night << quint8(10) << layout << float(48.1f) << float(11.6f) << quint16(0)
-      << quint16(0) << quint16(0) << quint8(0);
+      << quint8(0) << day << night << quint8(10) << layout << float(48.1f) << float(11.6f) << quint16(0) << quint16(0)
+      << quint16(0) << quint8(0);
     return record;
 }
 

@@ -25,8 +25,7 @@ public:
     static constexpr quint32 s_u32BauDeviceType = 0x61200000;
     static constexpr quint32 s_u32KnobDeviceType = 0x63430000;
 
-    enum enService_t
-    {
+    enum enService_t {
         enServiceDataSystem = 0xF0,
         enServiceDataUpdate = 0xF2,
         enServiceKnx = 0xF4,
@@ -34,12 +33,7 @@ public:
         enServiceDebug = 0xF6
     };
     // Knob data points (channel 0).
-    enum enKnobIndex_t
-    {
-        enKnobIndexPush = 2,
-        enKnobIndexTurn = 3,
-        enKnobIndexMenu = 4
-    };
+    enum enKnobIndex_t { enKnobIndexPush = 2, enKnobIndexTurn = 3, enKnobIndexMenu = 4 };
 
     explicit BauTestPeer(QObject* parent = nullptr);
     ~BauTestPeer() override;
@@ -104,8 +98,7 @@ public:
     void clearFrames() { m_Frames.clear(); }
     // Waits (event loop running) until a frame received after the index "from" matches;
     // the frame, or an empty array when none came in time.
-    QByteArray waitForFrame(const std::function<bool(const QByteArray&)>& match, int from = 0,
-                            int timeoutMs = 20000);
+    QByteArray waitForFrame(const std::function<bool(const QByteArray&)>& match, int from = 0, int timeoutMs = 20000);
     // Answers every data-point write of the display program that asks for confirmation
     // with its confirmation.
     void setAutoConfirm(bool boOn) { m_boAutoConfirm = boOn; }

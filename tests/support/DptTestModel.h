@@ -30,9 +30,11 @@ class DptTestController : public QLuBasicController
 {
     Q_OBJECT
 public:
-    explicit DptTestController(QObject* parent) : QLuBasicController(parent) {}
+    explicit DptTestController(QObject* parent)
+        : QLuBasicController(parent)
+    { }
     enView_t enGetView() const override { return enViewNone; }
-    void setState(int) override {}
+    void setState(int) override { }
     void updatedDataByModel(int key) override
     {
         keys.append(key);

@@ -3,11 +3,11 @@
 
 #include <QByteArrayList>
 #include <QHash>
-#include <QVariant>
 #include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 #include "util/LuAppServices.h"

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QObject>
 
-#include "support/FakeAppServices.h"
 #include "ipc/LuEmib.h"
+#include "support/FakeAppServices.h"
 
 class QEvent;
 

@@ -31,11 +31,10 @@ const char* const cDistinctLayoutColors[] = {
 const char* const cDistinctSchemeColors[] = {"#ffe000", "#ff6000", "#a040ff", "#40a0ff",
                                              "#00c0c0", "#ffff00", "#ff0000"};
 const char* const cDistinctHelperColors[] = {"#ff00ff", "#00ff00", "#0000ff", "#ff0000", "#00ffff"};
-const Qt::GlobalColor cFixedColors[] = {Qt::white,       Qt::black,       Qt::red,        Qt::darkRed,
-                                        Qt::green,       Qt::darkGreen,   Qt::blue,       Qt::darkBlue,
-                                        Qt::cyan,        Qt::darkCyan,    Qt::magenta,    Qt::darkMagenta,
-                                        Qt::yellow,      Qt::darkYellow,  Qt::gray,       Qt::darkGray,
-                                        Qt::lightGray};
+const Qt::GlobalColor cFixedColors[] = {Qt::white,     Qt::black,       Qt::red,      Qt::darkRed,    Qt::green,
+                                        Qt::darkGreen, Qt::blue,        Qt::darkBlue, Qt::cyan,       Qt::darkCyan,
+                                        Qt::magenta,   Qt::darkMagenta, Qt::yellow,   Qt::darkYellow, Qt::gray,
+                                        Qt::darkGray,  Qt::lightGray};
 
 // A real system model that knows nothing but its built-in device settings: it reads
 // them from an empty settings file of its own, with the board's brightness file in the
@@ -62,9 +61,10 @@ QLuSystemModel* pBuiltInSystemModel()
 }
 }
 
-FakeSystemModel::FakeSystemModel() : QLuBasicLocalModel(nullptr, 1, 0, 0), m_pReal(pBuiltInSystemModel())
-{
-}
+FakeSystemModel::FakeSystemModel()
+    : QLuBasicLocalModel(nullptr, 1, 0, 0)
+    , m_pReal(pBuiltInSystemModel())
+{ }
 
 FakeSystemModel::~FakeSystemModel()
 {

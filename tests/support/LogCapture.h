@@ -11,8 +11,7 @@
 
 // Every record of every item goes into the log handler's in-memory queue, and
 // nowhere else, so that a test can read what the code under test logged.
-namespace LogCapture
-{
+namespace LogCapture {
 inline void install()
 {
     static QTemporaryDir dir;

@@ -2,20 +2,22 @@
 
 #include <cmath>
 
-#include <QDir>
 #include <QColor>
+#include <QDir>
 #include <QRegularExpression>
 #include <QWidget>
 
+#include "qtx/LuPainter.h"
+#include "qtx/LuPixHandler.h"
 #include "support/FakeMvcServices.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
-#include "qtx/LuPainter.h"
-#include "qtx/LuPixHandler.h"
 #include "util/LuPixTypes.h"
 #include "util/LuSysKeys.h"
 
-ViewTestStand::ViewTestStand() : m_pServices(new FakeMvcServices), m_pSystem(new FakeSystemModel)
+ViewTestStand::ViewTestStand()
+    : m_pServices(new FakeMvcServices)
+    , m_pSystem(new FakeSystemModel)
 {
     m_pServices->m_pSystemModel = m_pSystem;
 }
@@ -27,7 +29,9 @@ ViewTestStand::~ViewTestStand()
     delete m_pSystem;
 }
 
-KeyController::KeyController(enView_t enView) : QLuBasicController(nullptr), m_enView(enView)
+KeyController::KeyController(enView_t enView)
+    : QLuBasicController(nullptr)
+    , m_enView(enView)
 {
     m_values.insert(121, true);
     m_values.insert(18001, true);
@@ -102,7 +106,8 @@ double drawnTextContrast(const QImage& image, const QRect& textRect, const QRect
 QHash<QString, sDrawnPix_t> drawnPixmaps(qint64 mark, QString* pText, const QString& recordMarker)
 {
     QHash<QString, sDrawnPix_t> result;
-    static const QRegularExpression re(QStringLiteral("Pix=(\\w+):(-?\\d+),(-?\\d+),(\\d+),(\\d+)(,scaled~(\\d+),(\\d+))?"));
+    static const QRegularExpression re(
+        QStringLiteral("Pix=(\\w+):(-?\\d+),(-?\\d+),(\\d+),(\\d+)(,scaled~(\\d+),(\\d+))?"));
     for (const QLuBasicLogger& record : LogCapture::since(mark)) {
         if (record.item() != enLogItemView || !record.text().contains(recordMarker))
             continue;

@@ -41,7 +41,7 @@ public:
     explicit KeyController(enView_t enView);
 
     enView_t enGetView() const override { return m_enView; }
-    void setState(int) override {}
+    void setState(int) override { }
     QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override;
 
     enView_t m_enView;

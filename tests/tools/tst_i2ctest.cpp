@@ -25,7 +25,7 @@ private slots:
     void deviceThatCannotBeOpened();
 
 private:
-    QString path(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
+    QString path(const char* name) const { return m_dir->filePath(QLatin1String(name)); }
     // divisor: KRO1_TIME_DIVISOR, by which the tool shortens its waits.
     void start(bool preload, int divisor = 50);
     QString openLine() const { return QStringLiteral("open ") + path("kro1_i2c"); }
@@ -63,8 +63,8 @@ void TestI2cTest::cleanup()
 // data or block, until a test closes it.
 void TestI2cTest::start(bool preload, int divisor)
 {
-    QProcessEnvironment env = preload ? preloadEnvironment(path("kro1_i2c"), path("i2c.rec"))
-                                      : QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env =
+        preload ? preloadEnvironment(path("kro1_i2c"), path("i2c.rec")) : QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KRO1_I2C_DEVICE"), path("kro1_i2c"));
     env.insert(QStringLiteral("KRO1_TIME_DIVISOR"), QString::number(divisor));
     m_tool.reset(new QProcess);
@@ -213,7 +213,7 @@ void TestI2cTest::deviceThatCannotBeOpened()
     QCOMPARE(run.err, QByteArray());
 }
 
-int runI2cTestTests(int argc, char **argv)
+int runI2cTestTests(int argc, char** argv)
 {
     TestI2cTest test;
     return QTest::qExec(&test, argc, argv);

@@ -25,7 +25,7 @@ const char sampleFile[] = "Display: LQ035Q7DH06\n"
                           "0x72 0xAB 0xcd\n"
                           "0x172 0x1ff 0\n";
 
-QString transferLine(const QString &tx, uint speed, uint delay, uint bits)
+QString transferLine(const QString& tx, uint speed, uint delay, uint bits)
 {
     return QStringLiteral("SPI_IOC_MESSAGE(1) tx=%1 rx=none len=3 speed_hz=%2 delay_usecs=%3 bits_per_word=%4 "
                           "cs_change=0 others=0")
@@ -35,10 +35,10 @@ QString transferLine(const QString &tx, uint speed, uint delay, uint bits)
         .arg(bits);
 }
 
-QStringList transfersOf(const QStringList &record)
+QStringList transfersOf(const QStringList& record)
 {
     QStringList transfers;
-    for (const QString &line : record)
+    for (const QString& line : record)
         if (line.startsWith(QLatin1String("SPI_IOC_MESSAGE")))
             transfers << line;
     return transfers;
@@ -66,8 +66,8 @@ private slots:
     void stopFileEndsWatch();
 
 private:
-    QString path(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
-    void writeFile(const char *name, const QByteArray &content);
+    QString path(const char* name) const { return m_dir->filePath(QLatin1String(name)); }
+    void writeFile(const char* name, const QByteArray& content);
     QProcessEnvironment environment(long rounds) const;
     int countInitialisations() const;
 
@@ -83,7 +83,7 @@ void TestLcdInit::init()
     writeFile("spidev", QByteArray());
 }
 
-void TestLcdInit::writeFile(const char *name, const QByteArray &content)
+void TestLcdInit::writeFile(const char* name, const QByteArray& content)
 {
     QFile file(path(name));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -171,27 +171,32 @@ void TestLcdInit::fileItemsByPosition_data()
     QTest::newRow("line breaks carry no meaning")
         << QByteArray("D:\nT\nS:\nm\n0\nb\n8\ns\n100\nd\n5\nR:\n1\n2\n3 4\n5 6") << "0 8 100" << 5u
         << QStringList{"01 02 03", "04 05 06"} << QByteArray();
-    QTest::newRow("last read with one number") << head + " 1 2 3 4" << "0 8 100" << 5u
-                                               << QStringList{"01 02 03", "04 00 00"} << QByteArray();
-    QTest::newRow("last read with two numbers") << head + " 1 2 3 4 5" << "0 8 100" << 5u
-                                                << QStringList{"01 02 03", "04 05 00"} << QByteArray();
+    QTest::newRow("last read with one number")
+        << head + " 1 2 3 4"
+        << "0 8 100" << 5u << QStringList{"01 02 03", "04 00 00"} << QByteArray();
+    QTest::newRow("last read with two numbers")
+        << head + " 1 2 3 4 5"
+        << "0 8 100" << 5u << QStringList{"01 02 03", "04 05 00"} << QByteArray();
     QTest::newRow("low bits of mode, bits and delay")
         << QByteArray("D: T S: m 259 b 264 s 4294967295 d 65546 R: 1 2 3") << "3 8 4294967295" << 10u
         << QStringList{"01 02 03"} << QByteArray();
     QTest::newRow("70 rows are all sent") << head + seventyRows << "0 8 100" << 5u << seventy << QByteArray();
-    QTest::newRow("more than 70 rows") << head + seventyRows + " 1 2 3" << "0 8 100" << 5u << seventy
+    QTest::newRow("more than 70 rows") << head + seventyRows + " 1 2 3"
+                                       << "0 8 100" << 5u << seventy
                                        << QByteArray("more than 70 register rows, the rest is not used");
     QTest::newRow("item that is not hexadecimal ends the list")
-        << head + " 1 2 3 zz 5 6 7 8 9" << "0 8 100" << 5u << QStringList{"01 02 03"}
+        << head + " 1 2 3 zz 5 6 7 8 9"
+        << "0 8 100" << 5u << QStringList{"01 02 03"}
         << QByteArray("\"zz\" is not a hexadecimal number, register values end after 1 rows");
     QTest::newRow("row cut short by a bad item is not sent")
-        << head + " 1 2 3 4 5 0x 7 8 9" << "0 8 100" << 5u << QStringList{"01 02 03"}
-        << QByteArray("\"0x\" is not a hexadecimal number");
-    QTest::newRow("number glued to a word") << head + " 1 2 3g" << "0 8 100" << 5u << QStringList()
-                                            << QByteArray("\"3g\" is not a hexadecimal number");
-    QTest::newRow("over-long register item")
-        << head + " 1 2 3 0x00000000000000000000000004 5 6" << "0 8 100" << 5u << QStringList{"01 02 03"}
-        << QByteArray("\"0x00000000000000000...\" is not a hexadecimal number");
+        << head + " 1 2 3 4 5 0x 7 8 9"
+        << "0 8 100" << 5u << QStringList{"01 02 03"} << QByteArray("\"0x\" is not a hexadecimal number");
+    QTest::newRow("number glued to a word")
+        << head + " 1 2 3g"
+        << "0 8 100" << 5u << QStringList() << QByteArray("\"3g\" is not a hexadecimal number");
+    QTest::newRow("over-long register item") << head + " 1 2 3 0x00000000000000000000000004 5 6"
+                                             << "0 8 100" << 5u << QStringList{"01 02 03"}
+                                             << QByteArray("\"0x00000000000000000...\" is not a hexadecimal number");
     QTest::newRow("over-long label keeps the items in place")
         << QByteArray("D: T S: mode_with_a_very_long_name 3 b 8 s 100 d 5 R: 1 2 3") << "3 8 100" << 5u
         << QStringList{"01 02 03"} << QByteArray("\"mode_with_a_very_lo...\" is longer than 19 characters");
@@ -225,17 +230,18 @@ void TestLcdInit::fileItemsByPosition()
     const uint bits = values.at(1).toUInt();
     const uint speed = values.at(2).toUInt();
     const QStringList record = fileLines(path("spi.rec"));
-    QCOMPARE(record.mid(0, 7), (QStringList{
-                                   QStringLiteral("open ") + path("spidev"),
-                                   QStringLiteral("SPI_IOC_WR_MODE ") + values.at(0),
-                                   QStringLiteral("SPI_IOC_RD_MODE ") + values.at(0),
-                                   QStringLiteral("SPI_IOC_WR_BITS_PER_WORD ") + values.at(1),
-                                   QStringLiteral("SPI_IOC_RD_BITS_PER_WORD ") + values.at(1),
-                                   QStringLiteral("SPI_IOC_WR_MAX_SPEED_HZ ") + values.at(2),
-                                   QStringLiteral("SPI_IOC_RD_MAX_SPEED_HZ ") + values.at(2),
-                               }));
+    QCOMPARE(record.mid(0, 7),
+             (QStringList{
+                 QStringLiteral("open ") + path("spidev"),
+                 QStringLiteral("SPI_IOC_WR_MODE ") + values.at(0),
+                 QStringLiteral("SPI_IOC_RD_MODE ") + values.at(0),
+                 QStringLiteral("SPI_IOC_WR_BITS_PER_WORD ") + values.at(1),
+                 QStringLiteral("SPI_IOC_RD_BITS_PER_WORD ") + values.at(1),
+                 QStringLiteral("SPI_IOC_WR_MAX_SPEED_HZ ") + values.at(2),
+                 QStringLiteral("SPI_IOC_RD_MAX_SPEED_HZ ") + values.at(2),
+             }));
     QStringList expected;
-    for (const QString &tx : transfers)
+    for (const QString& tx : transfers)
         expected << transferLine(tx, speed, delay, bits);
     QCOMPARE(transfersOf(record), expected);
     QCOMPARE(record.last(), QStringLiteral("close"));
@@ -360,7 +366,7 @@ void TestLcdInit::stopFileEndsWatch()
     QCOMPARE(tool.exitCode(), 0);
 }
 
-int runLcdInitTests(int argc, char **argv)
+int runLcdInitTests(int argc, char** argv)
 {
     TestLcdInit test;
     return QTest::qExec(&test, argc, argv);

@@ -9,7 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-QProcessEnvironment preloadEnvironment(const QString &device, const QString &record)
+QProcessEnvironment preloadEnvironment(const QString& device, const QString& record)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KRO1_PRELOAD_LIBRARY));
@@ -25,7 +25,7 @@ QProcessEnvironment preloadEnvironment(const QString &device, const QString &rec
     return env;
 }
 
-ToolRun runTool(const QString &program, const QProcessEnvironment &env, int timeoutMs)
+ToolRun runTool(const QString& program, const QProcessEnvironment& env, int timeoutMs)
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -43,7 +43,7 @@ ToolRun runTool(const QString &program, const QProcessEnvironment &env, int time
     return run;
 }
 
-QStringList fileLines(const QString &path)
+QStringList fileLines(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -51,7 +51,7 @@ QStringList fileLines(const QString &path)
     return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-int openFifoWriter(const QString &path, const QProcess &reader, int timeoutMs)
+int openFifoWriter(const QString& path, const QProcess& reader, int timeoutMs)
 {
     const QByteArray name = QFile::encodeName(path);
     QDeadlineTimer deadline(timeoutMs);
@@ -65,7 +65,7 @@ int openFifoWriter(const QString &path, const QProcess &reader, int timeoutMs)
     return -1;
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     // A FIFO's reader may close between the writer's open and write.

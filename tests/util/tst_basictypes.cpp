@@ -78,9 +78,9 @@ void TestBasicTypes::makeDptFlags()
     QCOMPARE(MakeDPTFlags(eDPT_Switch), DPTFlags_t(256));
     QCOMPARE(MakeDPTFlags(eDPT_u8_t, eDPT_Scaling), DPTFlags_t(513));
     QCOMPARE(MakeDPTFlags(eDPT_u8_t, eDPT_Scaling, eDPT_ListEnd), DPTFlags_t(513));
-    QCOMPARE(MakeDPTFlags(eDPT_Control_Dimming, eDPT_ListEnd, eDPT_ListEnd, eDPT_ListEnd, eDPT_ListEnd,
+    QCOMPARE(MakeDPTFlags(eDPT_Control_Dimming, eDPT_ListEnd, eDPT_ListEnd, eDPT_ListEnd, eDPT_ListEnd, eDPT_ListEnd,
                           eDPT_ListEnd, eDPT_ListEnd, eDPT_ListEnd, eDPT_ListEnd, eDPT_ListEnd, eDPT_ListEnd,
-                          eDPT_ListEnd, eDPT_ListEnd, eDPT_ListEnd, eDPT_ListEnd, eDPT_Text),
+                          eDPT_ListEnd, eDPT_ListEnd, eDPT_ListEnd, eDPT_Text),
              DPTFlags_t((1u << 29) | (1u << 10)));
 }
 
@@ -102,8 +102,8 @@ void TestBasicTypes::timeBaseToMs_data()
     QTest::newRow("base 0") << 0 << 1 << max << 5 << "";
     QTest::newRow("base 3 factor 10") << 3 << 10 << max << 400 << "";
     QTest::newRow("exactly the limit") << 3 << 10 << 400 << 400 << "";
-    QTest::newRow("base 31 over limit")
-        << 31 << 1 << max << max << ",WARNING: time (10737418240) exceeds limit 2147483647 ms (set to limit)";
+    QTest::newRow("base 31 over limit") << 31 << 1 << max << max
+                                        << ",WARNING: time (10737418240) exceeds limit 2147483647 ms (set to limit)";
     QTest::newRow("settings limit") << 10 << 2 << 10000 << 10000
                                     << ",WARNING: time (10240) exceeds limit 10000 ms (set to limit)";
     QTest::newRow("base 32 refused") << 32 << 1 << max << 1 << ",wrong time base value (32 max. 31)";
@@ -278,8 +278,8 @@ void TestBasicTypes::variantBound_data()
     QTest::newRow("bool") << QVariant(false) << QVariant(true) << QVariant(false) << QVariant(true);
     QTest::newRow("string unchanged") << QVariant(0) << QVariant(QStringLiteral("x")) << QVariant(9)
                                       << QVariant(QStringLiteral("x"));
-    QTest::newRow("unconvertible minimum") << QVariant(QStringLiteral("abc")) << QVariant(5) << QVariant(9)
-                                           << QVariant();
+    QTest::newRow("unconvertible minimum")
+        << QVariant(QStringLiteral("abc")) << QVariant(5) << QVariant(9) << QVariant();
     QTest::newRow("list minimum") << QVariant(QVariantList{1}) << QVariant(5) << QVariant(9) << QVariant();
 }
 

@@ -153,15 +153,15 @@ void TestConfigBuilder::slotOrderOffsetsIgnoreCount()
     const QLuConfigBuilder builder(2, 0, 5);
     u16_t o[10];
     const QString t[10] = {"a", "bb", "", "c", "d", "e", "f", "g", "h", "i"};
-    builder.calcTxtOffsets(o[0], t[0], o[1], t[1], o[2], t[2], o[3], t[3], o[4], t[4], o[5], t[5], o[6], t[6],
-                           o[7], t[7], o[8], t[8], o[9], t[9], 2);
+    builder.calcTxtOffsets(o[0], t[0], o[1], t[1], o[2], t[2], o[3], t[3], o[4], t[4], o[5], t[5], o[6], t[6], o[7],
+                           t[7], o[8], t[8], o[9], t[9], 2);
     const u16_t expected[10] = {0, 4, 10, 12, 16, 20, 24, 28, 32, 36};
     for (int i = 0; i < 10; ++i)
         QCOMPARE(o[i], expected[i]);
 
     const QLuConfigBuilder reverse(2, 1, 5);
-    reverse.calcTxtOffsets(o[0], t[0], o[1], t[1], o[2], t[2], o[3], t[3], o[4], t[4], o[5], t[5], o[6], t[6],
-                           o[7], t[7], o[8], t[8], o[9], t[9], 3);
+    reverse.calcTxtOffsets(o[0], t[0], o[1], t[1], o[2], t[2], o[3], t[3], o[4], t[4], o[5], t[5], o[6], t[6], o[7],
+                           t[7], o[8], t[8], o[9], t[9], 3);
     const u16_t expectedReverse[10] = {8, 2, 0, 0, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 10; ++i)
         QCOMPARE(o[i], expectedReverse[i]);
@@ -195,9 +195,9 @@ void TestConfigBuilder::twentyTexts()
     const QLuConfigBuilder builder(0, 0, 5);
     u16_t o[20];
     const QString t = QStringLiteral("xy");
-    builder.calcTxtOffsets(o[0], t, o[1], t, o[2], t, o[3], t, o[4], t, o[5], t, o[6], t, o[7], t, o[8], t, o[9],
-                           t, o[10], t, o[11], t, o[12], t, o[13], t, o[14], t, o[15], t, o[16], t, o[17], t,
-                           o[18], t, o[19], t, 20);
+    builder.calcTxtOffsets(o[0], t, o[1], t, o[2], t, o[3], t, o[4], t, o[5], t, o[6], t, o[7], t, o[8], t, o[9], t,
+                           o[10], t, o[11], t, o[12], t, o[13], t, o[14], t, o[15], t, o[16], t, o[17], t, o[18], t,
+                           o[19], t, 20);
     for (int i = 0; i < 20; ++i)
         QCOMPARE(o[i], u16_t(8 * i));
 }
@@ -244,12 +244,18 @@ void TestConfigBuilder::writeTxtLog_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("log");
-    QTest::newRow("mode 0") << 0 << "ab" << " addedBOM, data: 00 61 00 62 (4 bytes);";
-    QTest::newRow("mode 1") << 1 << "ab" << " addedBOM, data: 61 00 62 00 (4 bytes);";
-    QTest::newRow("mode 2") << 2 << "ab" << ", data: 00 61 00 62 (4 bytes);";
-    QTest::newRow("mode 2 empty") << 2 << "" << ", data: (0 bytes);";
-    QTest::newRow("mode 0 own mark") << 0 << QString(QChar(0xFEFF)) + "a" << " hasBOM, data: fe ff 00 61 (4 bytes);";
-    QTest::newRow("mode 3 own mark") << 3 << QString(QChar(0xFEFF)) + "a" << " hasBOM, data: 61 00 (2 bytes);";
+    QTest::newRow("mode 0") << 0 << "ab"
+                            << " addedBOM, data: 00 61 00 62 (4 bytes);";
+    QTest::newRow("mode 1") << 1 << "ab"
+                            << " addedBOM, data: 61 00 62 00 (4 bytes);";
+    QTest::newRow("mode 2") << 2 << "ab"
+                            << ", data: 00 61 00 62 (4 bytes);";
+    QTest::newRow("mode 2 empty") << 2 << ""
+                                  << ", data: (0 bytes);";
+    QTest::newRow("mode 0 own mark") << 0 << QString(QChar(0xFEFF)) + "a"
+                                     << " hasBOM, data: fe ff 00 61 (4 bytes);";
+    QTest::newRow("mode 3 own mark") << 3 << QString(QChar(0xFEFF)) + "a"
+                                     << " hasBOM, data: 61 00 (2 bytes);";
 }
 
 void TestConfigBuilder::writeTxtLog()
@@ -280,8 +286,9 @@ void TestConfigBuilder::writeTxtsLog()
     record.addText(QStringLiteral("create Model:X"));
     builder.writeTxtsLog(record, openStream(stream), QStringLiteral("a"), QStringLiteral("b"), QString(), QString(),
                          QString(), QString(), QString(), QString(), QString(), QString(), 2);
-    QCOMPARE(record.text(), QStringLiteral("create Model:X Txt(s): addedBOM, data: 00 61 (2 bytes);"
-                                           " addedBOM, data: 00 62 (2 bytes);"));
+    QCOMPARE(record.text(),
+             QStringLiteral("create Model:X Txt(s): addedBOM, data: 00 61 (2 bytes);"
+                            " addedBOM, data: 00 62 (2 bytes);"));
     QCOMPARE(out.toHex(' '), hex("FE FF 00 61 00 00 FE FF 00 62 00 00").toHex(' '));
 }
 

@@ -13,7 +13,8 @@
 
 namespace {
 
-struct Icon {
+struct Icon
+{
     int layout;
     int size;
     QString attr1;
@@ -21,7 +22,8 @@ struct Icon {
     QString file;
 };
 
-struct Group {
+struct Group
+{
     QString name;
     int number;
     QVector<Icon> icons;
@@ -39,10 +41,10 @@ int layoutNumber(QStringView text)
 }
 
 // "size 42 enPixAttributDef, size 56 enPixAttributFoc" style text of one layout's variants, in index order.
-QString variantText(const Group &g, int layout)
+QString variantText(const Group& g, int layout)
 {
     QStringList parts;
-    for (const Icon &i : g.icons) {
+    for (const Icon& i : g.icons) {
         if (i.layout == layout)
             parts << QStringLiteral("%1 %2").arg(i.size).arg(i.attr1.mid(13));
     }
@@ -51,7 +53,8 @@ QString variantText(const Group &g, int layout)
 
 } // namespace
 
-class TestIconIndex : public QObject {
+class TestIconIndex : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -71,7 +74,7 @@ private slots:
     void resourceTree();
 
 private:
-    const Group *group(const QString &name) const;
+    const Group* group(const QString& name) const;
 
     QByteArray m_raw;
     QVector<Group> m_groups;
@@ -94,20 +97,21 @@ void TestIconIndex::initTestCase()
         } else if (xml.name() == u"Icon") {
             QVERIFY(!m_groups.isEmpty());
             bool attr2Written = false;
-            for (const QXmlStreamAttribute &attr : a) {
+            for (const QXmlStreamAttribute& attr : a) {
                 if (attr.name() == u"attr2" && !attr.isDefault())
                     attr2Written = true;
             }
-            m_groups.last().icons.append({layoutNumber(a.value(QLatin1String("layout"))), a.value(QLatin1String("size")).toInt(),
-                                          a.value(QLatin1String("attr1")).toString(), attr2Written, a.value(QLatin1String("file")).toString()});
+            m_groups.last().icons.append(
+                {layoutNumber(a.value(QLatin1String("layout"))), a.value(QLatin1String("size")).toInt(),
+                 a.value(QLatin1String("attr1")).toString(), attr2Written, a.value(QLatin1String("file")).toString()});
         }
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
 }
 
-const Group *TestIconIndex::group(const QString &name) const
+const Group* TestIconIndex::group(const QString& name) const
 {
-    for (const Group &g : m_groups) {
+    for (const Group& g : m_groups) {
         if (g.name == name)
             return &g;
     }
@@ -123,7 +127,7 @@ void TestIconIndex::header()
     QXmlStreamReader xml(m_raw);
     QCOMPARE(xml.readNext(), QXmlStreamReader::StartDocument);
     QCOMPARE(xml.documentEncoding(), QLatin1String("ISO-8859-1"));
-    while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Icon")) {}
+    while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Icon")) { }
     QCOMPARE(xml.attributes().value(QLatin1String("attr2")), u"enPixAttributNone");
     QVERIFY(xml.attributes().hasAttribute(QLatin1String("size")));
 }
@@ -133,8 +137,8 @@ void TestIconIndex::counts()
     QCOMPARE(m_groups.size(), 260);
     int perLayout[3] = {0, 0, 0};
     int total = 0;
-    for (const Group &g : m_groups) {
-        for (const Icon &i : g.icons) {
+    for (const Group& g : m_groups) {
+        for (const Icon& i : g.icons) {
             QVERIFY2(i.layout >= 0, qPrintable(g.name));
             ++perLayout[i.layout];
             ++total;
@@ -152,7 +156,7 @@ void TestIconIndex::idsMatchEnumerators()
     const QMetaEnum ids = QMetaEnum::fromType<enPix_t>();
     QCOMPARE(ids.keyCount(), 260);
     QSet<int> seen;
-    for (const Group &g : m_groups) {
+    for (const Group& g : m_groups) {
         bool ok = false;
         const int value = ids.keyToValue(g.name.toLatin1().constData(), &ok);
         QVERIFY2(ok, qPrintable(g.name));
@@ -179,16 +183,30 @@ void TestIconIndex::familyVariants_data()
     QTest::addColumn<QString>("black");
     QTest::addColumn<QString>("blue");
     QTest::addColumn<QString>("light");
-    QTest::newRow("status") << 1000 << 1026 << 27 << "16 None" << "16 None" << "16 None";
+    QTest::newRow("status") << 1000 << 1026 << 27 << "16 None"
+                            << "16 None"
+                            << "16 None";
     QTest::newRow("circle menu") << 3000 << 3034 << 33 << "28 None, 94 None, 48 None, 38 None"
-                                 << "94 None, 28 None, 38 None, 48 None" << "28 None, 94 None, 38 None, 48 None";
-    QTest::newRow("focus") << 5000 << 5085 << 86 << "42 Def, 56 Foc" << "42 Def, 56 Foc" << "42 Def, 56 Foc";
+                                 << "94 None, 28 None, 38 None, 48 None"
+                                 << "28 None, 94 None, 38 None, 48 None";
+    QTest::newRow("focus") << 5000 << 5085 << 86 << "42 Def, 56 Foc"
+                           << "42 Def, 56 Foc"
+                           << "42 Def, 56 Foc";
     QTest::newRow("scene") << 8000 << 8018 << 19 << "28 None, 48 None, 38 None, 94 None"
-                           << "28 None, 94 None, 38 None, 48 None" << "28 None, 48 None, 38 None, 94 None";
-    QTest::newRow("list") << 12000 << 12008 << 9 << "20 Def, 20 Foc" << "20 Def, 20 Foc" << "20 Def, 20 Foc";
-    QTest::newRow("dialogue") << 14000 << 14006 << 7 << "46 None" << "46 None" << "46 None";
-    QTest::newRow("label") << 17000 << 17004 << 5 << "18 Def, 18 Foc" << "18 Def, 18 Foc" << "18 Def, 18 Foc";
-    QTest::newRow("media") << 18000 << 18006 << 7 << "20 Def, 20 Dis" << "20 Def, 20 Dis" << "20 Def, 20 Dis";
+                           << "28 None, 94 None, 38 None, 48 None"
+                           << "28 None, 48 None, 38 None, 94 None";
+    QTest::newRow("list") << 12000 << 12008 << 9 << "20 Def, 20 Foc"
+                          << "20 Def, 20 Foc"
+                          << "20 Def, 20 Foc";
+    QTest::newRow("dialogue") << 14000 << 14006 << 7 << "46 None"
+                              << "46 None"
+                              << "46 None";
+    QTest::newRow("label") << 17000 << 17004 << 5 << "18 Def, 18 Foc"
+                           << "18 Def, 18 Foc"
+                           << "18 Def, 18 Foc";
+    QTest::newRow("media") << 18000 << 18006 << 7 << "20 Def, 20 Dis"
+                           << "20 Def, 20 Dis"
+                           << "20 Def, 20 Dis";
 }
 
 void TestIconIndex::familyVariants()
@@ -200,7 +218,7 @@ void TestIconIndex::familyVariants()
     QFETCH(QString, blue);
     QFETCH(QString, light);
     int found = 0;
-    for (const Group &g : m_groups) {
+    for (const Group& g : m_groups) {
         if (g.number < first || g.number > last)
             continue;
         ++found;
@@ -214,7 +232,7 @@ void TestIconIndex::familyVariants()
 void TestIconIndex::bitmapVariants()
 {
     QHash<QString, int> kinds;
-    for (const Group &g : m_groups) {
+    for (const Group& g : m_groups) {
         if (g.number < 100 || g.number > 293)
             continue;
         const QString black = variantText(g, enLayoutTypeBlack);
@@ -222,7 +240,8 @@ void TestIconIndex::bitmapVariants()
         QCOMPARE(variantText(g, enLayoutTypeLight), black);
         if (g.name == u"enBitForward" || g.name == u"enBitPlay")
             QCOMPARE(black, QStringLiteral("42 Def, 56 Foc"));
-        ++kinds[QString(black).remove(QStringLiteral("42 ")).remove(QStringLiteral("56 ")).remove(QStringLiteral("0 "))];
+        ++kinds
+            [QString(black).remove(QStringLiteral("42 ")).remove(QStringLiteral("56 ")).remove(QStringLiteral("0 "))];
     }
     QCOMPARE(kinds.value(QStringLiteral("None")), 16);
     QCOMPARE(kinds.value(QStringLiteral("Def, Foc")), 24);
@@ -242,21 +261,20 @@ void TestIconIndex::stateVariants_data()
 {
     QTest::addColumn<QString>("variants");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("two values") << "20 ValueMin, 20 ValueMax"
-                                << QStringList{"Act", "Number", "Roofli", "Rtc", "Scene"};
+    QTest::newRow("two values") << "20 ValueMin, 20 ValueMax" << QStringList{"Act", "Number", "Roofli", "Rtc", "Scene"};
     QTest::newRow("three values") << "20 ValueMin, 20 ValueMid, 20 ValueMax"
-                                  << QStringList{"Blind", "Hang", "Jalousie", "Light", "Marqu", "Step", "Window", "Sequ"};
-    QTest::newRow("one image") << "20 None"
-                               << QStringList{"Attach", "RTCFanError", "Wind", "RtcFan", "RtcAntiHeat",
-                                              "RtcAntiFreeze", "RTCFanForced"};
+                                  << QStringList{"Blind", "Hang", "Jalousie", "Light",
+                                                 "Marqu", "Step", "Window",   "Sequ"};
+    QTest::newRow("one image") << "20 None" << QStringList{"Attach",      "RTCFanError",   "Wind",        "RtcFan",
+                                                           "RtcAntiHeat", "RtcAntiFreeze", "RTCFanForced"};
 }
 
 void TestIconIndex::stateVariants()
 {
     QFETCH(QString, variants);
     QFETCH(QStringList, names);
-    for (const QString &n : names) {
-        const Group *g = group(QStringLiteral("enPixStateDisplay") + n);
+    for (const QString& n : names) {
+        const Group* g = group(QStringLiteral("enPixStateDisplay") + n);
         QVERIFY2(g, qPrintable(n));
         for (int layout = 0; layout < 3; ++layout)
             QCOMPARE(variantText(*g, layout), variants);
@@ -265,9 +283,9 @@ void TestIconIndex::stateVariants()
 
 void TestIconIndex::noRepeatedVariantNorAttr2()
 {
-    for (const Group &g : m_groups) {
+    for (const Group& g : m_groups) {
         QSet<QString> seen;
-        for (const Icon &i : g.icons) {
+        for (const Icon& i : g.icons) {
             const QString key = QStringLiteral("%1/%2/%3").arg(i.layout).arg(i.size).arg(i.attr1);
             QVERIFY2(!seen.contains(key), qPrintable(g.name + QLatin1Char(' ') + key));
             seen.insert(key);
@@ -295,10 +313,10 @@ void TestIconIndex::lastSizedVariant()
     QFETCH(QString, name);
     QFETCH(int, layout);
     QFETCH(int, size);
-    const Group *g = group(name);
+    const Group* g = group(name);
     QVERIFY(g);
-    const Icon *last = nullptr;
-    for (const Icon &i : g->icons) {
+    const Icon* last = nullptr;
+    for (const Icon& i : g->icons) {
         if (i.layout == layout)
             last = &i;
     }
@@ -310,8 +328,8 @@ void TestIconIndex::lastSizedVariant()
 
 void TestIconIndex::imagesLoad()
 {
-    for (const Group &g : m_groups) {
-        for (const Icon &i : g.icons) {
+    for (const Group& g : m_groups) {
+        for (const Icon& i : g.icons) {
             const QString where = g.name + QLatin1Char(' ') + i.file;
             QVERIFY2(i.file.startsWith(QLatin1String(":/")), qPrintable(where));
             QVERIFY2(i.file.endsWith(QLatin1String(".png")), qPrintable(where));
@@ -340,8 +358,8 @@ void TestIconIndex::resourceTree()
 {
     QSet<QString> named;
     int bitmapIcons = 0;
-    for (const Group &g : m_groups) {
-        for (const Icon &i : g.icons) {
+    for (const Group& g : m_groups) {
+        for (const Icon& i : g.icons) {
             named.insert(i.file);
             if (i.file.startsWith(QLatin1String(":/bitmaps/")))
                 ++bitmapIcons;
@@ -349,20 +367,20 @@ void TestIconIndex::resourceTree()
     }
     QCOMPARE(bitmapIcons, 231);
     QStringList files;
-    for (const QString &tree : {QStringLiteral(":/icons"), QStringLiteral(":/bitmaps")}) {
+    for (const QString& tree : {QStringLiteral(":/icons"), QStringLiteral(":/bitmaps")}) {
         QDirIterator it(tree, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << it.next();
     }
     QCOMPARE(files.size(), 1721);
     QStringList unnamed;
-    for (const QString &f : files) {
+    for (const QString& f : files) {
         if (!named.contains(f))
             unnamed << f;
     }
     // Only the focused eco icon's layout images are unnamed: the index uses the shared one.
     QCOMPARE(unnamed.size(), 3);
-    for (const QString &f : unnamed)
+    for (const QString& f : unnamed)
         QVERIFY2(f.contains(QLatin1String("RtrEcoFoc")), qPrintable(f));
     QCOMPARE(QDir(QStringLiteral(":/icons/XX")).entryList(QDir::Files).size(), 2);
 }

@@ -32,21 +32,36 @@ void TestLocaleFormat::dateTime_data()
     QTest::addColumn<QString>("text");
     const QDateTime afternoon(QDate(2024, 3, 5), QTime(13, 5, 9, 42));
     const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 30));
-    QTest::newRow("12-hour with AP") << afternoon << "hh:mm AP" << "01:05 PM";
-    QTest::newRow("24-hour without AP") << afternoon << "hh:mm" << "13:05";
-    QTest::newRow("HH stays 24-hour") << afternoon << "HH:mm ap" << "13:05 pm";
-    QTest::newRow("quoted ap does not count") << midnight << "h 'ap'" << "0 ap";
-    QTest::newRow("ap outside quotes") << midnight << "h ap" << "12 am";
-    QTest::newRow("midnight hh AP") << midnight << "hh:mm AP" << "12:30 AM";
-    QTest::newRow("mixed case is literal") << afternoon << "h aP" << "13 aP";
-    QTest::newRow("doubled quote outside") << afternoon << "h''m" << "13'5";
-    QTest::newRow("doubled quote inside") << afternoon << "'o''clock' h" << "o'clock 13";
-    QTest::newRow("unterminated quote") << afternoon << "h 'rest" << "13 rest";
-    QTest::newRow("three y") << afternoon << "yyy" << "24y";
-    QTest::newRow("date tokens") << afternoon << "dd.MM.yyyy" << "05.03.2024";
-    QTest::newRow("names") << afternoon << "dddd d MMMM" << "Tuesday 5 March";
-    QTest::newRow("seconds and ms") << afternoon << "ss.zzz" << "09.042";
-    QTest::newRow("literals copied") << afternoon << "[h]" << "[13]";
+    QTest::newRow("12-hour with AP") << afternoon << "hh:mm AP"
+                                     << "01:05 PM";
+    QTest::newRow("24-hour without AP") << afternoon << "hh:mm"
+                                        << "13:05";
+    QTest::newRow("HH stays 24-hour") << afternoon << "HH:mm ap"
+                                      << "13:05 pm";
+    QTest::newRow("quoted ap does not count") << midnight << "h 'ap'"
+                                              << "0 ap";
+    QTest::newRow("ap outside quotes") << midnight << "h ap"
+                                       << "12 am";
+    QTest::newRow("midnight hh AP") << midnight << "hh:mm AP"
+                                    << "12:30 AM";
+    QTest::newRow("mixed case is literal") << afternoon << "h aP"
+                                           << "13 aP";
+    QTest::newRow("doubled quote outside") << afternoon << "h''m"
+                                           << "13'5";
+    QTest::newRow("doubled quote inside") << afternoon << "'o''clock' h"
+                                          << "o'clock 13";
+    QTest::newRow("unterminated quote") << afternoon << "h 'rest"
+                                        << "13 rest";
+    QTest::newRow("three y") << afternoon << "yyy"
+                             << "24y";
+    QTest::newRow("date tokens") << afternoon << "dd.MM.yyyy"
+                                 << "05.03.2024";
+    QTest::newRow("names") << afternoon << "dddd d MMMM"
+                           << "Tuesday 5 March";
+    QTest::newRow("seconds and ms") << afternoon << "ss.zzz"
+                                    << "09.042";
+    QTest::newRow("literals copied") << afternoon << "[h]"
+                                     << "[13]";
 }
 
 void TestLocaleFormat::dateTime()

@@ -78,8 +78,8 @@ void TestLogger::lastResortRoad()
     StdCapture capture;
     QLuLogger::log("src/a.cpp", 12, "void a()", enLogItemAppl, enLogModeVerbose, QLuString("hello"));
     const QString line = QString::fromUtf8(capture.take());
-    const QRegularExpression re(QStringLiteral(
-        "^src/a\\.cpp\\(12\\): : hello \\[LASTRESORT: \\d{8}:void a\\(\\); Item:APPL, Mode:Verbose, No:(\\d+)\\], PID:(\\d+)\\n$"));
+    const QRegularExpression re(QStringLiteral("^src/a\\.cpp\\(12\\): : hello \\[LASTRESORT: \\d{8}:void a\\(\\); "
+                                               "Item:APPL, Mode:Verbose, No:(\\d+)\\], PID:(\\d+)\\n$"));
     const QRegularExpressionMatch m = re.match(line);
     QVERIFY2(m.hasMatch(), qPrintable(line));
     QCOMPARE(m.captured(2).toLongLong(), qint64(QCoreApplication::applicationPid()));
@@ -140,8 +140,10 @@ void TestLogger::appendOperations_data()
     QTest::newRow("separator 0 adds nothing") << AppendOp([](QLuLogger& r) { r.addSeparator(0); }) << "";
     QTest::newRow("separator if not empty, empty")
         << AppendOp([](QLuLogger& r) { r.addSeparatorIfNotEmpty(';'); }) << "";
-    QTest::newRow("separator if not empty")
-        << AppendOp([](QLuLogger& r) { r.addText("a"); r.addSeparatorIfNotEmpty(';'); }) << "a;";
+    QTest::newRow("separator if not empty") << AppendOp([](QLuLogger& r) {
+        r.addText("a");
+        r.addSeparatorIfNotEmpty(';');
+    }) << "a;";
     QTest::newRow("prefixed") << AppendOp([](QLuLogger& r) { r.addPrefixed("p=", "v", ','); }) << "p=v,";
     QTest::newRow("quoted") << AppendOp([](QLuLogger& r) { r.addQuoted("q", ' '); }) << " 'q'";
     QTest::newRow("int") << AppendOp([](QLuLogger& r) { r.addInt(-17); }) << "-17";
@@ -151,8 +153,7 @@ void TestLogger::appendOperations_data()
     QTest::newRow("point") << AppendOp([](QLuLogger& r) { r.addPoint(QPoint(5, -6)); }) << "5,-6";
     QTest::newRow("rect") << AppendOp([](QLuLogger& r) { r.addRect(QRect(1, 2, 30, 40)); }) << "1,2,30,40";
     QTest::newRow("pen") << AppendOp([](QLuLogger& r) { r.addPen(QPen(QColor(255, 0, 16), 3)); }) << "3,#ff0010";
-    QTest::newRow("brush") << AppendOp([](QLuLogger& r) { r.addBrush(QBrush(QColor(0, 170, 255))); })
-                           << "#00aaff";
+    QTest::newRow("brush") << AppendOp([](QLuLogger& r) { r.addBrush(QBrush(QColor(0, 170, 255))); }) << "#00aaff";
     QTest::newRow("hex cut to width") << AppendOp([](QLuLogger& r) { r.addHex(0xBEEF, 2, false); }) << "ef";
     QTest::newRow("hex width 0") << AppendOp([](QLuLogger& r) { r.addHex(0xBEEF, 0, false); }) << "";
     QTest::newRow("hex filled, prefixed") << AppendOp([](QLuLogger& r) { r.addHex(0x12, 4, true); }) << "0x0012";
@@ -165,8 +166,10 @@ void TestLogger::appendOperations_data()
                                         << "d (0 bytes);;";
     QTest::newRow("hex dump, null bytes with a count")
         << AppendOp([](QLuLogger& r) { r.addHexDump("d", nullptr, 3); }) << "d (3 bytes);";
-    QTest::newRow("appendInt, appendDouble")
-        << AppendOp([](QLuLogger& r) { r.appendInt(12); r.appendDouble(0.25f); }) << "120.25";
+    QTest::newRow("appendInt, appendDouble") << AppendOp([](QLuLogger& r) {
+        r.appendInt(12);
+        r.appendDouble(0.25f);
+    }) << "120.25";
 }
 
 void TestLogger::appendOperations()
@@ -325,11 +328,12 @@ void TestLogger::defaultFileLine()
             break;
     }
     QVERIFY2(line.startsWith(QLatin1String("00001500-000 GUI x [")), qPrintable(line));
-    QVERIFY(line.endsWith(QStringLiteral("Item:DEVERROR, Mode:Normal, No:7, PID:%1]\n")
-                              .arg(QCoreApplication::applicationPid())));
-    QCOMPARE(line, QStringLiteral("00001500-000 GUI x [src/f.cpp(42):void f(int); Item:DEVERROR, Mode:Normal, "
-                                  "No:7, PID:%1]\n")
-                       .arg(QCoreApplication::applicationPid()));
+    QVERIFY(line.endsWith(
+        QStringLiteral("Item:DEVERROR, Mode:Normal, No:7, PID:%1]\n").arg(QCoreApplication::applicationPid())));
+    QCOMPARE(line,
+             QStringLiteral("00001500-000 GUI x [src/f.cpp(42):void f(int); Item:DEVERROR, Mode:Normal, "
+                            "No:7, PID:%1]\n")
+                 .arg(QCoreApplication::applicationPid()));
 }
 
 void TestLogger::programClockWrapsAfterADay()

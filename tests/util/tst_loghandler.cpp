@@ -310,8 +310,7 @@ void TestLogHandler::modeOfItems_data()
                                         << QList<int>{6, 2} << "";
     QTest::newRow("not clamped") << QStringList{"View=9"} << QList<int>{4} << QList<int>{9} << "";
     QTest::newRow("minus 6 drops everything") << QStringList{"View=-6"} << QList<int>{4} << QList<int>{-6} << "";
-    QTest::newRow("blanks inside the name") << QStringList{"Wert  sender =2"} << QList<int>{19} << QList<int>{2}
-                                            << "";
+    QTest::newRow("blanks inside the name") << QStringList{"Wert  sender =2"} << QList<int>{19} << QList<int>{2} << "";
     QTest::newRow("later entry wins, empty skipped")
         << QStringList{"View=3", "", "view=5"} << QList<int>{4} << QList<int>{5} << "";
     QTest::newRow("framework messages") << QStringList{"qt=-6"} << QList<int>{1} << QList<int>{-6} << "";
@@ -359,8 +358,8 @@ void TestLogHandler::filterAndExceptionLists_data()
     QTest::newRow("disable, other text") << false << p << none << 6 << int(enLogModeNormal) << "Qabc" << true;
     QTest::newRow("disable is case-sensitive")
         << false << QStringList{"p"} << none << 6 << int(enLogModeNormal) << "Pabc" << true;
-    QTest::newRow("empty entry skipped")
-        << false << QStringList{"", "Z"} << none << 6 << int(enLogModeNormal) << "Pabc" << true;
+    QTest::newRow("empty entry skipped") << false << QStringList{"", "Z"} << none << 6 << int(enLogModeNormal) << "Pabc"
+                                         << true;
     QTest::newRow("enable passes at level -5") << false << none << p << -5 << int(enLogModeNormal) << "Pabc" << true;
     QTest::newRow("enable, other text") << false << none << p << -5 << int(enLogModeNormal) << "Qabc" << false;
     QTest::newRow("ignored disable list") << true << p << none << 6 << int(enLogModeNormal) << "Pabc" << true;
@@ -413,8 +412,7 @@ void TestLogHandler::queueIndexesStayInStep()
     constexpr int maxSize = 5;
     makeHandler({{"u8LogChannels", enLogChannelLocal}, {"iMaxLogQueueSize", maxSize}, {"i8LogMode", 6}});
     for (int i = 0; i < 23; ++i) {
-        QLuLogger::log(LU_POS, 1 + i % 3, i % 2 ? enLogModeError : enLogModeSysInfo,
-                       QLuString(QString::number(i)));
+        QLuLogger::log(LU_POS, 1 + i % 3, i % 2 ? enLogModeError : enLogModeSysInfo, QLuString(QString::number(i)));
         const QList<QLuBasicLogger> queue = m_pHandler->queuedRecords();
         QCOMPARE(queue.size(), qMin(i + 1, maxSize));
         QCOMPARE(queue.last().text(), QString::number(i));
@@ -545,8 +543,8 @@ void TestLogHandler::writingFlagAndRecursiveRoad()
     lock.unlock();
     const QString err = QString::fromUtf8(capture.take());
     QVERIFY2(err.contains(QLatin1String("Qt-Warning: probe\n")), qPrintable(err));
-    const QRegularExpression recursive(QStringLiteral(
-        "\\(\\d+\\): : held \\[RECURSIVE: \\d{8}:.*; Item:APPL, Mode:SysInfo, No:\\d+, PID:\\d+\\]\\n"));
+    const QRegularExpression recursive(
+        QStringLiteral("\\(\\d+\\): : held \\[RECURSIVE: \\d{8}:.*; Item:APPL, Mode:SysInfo, No:\\d+, PID:\\d+\\]\\n"));
     QVERIFY2(recursive.match(err).hasMatch(), qPrintable(err));
     QVERIFY(!err.contains(QLatin1String("E:held")));
     QVERIFY(m_pHandler->queuedRecords().isEmpty());
@@ -879,7 +877,8 @@ void TestLogHandler::messageShownOnceWhileShowing()
     LU_LOG(enLogItemMsg, enLogModeError, "outer");
     for (int round = 0; round < 3; ++round)
         QCoreApplication::sendPostedEvents();
-    QList<QPair<int, QString>> expected{qMakePair(13, QStringLiteral("outer")), qMakePair(13, QStringLiteral("worker"))};
+    QList<QPair<int, QString>> expected{qMakePair(13, QStringLiteral("outer")),
+                                        qMakePair(13, QStringLiteral("worker"))};
     QCOMPARE(m_pServices->shownMessages(), expected);
     // The inner record still reached the other channels.
     QCOMPARE(queuedTexts(), (QStringList{"outer", "inner", "worker"}));

@@ -21,8 +21,10 @@ void SettingsTest::absolutePath_data()
     const QString grandParent = parent.left(parent.lastIndexOf(QLatin1Char('/')));
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("resource") << ":/icons/index.xml" << ":/icons/index.xml";
-    QTest::newRow("absolute") << "/cfg/log.lst" << "/cfg/log.lst";
+    QTest::newRow("resource") << ":/icons/index.xml"
+                              << ":/icons/index.xml";
+    QTest::newRow("absolute") << "/cfg/log.lst"
+                              << "/cfg/log.lst";
     QTest::newRow("dot") << "./log.lst" << dir + "/log.lst";
     QTest::newRow("up one") << "../cfg/log.lst" << parent + "/cfg/log.lst";
     QTest::newRow("up two") << "../../log.lst" << grandParent + "/log.lst";

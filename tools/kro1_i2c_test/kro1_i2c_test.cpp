@@ -25,7 +25,7 @@ constexpr unsigned long pauseMicroseconds = 1000000;
 int main()
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const char *ac_devName = kro1Path("KRO1_I2C_DEVICE", "/dev/kro1_i2c");
+    const char* ac_devName = kro1Path("KRO1_I2C_DEVICE", "/dev/kro1_i2c");
 
     const int fd = open(ac_devName, O_RDONLY);
     if (fd < 0) {

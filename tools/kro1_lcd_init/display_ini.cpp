@@ -14,7 +14,7 @@ struct Word
 // The next whitespace-separated item; false at the end of input. An item longer than
 // the buffer keeps its first characters and its rest is skipped, so that the items
 // after it stay in their places.
-bool readWord(std::FILE *in, Word &word)
+bool readWord(std::FILE* in, Word& word)
 {
     int c = std::fgetc(in);
     while (c != EOF && std::isspace(c))
@@ -35,7 +35,7 @@ bool readWord(std::FILE *in, Word &word)
     return true;
 }
 
-bool readLabel(std::FILE *in, const char *name, Word &word, std::FILE *err)
+bool readLabel(std::FILE* in, const char* name, Word& word, std::FILE* err)
 {
     const bool found = readWord(in, word);
     if (word.cut)
@@ -44,11 +44,11 @@ bool readLabel(std::FILE *in, const char *name, Word &word, std::FILE *err)
     return found;
 }
 
-bool parseNumber(const Word &word, int base, std::uint32_t &value)
+bool parseNumber(const Word& word, int base, std::uint32_t& value)
 {
     if (word.cut || word.text[0] == '\0')
         return false;
-    char *end = nullptr;
+    char* end = nullptr;
     const unsigned long number = std::strtoul(word.text, &end, base);
     if (*end != '\0')
         return false;
@@ -57,16 +57,16 @@ bool parseNumber(const Word &word, int base, std::uint32_t &value)
 }
 
 // A label and an unsigned decimal number; a number that cannot be read keeps value.
-void readSetting(std::FILE *in, const char *name, std::uint32_t &value, std::FILE *err)
+void readSetting(std::FILE* in, const char* name, std::uint32_t& value, std::FILE* err)
 {
     Word word;
     readLabel(in, name, word, err);
     if (readWord(in, word) && !parseNumber(word, 10, value))
-        std::fprintf(err, "%s: \"%s%s\" is not a decimal number, %u is used\n", name, word.text,
-                     word.cut ? "..." : "", unsigned(value));
+        std::fprintf(err, "%s: \"%s%s\" is not a decimal number, %u is used\n", name, word.text, word.cut ? "..." : "",
+                     unsigned(value));
 }
 
-void readRegisters(std::FILE *in, const char *name, DisplayIni &ini, std::FILE *err)
+void readRegisters(std::FILE* in, const char* name, DisplayIni& ini, std::FILE* err)
 {
     int rows = 0;
     bool more = true;
@@ -79,16 +79,15 @@ void readRegisters(std::FILE *in, const char *name, DisplayIni &ini, std::FILE *
                 break;
             }
             if (rows == DisplayIni::maxRows) {
-                std::fprintf(err, "%s: more than %d register rows, the rest is not used\n", name,
-                             DisplayIni::maxRows);
+                std::fprintf(err, "%s: more than %d register rows, the rest is not used\n", name, DisplayIni::maxRows);
                 more = false;
                 break;
             }
             if (!parseNumber(word, 16, ini.ttable[rows][found])) {
                 // A row cut short by a bad item is not sent: half a register write could
                 // leave the controller worse off than none.
-                std::fprintf(err, "%s: \"%s%s\" is not a hexadecimal number, register values end after %d rows\n",
-                             name, word.text, word.cut ? "..." : "", rows);
+                std::fprintf(err, "%s: \"%s%s\" is not a hexadecimal number, register values end after %d rows\n", name,
+                             word.text, word.cut ? "..." : "", rows);
                 more = false;
                 found = 0;
                 break;
@@ -105,7 +104,7 @@ void readRegisters(std::FILE *in, const char *name, DisplayIni &ini, std::FILE *
 
 } // namespace
 
-void readDisplayIni(std::FILE *in, const char *name, DisplayIni &ini, std::FILE *out, std::FILE *err)
+void readDisplayIni(std::FILE* in, const char* name, DisplayIni& ini, std::FILE* out, std::FILE* err)
 {
     Word word;
     readLabel(in, name, word, err);

@@ -28,6 +28,6 @@ struct DisplayIni
 // register heading on out. The register list ends at the end of input, after
 // DisplayIni::maxRows rows, or at the first item that is not a hexadecimal number;
 // the last two, over-long words and unreadable numbers are told on err, named by name.
-void readDisplayIni(std::FILE *in, const char *name, DisplayIni &ini, std::FILE *out, std::FILE *err);
+void readDisplayIni(std::FILE* in, const char* name, DisplayIni& ini, std::FILE* out, std::FILE* err);
 
 #endif

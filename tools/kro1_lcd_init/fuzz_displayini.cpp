@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static std::FILE *sink = std::fopen("/dev/null", "w");
+    static std::FILE* sink = std::fopen("/dev/null", "w");
     if (size == 0 || sink == nullptr)
         return 0;
-    std::FILE *in = fmemopen(const_cast<std::uint8_t *>(data), size, "r");
+    std::FILE* in = fmemopen(const_cast<std::uint8_t*>(data), size, "r");
     if (in == nullptr)
         return 0;
     DisplayIni ini;

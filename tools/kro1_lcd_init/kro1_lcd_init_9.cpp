@@ -17,12 +17,12 @@
 
 namespace {
 
-const char *device = "/dev/spidev3.0";
-const char *inifile = "/cfg/display/display.ini";
-const char *backlight = "/sys/devices/platform/pxa2xx-fb/backlight/kro1-bl/actual_brightness";
+const char* device = "/dev/spidev3.0";
+const char* inifile = "/cfg/display/display.ini";
+const char* backlight = "/sys/devices/platform/pxa2xx-fb/backlight/kro1-bl/actual_brightness";
 DisplayIni ini;
 
-[[noreturn]] void pabort(const char *s)
+[[noreturn]] void pabort(const char* s)
 {
     std::perror(s);
     std::abort();
@@ -30,7 +30,7 @@ DisplayIni ini;
 
 int read_init()
 {
-    std::FILE *fp = std::fopen(inifile, "r");
+    std::FILE* fp = std::fopen(inifile, "r");
     if (fp == nullptr)
         pabort("failed to open file!");
     readDisplayIni(fp, inifile, ini, stdout, stderr);
@@ -78,7 +78,7 @@ void lcd_init()
 
 int checkbacklight()
 {
-    std::FILE *fp = std::fopen(backlight, "r");
+    std::FILE* fp = std::fopen(backlight, "r");
     if (fp == nullptr) {
         // Without an answer the display is kept as it is: re-initialising a display that
         // may be dark, or stopping the watch, would both be worse.
@@ -98,7 +98,10 @@ int checkbacklight()
 class WatchEnd
 {
 public:
-    WatchEnd() : m_rounds(kro1EnvNumber("KRO1_LCD_ROUNDS", -1)), m_stopFile(std::getenv("KRO1_LCD_STOPFILE")) {}
+    WatchEnd()
+        : m_rounds(kro1EnvNumber("KRO1_LCD_ROUNDS", -1))
+        , m_stopFile(std::getenv("KRO1_LCD_STOPFILE"))
+    { }
 
     bool reached()
     {
@@ -111,7 +114,7 @@ public:
 private:
     long m_rounds;
     long m_passes = 0;
-    const char *m_stopFile;
+    const char* m_stopFile;
 };
 
 } // namespace

@@ -5,18 +5,18 @@
 
 #include <unistd.h>
 
-const char *kro1Path(const char *envName, const char *boardDefault)
+const char* kro1Path(const char* envName, const char* boardDefault)
 {
-    const char *value = std::getenv(envName);
+    const char* value = std::getenv(envName);
     return (value != nullptr && value[0] != '\0') ? value : boardDefault;
 }
 
-long kro1EnvNumber(const char *envName, long fallback)
+long kro1EnvNumber(const char* envName, long fallback)
 {
-    const char *value = std::getenv(envName);
+    const char* value = std::getenv(envName);
     if (value == nullptr || value[0] < '0' || value[0] > '9')
         return fallback;
-    char *end = nullptr;
+    char* end = nullptr;
     errno = 0;
     const long number = std::strtol(value, &end, 10);
     return (errno == 0 && *end == '\0') ? number : fallback;

@@ -23,13 +23,12 @@ void LuByteStuffing::encode(const QByteArray& frame, QByteArray& out)
     out.append(ETX);
 }
 
-LuStuffingDecoder::LuStuffingDecoder(int maxSize) : m_iMaxSize(maxSize)
-{
-}
+LuStuffingDecoder::LuStuffingDecoder(int maxSize)
+    : m_iMaxSize(maxSize)
+{ }
 
 void LuStuffingDecoder::reset()
 {
     m_enState = enLookStx;
     m_boEscape = false;
 }
-

@@ -25,20 +25,15 @@ public:
 class LuStuffingDecoder
 {
 public:
-    enum enState_t
-    {
-        enLookStx = 0,
-        enLookEtx = 1
-    };
+    enum enState_t { enLookStx = 0, enLookEtx = 1 };
     // What a byte did, for the caller's records.
-    enum enStep_t
-    {
-        enSkipped,     // outside a frame, not a start byte
-        enStarted,     // a start byte outside a frame
-        enRestarted,   // a start byte inside a frame: what was collected is dropped
-        enCollected,   // a frame byte or an escape
-        enCompleted,   // the end byte: frame holds the whole frame
-        enOverflow     // longer than maxSize: frame emptied, back outside a frame
+    enum enStep_t {
+        enSkipped, // outside a frame, not a start byte
+        enStarted, // a start byte outside a frame
+        enRestarted, // a start byte inside a frame: what was collected is dropped
+        enCollected, // a frame byte or an escape
+        enCompleted, // the end byte: frame holds the whole frame
+        enOverflow // longer than maxSize: frame emptied, back outside a frame
     };
 
     // maxSize: the longest collection that can still be a frame of this link.

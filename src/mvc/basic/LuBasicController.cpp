@@ -1,12 +1,12 @@
 #include "mvc/basic/LuBasicController.h"
 
+#include "core/LuMvcServices.h"
+#include "ipc/LuEvent.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "mvc/basic/LuBasicSubController.h"
-#include "ipc/LuEvent.h"
+#include "mvc/basic/LuMvcProtocol.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
-#include "mvc/basic/LuMvcProtocol.h"
-#include "core/LuMvcServices.h"
 
 using namespace LuMvcProtocol;
 
@@ -15,20 +15,16 @@ namespace {
 int s_iReadDepth = 0;
 int s_iWriteDepth = 0;
 
-enum : int {
-    cSpecialModelStatusLine = 13,
-    cMaxResumeSteps = 20
-};
+enum : int { cSpecialModelStatusLine = 13, cMaxResumeSteps = 20 };
 
 }
 
 QLuBasicController::QLuBasicController(QObject* parent)
-    : QLuObject(parent),
-      m_pView(nullptr),
-      m_pModel(qobject_cast<QLuBasicModel*>(parent)),
-      m_pActiveSub(nullptr)
-{
-}
+    : QLuObject(parent)
+    , m_pView(nullptr)
+    , m_pModel(qobject_cast<QLuBasicModel*>(parent))
+    , m_pActiveSub(nullptr)
+{ }
 
 QLuBasicController::~QLuBasicController()
 {
@@ -110,8 +106,7 @@ bool QLuBasicController::setVal(int key, const QVariant& v, Selector_t sel, bool
 {
     DepthGuard depth(s_iWriteDepth);
     if (depth.boRefused()) {
-        LU_LOG(enLogItemDevError, enLogModeSysDevError,
-               "DEV_ERROR: excessive recursive calling of setVal function");
+        LU_LOG(enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: excessive recursive calling of setVal function");
         return false;
     }
     bool boTaken = false;
@@ -205,17 +200,11 @@ void QLuBasicController::updatedDataByModel(int key)
     updateViewData(key, enViewOwn);
 }
 
-void QLuBasicController::doInit()
-{
-}
+void QLuBasicController::doInit() { }
 
-void QLuBasicController::doReInit()
-{
-}
+void QLuBasicController::doReInit() { }
 
-void QLuBasicController::doPreRun()
-{
-}
+void QLuBasicController::doPreRun() { }
 
 void QLuBasicController::attachView(enView_t id)
 {
@@ -256,9 +245,7 @@ enView_t QLuBasicController::enGetSecondView() const
     return enViewNone;
 }
 
-void QLuBasicController::resetOnEntry()
-{
-}
+void QLuBasicController::resetOnEntry() { }
 
 void QLuBasicController::SetFocus(bool, QLuBasicModel* pFrom)
 {
@@ -286,13 +273,9 @@ void QLuBasicController::ClearFocus(QLuBasicModel*)
     }
 }
 
-void QLuBasicController::SuspendFocus()
-{
-}
+void QLuBasicController::SuspendFocus() { }
 
-void QLuBasicController::ResumeFocus()
-{
-}
+void QLuBasicController::ResumeFocus() { }
 
 bool QLuBasicController::boIsInSubState() const
 {
@@ -343,13 +326,9 @@ bool QLuBasicController::activateSubController(int key, bool resume)
     return boResult;
 }
 
-void QLuBasicController::subControllerDeactivated(QLuBasicSubController*)
-{
-}
+void QLuBasicController::subControllerDeactivated(QLuBasicSubController*) { }
 
-void QLuBasicController::noSubControllerActive()
-{
-}
+void QLuBasicController::noSubControllerActive() { }
 
 void QLuBasicController::initSubControllers()
 {
@@ -369,9 +348,7 @@ void QLuBasicController::preRunSubControllers()
         pSub->doPreRun();
 }
 
-void QLuBasicController::TimeChanged(int)
-{
-}
+void QLuBasicController::TimeChanged(int) { }
 
 bool QLuBasicController::customLuEvent(QLuEvent* pEvent)
 {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "mvc/basic/LuBasicController.h"
+#include "core/LuMvcServices.h"
 #include "ipc/LuEvent.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuMvcProtocol.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
-#include "mvc/basic/LuMvcProtocol.h"
-#include "core/LuMvcServices.h"
 
 using namespace LuMvcProtocol;
 
@@ -24,14 +24,13 @@ enum : int { cIconListLock = 12003 };
 }
 
 QLuBasicModel::QLuBasicModel(QObject* parent, const QByteArray& config, u16_t channel)
-    : QLuObject(parent),
-      m_pController(nullptr),
-      m_pParentModel(nullptr),
-      m_boFocus(false),
-      m_u16Channel(channel),
-      m_config(config)
-{
-}
+    : QLuObject(parent)
+    , m_pController(nullptr)
+    , m_pParentModel(nullptr)
+    , m_boFocus(false)
+    , m_u16Channel(channel)
+    , m_config(config)
+{ }
 
 QLuBasicModel::~QLuBasicModel()
 {
@@ -69,8 +68,7 @@ bool QLuBasicModel::setVal(int key, const QVariant& v, Selector_t sel, bool warn
 {
     DepthGuard depth(s_iWriteDepth);
     if (depth.boRefused()) {
-        LU_LOG(enLogItemDevError, enLogModeSysDevError,
-               "DEV_ERROR: excessive recursive calling of setVal function");
+        LU_LOG(enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: excessive recursive calling of setVal function");
         return false;
     }
     const bool boTaken = key < enSysKeyFirst ? doSetValChain(key, v, sel) : systemSetVal(key, v, sel);
@@ -194,9 +192,7 @@ bool QLuBasicModel::boPersistentConfigured() const
     return true;
 }
 
-void QLuBasicModel::PrepareWritePersistentSettings()
-{
-}
+void QLuBasicModel::PrepareWritePersistentSettings() { }
 
 bool QLuBasicModel::boOverwritePersistentData() const
 {
@@ -212,27 +208,21 @@ QString QLuBasicModel::strGetPersistentKey() const
         .arg(GetParentGuiId());
 }
 
-void QLuBasicModel::updatePersistentRecord()
-{
-}
+void QLuBasicModel::updatePersistentRecord() { }
 
 bool QLuBasicModel::boPersistentDataCompatible(const QByteArray&) const
 {
     return true;
 }
 
-void QLuBasicModel::writePersistentData()
-{
-}
+void QLuBasicModel::writePersistentData() { }
 
 bool QLuBasicModel::readPersistentRecord(QByteArray&)
 {
     return false;
 }
 
-void QLuBasicModel::applyPersistentData(QByteArray&)
-{
-}
+void QLuBasicModel::applyPersistentData(QByteArray&) { }
 
 bool QLuBasicModel::customLuEvent(QLuEvent* pEvent)
 {
@@ -280,9 +270,7 @@ u8_t QLuBasicModel::u8GetColorScheme() const
     return enColorSchemeNeutral;
 }
 
-void QLuBasicModel::doInit()
-{
-}
+void QLuBasicModel::doInit() { }
 
 void QLuBasicModel::doReInit()
 {
@@ -308,9 +296,7 @@ void QLuBasicModel::doCheckConfig()
                QString::fromLatin1(pText).arg(GetGuiId()).arg(QString::fromLatin1(metaObject()->className())));
 }
 
-void QLuBasicModel::doPreRun()
-{
-}
+void QLuBasicModel::doPreRun() { }
 
 bool QLuBasicModel::boIsAuthorised() const
 {
@@ -322,9 +308,7 @@ bool QLuBasicModel::boIsPinProtected() const
     return false;
 }
 
-void QLuBasicModel::TimeChanged(int)
-{
-}
+void QLuBasicModel::TimeChanged(int) { }
 
 u16_t QLuBasicModel::u16GetChannel() const
 {
@@ -381,8 +365,7 @@ void QLuBasicModel::SetParentModel(QLuBasicModel* pParent)
         LU_LOG(enLogItemConfig, enLogModeError,
                QStringLiteral("ERROR: try to adopt by  %1 (0x%2) but is not an orphan; is child of %3 (0x%4)")
                    .arg(QString::fromLatin1(pParent ? pParent->metaObject()->className() : "NULL"),
-                        addressText(pParent),
-                        QString::fromLatin1(m_pParentModel->metaObject()->className()),
+                        addressText(pParent), QString::fromLatin1(m_pParentModel->metaObject()->className()),
                         addressText(m_pParentModel)));
     }
 }
@@ -531,10 +514,9 @@ void QLuBasicModel::CheckChannelChange(u16_t channel)
 }
 
 QLuBasicLocalModel::QLuBasicLocalModel(QObject* parent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos)
-    : QLuBasicModel(parent, QByteArray(), cChannelLocal),
-      m_functionCode(0xFFF0),
-      m_guiId(guiId),
-      m_parentGuiId(parentGuiId),
-      m_u8GuiPos(pos)
-{
-}
+    : QLuBasicModel(parent, QByteArray(), cChannelLocal)
+    , m_functionCode(0xFFF0)
+    , m_guiId(guiId)
+    , m_parentGuiId(parentGuiId)
+    , m_u8GuiPos(pos)
+{ }

@@ -5,11 +5,11 @@
 #include <QMap>
 #include <QVariant>
 
-#include "ipc/LuDPT.h"
-#include "ipc/LuEmib.h"
 #include "core/LuDptLinks.h"
 #include "core/LuMvcTypes.h"
 #include "core/LuObject.h"
+#include "ipc/LuDPT.h"
+#include "ipc/LuEmib.h"
 
 class QDataStream;
 class QGUIDataPointEvent;
@@ -32,8 +32,7 @@ class QLuBasicModel : public QLuObject, public QLuDptOwner
 {
     Q_OBJECT
 public:
-    enum enModelKind_t
-    {
+    enum enModelKind_t {
         enModelKindUnknown = 0,
         enModelKindCircleList = 1,
         enModelKindGenericList = 2,
@@ -52,8 +51,7 @@ public:
     };
     Q_ENUM(enModelKind_t)
 
-    enum enFeature_t
-    {
+    enum enFeature_t {
         enFeatureFocus = 0,
         enFeaturePrimaryFunction = 1,
         enFeatureChilds = 2,
@@ -153,8 +151,7 @@ public:
     // of the record reads as 0 and is bad.
     bool CfgGetAppId(QLuLogger& rec, int line, const char* name, QDataStream& s, FunctionCode_t& out,
                      FunctionCode_t expected) const;
-    bool CfgGetColorScheme(QLuLogger& rec, int line, const char* name, QDataStream& s,
-                           enColorScheme_t& out) const;
+    bool CfgGetColorScheme(QLuLogger& rec, int line, const char* name, QDataStream& s, enColorScheme_t& out) const;
     bool CfgGetPix(QLuLogger& rec, int line, const char* name, QDataStream& s, IconId_t& out) const;
     bool CfgGetGuiId(QLuLogger& rec, int line, const char* name, QDataStream& s, GuiId_t& out) const;
     bool CfgGetU8(QLuLogger& rec, int line, const char* name, QDataStream& s, u8_t& out) const;
@@ -177,18 +174,14 @@ public:
                           enCfgCheck_t check) const;
     bool CfgGetI32Checked(QLuLogger& rec, int line, const char* name, QDataStream& s, i32_t& out, i32_t limit,
                           enCfgCheck_t check) const;
-    bool CfgGetOffset(QLuLogger& rec, int line, const char* name, QDataStream& s, u16_t& out,
-                      u16_t maxOffset) const;
+    bool CfgGetOffset(QLuLogger& rec, int line, const char* name, QDataStream& s, u16_t& out, u16_t maxOffset) const;
     bool CfgGetDevCfg(QLuLogger& rec, int line, QDataStream& s, int& endPos, u16_t& size, GuiId_t& gui,
                       GuiId_t& parentGui, u8_t& pos, u16_t channel) const;
-    bool CfgGetDevCfgShort(QLuLogger& rec, int line, QDataStream& s, int& endPos, u16_t& size,
-                           GuiId_t& gui) const;
-    bool CfgGetTxt(QLuLogger& rec, int line, const char* name, const QByteArray& textBlock, u16_t offset,
-                   QString& out, int maxLength) const;
-    bool CfgCheckU32(QLuLogger& rec, int line, const char* name, u32_t value, u32_t limit,
-                     enCfgCheck_t check) const;
-    bool CfgCheckI32(QLuLogger& rec, int line, const char* name, i32_t value, i32_t limit,
-                     enCfgCheck_t check) const;
+    bool CfgGetDevCfgShort(QLuLogger& rec, int line, QDataStream& s, int& endPos, u16_t& size, GuiId_t& gui) const;
+    bool CfgGetTxt(QLuLogger& rec, int line, const char* name, const QByteArray& textBlock, u16_t offset, QString& out,
+                   int maxLength) const;
+    bool CfgCheckU32(QLuLogger& rec, int line, const char* name, u32_t value, u32_t limit, enCfgCheck_t check) const;
+    bool CfgCheckI32(QLuLogger& rec, int line, const char* name, i32_t value, i32_t limit, enCfgCheck_t check) const;
     static void textFromConfig(QString& out, const QByteArray& textBlock, u16_t offset);
 
     // A configured raw value for a data point of the given type: checked against the type's
@@ -220,8 +213,7 @@ public:
     bool subscribeToData(QLuBasicController* pController, eDptIndex_t index, int key = -1);
     // index -1: every data point of the model.
     void unSubscribeToData(QLuBasicController* pController, eDptIndex_t index = -1);
-    static void establishSync(QLuBasicModel* pModel1, eDptIndex_t index1, QLuBasicModel* pModel2,
-                              eDptIndex_t index2);
+    static void establishSync(QLuBasicModel* pModel1, eDptIndex_t index1, QLuBasicModel* pModel2, eDptIndex_t index2);
 
 private:
     bool boStreamGood(QLuLogger& rec, int line, const char* name, QDataStream& s) const;

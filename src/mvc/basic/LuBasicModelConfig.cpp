@@ -3,8 +3,8 @@
 #include <QIODevice>
 #include <cstring>
 
-#include "mvc/basic/LuBasicModel.h"
 #include "ipc/LuDPTCodec.h"
+#include "mvc/basic/LuBasicModel.h"
 #include "util/LuLog.h"
 
 namespace {
@@ -19,8 +19,7 @@ QString hexText(u32_t value, int digits)
 }
 
 // Error records carry the dump record's source file and function and the caller's line.
-void logAt(const QLuLogger& rec, int line, const QString& text, int item = enLogItemConfig,
-           int mode = enLogModeError)
+void logAt(const QLuLogger& rec, int line, const QString& text, int item = enLogItemConfig, int mode = enLogModeError)
 {
     if (QLuLogHandler::boLogEnabled(item, mode))
         QLuLogger::log(rec.file(), line, rec.function(), item, mode, QLuString(text));
@@ -32,8 +31,7 @@ void dumpField(QLuLogger& rec, const QString& prefix, const char* name, const QS
     rec.addText(prefix + nameText(name) + QLatin1Char('=') + valueText);
 }
 
-template <typename T>
-bool compare(T value, T limit, enCfgCheck_t check)
+template <typename T> bool compare(T value, T limit, enCfgCheck_t check)
 {
     switch (check) {
     case enCfgCheckEqual:
@@ -101,9 +99,9 @@ bool QLuBasicModel::CfgGetAppId(QLuLogger& rec, int line, const char* name, QDat
     if (!boGood)
         out = 0;
     rec.addSeparatorIfNotEmpty(' ');
-    rec.addText(QStringLiteral("create Model:") +
-                (name ? QString::fromLatin1(name) : QString::fromLatin1(metaObject()->className())) +
-                QStringLiteral("=0x") + hexText(out, 4));
+    rec.addText(QStringLiteral("create Model:")
+                + (name ? QString::fromLatin1(name) : QString::fromLatin1(metaObject()->className()))
+                + QStringLiteral("=0x") + hexText(out, 4));
     if (boGood && expected != 0 && out != expected) {
         logAt(rec, line,
               QStringLiteral("WRONG CONFIG: Application-Id ist 0x%1 (erwartet 0x%2)")
@@ -233,8 +231,8 @@ bool QLuBasicModel::CfgGetFloat(QLuLogger& rec, int line, const char* name, QDat
     return boGood;
 }
 
-bool QLuBasicModel::CfgGetU8Checked(QLuLogger& rec, int line, const char* name, QDataStream& s, u8_t& out,
-                                    u8_t limit, enCfgCheck_t check) const
+bool QLuBasicModel::CfgGetU8Checked(QLuLogger& rec, int line, const char* name, QDataStream& s, u8_t& out, u8_t limit,
+                                    enCfgCheck_t check) const
 {
     return CfgGetU8(rec, line, name, s, out) && CfgCheckU32(rec, line, name, out, limit, check);
 }
@@ -251,8 +249,8 @@ bool QLuBasicModel::CfgGetU32Checked(QLuLogger& rec, int line, const char* name,
     return CfgGetU32(rec, line, name, s, out) && CfgCheckU32(rec, line, name, out, limit, check);
 }
 
-bool QLuBasicModel::CfgGetI8Checked(QLuLogger& rec, int line, const char* name, QDataStream& s, i8_t& out,
-                                    i8_t limit, enCfgCheck_t check) const
+bool QLuBasicModel::CfgGetI8Checked(QLuLogger& rec, int line, const char* name, QDataStream& s, i8_t& out, i8_t limit,
+                                    enCfgCheck_t check) const
 {
     u32_t raw;
     const bool boGood = CfgGetHex(rec, line, name, "i8:", s, raw, 1);
@@ -473,8 +471,7 @@ bool QLuBasicModel::CfgCheckDptValue(QLuLogger& rec, int line, const char* name,
     }
     if (!pRangeText)
         return true;
-    logAt(rec, line, QString::fromLatin1(pRangeText).arg(field, hexText(raw, 8)), enLogItemConfig,
-          enLogModeWarning);
+    logAt(rec, line, QString::fromLatin1(pRangeText).arg(field, hexText(raw, 8)), enLogItemConfig, enLogModeWarning);
     return false;
 }
 

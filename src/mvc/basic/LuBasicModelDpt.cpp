@@ -1,11 +1,11 @@
 // The model's side of its data points: creation, values in and out, subscriptions, enable state.
 #include "mvc/basic/LuBasicModel.h"
 
-#include "mvc/basic/LuBasicController.h"
 #include "ipc/LuDPT.h"
 #include "ipc/LuDPTAutoConfirm.h"
 #include "ipc/LuDPTRelDimm.h"
 #include "ipc/LuDataPointEvents.h"
+#include "mvc/basic/LuBasicController.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
 
@@ -140,8 +140,9 @@ void QLuBasicModel::WriteDataPoint(eDptIndex_t index, bool boConfirmed)
         return;
     QLuBasicDataPoint* pDpt = m_DataPoints.value(index);
     if (!pDpt->writeValue(boConfirmed))
-        LU_LOG(enLogItemDpt, enLogModeError,
-               QStringLiteral("Fehler beim Senden des Datenpunktes Channel %1 Index %2").arg(u16GetChannel()).arg(index));
+        LU_LOG(
+            enLogItemDpt, enLogModeError,
+            QStringLiteral("Fehler beim Senden des Datenpunktes Channel %1 Index %2").arg(u16GetChannel()).arg(index));
     else
         LU_LOG(enLogItemDpt, enLogModeSpare, strDptRecord("Tx-Dpt", index, pDpt));
 }
@@ -204,12 +205,13 @@ void QLuBasicModel::setValue(QGUIDataPointEvent* pEvent)
     if (QLuLogHandler::boLogEnabled(enLogItemDpt, enLogModeNormal)) {
         QString dump;
         QLuLogger::log(LU_POS, enLogItemDpt, enLogModeNormal,
-                       QLuString(strDptRecord("Rx-Dpt", index, pDpt) +
-                                 QStringLiteral(" (EvDump: %1)").arg(hexDump(dump, pEvent->rGetValue()))));
+                       QLuString(strDptRecord("Rx-Dpt", index, pDpt)
+                                 + QStringLiteral(" (EvDump: %1)").arg(hexDump(dump, pEvent->rGetValue()))));
     }
     if (!pDpt->setValue(pEvent))
-        LU_LOG(enLogItemModel, enLogModeError,
-               QStringLiteral("Fehler beim Setzen des Datenpunktes Channel %1 Index %2").arg(u16GetChannel()).arg(index));
+        LU_LOG(
+            enLogItemModel, enLogModeError,
+            QStringLiteral("Fehler beim Setzen des Datenpunktes Channel %1 Index %2").arg(u16GetChannel()).arg(index));
 }
 
 bool QLuBasicModel::subscribeToData(QLuBasicController* pController, eDptIndex_t index, int key)

@@ -1,19 +1,19 @@
 #include "mvc/basic/LuBasicSubController.h"
 
+#include "ipc/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"
-#include "ipc/LuEvent.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
 
 namespace {
-enum : int {
-    cKeyOwnName = 701
-};
+enum : int { cKeyOwnName = 701 };
 }
 
 QLuBasicSubController::QLuBasicSubController(QObject* master, int parentKey, int valueKey)
-    : QLuObject(master), m_iParentKey(parentKey), m_iValueKey(valueKey)
+    : QLuObject(master)
+    , m_iParentKey(parentKey)
+    , m_iValueKey(valueKey)
 {
     Q_ASSERT(NULL != pGetMaster());
     if (!pGetMaster())
@@ -27,8 +27,8 @@ QLuBasicSubController::~QLuBasicSubController() = default;
 bool QLuBasicSubController::doCustomLuEvent(QLuEvent* pEvent)
 {
     // The presses belong to the sub-controller; it acts on the releases.
-    return pEvent->type() == QEvent::Type(QLuEvent::EV_GuiOperationPressKnob) ||
-           pEvent->type() == QEvent::Type(QLuEvent::EV_GuiOperationPressMenu);
+    return pEvent->type() == QEvent::Type(QLuEvent::EV_GuiOperationPressKnob)
+        || pEvent->type() == QEvent::Type(QLuEvent::EV_GuiOperationPressMenu);
 }
 
 QVariant& QLuBasicSubController::value(int key, QVariant& v, Selector_t sel, bool warn) const
@@ -88,34 +88,22 @@ bool QLuBasicSubController::doSetValChain(int key, const QVariant& v, Selector_t
     return QLuBasicSubController::doSetVal(key, v, sel);
 }
 
-void QLuBasicSubController::doInit()
-{
-}
+void QLuBasicSubController::doInit() { }
 
-void QLuBasicSubController::doUpdate()
-{
-}
+void QLuBasicSubController::doUpdate() { }
 
-void QLuBasicSubController::doPreRun()
-{
-}
+void QLuBasicSubController::doPreRun() { }
 
-void QLuBasicSubController::reset()
-{
-}
+void QLuBasicSubController::reset() { }
 
 bool QLuBasicSubController::boIsSubState() const
 {
     return true;
 }
 
-void QLuBasicSubController::activate()
-{
-}
+void QLuBasicSubController::activate() { }
 
-void QLuBasicSubController::deactivate()
-{
-}
+void QLuBasicSubController::deactivate() { }
 
 void QLuBasicSubController::deactivateForRestart()
 {

@@ -1,11 +1,10 @@
 #include "mvc/basic/LuMvcProtocol.h"
 
+#include "core/LuMvcServices.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "util/LuLog.h"
-#include "core/LuMvcServices.h"
 
-namespace LuMvcProtocol
-{
+namespace LuMvcProtocol {
 QString addressText(const void* p)
 {
     return QString::number(quintptr(p), 16).rightJustified(8, QLatin1Char('0'));

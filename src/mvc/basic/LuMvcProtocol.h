@@ -9,15 +9,18 @@
 class QLuMvcServices;
 
 // Shared by the model and controller sides of the value protocol.
-namespace LuMvcProtocol
-{
+namespace LuMvcProtocol {
 enum { cMaxDepth = 4 };
 
 // Counts a call of the value protocol for as long as it runs, whichever way it returns.
 class DepthGuard
 {
 public:
-    explicit DepthGuard(int& counter) : m_counter(counter) { ++m_counter; }
+    explicit DepthGuard(int& counter)
+        : m_counter(counter)
+    {
+        ++m_counter;
+    }
     ~DepthGuard() { --m_counter; }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;

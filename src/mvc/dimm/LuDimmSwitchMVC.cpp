@@ -4,16 +4,16 @@
 #include <QIODevice>
 #include <cmath>
 
-#include "util/LuConfigBuilder.h"
+#include "core/LuMvcServices.h"
 #include "ipc/LuDPTAutoConfirm.h"
+#include "mvc/basic/LuMvcProtocol.h"
 #include "mvc/dimm/LuKnobEvents.h"
+#include "mvc/dimm/LuRelDimmSubController.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuConfigBuilder.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
-#include "mvc/handler/LuModelHandler.h"
-#include "mvc/basic/LuMvcProtocol.h"
-#include "core/LuMvcServices.h"
-#include "qtx/LuPixHandler.h"
-#include "mvc/dimm/LuRelDimmSubController.h"
 
 namespace {
 enum : int {
@@ -51,9 +51,10 @@ void checkIcon(IconId_t id, enPixSize_t size, enPixAttribut_t attr)
 // --- controllers ---------------------------------------------------------------------------
 
 QLuBasicDimmSwitchController::QLuBasicDimmSwitchController(QObject* parent)
-    : QLuListElementController(parent), m_i16Value(0), m_iState(enStateSwitch)
-{
-}
+    : QLuListElementController(parent)
+    , m_i16Value(0)
+    , m_iState(enStateSwitch)
+{ }
 
 int QLuBasicDimmSwitchController::iPercent(int value)
 {
@@ -101,8 +102,8 @@ QVariant& QLuBasicDimmSwitchController::doValue(int key, QVariant& v, Selector_t
         QVariant show;
         QVariant icon;
         v = pModel->value(cKeyShowStatusIcon, show, cNoSelector, true).toBool()
-                ? pModel->value(cKeyStatusIcon, icon, cNoSelector, true).toInt()
-                : 0;
+            ? pModel->value(cKeyStatusIcon, icon, cNoSelector, true).toInt()
+            : 0;
         break;
     }
     case enKeyStatusIconAttr:
@@ -156,7 +157,8 @@ QVariant& QLuBasicDimmSwitchController::doValueChain(int key, QVariant& v, Selec
 
 void QLuBasicDimmSwitchController::updatedDataByModel(int key)
 {
-    LU_LOG(enLogItemModel, enLogModeExtraVerbose, QStringLiteral("DimmSwitch DPTIndex %1 hat etwas empfangen").arg(key));
+    LU_LOG(enLogItemModel, enLogModeExtraVerbose,
+           QStringLiteral("DimmSwitch DPTIndex %1 hat etwas empfangen").arg(key));
     if (QLuBasicModel* pModel = pGetModel()) {
         QVariant v;
         if (key == cDptSchalten) {
@@ -181,9 +183,7 @@ void QLuBasicDimmSwitchController::setState(int key)
     m_iState = key;
 }
 
-void QLuBasicDimmSwitchController::changeValue(enChange_t)
-{
-}
+void QLuBasicDimmSwitchController::changeValue(enChange_t) { }
 
 bool QLuBasicDimmSwitchController::doCustomLuEvent(QLuEvent* pEvent)
 {
@@ -252,9 +252,9 @@ bool QLuBasicDimmSwitchController::boIsEnabled() const
     return value(enKeyEnabled, v, cNoSelector, true).toBool();
 }
 
-QLuAbsDimmSwitchController::QLuAbsDimmSwitchController(QObject* parent) : QLuBasicDimmSwitchController(parent)
-{
-}
+QLuAbsDimmSwitchController::QLuAbsDimmSwitchController(QObject* parent)
+    : QLuBasicDimmSwitchController(parent)
+{ }
 
 void QLuAbsDimmSwitchController::sendBrightness()
 {
@@ -344,9 +344,9 @@ void QLuAbsDimmSwitchController::changeValue(enChange_t change)
     updateViewData(cUpdateAll, enViewOwn);
 }
 
-QLuRelDimmSwitchController::QLuRelDimmSwitchController(QObject* parent) : QLuBasicDimmSwitchController(parent)
-{
-}
+QLuRelDimmSwitchController::QLuRelDimmSwitchController(QObject* parent)
+    : QLuBasicDimmSwitchController(parent)
+{ }
 
 void QLuRelDimmSwitchController::openDialog()
 {
@@ -390,7 +390,8 @@ QVariant& QLuRelDimmSwitchController::doValueChain(int key, QVariant& v, Selecto
 
 void QLuRelDimmSwitchController::updatedDataByModel(int key)
 {
-    LU_LOG(enLogItemModel, enLogModeExtraVerbose, QStringLiteral("DimmSwitch DPTIndex %1 hat etwas empfangen").arg(key));
+    LU_LOG(enLogItemModel, enLogModeExtraVerbose,
+           QStringLiteral("DimmSwitch DPTIndex %1 hat etwas empfangen").arg(key));
     if (key == cDptStatus) {
         if (QLuBasicModel* pModel = pGetModel()) {
             QVariant v;
@@ -431,19 +432,18 @@ void QLuRelDimmSwitchController::changeValue(enChange_t)
 // --- models --------------------------------------------------------------------------------
 
 QLuBasicDimmSwitchModel::QLuBasicDimmSwitchModel(QLuModelHandler* parent, const QByteArray& config, u16_t channel)
-    : QLuListElementModel(parent, config, channel),
-      m_u8Cfg1(0),
-      m_u8Cfg2(0),
-      m_functionCode(0),
-      m_guiId(0),
-      m_parentGuiId(0),
-      m_u8GuiPos(0),
-      m_enColorScheme(enColorSchemeNeutral),
-      m_switchIcon(0),
-      m_dimmIcon(0),
-      m_statusIcon(0)
-{
-}
+    : QLuListElementModel(parent, config, channel)
+    , m_u8Cfg1(0)
+    , m_u8Cfg2(0)
+    , m_functionCode(0)
+    , m_guiId(0)
+    , m_parentGuiId(0)
+    , m_u8GuiPos(0)
+    , m_enColorScheme(enColorSchemeNeutral)
+    , m_switchIcon(0)
+    , m_dimmIcon(0)
+    , m_statusIcon(0)
+{ }
 
 QLuBasicDimmSwitchModel::~QLuBasicDimmSwitchModel() = default;
 
@@ -455,9 +455,9 @@ size_t QLuBasicDimmSwitchModel::GetConfigSize(u8_t kind)
 QByteArray* QLuBasicDimmSwitchModel::pBuildConfig(u8_t kind, QLuConfigBuilder& builder, QByteArray* pRecord,
                                                   u16_t appId, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos,
                                                   u8_t colorScheme, enPix_t switchIcon, enPix_t dimmIcon,
-                                                  enPix_t statusIcon, const QString& title,
-                                                  const QString& switchOn, const QString& switchOff,
-                                                  const QString& dimm, u8_t cfg1, u8_t cfg2, u8_t incType)
+                                                  enPix_t statusIcon, const QString& title, const QString& switchOn,
+                                                  const QString& switchOff, const QString& dimm, u8_t cfg1, u8_t cfg2,
+                                                  u8_t incType)
 {
     u16_t oTitle = 0;
     u16_t oOn = 0;
@@ -475,8 +475,8 @@ QByteArray* QLuBasicDimmSwitchModel::pBuildConfig(u8_t kind, QLuConfigBuilder& b
     return pRecord;
 }
 
-void QLuBasicDimmSwitchModel::initConfig(QLuLogger& rec, u16_t expectedAppId, const QByteArray& config,
-                                         u16_t channel, u8_t* pIncType)
+void QLuBasicDimmSwitchModel::initConfig(QLuLogger& rec, u16_t expectedAppId, const QByteArray& config, u16_t channel,
+                                         u8_t* pIncType)
 {
     QByteArray copy = config;
     QDataStream s(copy);
@@ -577,7 +577,9 @@ const bool* QLuBasicDimmSwitchModel::pGetFeatureTable() const
 }
 
 QLuAbsDimmSwitchModel::QLuAbsDimmSwitchModel(QLuModelHandler* parent, const QByteArray& config, u16_t channel)
-    : QLuBasicDimmSwitchModel(parent, config, channel), m_controller(nullptr), m_u8IncType(0)
+    : QLuBasicDimmSwitchModel(parent, config, channel)
+    , m_controller(nullptr)
+    , m_u8IncType(0)
 {
     setController(&m_controller);
     {
@@ -616,9 +618,8 @@ size_t QLuAbsDimmSwitchModel::GetConfigSize()
 QByteArray* QLuAbsDimmSwitchModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray* pRecord, u16_t appId,
                                                 GuiId_t guiId, GuiId_t parentGuiId, u8_t pos, u8_t colorScheme,
                                                 enPix_t switchIcon, enPix_t dimmIcon, enPix_t statusIcon,
-                                                const QString& title, const QString& switchOn,
-                                                const QString& switchOff, const QString& dimm, u8_t cfg1, u8_t cfg2,
-                                                u8_t incType)
+                                                const QString& title, const QString& switchOn, const QString& switchOff,
+                                                const QString& dimm, u8_t cfg1, u8_t cfg2, u8_t incType)
 {
     return QLuBasicDimmSwitchModel::pBuildConfig(enKindAbs, builder, pRecord, appId, guiId, parentGuiId, pos,
                                                  colorScheme, switchIcon, dimmIcon, statusIcon, title, switchOn,
@@ -666,7 +667,8 @@ QVariant& QLuAbsDimmSwitchModel::doValueChain(int key, QVariant& v, Selector_t s
 }
 
 QLuRelDimmSwitchModel::QLuRelDimmSwitchModel(QLuModelHandler* parent, const QByteArray& config, u16_t channel)
-    : QLuBasicDimmSwitchModel(parent, config, channel), m_controller(nullptr)
+    : QLuBasicDimmSwitchModel(parent, config, channel)
+    , m_controller(nullptr)
 {
     setController(&m_controller);
     QLuLogger rec(LU_POS, enLogItemModel, enLogModeVerbose);

@@ -15,23 +15,11 @@ class QLuBasicDimmSwitchController : public QLuListElementController
 {
     Q_OBJECT
 public:
-    enum enChange_t
-    {
-        enChangeDecrement = 0,
-        enChangeToggle = 1,
-        enChangeIncrement = 2,
-        enChangeNone = 3
-    };
+    enum enChange_t { enChangeDecrement = 0, enChangeToggle = 1, enChangeIncrement = 2, enChangeNone = 3 };
     Q_ENUM(enChange_t)
 
     // Operating states; the dialog states are those in which the knob dims.
-    enum enState_t
-    {
-        enStateSwitch = 0,
-        enStateDimm = 1,
-        enStateDialog = 2,
-        enStateDirect = 3
-    };
+    enum enState_t { enStateSwitch = 0, enStateDimm = 1, enStateDialog = 2, enStateDirect = 3 };
 
     explicit QLuBasicDimmSwitchController(QObject* parent);
 
@@ -122,10 +110,9 @@ public:
 
     static size_t GetConfigSize(u8_t kind);
     static QByteArray* pBuildConfig(u8_t kind, QLuConfigBuilder& builder, QByteArray* pRecord, u16_t appId,
-                                    GuiId_t guiId, GuiId_t parentGuiId, u8_t pos, u8_t colorScheme,
-                                    enPix_t switchIcon, enPix_t dimmIcon, enPix_t statusIcon, const QString& title,
-                                    const QString& switchOn, const QString& switchOff, const QString& dimm,
-                                    u8_t cfg1, u8_t cfg2, u8_t incType);
+                                    GuiId_t guiId, GuiId_t parentGuiId, u8_t pos, u8_t colorScheme, enPix_t switchIcon,
+                                    enPix_t dimmIcon, enPix_t statusIcon, const QString& title, const QString& switchOn,
+                                    const QString& switchOff, const QString& dimm, u8_t cfg1, u8_t cfg2, u8_t incType);
 
     QVariant& doValue(int key, QVariant& v, Selector_t sel) const override;
     QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override;
@@ -141,8 +128,7 @@ public:
 
 protected:
     // incType is read only for the absolute dimmer.
-    void initConfig(QLuLogger& rec, u16_t expectedAppId, const QByteArray& config, u16_t channel,
-                    u8_t* pIncType);
+    void initConfig(QLuLogger& rec, u16_t expectedAppId, const QByteArray& config, u16_t channel, u8_t* pIncType);
     // The enable and switch objects; the brightness objects are each kind's own.
     void createSwitchDpts();
 
@@ -176,9 +162,8 @@ public:
     static size_t GetConfigSize();
     static QByteArray* pBuildConfig(QLuConfigBuilder& builder, QByteArray* pRecord, u16_t appId, GuiId_t guiId,
                                     GuiId_t parentGuiId, u8_t pos, u8_t colorScheme, enPix_t switchIcon,
-                                    enPix_t dimmIcon, enPix_t statusIcon, const QString& title,
-                                    const QString& switchOn, const QString& switchOff, const QString& dimm,
-                                    u8_t cfg1, u8_t cfg2, u8_t incType);
+                                    enPix_t dimmIcon, enPix_t statusIcon, const QString& title, const QString& switchOn,
+                                    const QString& switchOff, const QString& dimm, u8_t cfg1, u8_t cfg2, u8_t incType);
     // Knob steps from 0 to full brightness for a step multiplier code and an increment base;
     // at least one, so that a configuration without steps still switches between 0 and full.
     static int iSteps(int code, int incType);

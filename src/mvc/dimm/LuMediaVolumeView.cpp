@@ -1,7 +1,7 @@
 #include "mvc/dimm/LuMediaVolumeView.h"
 
-#include "util/LuLog.h"
 #include "qtx/LuPixHandler.h"
+#include "util/LuLog.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
 
@@ -11,9 +11,9 @@ enum : int { cDirectionMinus = 1, cDirectionPlus = 2 };
 enum : int { cMarkDistance = 100, cTextMargin = 10 };
 }
 
-QLuMediaVolumeView::QLuMediaVolumeView(QWidget* parent) : QLuDialogView(parent)
-{
-}
+QLuMediaVolumeView::QLuMediaVolumeView(QWidget* parent)
+    : QLuDialogView(parent)
+{ }
 
 QLuMediaVolumeView::~QLuMediaVolumeView() = default;
 
@@ -59,8 +59,8 @@ void QLuMediaVolumeView::doPaint()
     QPen pen(Qt::SolidLine);
     painter.setPenColorAndWidthKey(pen, enColorType_t(valueOf(enKeyTextColor, cNoSelector).toInt()), -1);
     const QString text = valueOf(enKeyShowBottomText, cNoSelector).toBool()
-                             ? valueOf(enKeyBottomText, cNoSelector).toString()
-                             : tr("Zurück");
+        ? valueOf(enKeyBottomText, cNoSelector).toString()
+        : tr("Zurück");
     const int margin = f * cTextMargin;
     painter.drawText(logger, "BottomTxt", QRect(margin, height() - margin - S, width() - 2 * margin, S),
                      Qt::AlignHCenter, text);

@@ -2,9 +2,9 @@
 
 #include <QSettings>
 
+#include "ipc/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"
-#include "ipc/LuEvent.h"
 #include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
 
@@ -16,10 +16,10 @@ QLuRelDimmSubController::sStaticConfig_t QLuRelDimmSubController::s_config = {cD
 bool QLuRelDimmSubController::s_boConfigRead = false;
 
 QLuRelDimmSubController::QLuRelDimmSubController(QLuBasicController* master, int parentKey, eDptIndex_t index)
-    : QLuSubController(master, parentKey, -1),
-      m_u32State(enStateIdle),
-      m_ViewBackTimer(QStringLiteral("ViewBackTimer"), nullptr),
-      m_DptIndex(index)
+    : QLuSubController(master, parentKey, -1)
+    , m_u32State(enStateIdle)
+    , m_ViewBackTimer(QStringLiteral("ViewBackTimer"), nullptr)
+    , m_DptIndex(index)
 {
     readSettingsOnce();
     m_ViewBackTimer.setSingleShot(true);

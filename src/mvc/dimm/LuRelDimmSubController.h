@@ -13,12 +13,7 @@ class QLuRelDimmSubController : public QLuSubController
 {
     Q_OBJECT
 public:
-    enum enState_t
-    {
-        enStateIdle = 1,
-        enStateDarker = 2,
-        enStateBrighter = 3
-    };
+    enum enState_t { enStateIdle = 1, enStateDarker = 2, enStateBrighter = 3 };
 
     struct sStaticConfig_t
     {

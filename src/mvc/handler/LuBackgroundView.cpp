@@ -1,11 +1,11 @@
 #include "mvc/handler/LuBackgroundView.h"
 
-#include "util/LuLog.h"
 #include "qtx/LuPainter.h"
+#include "util/LuLog.h"
 
-QLuBackgroundView::QLuBackgroundView(QWidget* parent, Qt::WindowFlags flags) : QLuBasicView(parent, flags)
-{
-}
+QLuBackgroundView::QLuBackgroundView(QWidget* parent, Qt::WindowFlags flags)
+    : QLuBasicView(parent, flags)
+{ }
 
 QLuBackgroundView::~QLuBackgroundView() = default;
 

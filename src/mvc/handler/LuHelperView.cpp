@@ -3,12 +3,11 @@
 #include "util/LuLog.h"
 
 QLuHelperView::QLuHelperView(QWidget* parent, const QString& name, bool paintBackground)
-    : QLuBackgroundView(parent, Qt::WindowFlags()),
-      m_enView(enViewNone),
-      m_strName(name.toLocal8Bit()),
-      m_boPaintBackground(paintBackground)
-{
-}
+    : QLuBackgroundView(parent, Qt::WindowFlags())
+    , m_enView(enViewNone)
+    , m_strName(name.toLocal8Bit())
+    , m_boPaintBackground(paintBackground)
+{ }
 
 QLuHelperView::~QLuHelperView() = default;
 

@@ -4,10 +4,10 @@
 
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/handler/LuFamilyRegistry.h"
-#include "util/LuLog.h"
+#include "mvc/handler/LuViewHandler.h"
 #include "mvc/msg/LuMessageMVC.h"
 #include "mvc/system/LuSystemModel.h"
-#include "mvc/handler/LuViewHandler.h"
+#include "util/LuLog.h"
 
 namespace {
 // GUI thread only, like the handler itself.
@@ -28,32 +28,32 @@ QLuModelHandler* pGetModelHandler()
 }
 
 QLuModelHandler::QLuModelHandler(QObject* parent)
-    : QLuObject(parent),
-      m_enConfigMsgType(QLuMsg::enMsgTypeNone),
-      m_boMinDispTimeOver(false),
-      m_boPidDownloadDone(false),
-      m_u16PidDownloadErrorCode(0),
-      m_u32PidDownloadErrorInfo(0),
-      m_boServiceClear(false),
-      m_boServiceRun(false),
-      m_enState(enStateNormal),
-      m_enDisplayState(enDisplayStateNormal),
-      m_boFirstTimeClear(false),
-      m_pSystemModel(nullptr),
-      m_pPinCodeModel(nullptr),
-      m_pFocusedModel(nullptr),
-      m_pLastFocusedModel(nullptr),
-      m_pMainMenuModel(nullptr),
-      m_pPrimaryModel(nullptr),
-      m_u16NextLocalGuiId(cFirstLocalGuiId),
-      m_u16NextLocalChannel(cFirstLocalChannel),
-      m_pOperationTimeout(nullptr),
-      m_pSysTimeout(nullptr),
-      m_pConfigTimeout(nullptr),
-      m_boIsUserConfig(false),
-      m_boConfigRunning(false),
-      m_boCleaningLock(false),
-      m_OperationEventQueue(s_sStaticConfig.u32EventLiveTime,
+    : QLuObject(parent)
+    , m_enConfigMsgType(QLuMsg::enMsgTypeNone)
+    , m_boMinDispTimeOver(false)
+    , m_boPidDownloadDone(false)
+    , m_u16PidDownloadErrorCode(0)
+    , m_u32PidDownloadErrorInfo(0)
+    , m_boServiceClear(false)
+    , m_boServiceRun(false)
+    , m_enState(enStateNormal)
+    , m_enDisplayState(enDisplayStateNormal)
+    , m_boFirstTimeClear(false)
+    , m_pSystemModel(nullptr)
+    , m_pPinCodeModel(nullptr)
+    , m_pFocusedModel(nullptr)
+    , m_pLastFocusedModel(nullptr)
+    , m_pMainMenuModel(nullptr)
+    , m_pPrimaryModel(nullptr)
+    , m_u16NextLocalGuiId(cFirstLocalGuiId)
+    , m_u16NextLocalChannel(cFirstLocalChannel)
+    , m_pOperationTimeout(nullptr)
+    , m_pSysTimeout(nullptr)
+    , m_pConfigTimeout(nullptr)
+    , m_boIsUserConfig(false)
+    , m_boConfigRunning(false)
+    , m_boCleaningLock(false)
+    , m_OperationEventQueue(s_sStaticConfig.u32EventLiveTime,
                             [this](QLuEvent* pEvent) { return processSingleLuEvent(pEvent); })
 {
     readSettingsOnce();
@@ -111,9 +111,9 @@ void QLuModelHandler::registerCreators()
         u16_t appId;
         size_t minSize;
     } reserved[] = {
-        {0xC00C, 15}, {0xC00B, 27}, {0xC00D, 15}, {0xC018, 67},  {0xC014, 71},  {0xC00E, 18}, {0xC01A, 14},
-        {0xC01B, 17}, {0xC011, 13}, {0xC012, 184}, {0xC016, 296}, {0xC01D, 20}, {0xC01E, 9},  {0xC036, 113},
-        {0xC004, 9},
+        {0xC00C, 15},  {0xC00B, 27}, {0xC00D, 15}, {0xC018, 67},  {0xC014, 71},
+        {0xC00E, 18},  {0xC01A, 14}, {0xC01B, 17}, {0xC011, 13},  {0xC012, 184},
+        {0xC016, 296}, {0xC01D, 20}, {0xC01E, 9},  {0xC036, 113}, {0xC004, 9},
     };
     for (const auto& row : reserved)
         if (!m_ModelCreatorMap.contains(row.appId))
@@ -244,8 +244,8 @@ void QLuModelHandler::deregisterModel(QLuBasicModel* pModel)
            QStringLiteral("deregister Model %1 (Id %2, Kind %3)")
                .arg(strClassName(pModel))
                .arg(pModel->GetGuiId())
-               .arg(QString::fromLatin1(EnumValToKey(QLuBasicModel::staticMetaObject, "enModelKind_t",
-                                                     pModel->enGetModelKind()))));
+               .arg(QString::fromLatin1(
+                   EnumValToKey(QLuBasicModel::staticMetaObject, "enModelKind_t", pModel->enGetModelKind()))));
     m_MessageDefList.removeAll(pModel);
     m_ModelRegistry.remove(pModel);
 }

@@ -11,13 +11,13 @@
 #include <cstddef>
 #include <utility>
 
+#include "core/LuMvcServices.h"
+#include "core/LuObject.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "mvc/handler/LuModelRegistry.h"
 #include "mvc/handler/LuOperationEventQueue.h"
 #include "mvc/handler/LuPersistentStore.h"
 #include "mvc/msg/LuMsg.h"
-#include "core/LuMvcServices.h"
-#include "core/LuObject.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuSystemValue.h"
 
@@ -34,16 +34,10 @@ class QLuModelHandler : public QLuObject, public QLuMvcServices, public QLuSyste
 {
     Q_OBJECT
 public:
-    enum enState_t
-    {
-        enStateNormal = 0,
-        enStateSystem = 1,
-        enStateConfiguration = 2
-    };
+    enum enState_t { enStateNormal = 0, enStateSystem = 1, enStateConfiguration = 2 };
     Q_ENUM(enState_t)
 
-    enum enDisplayState_t
-    {
+    enum enDisplayState_t {
         enDisplayStateNormal = 0,
         enDisplayStateMessage = 1,
         enDisplayStatePinCodeInput = 2,
@@ -52,8 +46,7 @@ public:
     };
     Q_ENUM(enDisplayState_t)
 
-    enum enSpecialModel_tag
-    {
+    enum enSpecialModel_tag {
         enSpecialModelSystem = 1,
         enSpecialModelFocused = 2,
         enSpecialModelPrimary = 3,
@@ -73,8 +66,7 @@ public:
     };
 
     // The handler's own read-only keys.
-    enum enMhKey_t
-    {
+    enum enMhKey_t {
         enMhKeyMsgSeverity = 25001,
         enMhKeyVersionCount = 25002,
         enMhKeyVersionDevice = 25003,
@@ -320,7 +312,6 @@ private:
 
     QLuOperationEventQueue m_OperationEventQueue;
 
-
     // Focus.
 public:
     void setOrResumeFocus(bool boSet, QLuBasicModel* pModel, bool boFlag);
@@ -351,8 +342,7 @@ public slots:
     // Application download hand-off.
 public:
     // What made the download and configuration message handling look at its status again.
-    enum enModelHandlerEvent_t
-    {
+    enum enModelHandlerEvent_t {
         enMhEvNone = 0,
         enMhEvStartPidDownload = 1,
         enMhEvPidDownloadInProgress = 2,

@@ -9,18 +9,18 @@
 
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/handler/LuFamilyRegistry.h"
+#include "mvc/handler/LuStdLocalModel.h"
+#include "mvc/handler/LuViewHandler.h"
+#include "mvc/system/LuSystemModel.h"
 #include "util/LuLog.h"
 #include "util/LuSecrets.h"
 #include "util/LuValueKeys.h"
-#include "mvc/handler/LuStdLocalModel.h"
-#include "mvc/system/LuSystemModel.h"
-#include "mvc/handler/LuViewHandler.h"
 
 namespace {
 
 // The record of an accepted configuration record; it goes out when the caller's work is done.
-void openConfigRecord(std::optional<QLuLogger>& rec, const char* pPrefix, const QLuBasicModel* pModel,
-                      size_t minSize, const QByteArray& config)
+void openConfigRecord(std::optional<QLuLogger>& rec, const char* pPrefix, const QLuBasicModel* pModel, size_t minSize,
+                      const QByteArray& config)
 {
     if (!QLuLogHandler::boLogEnabled(enLogItemConfig, enLogModeExtraVerbose))
         return;
@@ -326,10 +326,10 @@ bool QLuModelHandler::boClearConfig(bool boClearAlways)
 {
     auto logState = [this, boClearAlways](const char* pText) {
         LU_LOG(enLogItemModelHandler, enLogModeVerbose,
-               QString::fromLatin1(pText)
-                   .arg(QString::fromLatin1(EnumValToKey(staticMetaObject, "enState_t", m_enState)),
-                        QString::fromLatin1(EnumValToKey(staticMetaObject, "enDisplayState_t", m_enDisplayState)),
-                        QString::number(int(m_boIsUserConfig)), QString::number(int(boClearAlways))));
+               QString::fromLatin1(pText).arg(
+                   QString::fromLatin1(EnumValToKey(staticMetaObject, "enState_t", m_enState)),
+                   QString::fromLatin1(EnumValToKey(staticMetaObject, "enDisplayState_t", m_enDisplayState)),
+                   QString::number(int(m_boIsUserConfig)), QString::number(int(boClearAlways))));
     };
     if (!m_boIsUserConfig && !boClearAlways) {
         logState("boClearConfig ignored; state %1, DispState %2, m_boIsUserConfig %3, _boClearAlways %4");

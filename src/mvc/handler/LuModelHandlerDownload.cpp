@@ -2,9 +2,9 @@
 
 #include <QTimer>
 
+#include "mvc/msg/LuMessageMVC.h"
 #include "util/LuBasicTypes.h"
 #include "util/LuLog.h"
-#include "mvc/msg/LuMessageMVC.h"
 
 namespace {
 QString strMsgTypeKey(int type)
@@ -87,9 +87,10 @@ void QLuModelHandler::handleDownloadConfig(enModelHandlerEvent_t event)
             closeShownOnMinDispTime(pShown);
         if (m_boMinDispTimeOver && m_boPidDownloadDone) {
             if (m_u16PidDownloadErrorCode != 0) {
-                const QString text = tr("Fehler beim Download; Code: 0x%1 Info: 0x%2", "Text fuer: Fehler beim Download")
-                                         .arg(m_u16PidDownloadErrorCode, 4, 16, QLatin1Char('0'))
-                                         .arg(m_u32PidDownloadErrorInfo, 0, 16);
+                const QString text =
+                    tr("Fehler beim Download; Code: 0x%1 Info: 0x%2", "Text fuer: Fehler beim Download")
+                        .arg(m_u16PidDownloadErrorCode, 4, 16, QLatin1Char('0'))
+                        .arg(m_u32PidDownloadErrorInfo, 0, 16);
                 dispConfigMessage(QLuMsg::enMsgTypePidDownloadError, 0, &text);
                 setState(enStateNormal);
             } else if (m_boServiceClear) {
@@ -124,8 +125,8 @@ void QLuModelHandler::dispConfigMessage(QLuMsg::enMsgType_t type, int timeout, c
     if (pDef) {
         connect(pDef, &QLuMessageDefModel::sigClosedMessage, this, &QLuModelHandler::closedMessage,
                 Qt::UniqueConnection);
-        QLuMessageModel* pMessage = (pText && !pText->isEmpty()) ? pDef->pShowMessage(*pText, true)
-                                                                  : pDef->pShowMessage(true);
+        QLuMessageModel* pMessage =
+            (pText && !pText->isEmpty()) ? pDef->pShowMessage(*pText, true) : pDef->pShowMessage(true);
         if (pMessage) {
             // The message's own controller, which would report the end of its minimum
             // display time, is not part of the program yet; without that report the loading

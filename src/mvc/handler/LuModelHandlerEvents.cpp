@@ -1,14 +1,14 @@
 #include "mvc/handler/LuModelHandler.h"
 
-#include "mvc/basic/LuBasicController.h"
-#include "mvc/view/LuBasicView.h"
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuLinkEvents.h"
+#include "ipc/LuMngEvents.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/msg/LuMessageMVC.h"
+#include "mvc/system/LuSystemModel.h"
+#include "mvc/view/LuBasicView.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
-#include "mvc/msg/LuMessageMVC.h"
-#include "ipc/LuMngEvents.h"
-#include "mvc/system/LuSystemModel.h"
 
 namespace {
 // Value key of a controller: how far its function may be operated (0 to 3).
@@ -331,9 +331,10 @@ void QLuModelHandler::processMenuRelease(QLuEvent* pEvent)
         && m_OperationTime.elapsed() >= iSystemInt(enSysKeyMenuLongPressDuration)) {
         if (QLuBasicModel* pChild = pGetSpecialModel(enSpecialModelMainMenuChild))
             setFocus(pChild, true);
-        LU_LOG(enLogItemModelHandler, enLogModeNormal,
-               QStringLiteral("Trace: long_press[ menu_key ]: Jumping to selected child of main menu (or PIN-Code-Input "
-                              "if locked)"));
+        LU_LOG(
+            enLogItemModelHandler, enLogModeNormal,
+            QStringLiteral("Trace: long_press[ menu_key ]: Jumping to selected child of main menu (or PIN-Code-Input "
+                           "if locked)"));
         return;
     }
     if (m_pFocusedModel == m_pPrimaryModel && !m_pFocusedModel->pGetController()->boIsInSubState())

@@ -4,9 +4,9 @@
 #include <QFile>
 
 #include "mvc/handler/LuModelHandler.h"
+#include "qtx/LuTimerDateTime.h"
 #include "util/LuSecrets.h"
 #include "util/LuSettings.h"
-#include "qtx/LuTimerDateTime.h"
 
 void QLuModelHandler::exportConfigRecord(QLuBasicModel* pModel, u16_t channel, const QByteArray& config)
 {

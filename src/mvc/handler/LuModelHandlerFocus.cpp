@@ -1,9 +1,9 @@
 #include "mvc/handler/LuModelHandler.h"
 
 #include "mvc/basic/LuBasicController.h"
+#include "mvc/msg/LuMessageMVC.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
-#include "mvc/msg/LuMessageMVC.h"
 
 namespace {
 

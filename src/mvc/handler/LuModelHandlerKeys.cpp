@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "util/LuLog.h"
-#include "mvc/msg/LuMessageMVC.h"
 #include "mvc/basic/LuMvcProtocol.h"
+#include "mvc/msg/LuMessageMVC.h"
+#include "mvc/system/LuSystemModel.h"
+#include "util/LuLog.h"
 #include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
-#include "mvc/system/LuSystemModel.h"
 
 using namespace LuMvcProtocol;
 
@@ -33,8 +33,8 @@ const char* displayStateKey(QLuModelHandler::enDisplayState_t state)
 }
 
 QLuModelHandler::sStaticConfig_t QLuModelHandler::s_sStaticConfig;
-const QLuModelHandler::sStaticConfig_t QLuModelHandler::s_sStaticConfigDefault = {
-    false, false, true, 500, 20000, 15000, 15000, 60000};
+const QLuModelHandler::sStaticConfig_t QLuModelHandler::s_sStaticConfigDefault = {false, false, true,  500,
+                                                                                  20000, 15000, 15000, 60000};
 bool QLuModelHandler::s_boConfigRead = false;
 
 void QLuModelHandler::readSettingsOnce()
@@ -84,12 +84,10 @@ bool QLuModelHandler::setVal(int key, const QVariant& v, Selector_t sel)
 {
     DepthGuard depth(s_iSetValDepth);
     if (depth.boRefused()) {
-        LU_LOG(enLogItemDevError, enLogModeSysDevError,
-               "DEV_ERROR: excessive recursive calling of setVal function");
+        LU_LOG(enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: excessive recursive calling of setVal function");
         return false;
     }
-    const bool boTaken =
-        key >= enSysKeyFirst && m_pSystemModel && m_pSystemModel->setVal(key, v, sel, true);
+    const bool boTaken = key >= enSysKeyFirst && m_pSystemModel && m_pSystemModel->setVal(key, v, sel, true);
     if (!boTaken)
         logWrongKey(key, "QLuModelHandler", sel);
     return boTaken;

@@ -1,12 +1,11 @@
 #include "mvc/handler/LuModelHandler.h"
 
 #include "mvc/basic/LuBasicController.h"
+#include "mvc/msg/LuMessageMVC.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
-#include "mvc/msg/LuMessageMVC.h"
 
 namespace {
-
 
 QString strMsgTypeKey(int type)
 {

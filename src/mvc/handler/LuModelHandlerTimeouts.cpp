@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "ipc/LuDataPointEvents.h"
-#include "util/LuLog.h"
 #include "mvc/system/LuSystemModel.h"
+#include "util/LuLog.h"
 
 namespace {
 // Colour scheme of the system model: screen saver or standby, the knob goes dark.
@@ -42,9 +42,9 @@ int QLuModelHandler::iSystemInt(int key) const
 
 QString QLuModelHandler::strStateNames() const
 {
-    return QStringLiteral("%1, %2")
-        .arg(QString::fromLatin1(EnumValToKey(staticMetaObject, "enState_t", m_enState)),
-             QString::fromLatin1(EnumValToKey(staticMetaObject, "enDisplayState_t", m_enDisplayState)));
+    return QStringLiteral("%1, %2").arg(
+        QString::fromLatin1(EnumValToKey(staticMetaObject, "enState_t", m_enState)),
+        QString::fromLatin1(EnumValToKey(staticMetaObject, "enDisplayState_t", m_enDisplayState)));
 }
 
 void QLuModelHandler::startTimeout()

@@ -8,9 +8,10 @@
 QLuOperationEventQueue::IdleControl_t QLuOperationEventQueue::s_pIdleControl = nullptr;
 
 QLuOperationEventQueue::QLuOperationEventQueue(const u32_t& rLiveTime, Process_t process)
-    : m_rLiveTime(rLiveTime), m_process(std::move(process)), m_boBusy(false)
-{
-}
+    : m_rLiveTime(rLiveTime)
+    , m_process(std::move(process))
+    , m_boBusy(false)
+{ }
 
 QLuOperationEventQueue::~QLuOperationEventQueue()
 {

@@ -7,9 +7,9 @@
 #include <QSettings>
 
 #include "mvc/basic/LuBasicModel.h"
+#include "mvc/system/LuSystemModel.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
-#include "mvc/system/LuSystemModel.h"
 
 namespace {
 typedef bool (*V0ConvertFn_t)(QDataStream& stream, const QString& key, QSettings* pPersistent);
@@ -160,13 +160,27 @@ bool QLuPersistentStore::boUnescapeIniValue(const QByteArray& raw, QString& out)
         } else if (i < n) {
             const char e = raw.at(i++);
             switch (e) {
-            case 'a': out += QLatin1Char('\a'); break;
-            case 'b': out += QLatin1Char('\b'); break;
-            case 'f': out += QLatin1Char('\f'); break;
-            case 'n': out += QLatin1Char('\n'); break;
-            case 'r': out += QLatin1Char('\r'); break;
-            case 't': out += QLatin1Char('\t'); break;
-            case 'v': out += QLatin1Char('\v'); break;
+            case 'a':
+                out += QLatin1Char('\a');
+                break;
+            case 'b':
+                out += QLatin1Char('\b');
+                break;
+            case 'f':
+                out += QLatin1Char('\f');
+                break;
+            case 'n':
+                out += QLatin1Char('\n');
+                break;
+            case 'r':
+                out += QLatin1Char('\r');
+                break;
+            case 't':
+                out += QLatin1Char('\t');
+                break;
+            case 'v':
+                out += QLatin1Char('\v');
+                break;
             case '"':
             case '?':
             case '\'':
@@ -226,9 +240,9 @@ void QLuPersistentStore::readAllPersistentSettings()
                    QStringLiteral("ModelHandler: V0 settings kept as '%1'").arg(backup));
             v0Blocks = readV0Blocks(backup);
         } else {
-            LU_LOG(enLogItemModelHandler, enLogModeError,
-                   QStringLiteral("ModelHandler: V0 settings not converted, cannot move '%1' to '%2'")
-                       .arg(path, backup));
+            LU_LOG(
+                enLogItemModelHandler, enLogModeError,
+                QStringLiteral("ModelHandler: V0 settings not converted, cannot move '%1' to '%2'").arg(path, backup));
         }
     }
 

@@ -8,7 +8,8 @@ QLuRootView::sStaticConfig_t QLuRootView::s_sStaticConfig = {0, 0};
 const QLuRootView::sStaticConfig_t QLuRootView::s_sStaticConfigDefault = {0, 0};
 bool QLuRootView::s_boConfigRead = false;
 
-QLuRootView::QLuRootView(QWidget* parent, Qt::WindowFlags flags) : QLuBackgroundView(parent, flags)
+QLuRootView::QLuRootView(QWidget* parent, Qt::WindowFlags flags)
+    : QLuBackgroundView(parent, flags)
 {
     setContentsMargins(0, 0, 0, 0);
     readSettingsOnce();
@@ -26,9 +27,7 @@ const char* QLuRootView::pszGetViewName() const
     return "Root";
 }
 
-void QLuRootView::doPaint()
-{
-}
+void QLuRootView::doPaint() { }
 
 void QLuRootView::readSettingsOnce()
 {

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "util/LuLog.h"
 #include "qtx/LuPainter.h"
+#include "util/LuLog.h"
 #include "util/LuSettings.h"
 
 namespace {
@@ -28,10 +28,12 @@ QPoint handEnd(const QPoint& centre, int length, double degrees)
 }
 
 QLuStandbyView::sStaticConfig_t QLuStandbyView::s_sStaticConfig = {0, 0, 0, 0, 0, 0};
-const QLuStandbyView::sStaticConfig_t QLuStandbyView::s_sStaticConfigDefault = {enDisplayModeAnalogClock, 7, 50, 7, 65, 4};
+const QLuStandbyView::sStaticConfig_t QLuStandbyView::s_sStaticConfigDefault = {
+    enDisplayModeAnalogClock, 7, 50, 7, 65, 4};
 bool QLuStandbyView::s_boConfigRead = false;
 
-QLuStandbyView::QLuStandbyView(QWidget* parent) : QLuBackgroundView(parent, Qt::WindowFlags())
+QLuStandbyView::QLuStandbyView(QWidget* parent)
+    : QLuBackgroundView(parent, Qt::WindowFlags())
 {
     readSettingsOnce();
 }
@@ -119,7 +121,8 @@ void QLuStandbyView::paintAnalogClock(QLuPainter& painter, QLuLogger& logger)
     const int hour = now.hour() > 11 ? now.hour() - 12 : now.hour();
     const float hourAngle = float(hour) * 30.0f + float(minute) / 2.0f;
     painter.setPenColorAndWidth(pen, c.u16HourPointerWidth, enColorTypeWhite);
-    painter.drawLineSegment(logger, "hourPtr", QLine(centre, handEnd(centre, c.u16HourPointerLength, double(hourAngle))));
+    painter.drawLineSegment(logger, "hourPtr",
+                            QLine(centre, handEnd(centre, c.u16HourPointerLength, double(hourAngle))));
 
     painter.setBrushColor(enColorTypeWhite);
     painter.setPenColorAndWidth(pen, 1, enColorTypeWhite);

@@ -12,12 +12,7 @@ class QLuStandbyView : public QLuBackgroundView
 {
     Q_OBJECT
 public:
-    enum enDisplayMode_t : u8_t
-    {
-        enDisplayModePlain = 0,
-        enDisplayModeChessBoard = 1,
-        enDisplayModeAnalogClock = 2
-    };
+    enum enDisplayMode_t : u8_t { enDisplayModePlain = 0, enDisplayModeChessBoard = 1, enDisplayModeAnalogClock = 2 };
 
     // The StandbyView group; the five u16 keys lie in its subgroup AnalogClock.
     struct sStaticConfig_t

@@ -2,9 +2,9 @@
 
 QLuStdLocalModel::QLuStdLocalModel(QObject* parent, enModelKind_t kind, FunctionCode_t appId, GuiId_t guiId,
                                    GuiId_t parentGuiId, u8_t pos)
-    : QLuBasicLocalModel(parent, guiId, parentGuiId, pos),
-      m_enKind(kind),
-      m_aboFeatures{}
+    : QLuBasicLocalModel(parent, guiId, parentGuiId, pos)
+    , m_enKind(kind)
+    , m_aboFeatures{}
 {
     m_functionCode = appId;
     const bool boMenuList =

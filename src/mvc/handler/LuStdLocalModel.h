@@ -10,8 +10,8 @@ class QLuStdLocalModel : public QLuBasicLocalModel
 {
     Q_OBJECT
 public:
-    QLuStdLocalModel(QObject* parent, enModelKind_t kind, FunctionCode_t appId, GuiId_t guiId,
-                     GuiId_t parentGuiId, u8_t pos);
+    QLuStdLocalModel(QObject* parent, enModelKind_t kind, FunctionCode_t appId, GuiId_t guiId, GuiId_t parentGuiId,
+                     u8_t pos);
 
     enModelKind_t enGetModelKind() const override { return m_enKind; }
     const bool* pGetFeatureTable() const override { return m_aboFeatures; }

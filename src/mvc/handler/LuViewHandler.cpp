@@ -4,14 +4,14 @@
 
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/handler/LuFamilyRegistry.h"
+#include "mvc/handler/LuHelperView.h"
+#include "mvc/handler/LuRootView.h"
+#include "mvc/handler/LuStandbyView.h"
 #include "mvc/view/LuDimmDlgView.h"
 #include "mvc/view/LuGenericFocusDlgView.h"
-#include "mvc/handler/LuHelperView.h"
-#include "util/LuLog.h"
-#include "mvc/handler/LuRootView.h"
-#include "util/LuSettings.h"
 #include "mvc/view/LuStackedView.h"
-#include "mvc/handler/LuStandbyView.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
 
 namespace {
 // GUI thread only, like the handler itself.
@@ -43,23 +43,24 @@ QLuViewHandler* pGetViewHandler()
 }
 
 QLuViewHandler::sStaticConfig_t QLuViewHandler::s_sStaticConfig = {0, 0, 0, 0, 0, {}, {}, {}, {}, {}, {}, false};
-const QLuViewHandler::sStaticConfig_t QLuViewHandler::s_sStaticConfigDefault = {
-    320,
-    240,
-    22,
-    20,
-    25,
-    QRect(7, 29, 298, 112),
-    QRect(7, 57, 298, 112),
-    QRect(7, 29, 306, 112),
-    QRect(7, 57, 306, 112),
-    QRect(7, 29, 306, 112),
-    QRect(7, 4, 306, 185),
-    true};
+const QLuViewHandler::sStaticConfig_t QLuViewHandler::s_sStaticConfigDefault = {320,
+                                                                                240,
+                                                                                22,
+                                                                                20,
+                                                                                25,
+                                                                                QRect(7, 29, 298, 112),
+                                                                                QRect(7, 57, 298, 112),
+                                                                                QRect(7, 29, 306, 112),
+                                                                                QRect(7, 57, 306, 112),
+                                                                                QRect(7, 29, 306, 112),
+                                                                                QRect(7, 4, 306, 185),
+                                                                                true};
 bool QLuViewHandler::s_boConfigRead = false;
 
 QLuViewHandler::QLuViewHandler(QWidget* parent)
-    : QLuBasicView(parent, Qt::WindowFlags()), m_enFocusView(enViewNone), m_i32LastViewId(cLastFixedViewId)
+    : QLuBasicView(parent, Qt::WindowFlags())
+    , m_enFocusView(enViewNone)
+    , m_i32LastViewId(cLastFixedViewId)
 {
     readSettingsOnce();
     s_pViewHandler = this;
@@ -84,9 +85,7 @@ const char* QLuViewHandler::pszGetViewName() const
     return "ViewHandler";
 }
 
-void QLuViewHandler::doPaint()
-{
-}
+void QLuViewHandler::doPaint() { }
 
 // ------------------------------------------------------------------ settings
 
@@ -236,7 +235,8 @@ bool QLuViewHandler::registerView(enView_t id, QWidget* pWidget, enView_t parent
 {
     bool boRegistered = false;
     if (m_ViewMap.contains(id)) {
-        LU_LOG(enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: enView %1 already registered").arg(id));
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV_ERROR: enView %1 already registered").arg(id));
     } else {
         m_ViewMap.insert(id, pWidget);
         if (QLuStackedView* pStack = qobject_cast<QLuStackedView*>(pWidget))

@@ -38,7 +38,12 @@ public:
     };
 
     // Geometry choices of the list stack 20.
-    enum : int { cGeomList2Scroll = 20100, cGeomList3Scroll = 20101, cGeomList2NoScroll = 20102, cGeomList3NoScroll = 20103 };
+    enum : int {
+        cGeomList2Scroll = 20100,
+        cGeomList3Scroll = 20101,
+        cGeomList2NoScroll = 20102,
+        cGeomList3NoScroll = 20103
+    };
 
     // The numbers of the tree that are no view of a controller's own kind.
     static constexpr enView_t enViewTopStack = enView_t(2);

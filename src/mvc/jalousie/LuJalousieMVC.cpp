@@ -3,14 +3,14 @@
 #include <QDataStream>
 #include <QIODevice>
 
-#include "util/LuConfigBuilder.h"
+#include "core/LuMvcServices.h"
 #include "ipc/LuEvent.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuConfigBuilder.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
-#include "mvc/handler/LuModelHandler.h"
-#include "mvc/basic/LuMvcProtocol.h"
-#include "core/LuMvcServices.h"
-#include "qtx/LuPixHandler.h"
 
 namespace {
 enum : int {
@@ -54,9 +54,11 @@ const sCommand_t& command(int position)
 }
 
 QLuJalousieController::QLuJalousieController(QObject* parent)
-    : QLuListElementController(parent), m_iPosition(enPosList), m_boRollladen(false), m_boTopLevel(false)
-{
-}
+    : QLuListElementController(parent)
+    , m_iPosition(enPosList)
+    , m_boRollladen(false)
+    , m_boTopLevel(false)
+{ }
 
 const QList<int>& QLuJalousieController::order() const
 {
@@ -216,16 +218,16 @@ void QLuJalousieController::setState(int key)
 
 QLuJalousieModel::QLuJalousieModel(QLuModelHandler* parent, FunctionCode_t appId, const QByteArray& config,
                                    u16_t channel)
-    : QLuListElementModel(parent, config, channel),
-      m_functionCode(0),
-      m_guiId(0),
-      m_parentGuiId(0),
-      m_u8GuiPos(0),
-      m_controller(nullptr),
-      m_functionIcon(0),
-      m_statusIcon(0),
-      m_enColorScheme(enColorSchemeNeutral),
-      m_u8Cfg(0)
+    : QLuListElementModel(parent, config, channel)
+    , m_functionCode(0)
+    , m_guiId(0)
+    , m_parentGuiId(0)
+    , m_u8GuiPos(0)
+    , m_controller(nullptr)
+    , m_functionIcon(0)
+    , m_statusIcon(0)
+    , m_enColorScheme(enColorSchemeNeutral)
+    , m_u8Cfg(0)
 {
     initConfig(appId, config, channel);
 }
@@ -242,16 +244,15 @@ size_t QLuJalousieModel::GetConfigSize()
     return cFixedSize;
 }
 
-QByteArray* QLuJalousieModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray* pRecord, u16_t appId,
-                                           GuiId_t guiId, GuiId_t parentGuiId, u8_t pos, u8_t colorScheme,
-                                           const QString& title, const QString& function, const QString& moveUp,
-                                           const QString& stepUp, const QString& stop, const QString& stepDown,
-                                           const QString& moveDown, u8_t cfg, enPix_t functionIcon,
-                                           enPix_t statusIcon)
+QByteArray* QLuJalousieModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray* pRecord, u16_t appId, GuiId_t guiId,
+                                           GuiId_t parentGuiId, u8_t pos, u8_t colorScheme, const QString& title,
+                                           const QString& function, const QString& moveUp, const QString& stepUp,
+                                           const QString& stop, const QString& stepDown, const QString& moveDown,
+                                           u8_t cfg, enPix_t functionIcon, enPix_t statusIcon)
 {
     u16_t o[7] = {0, 0, 0, 0, 0, 0, 0};
-    builder.calcTxtOffsets(o[0], title, o[1], function, o[2], moveUp, o[3], stepUp, o[4], stop, o[5], stepDown,
-                           o[6], moveDown);
+    builder.calcTxtOffsets(o[0], title, o[1], function, o[2], moveUp, o[3], stepUp, o[4], stop, o[5], stepDown, o[6],
+                           moveDown);
     pRecord->clear();
     QDataStream s(pRecord, QIODevice::WriteOnly);
     s.setByteOrder(QDataStream::BigEndian);
@@ -398,8 +399,7 @@ const bool* QLuJalousieModel::pGetFeatureTable() const
 QLuJalousie2Model::QLuJalousie2Model(QLuModelHandler* parent, FunctionCode_t appId, const QByteArray& config,
                                      u16_t channel)
     : QLuJalousieModel(parent, appId, config, channel)
-{
-}
+{ }
 
 QLuBasicModel* QLuJalousie2Model::pGetInstance(const QByteArray& config, u16_t channel)
 {

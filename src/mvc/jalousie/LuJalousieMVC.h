@@ -16,8 +16,7 @@ class QLuJalousieController : public QLuListElementController
     Q_OBJECT
 public:
     // Positions: 0 the entry in the list, the others the commands of the dialog.
-    enum enPosition_t
-    {
+    enum enPosition_t {
         enPosList = 0,
         enPosStop = 1,
         enPosStepUp = 2,

@@ -1,17 +1,14 @@
 #include "mvc/list/LuDirectList.h"
 
+#include "mvc/handler/LuModelHandler.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
-#include "mvc/handler/LuModelHandler.h"
 
 QLuDirectListController::QLuDirectListController(QObject* parent)
     : QLuListMenuController(parent)
-{
-}
+{ }
 
-void QLuDirectListController::setState(int)
-{
-}
+void QLuDirectListController::setState(int) { }
 
 QLuDirectListModel::QLuDirectListModel(QObject* parent, const QByteArray& config, u16_t channel)
     : QLuListMenuModel(parent, config, channel, cAppIdList)
@@ -29,8 +26,7 @@ QLuBasicModel* QLuDirectListModel::pGetInstance(const QByteArray& config, u16_t 
 
 QLuDummyListController::QLuDummyListController(QObject* parent)
     : QLuListMenuController(parent)
-{
-}
+{ }
 
 bool QLuDummyListController::doCustomLuEvent(QLuEvent*)
 {
@@ -75,9 +71,7 @@ enView_t QLuDummyListController::enGetSecondView() const
     return enViewNone;
 }
 
-void QLuDummyListController::setState(int)
-{
-}
+void QLuDummyListController::setState(int) { }
 
 QLuDummyListModel::QLuDummyListModel(QObject* parent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos)
     : QLuListModel(parent, QByteArray(), QLuModelHandler::cChannelLocal)

@@ -1,12 +1,12 @@
 #include "mvc/list/LuGenericList.h"
 
-#include "mvc/handler/LuModelHandler.h"
-#include "mvc/basic/LuMvcProtocol.h"
 #include "core/LuMvcServices.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/view/LuZeile.h"
 #include "qtx/LuPainter.h"
 #include "util/LuPixTypes.h"
 #include "util/LuValueKeys.h"
-#include "mvc/view/LuZeile.h"
 
 namespace {
 enum : u8_t { cWindowLines = 5 };
@@ -14,9 +14,10 @@ enum : int { cEntriesWithoutScroll = 6, cRowIconSize = 20, cStateDisabled = 1 };
 }
 
 QLuGenericListController::QLuGenericListController(QObject* parent)
-    : QLuListMenuController(parent), m_u8CursorLine(1), m_u8FirstRow(0)
-{
-}
+    : QLuListMenuController(parent)
+    , m_u8CursorLine(1)
+    , m_u8FirstRow(0)
+{ }
 
 QLuGenericListController::~QLuGenericListController() = default;
 
@@ -33,8 +34,8 @@ QVariant QLuGenericListController::rowOfLine(int iLine) const
         text = pModel->value(enKeyEntryTitle, answer, i, true).toString();
         const QLuBasicModel* pEntry = pModel->pGetChildByPos(u8_t(i));
         const QLuBasicController* pEntryController = pEntry ? pEntry->pGetController() : nullptr;
-        if (pEntryController &&
-            pEntryController->value(enKeyOperationMode, answer, cNoSelector, true).toInt() == cStateDisabled) {
+        if (pEntryController
+            && pEntryController->value(enKeyOperationMode, answer, cNoSelector, true).toInt() == cStateDisabled) {
             icon = enPixListLock;
             attr = enPixAttributFoc;
         }
@@ -161,7 +162,8 @@ void QLuGenericListController::moveFocus(int step)
 }
 
 QLuGenericListModel::QLuGenericListModel(QObject* parent, const QByteArray& config, u16_t channel)
-    : QLuListMenuModel(parent, config, channel, cAppIdList), m_controller(nullptr)
+    : QLuListMenuModel(parent, config, channel, cAppIdList)
+    , m_controller(nullptr)
 {
     setController(&m_controller);
 }
@@ -169,8 +171,8 @@ QLuGenericListModel::QLuGenericListModel(QObject* parent, const QByteArray& conf
 QLuGenericListModel::QLuGenericListModel(QObject* parent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos,
                                          const QString& title, u16_t languageId, IconId_t icon, bool boPin)
     : QLuListMenuModel(parent, guiId, parentGuiId, pos, title, languageId, icon, boPin, enListTypeGeneric,
-                       enColorSchemeNeutral),
-      m_controller(nullptr)
+                       enColorSchemeNeutral)
+    , m_controller(nullptr)
 {
     setController(&m_controller);
 }

@@ -1,11 +1,11 @@
 #include "mvc/list/LuGenericListView.h"
 
-#include "util/LuLog.h"
-#include "qtx/LuPixHandler.h"
-#include "util/LuSysKeys.h"
-#include "util/LuValueKeys.h"
 #include "mvc/view/LuViewSettings.h"
 #include "mvc/view/LuZeile.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuLog.h"
+#include "util/LuSysKeys.h"
+#include "util/LuValueKeys.h"
 
 namespace {
 enum : int { cLastLine = 6, cFullList = 6, cRowHeight = 28, cBarHeight = 2, cMarkerIconSize = 20 };
@@ -79,7 +79,8 @@ void paintRow(QLuBasicView& view, QLuPainter& painter, QLuLogger& logger, int iL
 QLuSimpleListView::sStaticConfig_t QLuSimpleListView::s_config;
 bool QLuSimpleListView::s_boConfigRead = false;
 
-QLuSimpleListView::QLuSimpleListView(QWidget* parent) : QLuBasicListView(parent)
+QLuSimpleListView::QLuSimpleListView(QWidget* parent)
+    : QLuBasicListView(parent)
 {
     readSettingsOnce();
 }
@@ -134,7 +135,9 @@ void QLuSimpleListView::doPaint()
 QLuGenericListView::sStaticConfig_t QLuGenericListView::s_config;
 bool QLuGenericListView::s_boConfigRead = false;
 
-QLuGenericListView::QLuGenericListView(QWidget* parent, enView_t enView) : QLuBasicListView(parent), m_enView(enView)
+QLuGenericListView::QLuGenericListView(QWidget* parent, enView_t enView)
+    : QLuBasicListView(parent)
+    , m_enView(enView)
 {
     readSettingsOnce();
 }

@@ -1,14 +1,13 @@
 #include "mvc/list/LuListElement.h"
 
-#include "mvc/basic/LuMvcProtocol.h"
 #include "core/LuMvcServices.h"
+#include "mvc/basic/LuMvcProtocol.h"
 #include "util/LuPixTypes.h"
 #include "util/LuValueKeys.h"
 
 QLuListModel::QLuListModel(QObject* parent, const QByteArray& config, u16_t channel)
     : QLuBasicModel(parent, config, channel)
-{
-}
+{ }
 
 QLuBasicModel* QLuListModel::pGetCurrentChild() const
 {
@@ -24,8 +23,7 @@ QLuBasicModel* QLuListModel::pGetCurrentChild() const
 
 QLuListElementModel::QLuListElementModel(QObject* parent, const QByteArray& config, u16_t channel)
     : QLuListModel(parent, config, channel)
-{
-}
+{ }
 
 QVariant& QLuListElementModel::doValue(int key, QVariant& v, Selector_t) const
 {
@@ -58,8 +56,7 @@ const bool* QLuListElementModel::pGetFeatureTable() const
 
 QLuListElementController::QLuListElementController(QObject* parent)
     : QLuBasicController(parent)
-{
-}
+{ }
 
 QVariant& QLuListElementController::doValue(int key, QVariant& v, Selector_t sel) const
 {

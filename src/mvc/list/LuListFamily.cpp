@@ -11,14 +11,16 @@ void registerListFamily()
 {
     QLuFamilyRegistry::addCreator(0xC019, &QLuListMenuModel::pGetListInstance, QLuListMenuModel::GetConfigSize(),
                                   &QLuListMenuModel::pUpdateModel);
-    QLuFamilyRegistry::addView(enViewGenericList,
-                               [](QWidget* pParent, enView_t id) -> QWidget* { return new QLuGenericListView(pParent, id); });
+    QLuFamilyRegistry::addView(enViewGenericList, [](QWidget* pParent, enView_t id) -> QWidget* {
+        return new QLuGenericListView(pParent, id);
+    });
     QLuFamilyRegistry::addView(enViewSimpleList,
                                [](QWidget* pParent, enView_t) -> QWidget* { return new QLuSimpleListView(pParent); });
     QLuFamilyRegistry::addView(enViewListMenu,
                                [](QWidget* pParent, enView_t) -> QWidget* { return new QLuListMenuView(pParent); });
     QLuFamilyRegistry::sStdLists_t lists;
-    lists.pGeneric = [](QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos, IconId_t icon) -> QLuBasicModel* {
+    lists.pGeneric = [](QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos,
+                        IconId_t icon) -> QLuBasicModel* {
         return new QLuGenericListModel(pParent, guiId, parentGuiId, pos, QString(), 0, icon, false);
     };
     lists.pDummy = [](QObject* pParent, GuiId_t guiId) -> QLuBasicModel* {

@@ -2,11 +2,11 @@
 
 #include <QSettings>
 
-#include "mvc/basic/LuBasicModel.h"
-#include "ipc/LuEvent.h"
-#include "util/LuLog.h"
-#include "mvc/basic/LuMvcProtocol.h"
 #include "core/LuMvcServices.h"
+#include "ipc/LuEvent.h"
+#include "mvc/basic/LuBasicModel.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "util/LuLog.h"
 #include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
 

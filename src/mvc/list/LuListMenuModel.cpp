@@ -4,19 +4,19 @@
 #include <QLocale>
 #include <QSettings>
 
-#include "util/LuConfigBuilder.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "mvc/handler/LuModelHandler.h"
 #include "mvc/list/LuDirectList.h"
 #include "mvc/list/LuGenericList.h"
+#include "mvc/mainmenu/LuMainMenuMVC.h"
+#include "mvc/system/LuSystemModel.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuConfigBuilder.h"
 #include "util/LuLocaleCodes.h"
 #include "util/LuLog.h"
-#include "mvc/mainmenu/LuMainMenuMVC.h"
-#include "mvc/handler/LuModelHandler.h"
-#include "mvc/basic/LuMvcProtocol.h"
-#include "qtx/LuPixHandler.h"
 #include "util/LuPixTypes.h"
 #include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
-#include "mvc/system/LuSystemModel.h"
 
 namespace {
 enum : u16_t { cNoText = 0xFFFF, cLanguageExtra = 0xFFFF };
@@ -39,9 +39,9 @@ const QLuListMenuModel::sStaticConfig_t QLuListMenuModel::s_sStaticConfigDefault
 QLuListMenuModel::sStaticConfig_t QLuListMenuModel::s_sStaticConfig = QLuListMenuModel::s_sStaticConfigDefault;
 bool QLuListMenuModel::s_boConfigRead = false;
 
-QLuListMenuModel::QLuListMenuModel(QObject* parent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos,
-                                   const QString& title, u16_t languageId, IconId_t icon, bool boPin,
-                                   enListType_tag type, enColorScheme_t scheme)
+QLuListMenuModel::QLuListMenuModel(QObject* parent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos, const QString& title,
+                                   u16_t languageId, IconId_t icon, bool boPin, enListType_tag type,
+                                   enColorScheme_t scheme)
     : QLuListModel(parent, QByteArray(), QLuModelHandler::cChannelLocal)
     , m_functionCode(cAppIdList)
     , m_guiId(guiId)
@@ -256,7 +256,8 @@ u16_t QLuListMenuModel::u16GetLanguageCountryID(const QString& language)
     const u16_t id = LocaleWordFromName(name);
     // QLocale falls back to "C" for a text it does not know; the table knows no such name.
     if (language.isEmpty() || !name.startsWith(language) || (id >> 8) == 0) {
-        LU_LOG(enLogItemConfig, enLogModeError, QStringLiteral("ERROR: wrong language (and/or country) %1").arg(language));
+        LU_LOG(enLogItemConfig, enLogModeError,
+               QStringLiteral("ERROR: wrong language (and/or country) %1").arg(language));
         return 0;
     }
     return id;

@@ -16,8 +16,7 @@ class QLuListMenuModel : public QLuListModel
 {
     Q_OBJECT
 public:
-    enum enListType_tag
-    {
+    enum enListType_tag {
         enListTypeCircle = 0,
         enListTypeGeneric = 1,
         enListTypeZoomed = 2,
@@ -76,10 +75,10 @@ public:
     virtual bool initConfig(const QByteArray& config, u16_t channel, FunctionCode_t expectedAppId, bool boLog);
 
     // The list configuration block.
-    static QByteArray& pBuildConfig(QLuConfigBuilder& builder, QByteArray& config, FunctionCode_t appId,
-                                    GuiId_t guiId, GuiId_t parentGuiId, u8_t pos, IconId_t icon,
-                                    const QString& title, u16_t languageId, u8_t pinBits, u8_t listType,
-                                    u8_t elementCount, enColorScheme_t scheme);
+    static QByteArray& pBuildConfig(QLuConfigBuilder& builder, QByteArray& config, FunctionCode_t appId, GuiId_t guiId,
+                                    GuiId_t parentGuiId, u8_t pos, IconId_t icon, const QString& title,
+                                    u16_t languageId, u8_t pinBits, u8_t listType, u8_t elementCount,
+                                    enColorScheme_t scheme);
     static size_t GetConfigSize() { return 20; }
     // The creator and the update function of the model handler.
     static QLuBasicModel* pGetListInstance(const QByteArray& config, u16_t channel);

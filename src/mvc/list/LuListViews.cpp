@@ -1,10 +1,10 @@
 #include "mvc/list/LuListViews.h"
 
-#include "util/LuLog.h"
+#include "mvc/view/LuViewSettings.h"
 #include "qtx/LuPixHandler.h"
+#include "util/LuLog.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
-#include "mvc/view/LuViewSettings.h"
 
 namespace {
 enum : int { cRows = 4, cRowIconSize = 20, cRowIconTop = 5, cScrollbarAllowance = 14 };
@@ -13,10 +13,8 @@ using ListConfig = QLuBasicListView::sStaticConfig_t;
 using MenuConfig = QLuListMenuView::sStaticConfig_t;
 
 const sViewSettingKey_t<ListConfig> s_listKeys[] = {
-    {"u8MarginTop", &ListConfig::u8MarginTop, 3},
-    {"u8MarginBottom", &ListConfig::u8MarginBottom, 6},
-    {"u8MarginLeft", &ListConfig::u8MarginLeft, 2},
-    {"u8MarginThumbToArrow", &ListConfig::u8MarginThumbToArrow, 6},
+    {"u8MarginTop", &ListConfig::u8MarginTop, 3},        {"u8MarginBottom", &ListConfig::u8MarginBottom, 6},
+    {"u8MarginLeft", &ListConfig::u8MarginLeft, 2},      {"u8MarginThumbToArrow", &ListConfig::u8MarginThumbToArrow, 6},
     {"u8MinThumbSize", &ListConfig::u8MinThumbSize, 24},
 };
 
@@ -42,7 +40,8 @@ const QLuPixmap& scrollbarPixmap(enPix_t id)
 QLuBasicListView::sStaticConfig_t QLuBasicListView::s_config;
 bool QLuBasicListView::s_boConfigRead = false;
 
-QLuBasicListView::QLuBasicListView(QWidget* parent) : QLuBasicView(parent)
+QLuBasicListView::QLuBasicListView(QWidget* parent)
+    : QLuBasicView(parent)
 {
     readSettingsOnce();
 }
@@ -106,7 +105,8 @@ void QLuBasicListView::drawScrollbar(QLuPainter& painter, QLuLogger& logger, boo
 QLuListMenuView::sStaticConfig_t QLuListMenuView::s_config;
 bool QLuListMenuView::s_boConfigRead = false;
 
-QLuListMenuView::QLuListMenuView(QWidget* parent) : QLuBasicListView(parent)
+QLuListMenuView::QLuListMenuView(QWidget* parent)
+    : QLuBasicListView(parent)
 {
     readSettingsOnce();
 }

@@ -6,9 +6,8 @@
 
 void registerMainMenuFamily()
 {
-    QLuFamilyRegistry::setMainMenu([](GuiId_t guiId, int titleKey) -> QLuBasicModel* {
-        return QLuMainMenuModel::pCreateStd(guiId, titleKey);
-    });
+    QLuFamilyRegistry::setMainMenu(
+        [](GuiId_t guiId, int titleKey) -> QLuBasicModel* { return QLuMainMenuModel::pCreateStd(guiId, titleKey); });
     QLuFamilyRegistry::addView(enViewMainMenu,
                                [](QWidget* pParent, enView_t) -> QWidget* { return new QLuMainMenuView(pParent); });
     QLuFamilyRegistry::addView(enViewMainSelected,

@@ -1,13 +1,13 @@
 #include "mvc/mainmenu/LuMainMenuMVC.h"
 
+#include "core/LuMvcServices.h"
+#include "ipc/LuEvent.h"
+#include "mvc/basic/LuMvcProtocol.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/mainmenu/LuMainMenuView.h"
 #include "mvc/view/LuBasicView.h"
 #include "util/LuConfigBuilder.h"
-#include "ipc/LuEvent.h"
 #include "util/LuLog.h"
-#include "mvc/mainmenu/LuMainMenuView.h"
-#include "mvc/handler/LuModelHandler.h"
-#include "mvc/basic/LuMvcProtocol.h"
-#include "core/LuMvcServices.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
 
@@ -18,9 +18,10 @@ enum : int { cCmdBusy = 0, cCmdIdle = 1 };
 
 // ------------------------------------------------------------------ controller
 
-QLuMainMenuController::QLuMainMenuController() : QLuListMenuController(nullptr), m_boLastTurnLeft(false)
-{
-}
+QLuMainMenuController::QLuMainMenuController()
+    : QLuListMenuController(nullptr)
+    , m_boLastTurnLeft(false)
+{ }
 
 QLuMainMenuController::~QLuMainMenuController() = default;
 
@@ -192,9 +193,7 @@ enView_t QLuMainMenuController::enGetSecondView() const
     return enViewMainSelected;
 }
 
-void QLuMainMenuController::setState(int)
-{
-}
+void QLuMainMenuController::setState(int) { }
 
 // ------------------------------------------------------------------ model
 

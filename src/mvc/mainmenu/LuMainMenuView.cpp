@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "mvc/basic/LuBasicController.h"
-#include "util/LuLog.h"
 #include "qtx/LuPixHandler.h"
+#include "qtx/LuTimerDateTime.h"
+#include "util/LuLog.h"
 #include "util/LuSettings.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
-#include "qtx/LuTimerDateTime.h"
 
 namespace {
 enum : int { cKeyRepaint = -1 };
@@ -26,27 +26,56 @@ using Layout = QLuMainMenuView::sLayout_t;
 
 // Place 0 is the bottom centre; the places follow clockwise.
 const QLuMainMenuView::sStaticConfig_t s_defaultConfig = {
-    130, 63, 13, 1, 1,
+    130,
+    63,
+    13,
+    1,
+    1,
     {
         {1, 25, {{{113, 114}, 94, 90}}},
         {2, 15, {{{113, 114}, 94, 90}, {{146, 53}, 28, 270}}},
         {3, 13, {{{113, 114}, 94, 90}, {{48, 66}, 38, 225}, {{234, 66}, 38, 315}}},
         {4, 12, {{{113, 114}, 94, 90}, {{21, 81}, 38, 204}, {{146, 53}, 28, 270}, {{261, 81}, 38, 338}}},
-        {5, 10,
-         {{{113, 114}, 94, 90}, {{9, 112}, 48, 166}, {{91, 58}, 28, 245}, {{202, 58}, 28, 295},
-          {{263, 112}, 48, 14}}},
-        {6, 8,
-         {{{113, 114}, 94, 90}, {{19, 130}, 48, 147}, {{48, 66}, 38, 225}, {{146, 54}, 28, 270},
-          {{234, 66}, 38, 315}, {{253, 130}, 48, 33}}},
-        {7, 7,
-         {{{113, 114}, 94, 90}, {{27, 140}, 48, 145}, {{23, 76}, 38, 208}, {{103, 54}, 28, 250},
-          {{189, 54}, 28, 290}, {{257, 76}, 38, 332}, {{244, 140}, 48, 35}}},
-        {8, 6,
-         {{{113, 114}, 94, 90}, {{33, 142}, 48, 140}, {{18, 86}, 38, 199}, {{79, 59}, 28, 240},
-          {{146, 53}, 28, 270}, {{212, 59}, 28, 300}, {{264, 86}, 38, 341}, {{239, 142}, 48, 40}}},
-        {9, 5,
-         {{{113, 114}, 94, 90}, {{43, 142}, 48, 134}, {{18, 92}, 38, 193}, {{70, 64}, 28, 235},
-          {{122, 53}, 28, 260}, {{170, 53}, 28, 285}, {{222, 64}, 28, 305}, {{264, 92}, 38, 347},
+        {5,
+         10,
+         {{{113, 114}, 94, 90}, {{9, 112}, 48, 166}, {{91, 58}, 28, 245}, {{202, 58}, 28, 295}, {{263, 112}, 48, 14}}},
+        {6,
+         8,
+         {{{113, 114}, 94, 90},
+          {{19, 130}, 48, 147},
+          {{48, 66}, 38, 225},
+          {{146, 54}, 28, 270},
+          {{234, 66}, 38, 315},
+          {{253, 130}, 48, 33}}},
+        {7,
+         7,
+         {{{113, 114}, 94, 90},
+          {{27, 140}, 48, 145},
+          {{23, 76}, 38, 208},
+          {{103, 54}, 28, 250},
+          {{189, 54}, 28, 290},
+          {{257, 76}, 38, 332},
+          {{244, 140}, 48, 35}}},
+        {8,
+         6,
+         {{{113, 114}, 94, 90},
+          {{33, 142}, 48, 140},
+          {{18, 86}, 38, 199},
+          {{79, 59}, 28, 240},
+          {{146, 53}, 28, 270},
+          {{212, 59}, 28, 300},
+          {{264, 86}, 38, 341},
+          {{239, 142}, 48, 40}}},
+        {9,
+         5,
+         {{{113, 114}, 94, 90},
+          {{43, 142}, 48, 134},
+          {{18, 92}, 38, 193},
+          {{70, 64}, 28, 235},
+          {{122, 53}, 28, 260},
+          {{170, 53}, 28, 285},
+          {{222, 64}, 28, 305},
+          {{264, 92}, 38, 347},
           {{229, 142}, 48, 46}}},
     },
     0};
@@ -105,14 +134,14 @@ QLuMainMenuView::sStaticConfig_t QLuMainMenuView::s_config;
 bool QLuMainMenuView::s_boConfigRead = false;
 
 QLuMainMenuView::QLuMainMenuView(QWidget* parent)
-    : QLuBasicView(parent),
-      m_boRotatingLeft(false),
-      m_iRotOffset(0),
-      m_u8EntryCount(0),
-      m_layout(),
-      m_pPathController(nullptr),
-      m_pStepTimer(new QLuTimer(QStringLiteral("MainMenuViewRotStep"), this)),
-      m_pPauseTimer(new QLuTimer(QStringLiteral("MainMenuViewMinDisp"), this))
+    : QLuBasicView(parent)
+    , m_boRotatingLeft(false)
+    , m_iRotOffset(0)
+    , m_u8EntryCount(0)
+    , m_layout()
+    , m_pPathController(nullptr)
+    , m_pStepTimer(new QLuTimer(QStringLiteral("MainMenuViewRotStep"), this))
+    , m_pPauseTimer(new QLuTimer(QStringLiteral("MainMenuViewMinDisp"), this))
 {
     readSettingsOnce();
     m_pPauseTimer->setSingleShot(true);
@@ -358,7 +387,9 @@ void QLuMainMenuView::doPaint()
 QLuMainSelectedView::sStaticConfig_t QLuMainSelectedView::s_config;
 bool QLuMainSelectedView::s_boConfigRead = false;
 
-QLuMainSelectedView::QLuMainSelectedView(QWidget* parent) : QLuBasicView(parent), m_boShowText(true)
+QLuMainSelectedView::QLuMainSelectedView(QWidget* parent)
+    : QLuBasicView(parent)
+    , m_boShowText(true)
 {
     readSettingsOnce();
 }

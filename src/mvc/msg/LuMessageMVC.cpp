@@ -1,9 +1,9 @@
 #include "mvc/msg/LuMessageMVC.h"
 
+#include "mvc/handler/LuModelHandler.h"
 #include "util/LuClock.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
-#include "mvc/handler/LuModelHandler.h"
 
 namespace {
 
@@ -24,26 +24,26 @@ QString strBool(bool bo)
 QLuMessageDefModel::QLuMessageDefModel(QLuModelHandler* pHandler, enMsgType_t type, IconId_t icon, int titleKey,
                                        int textKey, int okKey, int escKey, int minDisplayTime, bool boCloseOnTimeout,
                                        bool boShowDateTime)
-    : QLuMsg(pHandler, QByteArray(), QLuModelHandler::cChannelLocal),
-      m_FunctionCode(cAppIdMessageDef),
-      m_GuiId(pHandler->u16GetNextLocalGuiId()),
-      m_ParentGuiId(0),
-      m_GuiPos(0),
-      m_Icon(icon),
-      m_iTitleKey(titleKey),
-      m_iTextKey(textKey),
-      m_iOkKey(okKey),
-      m_iEscKey(escKey),
-      m_u8SoundIndex(0),
-      m_iSoundDuration(0),
-      m_boInvers(false),
-      m_boFollow(false),
-      m_enType(type),
-      m_boSoundOn(false),
-      m_boActive(true),
-      m_iMinDisplayTime(minDisplayTime),
-      m_boCloseOnTimeout(boCloseOnTimeout),
-      m_boShowDateTime(boShowDateTime)
+    : QLuMsg(pHandler, QByteArray(), QLuModelHandler::cChannelLocal)
+    , m_FunctionCode(cAppIdMessageDef)
+    , m_GuiId(pHandler->u16GetNextLocalGuiId())
+    , m_ParentGuiId(0)
+    , m_GuiPos(0)
+    , m_Icon(icon)
+    , m_iTitleKey(titleKey)
+    , m_iTextKey(textKey)
+    , m_iOkKey(okKey)
+    , m_iEscKey(escKey)
+    , m_u8SoundIndex(0)
+    , m_iSoundDuration(0)
+    , m_boInvers(false)
+    , m_boFollow(false)
+    , m_enType(type)
+    , m_boSoundOn(false)
+    , m_boActive(true)
+    , m_iMinDisplayTime(minDisplayTime)
+    , m_boCloseOnTimeout(boCloseOnTimeout)
+    , m_boShowDateTime(boShowDateTime)
 {
     if (QLuLogHandler::boLogEnabled(enLogItemModel, enLogModeVerbose)) {
         QVariant v;
@@ -293,10 +293,10 @@ const bool* QLuMessageDefModel::pGetFeatureTable() const
 }
 
 QLuMessageModel::QLuMessageModel(QLuModelHandler* pHandler, QLuMessageDefModel* pDef)
-    : QLuBasicLocalModel(pHandler, pHandler ? pHandler->u16GetNextLocalGuiId() : 0, 0, 0),
-      m_pMessageDefModel(pDef),
-      m_CreationTime(LuClock::currentDateTime()),
-      m_boCloseOnTimeout(false)
+    : QLuBasicLocalModel(pHandler, pHandler ? pHandler->u16GetNextLocalGuiId() : 0, 0, 0)
+    , m_pMessageDefModel(pDef)
+    , m_CreationTime(LuClock::currentDateTime())
+    , m_boCloseOnTimeout(false)
 {
     Q_ASSERT_X(pDef, Q_FUNC_INFO, "NULL != _pMessageDefModel");
     QVariant v;
@@ -386,12 +386,10 @@ const bool* QLuMessageModel::pGetFeatureTable() const
     return s_aboNoFeatures;
 }
 
-QLuVarTextMessageModel::QLuVarTextMessageModel(QLuModelHandler* pHandler, QLuMessageDefModel* pDef,
-                                               const QString& text)
-    : QLuMessageModel(pHandler, pDef),
-      m_strText(text)
-{
-}
+QLuVarTextMessageModel::QLuVarTextMessageModel(QLuModelHandler* pHandler, QLuMessageDefModel* pDef, const QString& text)
+    : QLuMessageModel(pHandler, pDef)
+    , m_strText(text)
+{ }
 
 QVariant& QLuVarTextMessageModel::doValue(int key, QVariant& v, Selector_t) const
 {

@@ -17,8 +17,8 @@ class QLuMessageDefModel : public QLuMsg
     Q_OBJECT
 public:
     // The built-in definition of one of the program's own message types.
-    QLuMessageDefModel(QLuModelHandler* pHandler, enMsgType_t type, IconId_t icon, int titleKey, int textKey,
-                       int okKey, int escKey, int minDisplayTime, bool boCloseOnTimeout, bool boShowDateTime);
+    QLuMessageDefModel(QLuModelHandler* pHandler, enMsgType_t type, IconId_t icon, int titleKey, int textKey, int okKey,
+                       int escKey, int minDisplayTime, bool boCloseOnTimeout, bool boShowDateTime);
     ~QLuMessageDefModel() override;
 
     // The built-in definitions, registered as local models of the handler.

@@ -25,9 +25,11 @@ const sBuiltInText_t s_BuiltInTexts[] = {
     QT_TRANSLATE_NOOP3("QLuMsg", "Fehler", "Msg-Titel fuer Fehler bei Pid-File-Download"),
     {"%1", nullptr},
     QT_TRANSLATE_NOOP3("QLuMsg", "Fehler", "Msg-Titel fuer Timeout bei Pid-File-Download"),
-    QT_TRANSLATE_NOOP3("QLuMsg", "Timeout beim Download der Konfiguration", "Msg-Text fuer Fehler bei Pid-File-Download"),
+    QT_TRANSLATE_NOOP3("QLuMsg", "Timeout beim Download der Konfiguration",
+                       "Msg-Text fuer Fehler bei Pid-File-Download"),
     QT_TRANSLATE_NOOP3("QLuMsg", "Fehler", "Msg-Titel fuer Timeout bei Konfiguration"),
-    QT_TRANSLATE_NOOP3("QLuMsg", "Timeout beim Laden der Konfiguration", "Msg-Text fuer Fehler bei Laden-Konfiguration"),
+    QT_TRANSLATE_NOOP3("QLuMsg", "Timeout beim Laden der Konfiguration",
+                       "Msg-Text fuer Fehler bei Laden-Konfiguration"),
     QT_TRANSLATE_NOOP3("QLuMsg", "Abbrechen", "Message: Frage-Esc-Button-Text"),
     QT_TRANSLATE_NOOP3("QLuMsg", "Frage", "Msg-Titel fuer Frage"),
     {"%1", nullptr},
@@ -38,7 +40,8 @@ const sBuiltInText_t s_BuiltInTexts[] = {
     QT_TRANSLATE_NOOP3("QLuMsg", "Ausschalten", "Message: Wecker-Quit-Button-Text"),
     QT_TRANSLATE_NOOP3("QLuMsg", "Snooze", "Message: Wecker-Esc-Button-Text"),
     QT_TRANSLATE_NOOP3("QLuMsg", "Warnung", "Msg-Title fuer fehlende Dateien/SD-Karte"),
-    QT_TRANSLATE_NOOP3("QLuMsg", "Keine SD-Karte oder keine Daten vorhanden!", "Msg-Text fuer fehlende Dateien/SD-Karte"),
+    QT_TRANSLATE_NOOP3("QLuMsg", "Keine SD-Karte oder keine Daten vorhanden!",
+                       "Msg-Text fuer fehlende Dateien/SD-Karte"),
     QT_TRANSLATE_NOOP3("QLuMsg", "Hinweis", "Msg-Title fuer falsches Datum/Zeit"),
     QT_TRANSLATE_NOOP3("QLuMsg", "Zeit und/oder Datum eventuell inkorrekt!", "Msg-Text fuer falsches Datum/Zeit"),
     {"Log-Warnung", nullptr},
@@ -54,8 +57,7 @@ static_assert(sizeof(s_BuiltInTexts) / sizeof(s_BuiltInTexts[0]) == QLuMsg::cTex
 
 QLuMsg::QLuMsg(QObject* parent, const QByteArray& config, u16_t channel)
     : QLuBasicModel(parent, config, channel)
-{
-}
+{ }
 
 QLuMsg::~QLuMsg() = default;
 

@@ -13,8 +13,7 @@ class QLuMsg : public QLuBasicModel
 {
     Q_OBJECT
 public:
-    enum enMsgType_t
-    {
+    enum enMsgType_t {
         enMsgTypeReserved0 = 0,
         enMsgTypeNote = 1,
         enMsgTypeWarning = 2,
@@ -42,8 +41,7 @@ public:
     };
     Q_ENUM(enMsgType_t)
 
-    enum enClosingType_t
-    {
+    enum enClosingType_t {
         enClosingByTimeOut = 0,
         enClosingByOk1 = 1,
         enClosingByOk2 = 2,
@@ -54,8 +52,7 @@ public:
     Q_ENUM(enClosingType_t)
 
     // The keys through which views, controllers and models of messages talk to each other.
-    enum enMsgKey_t
-    {
+    enum enMsgKey_t {
         enMsgKeyTitle = 5801,
         enMsgKeyTitleUpperCase = 5802,
         enMsgKeyDateTimeText = 5803,

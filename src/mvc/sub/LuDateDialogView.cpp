@@ -1,10 +1,10 @@
 #include "mvc/sub/LuDateDialogView.h"
 
-#include "util/LuLog.h"
-#include "util/LuValueKeys.h"
-#include "qtx/LuPixHandler.h"
 #include "mvc/sub/LuTimeDialogView.h"
 #include "mvc/view/LuViewSettings.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 
 namespace {
 using Config = QLuDateDialogView::sStaticConfig_t;
@@ -33,7 +33,8 @@ sLayout_t s_layout;
 QLuDateDialogView::sStaticConfig_t QLuDateDialogView::s_config;
 bool QLuDateDialogView::s_boConfigRead = false;
 
-QLuDateDialogView::QLuDateDialogView(QWidget* parent) : QLuBasicFocusView(parent)
+QLuDateDialogView::QLuDateDialogView(QWidget* parent)
+    : QLuBasicFocusView(parent)
 {
     readSettingsOnce();
 }
@@ -77,9 +78,9 @@ void QLuDateDialogView::doPaint()
     }
     const sLayout_t& L = s_layout;
 
-    painter.drawPixmap(logger, "Bg", QPoint(0, 0),
-                       rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone,
-                                  enLayoutTypeCurrent));
+    painter.drawPixmap(
+        logger, "Bg", QPoint(0, 0),
+        rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone, enLayoutTypeCurrent));
 
     QFont font;
     int fs = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize3);

@@ -1,7 +1,7 @@
 #include "mvc/sub/LuDateSubController.h"
 
-#include "mvc/basic/LuBasicController.h"
 #include "ipc/LuEvent.h"
+#include "mvc/basic/LuBasicController.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuValueKeys.h"
 
@@ -17,9 +17,9 @@ QDate dateOrLastDay(int year, int month, int day)
 }
 
 QLuDateSubController::QLuDateSubController(QObject* master, int parentKey, int valueKey)
-    : QLuPickerSubController(master, parentKey, valueKey), m_date(QLuTimerHandler::currentDate())
-{
-}
+    : QLuPickerSubController(master, parentKey, valueKey)
+    , m_date(QLuTimerHandler::currentDate())
+{ }
 
 QLuDateSubController::~QLuDateSubController() = default;
 

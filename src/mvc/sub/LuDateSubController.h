@@ -12,12 +12,7 @@ class QLuDateSubController : public QLuPickerSubController
 {
     Q_OBJECT
 public:
-    enum enDateField_t
-    {
-        enDateFieldDay = 0,
-        enDateFieldMonth = 1,
-        enDateFieldYear = 2
-    };
+    enum enDateField_t { enDateFieldDay = 0, enDateFieldMonth = 1, enDateFieldYear = 2 };
 
     QLuDateSubController(QObject* master, int parentKey, int valueKey);
     ~QLuDateSubController() override;

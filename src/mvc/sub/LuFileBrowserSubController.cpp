@@ -2,16 +2,14 @@
 
 #include <QDir>
 
-#include "mvc/basic/LuBasicController.h"
 #include "ipc/LuEvent.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/handler/LuModelHandler.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
-#include "mvc/handler/LuModelHandler.h"
 
 namespace {
-enum : int {
-    cRowIconSize = 20
-};
+enum : int { cRowIconSize = 20 };
 
 QStringList nameFilters(int fileKind)
 {
@@ -33,12 +31,11 @@ ZeileStr entryRow(const QString& text, enPix_t icon)
 
 QLuDateibrowserSubController::QLuDateibrowserSubController(QObject* master, int parentKey, int fileKind,
                                                            const QString& rootPath, int valueKey)
-    : QLuBasicGenericListSubController(master, parentKey, valueKey),
-      m_iFileKind(fileKind),
-      m_iCurrentEntry(0),
-      m_strRootPath(rootPath)
-{
-}
+    : QLuBasicGenericListSubController(master, parentKey, valueKey)
+    , m_iFileKind(fileKind)
+    , m_iCurrentEntry(0)
+    , m_strRootPath(rootPath)
+{ }
 
 QLuDateibrowserSubController::~QLuDateibrowserSubController() = default;
 
@@ -64,7 +61,8 @@ bool QLuDateibrowserSubController::boIsRoot(const QString& path) const
     if (!canonicalRoot.isEmpty())
         return QFileInfo(path).canonicalFilePath() == canonicalRoot;
     // A missing root can only be recognised by its name.
-    return !path.isEmpty() && QDir::cleanPath(QDir(path).absolutePath()) == QDir::cleanPath(QDir(m_strRootPath).absolutePath());
+    return !path.isEmpty()
+        && QDir::cleanPath(QDir(path).absolutePath()) == QDir::cleanPath(QDir(m_strRootPath).absolutePath());
 }
 
 void QLuDateibrowserSubController::leave()
@@ -86,8 +84,8 @@ bool QLuDateibrowserSubController::changeDirectory(QString path)
         m_rows.clear();
         m_entries.clear();
         const QDir dir(canonicalPath);
-        m_entries = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                                      QDir::Name | QDir::IgnoreCase);
+        m_entries =
+            dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
         QDir files(canonicalPath);
         files.setNameFilters(filters);
         const QFileInfoList candidates = files.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
@@ -186,10 +184,6 @@ void QLuDateibrowserSubController::activate()
     leave();
 }
 
-void QLuDateibrowserSubController::deactivateForRestart()
-{
-}
+void QLuDateibrowserSubController::deactivateForRestart() { }
 
-void QLuDateibrowserSubController::resume()
-{
-}
+void QLuDateibrowserSubController::resume() { }

@@ -17,8 +17,7 @@ class QLuDateibrowserSubController : public QLuBasicGenericListSubController
 public:
     enum { enFileKindPicture = 0, enFileKindPid = 1 };
 
-    QLuDateibrowserSubController(QObject* master, int parentKey, int fileKind, const QString& rootPath,
-                                 int valueKey);
+    QLuDateibrowserSubController(QObject* master, int parentKey, int fileKind, const QString& rootPath, int valueKey);
     ~QLuDateibrowserSubController() override;
 
     bool doCustomLuEvent(QLuEvent* pEvent) override;

@@ -1,7 +1,7 @@
 #include "mvc/sub/LuGenericFocusSubController.h"
 
-#include "mvc/basic/LuBasicController.h"
 #include "ipc/LuEvent.h"
+#include "mvc/basic/LuBasicController.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
 
@@ -10,9 +10,9 @@ enum : int { cMaxEntries = 5, cSizeFocused = 56, cSizeOther = 42 };
 }
 
 QLuGenericFocusSubController::QLuGenericFocusSubController(QObject* master, int parentKey, int valueKey)
-    : QLuSubController(master, parentKey, valueKey), m_u8Cursor(0)
-{
-}
+    : QLuSubController(master, parentKey, valueKey)
+    , m_u8Cursor(0)
+{ }
 
 QLuGenericFocusSubController::~QLuGenericFocusSubController() = default;
 

@@ -3,8 +3,8 @@
 
 #include <QList>
 
-#include "util/LuPixTypes.h"
 #include "mvc/sub/LuSubController.h"
+#include "util/LuPixTypes.h"
 
 // A row of one to five function icons (the generic focus dialog). Turning moves the focus
 // from icon to icon; releasing the knob reports the focused entry to the master (key

@@ -1,21 +1,17 @@
 #include "mvc/sub/LuGenericListSubController.h"
 
-#include "mvc/basic/LuBasicController.h"
 #include "ipc/LuEvent.h"
+#include "mvc/basic/LuBasicController.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
 
 namespace {
-enum : int {
-    cScrollBarRows = 6,
-    cLastViewLine = 6,
-    cMaskBits = 32
-};
+enum : int { cScrollBarRows = 6, cLastViewLine = 6, cMaskBits = 32 };
 
 bool boIsMarkIcon(enPix_t pix)
 {
-    return pix == enBitListRadioAct || pix == enBitListRadioInact || pix == enBitListCheckAct ||
-           pix == enBitListCheckInact;
+    return pix == enBitListRadioAct || pix == enBitListRadioInact || pix == enBitListCheckAct
+        || pix == enBitListCheckInact;
 }
 
 void logTooMany()
@@ -27,13 +23,12 @@ void logTooMany()
 }
 
 QLuBasicGenericListSubController::QLuBasicGenericListSubController(QObject* master, int parentKey, int valueKey)
-    : QLuSubController(master, parentKey, valueKey),
-      m_iFocusLine(1),
-      m_iWindowOffset(0),
-      m_iCurrentIndex(0),
-      m_u8MasterRows(0)
-{
-}
+    : QLuSubController(master, parentKey, valueKey)
+    , m_iFocusLine(1)
+    , m_iWindowOffset(0)
+    , m_iCurrentIndex(0)
+    , m_u8MasterRows(0)
+{ }
 
 QLuBasicGenericListSubController::~QLuBasicGenericListSubController() = default;
 
@@ -176,8 +171,8 @@ void QLuBasicGenericListSubController::activate()
     if (m_u8MasterRows == 0 || !pGetMaster())
         return;
     const QVariant rows = value(enKeyMasterRows, cNoSelector);
-    m_rows = rows.metaType() == QMetaType::fromType<QList<ZeileStr>>() ? rows.value<QList<ZeileStr>>()
-                                                                        : QList<ZeileStr>();
+    m_rows =
+        rows.metaType() == QMetaType::fromType<QList<ZeileStr>>() ? rows.value<QList<ZeileStr>>() : QList<ZeileStr>();
     const QVariant values = value(enKeyMasterValues, cNoSelector);
     m_values = values.metaType() == QMetaType::fromType<QList<int>>() ? values.value<QList<int>>() : QList<int>();
 }
@@ -248,8 +243,7 @@ bool QLuBasicGenericListSubController::boIsEmpty() const
 
 QLuBasicRadioListSubController::QLuBasicRadioListSubController(QObject* master, int parentKey, int valueKey)
     : QLuBasicGenericListSubController(master, parentKey, valueKey)
-{
-}
+{ }
 
 void QLuBasicRadioListSubController::markSelected(int index)
 {
@@ -293,11 +287,9 @@ void QLuBasicRadioListSubController::activate()
     QLuBasicGenericListSubController::activate();
 }
 
-QLuBasicCheckedBoxListSubController::QLuBasicCheckedBoxListSubController(QObject* master, int parentKey,
-                                                                         int valueKey)
+QLuBasicCheckedBoxListSubController::QLuBasicCheckedBoxListSubController(QObject* master, int parentKey, int valueKey)
     : QLuBasicGenericListSubController(master, parentKey, valueKey)
-{
-}
+{ }
 
 void QLuBasicCheckedBoxListSubController::markChecked()
 {
@@ -326,9 +318,9 @@ bool QLuBasicCheckedBoxListSubController::doCustomLuEvent(QLuEvent* pEvent)
 void QLuBasicCheckedBoxListSubController::addElement(int textKey, int value)
 {
     if (boAppendAllowed())
-        appendRow(ZeileStr(QString(), enPixAttributDef, 0, value ? enBitListCheckAct : enBitListCheckInact, false,
-                           textKey),
-                  -1);
+        appendRow(
+            ZeileStr(QString(), enPixAttributDef, 0, value ? enBitListCheckAct : enBitListCheckInact, false, textKey),
+            -1);
 }
 
 void QLuBasicCheckedBoxListSubController::activate()

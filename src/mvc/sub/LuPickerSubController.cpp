@@ -10,7 +10,9 @@ enum : int { cBlinkMs = 500, cLastField = 2 };
 }
 
 QLuPickerSubController::QLuPickerSubController(QObject* master, int parentKey, int valueKey)
-    : QLuSubController(master, parentKey, valueKey), m_iCursor(0), m_u8BlinkOn(1)
+    : QLuSubController(master, parentKey, valueKey)
+    , m_iCursor(0)
+    , m_u8BlinkOn(1)
 {
     // A child, so that the timer can be found; it goes with the page.
     m_blinkTimer.setParent(this);

@@ -1,15 +1,16 @@
 #include "mvc/sub/LuSimpleListSubController.h"
 
-#include "mvc/basic/LuBasicController.h"
 #include "ipc/LuEvent.h"
+#include "mvc/basic/LuBasicController.h"
 #include "util/LuLog.h"
 #include "util/LuPixTypes.h"
 #include "util/LuValueKeys.h"
 
 QLuSimpleListSubController::QLuSimpleListSubController(QObject* master, int parentKey, int valueKey)
-    : QLuBasicSubController(master, parentKey, valueKey), m_iWindowStart(-1), m_iCursorLine(1)
-{
-}
+    : QLuBasicSubController(master, parentKey, valueKey)
+    , m_iWindowStart(-1)
+    , m_iCursorLine(1)
+{ }
 
 QLuSimpleListSubController::~QLuSimpleListSubController() = default;
 
@@ -198,8 +199,7 @@ void QLuSimpleListSubController::placeSelection(int index)
 
 QLuRadioListSubController::QLuRadioListSubController(QObject* master, int parentKey, int valueKey)
     : QLuSimpleListSubController(master, parentKey, valueKey)
-{
-}
+{ }
 
 QVariant& QLuRadioListSubController::doValue(int key, QVariant& v, Selector_t sel) const
 {
@@ -224,9 +224,10 @@ QVariant& QLuRadioListSubController::doValueChain(int key, QVariant& v, Selector
     return v;
 }
 
-QLuBoolRadioListSubController::QLuBoolRadioListSubController(QObject* master, int parentKey, int valueKey,
-                                                             int textKey0, int textKey1, bool boInverted)
-    : QLuRadioListSubController(master, parentKey, valueKey), m_u8Inverted(boInverted ? 1 : 0)
+QLuBoolRadioListSubController::QLuBoolRadioListSubController(QObject* master, int parentKey, int valueKey, int textKey0,
+                                                             int textKey1, bool boInverted)
+    : QLuRadioListSubController(master, parentKey, valueKey)
+    , m_u8Inverted(boInverted ? 1 : 0)
 {
     addElement(textKey0, -1);
     addElement(textKey1, -1);
@@ -272,8 +273,8 @@ bool QLuBoolRadioListSubController::doSetVal(int key, const QVariant& v, Selecto
 
 bool QLuBoolRadioListSubController::doSetValChain(int key, const QVariant& v, Selector_t sel)
 {
-    return QLuBoolRadioListSubController::doSetVal(key, v, sel) ||
-           QLuSimpleListSubController::doSetValChain(key, v, sel);
+    return QLuBoolRadioListSubController::doSetVal(key, v, sel)
+        || QLuSimpleListSubController::doSetValChain(key, v, sel);
 }
 
 void QLuBoolRadioListSubController::activate()

@@ -1,9 +1,9 @@
 #include "mvc/sub/LuSliderSubController.h"
 
-#include "mvc/basic/LuBasicController.h"
-#include "util/LuBasicTypes.h"
 #include "ipc/LuDPTCodec.h"
 #include "ipc/LuEvent.h"
+#include "mvc/basic/LuBasicController.h"
+#include "util/LuBasicTypes.h"
 #include "util/LuLocaleFormat.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
@@ -33,8 +33,7 @@ int sliderType(const QVariant& step, const QVariant& minimum, const QVariant& ma
     return QMetaType::QString;
 }
 
-template <typename T>
-T stepped(T current, T step, T minimum, T maximum, int direction)
+template <typename T> T stepped(T current, T step, T minimum, T maximum, int direction)
 {
     if (direction <= 0)
         return current - step < minimum ? minimum : current - step;
@@ -49,12 +48,11 @@ quint8 percentOf(qint64 current, qint64 minimum, qint64 maximum)
 }
 
 QLuDimmSliderSubController::QLuDimmSliderSubController(QObject* master, int parentKey, int valueKey)
-    : QLuSubController(master, parentKey, valueKey),
-      m_u8CurrentValueCached(1),
-      m_u8ShowPercent(0),
-      m_u8Decimals(1)
-{
-}
+    : QLuSubController(master, parentKey, valueKey)
+    , m_u8CurrentValueCached(1)
+    , m_u8ShowPercent(0)
+    , m_u8Decimals(1)
+{ }
 
 QLuDimmSliderSubController::~QLuDimmSliderSubController() = default;
 
@@ -104,17 +102,17 @@ void QLuDimmSliderSubController::changeValue(const QVariant& step, const int& di
             m_current = true;
         break;
     case QMetaType::Int:
-        m_current = int(stepped<qint64>(m_current.toInt(), step.toInt(), m_minimum.toInt(), m_maximum.toInt(),
-                                        direction));
+        m_current =
+            int(stepped<qint64>(m_current.toInt(), step.toInt(), m_minimum.toInt(), m_maximum.toInt(), direction));
         break;
     case QMetaType::UInt:
         // In 64 bits the step below the minimum cannot wrap around 0.
-        m_current = uint(stepped<qint64>(m_current.toUInt(), step.toUInt(), m_minimum.toUInt(), m_maximum.toUInt(),
-                                         direction));
+        m_current =
+            uint(stepped<qint64>(m_current.toUInt(), step.toUInt(), m_minimum.toUInt(), m_maximum.toUInt(), direction));
         break;
     case QMetaType::Double:
-        m_current = stepped<double>(m_current.toDouble(), step.toDouble(), m_minimum.toDouble(),
-                                    m_maximum.toDouble(), direction);
+        m_current = stepped<double>(m_current.toDouble(), step.toDouble(), m_minimum.toDouble(), m_maximum.toDouble(),
+                                    direction);
         break;
     default:
         LU_LOG(enLogItemController, enLogModeError,

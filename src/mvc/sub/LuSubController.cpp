@@ -4,9 +4,9 @@
 #include "util/LuValueKeys.h"
 
 QLuSubController::QLuSubController(QObject* master, int parentKey, int valueKey)
-    : QLuBasicSubController(master, parentKey, valueKey), m_u8TitleFixed(0)
-{
-}
+    : QLuBasicSubController(master, parentKey, valueKey)
+    , m_u8TitleFixed(0)
+{ }
 
 QLuSubController::~QLuSubController() = default;
 

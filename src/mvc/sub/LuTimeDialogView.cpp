@@ -1,9 +1,9 @@
 #include "mvc/sub/LuTimeDialogView.h"
 
+#include "mvc/view/LuViewSettings.h"
+#include "qtx/LuPixHandler.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
-#include "qtx/LuPixHandler.h"
-#include "mvc/view/LuViewSettings.h"
 
 namespace {
 enum : int { cMaxEntries = 3 };
@@ -49,7 +49,8 @@ enColorType_t fieldDigitColor(enPixAttribut_t attr)
 QLuTimeDialogView::sStaticConfig_t QLuTimeDialogView::s_config;
 bool QLuTimeDialogView::s_boConfigRead = false;
 
-QLuTimeDialogView::QLuTimeDialogView(QWidget* parent) : QLuBasicFocusView(parent)
+QLuTimeDialogView::QLuTimeDialogView(QWidget* parent)
+    : QLuBasicFocusView(parent)
 {
     readSettingsOnce();
 }
@@ -91,9 +92,9 @@ void QLuTimeDialogView::doPaint()
     const int aiSpace[cMaxEntries + 1] = {28, 100, 80, 60};
     const int sp = s * aiSpace[n];
 
-    painter.drawPixmap(logger, "Bg", QPoint(0, 0),
-                       rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone,
-                                  enLayoutTypeCurrent));
+    painter.drawPixmap(
+        logger, "Bg", QPoint(0, 0),
+        rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone, enLayoutTypeCurrent));
 
     QFont font;
     painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize2);
@@ -129,8 +130,7 @@ void QLuTimeDialogView::drawTwoFields(QLuPainter& painter, QLuLogger& logger, in
     const int base = W / 2 - ((n + 1) * sp) / 2;
     const int x0 = base - (2 * s) / 2 - cFieldShift;
     painter.drawPixmap(logger, "Icon0", QPoint(x0, y), left);
-    painter.drawScaledPixmap(logger, "EB-High", QPoint(x0 + left.width(), y), fieldMiddlePixmap(a0), 5 * s,
-                             midHeight);
+    painter.drawScaledPixmap(logger, "EB-High", QPoint(x0 + left.width(), y), fieldMiddlePixmap(a0), 5 * s, midHeight);
     int fs = painter.setFontFromKey(font, enSysKeyFontSize2);
     painter.setPenColor(pen, labelColor(a0));
     painter.drawText(logger, "Unit-High", QRect(x0 + 3, cUnitTop, left.width(), fs), Qt::AlignHCenter,
@@ -185,8 +185,7 @@ void QLuTimeDialogView::drawThreeFields(QLuPainter& painter, QLuLogger& logger)
     const int total = 2 * w0 + 2 * (2 * s) + 35 * s;
     int x = (width() - total) / 2;
     painter.drawPixmap(logger, "EBround-High", QPoint(x, y), left);
-    painter.drawScaledPixmap(logger, "EB-High", QPoint(x + left.width(), y), fieldMiddlePixmap(a0), 5 * s,
-                             midHeight);
+    painter.drawScaledPixmap(logger, "EB-High", QPoint(x + left.width(), y), fieldMiddlePixmap(a0), 5 * s, midHeight);
     int fs = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize2);
     painter.setPenColor(pen, labelColor(a0));
     painter.drawText(logger, "Unit-High", QRect(x, cUnitTop, w0, fs), Qt::AlignHCenter, text(*this, enKeyTimeUnit, 0));

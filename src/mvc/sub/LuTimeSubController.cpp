@@ -1,7 +1,7 @@
 #include "mvc/sub/LuTimeSubController.h"
 
-#include "mvc/basic/LuBasicController.h"
 #include "ipc/LuEvent.h"
+#include "mvc/basic/LuBasicController.h"
 #include "util/LuLocaleFormat.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
@@ -18,15 +18,14 @@ const QTime cMaxMinSec(1, 39, 59);
 }
 
 QLuTimeSubController::QLuTimeSubController(QObject* master, int parentKey, int valueKey)
-    : QLuPickerSubController(master, parentKey, valueKey),
-      m_iFormat(cFormat24h),
-      m_u8TitleFromMaster(0),
-      m_u8StatusIconFromMaster(0),
-      m_maxTime(23, 59, 59, 999),
-      m_minTime(0, 0, 0, 0),
-      m_i8SelectedEntry(-1)
-{
-}
+    : QLuPickerSubController(master, parentKey, valueKey)
+    , m_iFormat(cFormat24h)
+    , m_u8TitleFromMaster(0)
+    , m_u8StatusIconFromMaster(0)
+    , m_maxTime(23, 59, 59, 999)
+    , m_minTime(0, 0, 0, 0)
+    , m_i8SelectedEntry(-1)
+{ }
 
 QLuTimeSubController::~QLuTimeSubController() = default;
 

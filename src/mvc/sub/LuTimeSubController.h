@@ -16,12 +16,7 @@ class QLuTimeSubController : public QLuPickerSubController
     Q_OBJECT
 public:
     // The fields from left to right; the middle one exists in format 3 only.
-    enum enTimePostion_t
-    {
-        enTimePosLeft = 0,
-        enTimePosMiddle = 1,
-        enTimePosRight = 2
-    };
+    enum enTimePostion_t { enTimePosLeft = 0, enTimePosMiddle = 1, enTimePosRight = 2 };
 
     QLuTimeSubController(QObject* master, int parentKey, int valueKey);
     ~QLuTimeSubController() override;

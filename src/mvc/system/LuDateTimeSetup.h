@@ -19,8 +19,7 @@ public:
     virtual bool boSetClock(const QDateTime& local) = 0;
 };
 
-namespace DateTimeSetup
-{
+namespace DateTimeSetup {
 // False for an invalid value; otherwise the clock is set and the result tells whether
 // the new local time lies in summer time.
 bool setLocalDateTime(QDateTime& local);

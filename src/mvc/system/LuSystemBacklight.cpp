@@ -5,8 +5,8 @@
 
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuEvent.h"
-#include "util/LuLog.h"
 #include "qtx/LuTimerDateTime.h"
+#include "util/LuLog.h"
 
 namespace {
 const u8_t cBuzzerChannel = 0;
@@ -116,11 +116,12 @@ bool QLuSystemModel::boSetBacklightValue(int raw)
         }
     }
     if (!boDone)
-        LU_LOG(enLogItemBackLight, enLogModeError,
-               QStringLiteral("boSetBacklightValue: Fehler Helligkeitswert kann nicht geschrieben werden geschrieben %1 "
-                              "gelesen %2")
-                   .arg(raw)
-                   .arg(text));
+        LU_LOG(
+            enLogItemBackLight, enLogModeError,
+            QStringLiteral("boSetBacklightValue: Fehler Helligkeitswert kann nicht geschrieben werden geschrieben %1 "
+                           "gelesen %2")
+                .arg(raw)
+                .arg(text));
     return boDone;
 }
 

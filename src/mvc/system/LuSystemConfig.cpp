@@ -3,11 +3,11 @@
 #include <QDataStream>
 #include <cmath>
 
+#include "mvc/handler/LuModelHandler.h"
+#include "qtx/LuTimerDateTime.h"
 #include "util/LuClock.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuLog.h"
-#include "mvc/handler/LuModelHandler.h"
-#include "qtx/LuTimerDateTime.h"
 
 namespace {
 const int cTimeSendPeriodMs = 60000;
@@ -59,8 +59,8 @@ bool QLuSystemModel::initConfig(const QByteArray& record, u16_t channel)
     m_boDateTimeNoSend = (cfg2 & 0x10) != 0;
     m_boDateTimeOneDpt = (cfg2 & 0x04) != 0;
     // Who reacts to a received time (the system controller) is not subscribed here.
-    const EMIB::DPTOperationFlags timeFlags =
-        m_boDateTimeNoSend ? EMIB::DPTOperationFlags(EMIB::eDptOpFlagWrite) : EMIB::DPTOperationFlags(EMIB::eDptOpFlagTransmit);
+    const EMIB::DPTOperationFlags timeFlags = m_boDateTimeNoSend ? EMIB::DPTOperationFlags(EMIB::eDptOpFlagWrite)
+                                                                 : EMIB::DPTOperationFlags(EMIB::eDptOpFlagTransmit);
     if (m_boDateTimeOneDpt) {
         boCreateDpt(QStringLiteral("DPT_DateTime"), timeFlags, 3, eDPT_DateTime, true, false);
     } else {
@@ -116,9 +116,9 @@ bool QLuSystemModel::initConfig(const QByteArray& record, u16_t channel)
 }
 
 QByteArray& QLuSystemModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId, u8_t Cfg1,
-                                         u8_t Cfg2, u8_t Cfg3, u16_t SSaverDelay, u16_t Slidetime,
-                                         u16_t StandbyDelay, u8_t Kontrast, u8_t day, u8_t night, u8_t minimum,
-                                         u8_t layout, float latitude, float longitude)
+                                         u8_t Cfg2, u8_t Cfg3, u16_t SSaverDelay, u16_t Slidetime, u16_t StandbyDelay,
+                                         u8_t Kontrast, u8_t day, u8_t night, u8_t minimum, u8_t layout, float latitude,
+                                         float longitude)
 {
     out.clear();
     QDataStream s(&out, QIODevice::WriteOnly);

@@ -4,20 +4,19 @@
 #include <QFile>
 #include <QLocale>
 
+#include "mvc/handler/LuModelHandler.h"
 #include "util/LuClock.h"
 #include "util/LuLocaleFormat.h"
 #include "util/LuLog.h"
-#include "mvc/handler/LuModelHandler.h"
 #include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
 
 namespace {
 // Colour types 30 to 46: the toolkit's predefined colours.
-const Qt::GlobalColor s_aFixedColors[] = {Qt::white,   Qt::black,       Qt::red,        Qt::darkRed,
-                                          Qt::green,   Qt::darkGreen,   Qt::blue,       Qt::darkBlue,
-                                          Qt::cyan,    Qt::darkCyan,    Qt::magenta,    Qt::darkMagenta,
-                                          Qt::yellow,  Qt::darkYellow,  Qt::gray,       Qt::darkGray,
-                                          Qt::lightGray};
+const Qt::GlobalColor s_aFixedColors[] = {Qt::white,     Qt::black,       Qt::red,      Qt::darkRed,    Qt::green,
+                                          Qt::darkGreen, Qt::blue,        Qt::darkBlue, Qt::cyan,       Qt::darkCyan,
+                                          Qt::magenta,   Qt::darkMagenta, Qt::yellow,   Qt::darkYellow, Qt::gray,
+                                          Qt::darkGray,  Qt::lightGray};
 const int cFirstFixedColor = 30;
 const int cPressedOrFocusColor = 47;
 // 1 January 2007 was a Monday.
@@ -84,7 +83,8 @@ QVariant& QLuSystemModel::doValue(int key, QVariant& v, Selector_t sel) const
     const sStaticConfig_t& c = s_sStaticConfig;
     const sPersistentConfig_t& p = m_sPersistentConfig;
     if (key >= enSysKeyWeekdayName && key < enSysKeyWeekdayName + 7) {
-        v = QLocale(m_sI18N.strCurLang).toString(s_firstMonday.addDays(key - enSysKeyWeekdayName), QStringLiteral("dddd"));
+        v = QLocale(m_sI18N.strCurLang)
+                .toString(s_firstMonday.addDays(key - enSysKeyWeekdayName), QStringLiteral("dddd"));
         return v;
     }
     if (key >= enSysKeyWeekdayShortName && key < enSysKeyWeekdayShortName + 7) {
@@ -166,7 +166,7 @@ QVariant& QLuSystemModel::doValue(int key, QVariant& v, Selector_t sel) const
         v = p.boAnalogClockWithSeconds;
         break;
     case enSysKeyDigitalClockWithSeconds:
-        v = c.u8DigitalClockWithSeconds == 0 ? false
+        v = c.u8DigitalClockWithSeconds == 0   ? false
             : c.u8DigitalClockWithSeconds == 1 ? p.boAnalogClockWithSeconds
                                                : true;
         break;

@@ -1,52 +1,52 @@
 #include "mvc/system/LuSystemModel.h"
 
-#include "mvc/basic/LuBasicController.h"
-#include "mvc/view/LuBasicView.h"
-#include "util/LuLog.h"
-#include "mvc/handler/LuModelHandler.h"
 #include "core/LuMvcServices.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/view/LuBasicView.h"
 #include "qtx/LuPainter.h"
 #include "qtx/LuPixHandler.h"
 #include "qtx/LuTimerDateTime.h"
+#include "util/LuLog.h"
 
 QLuSystemModel::LanguageInstaller_t QLuSystemModel::s_pLanguageInstaller = nullptr;
 
 QLuSystemModel::QLuSystemModel(QLuModelHandler* pHandler, const QByteArray& config, u16_t channel)
-    : QLuBasicModel(pHandler, config, channel),
-      m_u32AuthorisationTimeout(0),
-      m_u16PinCode(0),
-      m_iAuthorisationLevel(0),
-      m_boKnobLongPressActive(false),
-      m_i32KnobLongPressDuration(0),
-      m_u32CleaningTime(0),
-      m_boUseDithering(false),
-      m_boDoClipColor565(false),
-      m_boDateInStatusLine(false),
-      m_boTimeInStatusLine(false),
-      m_u8DateTimeInterval100ms(0),
-      m_u8BlinkPeriod100ms(0),
-      m_boWithWeekday(true),
-      m_fTimeZone(0),
-      m_fLongitudeDegree(0),
-      m_fLatitudeDegree(0),
-      m_u8DateTimeMode(2),
-      m_au16StandardGuiIds{},
-      m_u8BacklightValueMin(0),
-      m_boBacklightIsOn(false),
-      m_boBacklightIsDayMode(true),
-      m_u16MaxBrightness(0),
-      m_boPowerSave(false),
-      m_sPersistentConfig{},
-      m_boPersistentConfigured(false),
-      m_u8Layout(0),
-      m_u8ConfiguredLayout(0),
-      m_boDateTimeOneDpt(false),
-      m_boDateTimeNoSend(true),
-      m_boOverwritePersistentData(false),
-      m_u16MenuLongPressDuration(0),
-      m_pSysDateTimeSendTimer(nullptr),
-      m_pSoundDurationTimer(nullptr),
-      m_pAuthorisationTimer(nullptr)
+    : QLuBasicModel(pHandler, config, channel)
+    , m_u32AuthorisationTimeout(0)
+    , m_u16PinCode(0)
+    , m_iAuthorisationLevel(0)
+    , m_boKnobLongPressActive(false)
+    , m_i32KnobLongPressDuration(0)
+    , m_u32CleaningTime(0)
+    , m_boUseDithering(false)
+    , m_boDoClipColor565(false)
+    , m_boDateInStatusLine(false)
+    , m_boTimeInStatusLine(false)
+    , m_u8DateTimeInterval100ms(0)
+    , m_u8BlinkPeriod100ms(0)
+    , m_boWithWeekday(true)
+    , m_fTimeZone(0)
+    , m_fLongitudeDegree(0)
+    , m_fLatitudeDegree(0)
+    , m_u8DateTimeMode(2)
+    , m_au16StandardGuiIds{}
+    , m_u8BacklightValueMin(0)
+    , m_boBacklightIsOn(false)
+    , m_boBacklightIsDayMode(true)
+    , m_u16MaxBrightness(0)
+    , m_boPowerSave(false)
+    , m_sPersistentConfig{}
+    , m_boPersistentConfigured(false)
+    , m_u8Layout(0)
+    , m_u8ConfiguredLayout(0)
+    , m_boDateTimeOneDpt(false)
+    , m_boDateTimeNoSend(true)
+    , m_boOverwritePersistentData(false)
+    , m_u16MenuLongPressDuration(0)
+    , m_pSysDateTimeSendTimer(nullptr)
+    , m_pSoundDurationTimer(nullptr)
+    , m_pAuthorisationTimer(nullptr)
 {
     m_sPersistentConfig.u8DateFormatIdx = 0;
     m_sPersistentConfig.u8TimeFormatIdx = 0;

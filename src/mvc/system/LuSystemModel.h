@@ -25,8 +25,7 @@ class QLuSystemModel : public QLuBasicModel
 {
     Q_OBJECT
 public:
-    enum enScreenSaverMode_t
-    {
+    enum enScreenSaverMode_t {
         enScreenSaverModeNone = 0,
         enScreenSaverModeSinglePic = 1,
         enScreenSaverModeSlideShow = 2,
@@ -35,15 +34,17 @@ public:
     };
     Q_ENUM(enScreenSaverMode_t)
 
-    enum enSoundIndex_t
-    {
-        enSoundStop = 0,
-        enSoundLast = 7,
-        enSoundNegativeQuit = 256
-    };
+    enum enSoundIndex_t { enSoundStop = 0, enSoundLast = 7, enSoundNegativeQuit = 256 };
 
-    enum { cLayoutCount = 3, cColorTypeCount = 15, cSchemeColorCount = 8, cFontSizeSetCount = 2,
-           cFontSizeCount = 4, cStandardGuiIdCount = 7, cFormatCount = 2 };
+    enum {
+        cLayoutCount = 3,
+        cColorTypeCount = 15,
+        cSchemeColorCount = 8,
+        cFontSizeSetCount = 2,
+        cFontSizeCount = 4,
+        cStandardGuiIdCount = 7,
+        cFormatCount = 2
+    };
 
     struct sI18N_t
     {
@@ -167,8 +168,8 @@ public:
     static bool convertV0Data(QDataStream& stream, const QString& key, QSettings* pPersistent);
     static QByteArray& pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId, u8_t Cfg1,
                                     u8_t Cfg2, u8_t Cfg3, u16_t SSaverDelay, u16_t Slidetime, u16_t StandbyDelay,
-                                    u8_t Kontrast, u8_t day, u8_t night, u8_t minimum, u8_t layout,
-                                    float latitude, float longitude);
+                                    u8_t Kontrast, u8_t day, u8_t night, u8_t minimum, u8_t layout, float latitude,
+                                    float longitude);
     bool initConfig(const QByteArray& record, u16_t channel);
 
     QVariant& value(int key, QVariant& v, Selector_t sel, bool warn) const override;
@@ -224,8 +225,8 @@ public:
     FunctionCode_t GetFunctionCode() const override { return 0xC00A; }
     GuiId_t GetParentGuiId() const override { return 0; }
     u8_t GetGuiPos() const override { return 0; }
-    void SetParentGuiId(GuiId_t) override {}
-    void SetGuiPos(u8_t) override {}
+    void SetParentGuiId(GuiId_t) override { }
+    void SetGuiPos(u8_t) override { }
 
 signals:
     void sigOnChangeDptBacklight(bool on);

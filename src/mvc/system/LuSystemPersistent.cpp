@@ -42,8 +42,7 @@ bool QLuSystemModel::readPersistentData(QSettings& settings, const QString& grou
     return true;
 }
 
-bool QLuSystemModel::writePersistentData(QSettings& settings, const QString& group,
-                                         const sPersistentConfig_tag& block)
+bool QLuSystemModel::writePersistentData(QSettings& settings, const QString& group, const sPersistentConfig_tag& block)
 {
     settings.beginGroup(group);
     settings.setValue(QStringLiteral("VERSION"), cPersistentVersion);
@@ -69,8 +68,8 @@ bool QLuSystemModel::readOldPersistentData(QDataStream& stream, sPersistentConfi
     qint32 mode = 0;
     qint8 day = 0, night = 0, dateIdx = 0, timeIdx = 0;
     stream >> read.i32ScreenSaverDelay >> read.i32StandbyDelay >> mode >> read.boAnalogClockWithSeconds
-        >> read.i32ScreenSaverSlideTime >> read.strPicturePath >> day >> night >> read.boSoundOn >> dateIdx
-        >> timeIdx >> read.boSummerTime;
+        >> read.i32ScreenSaverSlideTime >> read.strPicturePath >> day >> night >> read.boSoundOn >> dateIdx >> timeIdx
+        >> read.boSummerTime;
     if (stream.status() != QDataStream::Ok)
         return false;
     read.enScreenSaverMode = enScreenSaverMode_t(mode);

@@ -6,20 +6,20 @@
 #include "util/LuSettings.h"
 
 namespace {
-const char* const s_aszSchemeNames[QLuSystemModel::cSchemeColorCount] = {
-    "Light", "Heating", "Scene", "Jalousie", "Notification", "Warning", "Alarm", "Off"};
+const char* const s_aszSchemeNames[QLuSystemModel::cSchemeColorCount] = {"Light",        "Heating", "Scene", "Jalousie",
+                                                                         "Notification", "Warning", "Alarm", "Off"};
 const char* const s_aszLayoutNames[QLuSystemModel::cLayoutCount] = {"black", "blue", "light"};
 const char* const s_aszColorTypeNames[QLuSystemModel::cColorTypeCount] = {
-    "FctNeutral", "+Pressed",       "Background", "Focus",           "Default",
-    "+Disabled",  "MediaDisabled",  "+ButtonDefault", "ButtonFocus", "MaxDefault",
-    "Dlg2FctDefault", "BgPixNotAvailable", "AnalogClock", "DigitalClock", "AlarmText"};
+    "FctNeutral",     "+Pressed",          "Background",     "Focus",        "Default",
+    "+Disabled",      "MediaDisabled",     "+ButtonDefault", "ButtonFocus",  "MaxDefault",
+    "Dlg2FctDefault", "BgPixNotAvailable", "AnalogClock",    "DigitalClock", "AlarmText"};
 const char* const s_aszLayoutColors[QLuSystemModel::cLayoutCount][QLuSystemModel::cColorTypeCount] = {
-    {"#B6A59A", "#B6A59A", "#000000", "#FFFFFF", "#C7B5A8", "#C7B5A8", "#312B21", "#312B21", "#000000",
-     "#4C4336", "#C7B5A8", "#000000", "#5B513C", "#C7B5A8", "#FFFFFF"},
-    {"#8292A3", "#8292A3", "#000006", "#FFFFFF", "#4C5472", "#4C5472", "#213664", "#213664", "#000006",
-     "#31374A", "#4C5472", "#000000", "#7680A5", "#4C5472", "#FFFFFF"},
-    {"#32343C", "#32343C", "#D7CCBE", "#121315", "#32343C", "#32343C", "#5b5959", "#5b5959", "#D7CCBE",
-     "#696A70", "#32343C", "#000000", "#696666", "#32343C", "#FFFFFF"}};
+    {"#B6A59A", "#B6A59A", "#000000", "#FFFFFF", "#C7B5A8", "#C7B5A8", "#312B21", "#312B21", "#000000", "#4C4336",
+     "#C7B5A8", "#000000", "#5B513C", "#C7B5A8", "#FFFFFF"},
+    {"#8292A3", "#8292A3", "#000006", "#FFFFFF", "#4C5472", "#4C5472", "#213664", "#213664", "#000006", "#31374A",
+     "#4C5472", "#000000", "#7680A5", "#4C5472", "#FFFFFF"},
+    {"#32343C", "#32343C", "#D7CCBE", "#121315", "#32343C", "#32343C", "#5b5959", "#5b5959", "#D7CCBE", "#696A70",
+     "#32343C", "#000000", "#696666", "#32343C", "#FFFFFF"}};
 // The eighth scheme colour ("Off") has no built-in colour.
 const char* const s_aszSchemeColors[QLuSystemModel::cSchemeColorCount - 1] = {
     "#FFEA00", "#F04900", "#F2125C", "#0078FF", "#64FF00", "#C30000", "#C7B5A8"};
@@ -61,15 +61,15 @@ QLuSystemModel::sStaticConfig_t QLuSystemModel::makeDefaultConfig()
     c.strFirmwareVerFile = QStringLiteral("/usr/local/kro1_firmware");
     c.u32AuthorisationTimeout = 10000;
     c.u16DefaultPinCode = 8061;
-    c.strListLang = QStringList{
-        QStringLiteral("ar Arabic"),    QStringLiteral("zh Chinese"),   QStringLiteral("da Danish"),
-        QStringLiteral("de German"),    QStringLiteral("en English"),   QStringLiteral("fi Finnish"),
-        QStringLiteral("fr French"),    QStringLiteral("el Greek"),     QStringLiteral("he Hebrew"),
-        QStringLiteral("it Italian"),   QStringLiteral("nl Dutch"),     QStringLiteral("no Norwegian"),
-        QStringLiteral("pl Polish"),    QStringLiteral("ru Russian"),   QStringLiteral("sv Swedish"),
-        QStringLiteral("es Spanish"),   QStringLiteral("cs Czech"),     QStringLiteral("tr Turkish"),
-        QStringLiteral("sk Slovak"),    QStringLiteral("lv Latvian"),   QStringLiteral("lt Lithuanian"),
-        QStringLiteral("et Estonian")};
+    c.strListLang =
+        QStringList{QStringLiteral("ar Arabic"),  QStringLiteral("zh Chinese"), QStringLiteral("da Danish"),
+                    QStringLiteral("de German"),  QStringLiteral("en English"), QStringLiteral("fi Finnish"),
+                    QStringLiteral("fr French"),  QStringLiteral("el Greek"),   QStringLiteral("he Hebrew"),
+                    QStringLiteral("it Italian"), QStringLiteral("nl Dutch"),   QStringLiteral("no Norwegian"),
+                    QStringLiteral("pl Polish"),  QStringLiteral("ru Russian"), QStringLiteral("sv Swedish"),
+                    QStringLiteral("es Spanish"), QStringLiteral("cs Czech"),   QStringLiteral("tr Turkish"),
+                    QStringLiteral("sk Slovak"),  QStringLiteral("lv Latvian"), QStringLiteral("lt Lithuanian"),
+                    QStringLiteral("et Estonian")};
     c.strTranslationPath = QStringLiteral("./translation");
     c.strSysLang = QStringLiteral("de");
     for (int i = 0; i < cSchemeColorCount - 1; ++i)

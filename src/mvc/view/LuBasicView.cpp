@@ -1,14 +1,14 @@
 #include "mvc/view/LuBasicView.h"
 
-#include "mvc/basic/LuBasicController.h"
-#include "mvc/basic/LuBasicModel.h"
-#include "util/LuLog.h"
-#include "util/LuValueKeys.h"
 #include "core/LuMvcServices.h"
 #include "core/LuObject.h"
-#include "qtx/LuPixHandler.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicModel.h"
 #include "mvc/view/LuStackedView.h"
 #include "mvc/view/LuViewSettings.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 
 namespace {
 // GUI thread only, like every view.
@@ -41,9 +41,10 @@ void setViewHandlerInstance(QLuViewHandlerInstance* pHandler)
 }
 
 QLuBasicView::QLuBasicView(QWidget* parent, Qt::WindowFlags f)
-    : QWidget(parent, f), m_pController(nullptr), m_u32ObjId(QLuObject::newObjId())
-{
-}
+    : QWidget(parent, f)
+    , m_pController(nullptr)
+    , m_u32ObjId(QLuObject::newObjId())
+{ }
 
 QLuBasicView::~QLuBasicView() = default;
 
@@ -52,9 +53,7 @@ void QLuBasicView::updateData(int)
     update();
 }
 
-void QLuBasicView::controllerChanged()
-{
-}
+void QLuBasicView::controllerChanged() { }
 
 QVariant& QLuBasicView::value(int key, QVariant& result, Selector_t sel, bool boWarn) const
 {
@@ -276,7 +275,8 @@ void QLuBasicView::setGeometryChoice(int iChoice)
     else if (QLuStackedView* pStack = qobject_cast<QLuStackedView*>(parentWidget()))
         pStack->setGeometryChoice(iChoice);
     else
-        LU_LOG(enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV-ERROR: There is no geometry %1").arg(iChoice));
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV-ERROR: There is no geometry %1").arg(iChoice));
 }
 
 QPoint QLuBasicView::mapToRootView(QWidget* pWidget)
@@ -372,7 +372,8 @@ const sViewSettingKey_t<QLuBasicFocusView::sStaticConfig_t> s_focusKeys[] = {
 };
 }
 
-QLuBasicFocusView::QLuBasicFocusView(QWidget* parent) : QLuBasicView(parent, Qt::WindowFlags())
+QLuBasicFocusView::QLuBasicFocusView(QWidget* parent)
+    : QLuBasicView(parent, Qt::WindowFlags())
 {
     readSettingsOnce();
 }

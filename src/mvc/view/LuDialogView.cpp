@@ -1,7 +1,7 @@
 #include "mvc/view/LuDialogView.h"
 
-#include "util/LuSysKeys.h"
 #include "mvc/view/LuViewSettings.h"
+#include "util/LuSysKeys.h"
 
 namespace {
 const sViewSettingKey_t<QLuDialogView::sStaticConfig_t> s_dialogKeys[] = {
@@ -13,7 +13,8 @@ const sViewSettingKey_t<QLuDialogView::sStaticConfig_t> s_dialogKeys[] = {
 QLuDialogView::sStaticConfig_t QLuDialogView::s_config;
 bool QLuDialogView::s_boConfigRead = false;
 
-QLuDialogView::QLuDialogView(QWidget* parent) : QLuBasicFocusView(parent)
+QLuDialogView::QLuDialogView(QWidget* parent)
+    : QLuBasicFocusView(parent)
 {
     readSettingsOnce();
 }

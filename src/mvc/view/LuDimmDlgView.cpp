@@ -1,10 +1,10 @@
 #include "mvc/view/LuDimmDlgView.h"
 
-#include "util/LuLog.h"
+#include "mvc/view/LuViewSettings.h"
 #include "qtx/LuPixHandler.h"
+#include "util/LuLog.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
-#include "mvc/view/LuViewSettings.h"
 
 namespace {
 using Config = QLuDimmDlgView::sStaticConfig_t;
@@ -26,7 +26,8 @@ const sViewSettingKey_t<Config> s_dimmKeys[] = {
 QLuDimmDlgView::sStaticConfig_t QLuDimmDlgView::s_config;
 bool QLuDimmDlgView::s_boConfigRead = false;
 
-QLuDimmDlgView::QLuDimmDlgView(QWidget* parent) : QLuDialogView(parent)
+QLuDimmDlgView::QLuDimmDlgView(QWidget* parent)
+    : QLuDialogView(parent)
 {
     readSettingsOnce();
 }
@@ -80,8 +81,8 @@ void QLuDimmDlgView::doPaint()
             rGetPixmap(enBitSliderFill, 0, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
         const int insetX = f * s_config.u8FillInset_x;
         const int length = p * (body.width() - 2 * insetX) / 100;
-        painter.drawScaledPixmap(logger, "SliderFill", QPoint(bodyX + insetX, bodyY + f * s_config.u8FillInset_y),
-                                 fill, length, fill.height());
+        painter.drawScaledPixmap(logger, "SliderFill", QPoint(bodyX + insetX, bodyY + f * s_config.u8FillInset_y), fill,
+                                 length, fill.height());
     }
 
     QFont font;
@@ -95,9 +96,8 @@ void QLuDimmDlgView::doPaint()
     painter.drawText(logger, "Min", QRect(minLeft, textTop, bodyX - textMargin - minLeft, S), Qt::AlignRight,
                      valueOf(enKeyMinText, cNoSelector).toString());
     const int maxLeft = bodyX + body.width() + textMargin;
-    painter.drawText(logger, "Max",
-                     QRect(maxLeft, textTop, W - maxLeft - f * s_config.u8MaxTextRightMargin, S), Qt::AlignLeft,
-                     valueOf(enKeyMaxText, cNoSelector).toString());
+    painter.drawText(logger, "Max", QRect(maxLeft, textTop, W - maxLeft - f * s_config.u8MaxTextRightMargin, S),
+                     Qt::AlignLeft, valueOf(enKeyMaxText, cNoSelector).toString());
 
     painter.setPenColor(pen, enColorType_t(valueOf(enKeyTextColor, cNoSelector).toInt()));
     const int S2 = painter.setFontFromKey(font, enSysKeyFontSize3);

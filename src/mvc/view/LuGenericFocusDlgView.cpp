@@ -1,9 +1,9 @@
 #include "mvc/view/LuGenericFocusDlgView.h"
 
+#include "mvc/view/LuViewSettings.h"
+#include "qtx/LuPixHandler.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
-#include "qtx/LuPixHandler.h"
-#include "mvc/view/LuViewSettings.h"
 
 namespace {
 enum : int { cMaxIcons = 5 };
@@ -23,7 +23,8 @@ QLuGenericFocusDlgView::sStaticConfig_t QLuGenericFocusDlgView::s_config;
 bool QLuGenericFocusDlgView::s_boConfigRead = false;
 
 QLuGenericFocusDlgView::QLuGenericFocusDlgView(QWidget* parent, enView_t enView)
-    : QLuBasicFocusView(parent), m_enView(enView)
+    : QLuBasicFocusView(parent)
+    , m_enView(enView)
 {
     readSettingsOnce();
 }

@@ -1,9 +1,9 @@
 #include "mvc/view/LuStackedView.h"
 
+#include "core/LuObject.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/view/LuBasicView.h"
 #include "util/LuLog.h"
-#include "core/LuObject.h"
 
 namespace {
 QString rectText(const QRect& r)
@@ -21,9 +21,11 @@ QString failureText(const QRect& is, const QRect& wanted)
 }
 
 QLuStackedView::QLuStackedView(QWidget* parent)
-    : QStackedWidget(parent), m_enView(enViewNone), m_iCurrentChoice(-1), m_u32ObjId(QLuObject::newObjId())
-{
-}
+    : QStackedWidget(parent)
+    , m_enView(enViewNone)
+    , m_iCurrentChoice(-1)
+    , m_u32ObjId(QLuObject::newObjId())
+{ }
 
 QLuStackedView::~QLuStackedView() = default;
 
@@ -55,14 +57,17 @@ void QLuStackedView::setGeometryChoice(int iChoice)
 {
     const auto it = m_mapGeometry.constFind(iChoice);
     if (it == m_mapGeometry.constEnd()) {
-        LU_LOG(enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV-ERROR: There is no geometry %1").arg(iChoice));
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV-ERROR: There is no geometry %1").arg(iChoice));
         return;
     }
     const QRect rect = *it;
     m_iCurrentChoice = iChoice;
     setGeometry(rect);
     LU_LOG(enLogItemView, enLogModeExtraVerbose,
-           QStringLiteral("View=Stack[%1]: SetGeometry:%2%3").arg(m_enView).arg(rectText(geometry()), failureText(geometry(), rect)));
+           QStringLiteral("View=Stack[%1]: SetGeometry:%2%3")
+               .arg(m_enView)
+               .arg(rectText(geometry()), failureText(geometry(), rect)));
     QWidget* pPage = currentWidget();
     if (!pPage)
         return;

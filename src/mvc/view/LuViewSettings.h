@@ -10,8 +10,7 @@
 
 // A key of a view settings group: an unsigned 8-bit pixel value at stretch factor 1.
 // A value without a key (null) keeps its default; the file cannot change it.
-template <typename Config>
-struct sViewSettingKey_t
+template <typename Config> struct sViewSettingKey_t
 {
     const char* pszKey;
     u8_t Config::*pField;

@@ -13,8 +13,15 @@ class QLuStringRef
 {
 public:
     QLuStringRef() = default;
-    explicit QLuStringRef(const QString* pString) : m_pString(pString), m_iSize(pString ? int(pString->size()) : 0) {}
-    QLuStringRef(const QString* pString, int iPos, int iSize) : m_pString(pString), m_iPos(iPos), m_iSize(iSize) {}
+    explicit QLuStringRef(const QString* pString)
+        : m_pString(pString)
+        , m_iSize(pString ? int(pString->size()) : 0)
+    { }
+    QLuStringRef(const QString* pString, int iPos, int iSize)
+        : m_pString(pString)
+        , m_iPos(iPos)
+        , m_iSize(iSize)
+    { }
 
     const QString* string() const { return m_pString; }
     int position() const { return m_iPos; }
@@ -34,9 +41,12 @@ class Zeile : public QLuStringRef
 {
 public:
     Zeile() = default;
-    explicit Zeile(const QString* pText) : QLuStringRef(pText) {}
+    explicit Zeile(const QString* pText)
+        : QLuStringRef(pText)
+    { }
     Zeile(const QString* pText, enPixAttribut_t attr, enPixSize_t size, enPix_t icon, bool boFocusLine, int iTextKey);
-    Zeile(const QLuStringRef& text, enPixAttribut_t attr, enPixSize_t size, enPix_t icon, bool boFocusLine, int iTextKey);
+    Zeile(const QLuStringRef& text, enPixAttribut_t attr, enPixSize_t size, enPix_t icon, bool boFocusLine,
+          int iTextKey);
 
     void setAttribut(enPixAttribut_t attr) { m_enAttribut = attr; }
     void setFocusLine(bool boFocusLine) { m_boFocusLine = boFocusLine; }

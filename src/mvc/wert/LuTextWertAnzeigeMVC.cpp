@@ -4,15 +4,15 @@
 #include <QIODevice>
 #include <cmath>
 
-#include "util/LuConfigBuilder.h"
 #include "mvc/dimm/LuKnobEvents.h"
-#include "util/LuLog.h"
 #include "mvc/handler/LuModelHandler.h"
+#include "mvc/view/LuViewSettings.h"
 #include "qtx/LuPainter.h"
 #include "qtx/LuPixHandler.h"
+#include "util/LuConfigBuilder.h"
+#include "util/LuLog.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
-#include "mvc/view/LuViewSettings.h"
 
 namespace {
 enum : int { cTextMax = 160, cConfigSize = 33, cScalingMax = 255 };
@@ -33,9 +33,9 @@ const sViewSettingKey_t<QLuTextWertAnzeigeView::sStaticConfig_t> s_viewKeys[] = 
 
 // --- controller ----------------------------------------------------------------------------
 
-QLuTextWertAnzeigeController::QLuTextWertAnzeigeController(QObject* parent) : QLuListElementController(parent)
-{
-}
+QLuTextWertAnzeigeController::QLuTextWertAnzeigeController(QObject* parent)
+    : QLuListElementController(parent)
+{ }
 
 bool QLuTextWertAnzeigeController::doCustomLuEvent(QLuEvent* pEvent)
 {
@@ -56,23 +56,20 @@ enView_t QLuTextWertAnzeigeController::enGetView() const
     return enViewTextWertAnzeige;
 }
 
-void QLuTextWertAnzeigeController::setState(int)
-{
-}
+void QLuTextWertAnzeigeController::setState(int) { }
 
 // --- model ---------------------------------------------------------------------------------
 
-QLuTextWertAnzeigeModel::QLuTextWertAnzeigeModel(QLuModelHandler* parent, const QByteArray& config,
-                                                 u16_t channel)
-    : QLuListElementModel(parent, config, channel),
-      m_functionCode(enAppId),
-      m_guiId(0),
-      m_parentGuiId(0),
-      m_u8GuiPos(0),
-      m_controller(nullptr),
-      m_u8DptTyp(0),
-      m_ucConfig(0),
-      m_boValueReceived(false)
+QLuTextWertAnzeigeModel::QLuTextWertAnzeigeModel(QLuModelHandler* parent, const QByteArray& config, u16_t channel)
+    : QLuListElementModel(parent, config, channel)
+    , m_functionCode(enAppId)
+    , m_guiId(0)
+    , m_parentGuiId(0)
+    , m_u8GuiPos(0)
+    , m_controller(nullptr)
+    , m_u8DptTyp(0)
+    , m_ucConfig(0)
+    , m_boValueReceived(false)
 {
     setController(&m_controller);
     {
@@ -103,8 +100,8 @@ QLuTextWertAnzeigeModel::QLuTextWertAnzeigeModel(QLuModelHandler* parent, const 
     }
     boCreateDpt(QStringLiteral("Obj_Wert-%1").arg(DPTTypToName(DPTTyp_t(m_u8DptTyp))), cFromBus, cDptWert,
                 DPTTyp_t(m_u8DptTyp),
-                MakeDPTFlags(eDPT_u8_t, eDPT_u16_t, eDPT_Switch, eDPT_Scaling, eDPT_i8_t, eDPT_i16_t,
-                             eDPT_KNX_Float, eDPT_Float, eDPT_Text),
+                MakeDPTFlags(eDPT_u8_t, eDPT_u16_t, eDPT_Switch, eDPT_Scaling, eDPT_i8_t, eDPT_i16_t, eDPT_KNX_Float,
+                             eDPT_Float, eDPT_Text),
                 false, false);
     subscribeToData(&m_controller, cDptWert, cDptWert);
     PruefeKonsistenz();
@@ -124,9 +121,9 @@ QLuBasicModel* QLuTextWertAnzeigeModel::pGetInstance(const QByteArray& config, u
 
 QByteArray& QLuTextWertAnzeigeModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId,
                                                   GuiId_t gui, GuiId_t parentGui, u8_t guiPos, const QString& title,
-                                                  const QString& defaultText, const QString& unit,
-                                                  const QString& text1, const QString& text2, const QString& text3,
-                                                  u8_t dptType, u8_t config, i32_t threshold1, i32_t threshold2)
+                                                  const QString& defaultText, const QString& unit, const QString& text1,
+                                                  const QString& text2, const QString& text3, u8_t dptType, u8_t config,
+                                                  i32_t threshold1, i32_t threshold2)
 {
     u16_t o[6] = {0, 0, 0, 0, 0, 0};
     builder.calcTxtOffsets(o[0], title, o[1], defaultText, o[2], unit, o[3], text1, o[4], text2, o[5], text3);
@@ -138,8 +135,7 @@ QByteArray& QLuTextWertAnzeigeModel::pBuildConfig(QLuConfigBuilder& builder, QBy
         s << offset;
     s << dptType << config << threshold1 << threshold2;
     s << builder.u16GetDevCfgSize() << gui << parentGui << guiPos;
-    builder.writeTxts(s, title, defaultText, unit, text1, text2, text3, QString(), QString(), QString(), QString(),
-                      6);
+    builder.writeTxts(s, title, defaultText, unit, text1, text2, text3, QString(), QString(), QString(), QString(), 6);
     return out;
 }
 
@@ -162,33 +158,34 @@ bool QLuTextWertAnzeigeModel::PruefeKonsistenz() const
             if (m_vWertSchwelle1.toBool() == m_vWertSchwelle2.toBool())
                 warn(identical, true);
         } else {
-            warn(channel + QStringLiteral("Bit 0 von ucConfig = 0  ist 0 Datenpunkttyp ist aber %1.").arg(typName) +
-                     cNextLine +
-                     QStringLiteral("Warnung: Anzeige des dem Zustand zugeordnetem Text nur bei DPT_Switch moeglich."),
-                 true);
+            warn(
+                channel + QStringLiteral("Bit 0 von ucConfig = 0  ist 0 Datenpunkttyp ist aber %1.").arg(typName)
+                    + cNextLine
+                    + QStringLiteral("Warnung: Anzeige des dem Zustand zugeordnetem Text nur bei DPT_Switch moeglich."),
+                true);
         }
         break;
     case enModeWertEinheit:
         if (m_vWertSchwelle1.toUInt() != 0 || m_vWertSchwelle2.toUInt() != 0)
-            warn(configured + cNextLine +
-                     QStringLiteral("Warnung: Auf WertSchwelle1 bzw. WertSchwelle2 stehen Wert groeßer 0."),
+            warn(configured + cNextLine
+                     + QStringLiteral("Warnung: Auf WertSchwelle1 bzw. WertSchwelle2 stehen Wert groeßer 0."),
                  true);
         if (m_u8DptTyp == eDPT_Text && !m_strUnit.isEmpty())
-            warn(configured + cNextLine +
-                     QStringLiteral("Warnung: Der Text für die anzuzeigende Einheit wurde ebenfalls Konfiguriert."),
+            warn(configured + cNextLine
+                     + QStringLiteral("Warnung: Der Text für die anzuzeigende Einheit wurde ebenfalls Konfiguriert."),
                  true);
         if (boSwitch)
-            warn(configured + cNextLine +
-                     QStringLiteral("Warnung: Fuer diesen DPT_Typ wurde die Wertanzeige mit Einheit konfiguriert.") +
-                     cNextLine + QStringLiteral("Es sollte 'Anzeige des dem Zustand zugeordnetem Text' aktiv sein"),
+            warn(configured + cNextLine
+                     + QStringLiteral("Warnung: Fuer diesen DPT_Typ wurde die Wertanzeige mit Einheit konfiguriert.")
+                     + cNextLine + QStringLiteral("Es sollte 'Anzeige des dem Zustand zugeordnetem Text' aktiv sein"),
                  true);
         break;
     case enModeSchwellen:
         if (m_vWertSchwelle1 == m_vWertSchwelle2)
             warn(identical, true);
         if (boSwitch || m_u8DptTyp == eDPT_Text)
-            warn(configured + cNextLine +
-                     QStringLiteral("Warnung: Eine Schwellenauswertung ist mit diesem Datenpunkt nicht möglich."),
+            warn(configured + cNextLine
+                     + QStringLiteral("Warnung: Eine Schwellenauswertung ist mit diesem Datenpunkt nicht möglich."),
                  true);
         break;
     default:
@@ -206,8 +203,8 @@ bool QLuTextWertAnzeigeModel::PruefeKonsistenz() const
         warn(configured + cNextLine + QStringLiteral("Warnung: Der DPT-Typ ist für diese Funktion nicht definiert."),
              false);
     if (m_u8DptTyp > eDPT_Text)
-        warn(channel + QStringLiteral("Es wurde ein DPT %1 konfiguriert.").arg(typName) + cNextLine +
-                 QStringLiteral("Warnung: Der DPT-Typ ist für diese App nicht definiert."),
+        warn(channel + QStringLiteral("Es wurde ein DPT %1 konfiguriert.").arg(typName) + cNextLine
+                 + QStringLiteral("Warnung: Der DPT-Typ ist für diese App nicht definiert."),
              false);
     return boGood;
 }
@@ -349,7 +346,8 @@ const bool* QLuTextWertAnzeigeModel::pGetFeatureTable() const
 QLuTextWertAnzeigeView::sStaticConfig_t QLuTextWertAnzeigeView::s_config;
 bool QLuTextWertAnzeigeView::s_boConfigRead = false;
 
-QLuTextWertAnzeigeView::QLuTextWertAnzeigeView(QWidget* parent) : QLuBasicFocusView(parent)
+QLuTextWertAnzeigeView::QLuTextWertAnzeigeView(QWidget* parent)
+    : QLuBasicFocusView(parent)
 {
     readSettingsOnce();
 }

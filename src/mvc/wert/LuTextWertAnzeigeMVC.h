@@ -4,8 +4,8 @@
 #include <QString>
 #include <QVariant>
 
-#include "mvc/view/LuBasicView.h"
 #include "mvc/list/LuListElement.h"
+#include "mvc/view/LuBasicView.h"
 
 class QLuConfigBuilder;
 class QLuModelHandler;

@@ -14,6 +14,7 @@ void registerWertFamily()
     QLuFamilyRegistry::addCreator(0xC006, &QLuWertSchalterModel::pGetInstance, QLuWertSchalterModel::GetConfigSize());
     QLuFamilyRegistry::addCreator(0xC022, &QLuTextWertAnzeigeModel::pGetInstance,
                                   QLuTextWertAnzeigeModel::GetConfigSize());
-    QLuFamilyRegistry::addView(enViewTextWertAnzeige,
-                               [](QWidget* pParent, enView_t) -> QWidget* { return new QLuTextWertAnzeigeView(pParent); });
+    QLuFamilyRegistry::addView(enViewTextWertAnzeige, [](QWidget* pParent, enView_t) -> QWidget* {
+        return new QLuTextWertAnzeigeView(pParent);
+    });
 }

@@ -1,9 +1,9 @@
 #include "mvc/wert/LuWertFocusController.h"
 #include "util/LuValueKeys.h"
 
-QLuWertFocusController::QLuWertFocusController(QObject* parent) : QLuListElementController(parent)
-{
-}
+QLuWertFocusController::QLuWertFocusController(QObject* parent)
+    : QLuListElementController(parent)
+{ }
 
 QVariant& QLuWertFocusController::doValue(int key, QVariant& v, Selector_t) const
 {
@@ -38,6 +38,4 @@ enView_t QLuWertFocusController::enGetView() const
     return enViewGenericFocus;
 }
 
-void QLuWertFocusController::setState(int)
-{
-}
+void QLuWertFocusController::setState(int) { }

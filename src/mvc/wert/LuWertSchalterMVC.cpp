@@ -4,18 +4,15 @@
 #include <QIODevice>
 #include <cmath>
 
-#include "util/LuConfigBuilder.h"
 #include "mvc/dimm/LuKnobEvents.h"
-#include "util/LuLog.h"
-#include "util/LuValueKeys.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "qtx/LuPixHandler.h"
+#include "util/LuConfigBuilder.h"
+#include "util/LuLog.h"
+#include "util/LuValueKeys.h"
 
 namespace {
-enum : int {
-    cKeyOnValue = 5601,
-    cKeyOffValue = 5602
-};
+enum : int { cKeyOnValue = 5601, cKeyOffValue = 5602 };
 enum : int { cTextMax = 160, cConfigSize = 39, cMaxValueType = 9, cScalingMax = 255 };
 enum : eDptIndex_t { cDptFreigabe = 1, cDptWert = 2, cDptStatus = 3 };
 enum : u8_t {
@@ -34,9 +31,9 @@ const EMIB::DPTOperationFlags cFromAndToBus = EMIB::DPTOperationFlags(3);
 
 // --- controller ----------------------------------------------------------------------------
 
-QLuWertSchalterController::QLuWertSchalterController(QObject* parent) : QLuWertFocusController(parent)
-{
-}
+QLuWertSchalterController::QLuWertSchalterController(QObject* parent)
+    : QLuWertFocusController(parent)
+{ }
 
 bool QLuWertSchalterController::doCustomLuEvent(QLuEvent* pEvent)
 {
@@ -83,20 +80,20 @@ void QLuWertSchalterController::updatedDataByModel(int)
 // --- model ---------------------------------------------------------------------------------
 
 QLuWertSchalterModel::QLuWertSchalterModel(QLuModelHandler* parent, const QByteArray& config, u16_t channel)
-    : QLuListElementModel(parent, config, channel),
-      m_functionCode(enAppId),
-      m_guiId(0),
-      m_parentGuiId(0),
-      m_u8GuiPos(0),
-      m_controller(nullptr),
-      m_enColorScheme(enColorSchemeNeutral),
-      m_functionIcon(0),
-      m_contextIcon(0),
-      m_u8Cfg0(0),
-      m_u8Cfg1(0),
-      m_u8Cfg2(0),
-      m_iValueType(eDPT_u32_t),
-      m_iStatusType(-1)
+    : QLuListElementModel(parent, config, channel)
+    , m_functionCode(enAppId)
+    , m_guiId(0)
+    , m_parentGuiId(0)
+    , m_u8GuiPos(0)
+    , m_controller(nullptr)
+    , m_enColorScheme(enColorSchemeNeutral)
+    , m_functionIcon(0)
+    , m_contextIcon(0)
+    , m_u8Cfg0(0)
+    , m_u8Cfg1(0)
+    , m_u8Cfg2(0)
+    , m_iValueType(eDPT_u32_t)
+    , m_iStatusType(-1)
 {
     setController(&m_controller);
     QLuLogger rec(LU_POS, enLogItemModel, enLogModeVerbose);
@@ -126,14 +123,13 @@ QLuWertSchalterModel::QLuWertSchalterModel(QLuModelHandler* parent, const QByteA
                    .arg(valueType)
                    .arg(QStringLiteral("Obj_Wert")));
     CfgGetDptValueI32(rec, __LINE__, "SwitchOnObjValue", s, m_vSwitchOnObjValue, DPTTyp_t(m_iValueType));
-    CfgGetDptValueI32(rec, __LINE__, "SwitchOffObjValue", s, m_vSwitchOffObjValue,
-                      DPTTyp_t(m_iValueType));
+    CfgGetDptValueI32(rec, __LINE__, "SwitchOffObjValue", s, m_vSwitchOffObjValue, DPTTyp_t(m_iValueType));
     int endPos = 0;
     u16_t devCfgSize = 0;
     CfgGetDevCfg(rec, __LINE__, s, endPos, devCfgSize, m_guiId, m_parentGuiId, m_u8GuiPos, channel);
     copy.remove(0, qMin(endPos, int(copy.size())));
     QString scratch;
-    QString* const apTexts[6] = {&m_strTitle,        &scratch,          &scratch,
+    QString* const apTexts[6] = {&m_strTitle,         &scratch,           &scratch,
                                  &m_strEinheitStatus, &m_strStatusTextOn, &m_strStatusTextOff};
     for (int i = 0; i < 6; ++i)
         CfgGetTxt(rec, __LINE__, s_apszNames[i], copy, aOffsets[i], *apTexts[i], cTextMax);
@@ -180,8 +176,8 @@ QByteArray& QLuWertSchalterModel::pBuildConfig(QLuConfigBuilder& builder, QByteA
                                                i32_t onValue, i32_t offValue)
 {
     u16_t o[6] = {0, 0, 0, 0, 0, 0};
-    builder.calcTxtOffsets(o[0], title, o[1], functionOn, o[2], functionOff, o[3], unitText, o[4], statusTextOn,
-                           o[5], statusTextOff);
+    builder.calcTxtOffsets(o[0], title, o[1], functionOn, o[2], functionOff, o[3], unitText, o[4], statusTextOn, o[5],
+                           statusTextOff);
     out.clear();
     QDataStream s(&out, QIODevice::WriteOnly);
     s.setByteOrder(QDataStream::BigEndian);
@@ -286,9 +282,8 @@ QVariant& QLuWertSchalterModel::doValue(int key, QVariant& v, Selector_t) const
         break;
     case enKeyFunctionTxt: {
         QVariant cur;
-        v = getDataPointValue(cDptWert, cur) == m_vSwitchOnObjValue
-                ? tr("Ausschalten", "WertSchalter-FunctionOffTxt")
-                : tr("Einschalten", "WertSchalter-FunctionOnTxt");
+        v = getDataPointValue(cDptWert, cur) == m_vSwitchOnObjValue ? tr("Ausschalten", "WertSchalter-FunctionOffTxt")
+                                                                    : tr("Einschalten", "WertSchalter-FunctionOnTxt");
         break;
     }
     case enKeyFunctionIcon:

@@ -39,9 +39,9 @@ public:
     static QByteArray& pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId, GuiId_t gui,
                                     GuiId_t parentGui, u8_t guiPos, enColorScheme_t colour, u16_t functionIcon,
                                     u16_t contextIcon, const QString& title, const QString& functionOn,
-                                    const QString& functionOff, const QString& unitText,
-                                    const QString& statusTextOn, const QString& statusTextOff, u8_t cfg0,
-                                    u8_t cfg1, u8_t cfg2, i32_t onValue, i32_t offValue);
+                                    const QString& functionOff, const QString& unitText, const QString& statusTextOn,
+                                    const QString& statusTextOff, u8_t cfg0, u8_t cfg1, u8_t cfg2, i32_t onValue,
+                                    i32_t offValue);
 
     void makeStatusText(QVariant& out) const;
     void makeStatusIconAttr(QVariant& out) const;

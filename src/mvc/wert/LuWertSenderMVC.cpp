@@ -5,16 +5,16 @@
 #include <cmath>
 #include <limits>
 
-#include "util/LuConfigBuilder.h"
+#include "core/LuMvcServices.h"
 #include "ipc/LuDPTAutoConfirm.h"
+#include "mvc/basic/LuMvcProtocol.h"
 #include "mvc/dimm/LuKnobEvents.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "qtx/LuPixHandler.h"
+#include "util/LuConfigBuilder.h"
 #include "util/LuLocaleFormat.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
-#include "mvc/handler/LuModelHandler.h"
-#include "mvc/basic/LuMvcProtocol.h"
-#include "core/LuMvcServices.h"
-#include "qtx/LuPixHandler.h"
 
 namespace {
 enum : int {
@@ -49,9 +49,9 @@ double roundedInLimits(double obj, double minObj, double maxObj, double typeMin,
 // --- controller ----------------------------------------------------------------------------
 
 QLuWertSenderController::QLuWertSenderController(QObject* parent)
-    : QLuListElementController(parent), m_iState(enStateFocus)
-{
-}
+    : QLuListElementController(parent)
+    , m_iState(enStateFocus)
+{ }
 
 QLuWertSenderModel* QLuWertSenderController::pGetWertSenderModel() const
 {
@@ -117,9 +117,9 @@ QVariant& QLuWertSenderController::doValue(int key, QVariant& v, Selector_t sel)
     QVariant b;
     switch (key) {
     case enKeyStatusIconAttr:
-        v = int(QLuPixHandler::enGetValueAttribut(
-            m_vVisValue, pModel->value(cKeyMaxVis, a, cNoSelector, true).toDouble(),
-            pModel->value(cKeyMinVis, b, cNoSelector, true).toDouble()));
+        v = int(QLuPixHandler::enGetValueAttribut(m_vVisValue,
+                                                  pModel->value(cKeyMaxVis, a, cNoSelector, true).toDouble(),
+                                                  pModel->value(cKeyMinVis, b, cNoSelector, true).toDouble()));
         break;
     case enKeyStatusText: {
         QString text;
@@ -151,8 +151,8 @@ QVariant& QLuWertSenderController::doValue(int key, QVariant& v, Selector_t sel)
     case enKeyOkText:
         if (m_iState == enStateDirect)
             v = m_vVisValue.toDouble() > pModel->value(cKeyMinVis, a, cNoSelector, true).toDouble()
-                    ? tr("Ausschalten", "WertSender: Switch-Off-Text")
-                    : tr("Einschalten", "WertSender: Switch-On-Text");
+                ? tr("Ausschalten", "WertSender: Switch-Off-Text")
+                : tr("Einschalten", "WertSender: Switch-On-Text");
         else
             pModel->value(cKeyFctSlider, v, sel, true);
         break;
@@ -220,8 +220,8 @@ void QLuWertSenderController::setState(int key)
     m_iState = key;
 }
 
-QVariant QLuWertSenderController::objectValue(double vis, double minVis, double maxVis, double minObj,
-                                              double maxObj, u8_t dptTyp)
+QVariant QLuWertSenderController::objectValue(double vis, double minVis, double maxVis, double minObj, double maxObj,
+                                              u8_t dptTyp)
 {
     // Multiplied before divided: 255 / 100 x 50 would come out just below 127.5 and round down.
     const double obj = maxVis != minVis ? (maxObj - minObj) * (vis - minVis) / (maxVis - minVis) + minObj : minObj;
@@ -333,46 +333,46 @@ void QLuWertSenderController::syncVisValue()
 
 QLuWertSenderModel::QLuWertSenderModel(QLuModelHandler* parent, FunctionCode_t appId, const QByteArray& config,
                                        u16_t channel)
-    : QLuListElementModel(parent, config, channel),
-      m_funcId(appId),
-      m_guiId(0),
-      m_parentGuiId(0),
-      m_u8GuiPos(0),
-      m_controller(nullptr),
-      m_u8Color(enColorSchemeNeutral),
-      m_usFunctionIcon(0),
-      m_ucConfigDPTTyp(0),
-      m_ucConfig1(0),
-      m_usStatusIcon(0)
+    : QLuListElementModel(parent, config, channel)
+    , m_funcId(appId)
+    , m_guiId(0)
+    , m_parentGuiId(0)
+    , m_u8GuiPos(0)
+    , m_controller(nullptr)
+    , m_u8Color(enColorSchemeNeutral)
+    , m_usFunctionIcon(0)
+    , m_ucConfigDPTTyp(0)
+    , m_ucConfig1(0)
+    , m_usStatusIcon(0)
 {
     setController(&m_controller);
     initConfig(appId, config, channel);
 }
 
 QLuWertSenderModel::QLuWertSenderModel(QLuModelHandler* parent, GuiId_t gui, GuiId_t parentGui, u8_t guiPos,
-                                       u16_t channel, enColorScheme_t colour, u16_t functionIcon,
-                                       const QString& title, const QString& fct, const QString& fctSlider,
-                                       u8_t dptType, u8_t config1, const QVariant& minObj, const QVariant& maxObj,
-                                       const QVariant& minVis, const QVariant& maxVis, const QVariant& step)
-    : QLuListElementModel(parent, QByteArray(), channel),
-      m_funcId(enAppId),
-      m_guiId(gui),
-      m_parentGuiId(parentGui),
-      m_u8GuiPos(guiPos),
-      m_controller(nullptr),
-      m_u8Color(colour),
-      m_usFunctionIcon(functionIcon),
-      m_ucConfigDPTTyp(dptType),
-      m_ucConfig1(config1),
-      m_vMinimumObjValue(minObj),
-      m_vMaximumObjValue(maxObj),
-      m_vMinimumVisValue(minVis),
-      m_vMaximumVisValue(maxVis),
-      m_vStepWith(step),
-      m_strTitle(title),
-      m_strFct(fct),
-      m_strFctSlider(fctSlider),
-      m_usStatusIcon(0)
+                                       u16_t channel, enColorScheme_t colour, u16_t functionIcon, const QString& title,
+                                       const QString& fct, const QString& fctSlider, u8_t dptType, u8_t config1,
+                                       const QVariant& minObj, const QVariant& maxObj, const QVariant& minVis,
+                                       const QVariant& maxVis, const QVariant& step)
+    : QLuListElementModel(parent, QByteArray(), channel)
+    , m_funcId(enAppId)
+    , m_guiId(gui)
+    , m_parentGuiId(parentGui)
+    , m_u8GuiPos(guiPos)
+    , m_controller(nullptr)
+    , m_u8Color(colour)
+    , m_usFunctionIcon(functionIcon)
+    , m_ucConfigDPTTyp(dptType)
+    , m_ucConfig1(config1)
+    , m_vMinimumObjValue(minObj)
+    , m_vMaximumObjValue(maxObj)
+    , m_vMinimumVisValue(minVis)
+    , m_vMaximumVisValue(maxVis)
+    , m_vStepWith(step)
+    , m_strTitle(title)
+    , m_strFct(fct)
+    , m_strFctSlider(fctSlider)
+    , m_usStatusIcon(0)
 {
     setController(&m_controller);
     createDataPoints();
@@ -516,8 +516,7 @@ void QLuWertSenderModel::OnDPTUpdate(eDptIndex_t index)
         LU_LOG(enLogItemWertSender, enLogModeVerbose,
                QStringLiteral("Wert %1%2 auf Datenpunkt %3 ('%4') empfangen")
                    .arg(VariantToText(bounded, decimals),
-                        bounded == v ? QString()
-                                     : QStringLiteral("(orig: %1)").arg(VariantToText(v, decimals)))
+                        bounded == v ? QString() : QStringLiteral("(orig: %1)").arg(VariantToText(v, decimals)))
                    .arg(index)
                    .arg(getDataPointName(cDptWert, name)));
         SetDataPoint(cDptWert, bounded, true);
@@ -619,8 +618,7 @@ bool QLuWertSenderModel::boShowUnit() const
 QLuWertSender2Model::QLuWertSender2Model(QLuModelHandler* parent, FunctionCode_t appId, const QByteArray& config,
                                          u16_t channel)
     : QLuWertSenderModel(parent, appId, config, channel)
-{
-}
+{ }
 
 QLuWertSender2Model::~QLuWertSender2Model() = default;
 

@@ -16,20 +16,10 @@ class QLuWertSenderController : public QLuListElementController
 {
     Q_OBJECT
 public:
-    enum enChangeMode_tag
-    {
-        enChangeModeToggle = 0,
-        enChangeModeIncrement = 1,
-        enChangeModeDecrement = 2
-    };
+    enum enChangeMode_tag { enChangeModeToggle = 0, enChangeModeIncrement = 1, enChangeModeDecrement = 2 };
     Q_ENUM(enChangeMode_tag)
 
-    enum enState_t
-    {
-        enStateFocus = 0,
-        enStateDialog = 1,
-        enStateDirect = 2
-    };
+    enum enState_t { enStateFocus = 0, enStateDialog = 1, enStateDirect = 2 };
 
     explicit QLuWertSenderController(QObject* parent);
 
@@ -79,17 +69,16 @@ public:
     QLuWertSenderModel(QLuModelHandler* parent, GuiId_t gui, GuiId_t parentGui, u8_t guiPos, u16_t channel,
                        enColorScheme_t colour, u16_t functionIcon, const QString& title, const QString& fct,
                        const QString& fctSlider, u8_t dptType, u8_t config1, const QVariant& minObj,
-                       const QVariant& maxObj, const QVariant& minVis, const QVariant& maxVis,
-                       const QVariant& step);
+                       const QVariant& maxObj, const QVariant& minVis, const QVariant& maxVis, const QVariant& step);
     ~QLuWertSenderModel() override;
 
     static size_t GetConfigSize();
     static QLuBasicModel* pGetInstance(const QByteArray& config, u16_t channel);
     static QByteArray& pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId, GuiId_t gui,
                                     GuiId_t parentGui, u8_t guiPos, enColorScheme_t colour, u16_t functionIcon,
-                                    const QString& title, const QString& fct, const QString& fctSlider,
-                                    u8_t dptType, u8_t config1, i32_t minObj, i32_t maxObj, i32_t minVis,
-                                    i32_t maxVis, i32_t step, const QString& unitText, u16_t statusIcon);
+                                    const QString& title, const QString& fct, const QString& fctSlider, u8_t dptType,
+                                    u8_t config1, i32_t minObj, i32_t maxObj, i32_t minVis, i32_t maxVis, i32_t step,
+                                    const QString& unitText, u16_t statusIcon);
 
     bool initConfig(FunctionCode_t appId, const QByteArray& config, u16_t channel);
     void OnDPTUpdate(eDptIndex_t index);

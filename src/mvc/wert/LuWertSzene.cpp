@@ -3,11 +3,11 @@
 #include <QDataStream>
 #include <QIODevice>
 
-#include "util/LuConfigBuilder.h"
 #include "mvc/dimm/LuKnobEvents.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuConfigBuilder.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
-#include "mvc/handler/LuModelHandler.h"
 
 namespace {
 enum : int { cTextMax = 160, cConfigSize = 27 };
@@ -20,9 +20,9 @@ const EMIB::DPTOperationFlags cToBus = EMIB::DPTOperationFlags(2);
 
 // --- controller ----------------------------------------------------------------------------
 
-QLuWertSzeneController::QLuWertSzeneController(QObject* parent) : QLuWertFocusController(parent)
-{
-}
+QLuWertSzeneController::QLuWertSzeneController(QObject* parent)
+    : QLuWertFocusController(parent)
+{ }
 
 QLuWertSzeneModel* QLuWertSzeneController::pGetWertSzeneModel() const
 {
@@ -42,17 +42,17 @@ bool QLuWertSzeneController::doCustomLuEvent(QLuEvent* pEvent)
 // --- model ---------------------------------------------------------------------------------
 
 QLuWertSzeneModel::QLuWertSzeneModel(QLuModelHandler* parent, const QByteArray& config, u16_t channel)
-    : QLuListElementModel(parent, config, channel),
-      m_functionCode(enAppId),
-      m_guiId(0),
-      m_parentGuiId(0),
-      m_u8GuiPos(0),
-      m_controller(nullptr),
-      m_enColorScheme(enColorSchemeNeutral),
-      m_funcIcon(0),
-      m_equalIcon(0),
-      m_unequalIcon(0),
-      m_u8Cfg(0)
+    : QLuListElementModel(parent, config, channel)
+    , m_functionCode(enAppId)
+    , m_guiId(0)
+    , m_parentGuiId(0)
+    , m_u8GuiPos(0)
+    , m_controller(nullptr)
+    , m_enColorScheme(enColorSchemeNeutral)
+    , m_funcIcon(0)
+    , m_equalIcon(0)
+    , m_unequalIcon(0)
+    , m_u8Cfg(0)
 {
     setController(&m_controller);
     QLuLogger rec(LU_POS, enLogItemModel, enLogModeVerbose);
@@ -102,8 +102,8 @@ QLuBasicModel* QLuWertSzeneModel::pGetInstance(const QByteArray& config, u16_t c
 
 QByteArray& QLuWertSzeneModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId,
                                             GuiId_t gui, GuiId_t parentGui, u8_t guiPos, enColorScheme_t colour,
-                                            u16_t funcIcon, u16_t equalIcon, u16_t unequalIcon,
-                                            const QString& title, const QString& func, u8_t cfg, i32_t value)
+                                            u16_t funcIcon, u16_t equalIcon, u16_t unequalIcon, const QString& title,
+                                            const QString& func, u8_t cfg, i32_t value)
 {
     u16_t oTitle = 0;
     u16_t oFunc = 0;

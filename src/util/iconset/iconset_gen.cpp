@@ -23,10 +23,11 @@
 
 namespace {
 
-struct Layout {
-    const char *xmlName;
-    const char *folder;
-    const char *mark;
+struct Layout
+{
+    const char* xmlName;
+    const char* folder;
+    const char* mark;
     QColor background;
     QColor panel;
     QColor foreground;
@@ -53,7 +54,8 @@ const Layout s_layouts[3] = {
 const QColor s_ecoGreen(0x3c, 0xb0, 0x43);
 const QColor s_alarmRed(0xd0, 0x10, 0x10);
 
-struct Variant {
+struct Variant
+{
     int size;
     enPixAttribut_t attr;
 };
@@ -65,20 +67,26 @@ enum Style { StyleStatus, StyleCircle, StyleFocus, StyleList, StyleDia, StyleSta
 // One family of icon groups: its enumerator prefix, its folder and its
 // variants per layout (in index order). Sub-folders split the circle-menu and
 // scene families by size, the list and label families by variant.
-struct Family {
-    const char *prefix;
-    const char *folder;
+struct Family
+{
+    const char* prefix;
+    const char* folder;
     Style style;
     bool subFolderBySize;
     bool subFolderByVariant;
     Variants variants[3];
 };
 
-const Variants s_kmBlack = {{28, enPixAttributNone}, {94, enPixAttributNone}, {48, enPixAttributNone}, {38, enPixAttributNone}};
-const Variants s_kmBlue = {{94, enPixAttributNone}, {28, enPixAttributNone}, {38, enPixAttributNone}, {48, enPixAttributNone}};
-const Variants s_kmLight = {{28, enPixAttributNone}, {94, enPixAttributNone}, {38, enPixAttributNone}, {48, enPixAttributNone}};
-const Variants s_sceneBlue = {{28, enPixAttributNone}, {94, enPixAttributNone}, {38, enPixAttributNone}, {48, enPixAttributNone}};
-const Variants s_sceneOther = {{28, enPixAttributNone}, {48, enPixAttributNone}, {38, enPixAttributNone}, {94, enPixAttributNone}};
+const Variants s_kmBlack = {
+    {28, enPixAttributNone}, {94, enPixAttributNone}, {48, enPixAttributNone}, {38, enPixAttributNone}};
+const Variants s_kmBlue = {
+    {94, enPixAttributNone}, {28, enPixAttributNone}, {38, enPixAttributNone}, {48, enPixAttributNone}};
+const Variants s_kmLight = {
+    {28, enPixAttributNone}, {94, enPixAttributNone}, {38, enPixAttributNone}, {48, enPixAttributNone}};
+const Variants s_sceneBlue = {
+    {28, enPixAttributNone}, {94, enPixAttributNone}, {38, enPixAttributNone}, {48, enPixAttributNone}};
+const Variants s_sceneOther = {
+    {28, enPixAttributNone}, {48, enPixAttributNone}, {38, enPixAttributNone}, {94, enPixAttributNone}};
 const Variants s_focus = {{42, enPixAttributDef}, {56, enPixAttributFoc}};
 const Variants s_status = {{16, enPixAttributNone}};
 const Variants s_list = {{20, enPixAttributDef}, {20, enPixAttributFoc}};
@@ -108,69 +116,196 @@ const QStringList s_stateThreeValues = {"Blind", "Hang", "Jalousie", "Light", "M
 // The glyph of each function, by the part of the group name after the family
 // prefix; groups of different families that stand for the same function share it.
 const QHash<QString, QString> s_glyphs = {
-    {"Act", "checkbox-marked-circle"}, {"Alarm", "bell-ring"}, {"AlarmClock", "alarm"},
-    {"Answer", "voicemail"}, {"Answerphone", "voicemail"}, {"Antifreeze", "snowman"},
-    {"Antiheat", "white-balance-sunny"}, {"ApplyToAll", "check-all"}, {"Astro", "weather-sunset"},
-    {"Attach", "paperclip"}, {"Audio", "music-note"}, {"Back", "rewind"}, {"Blind", "blinds"},
-    {"Brightness", "brightness-7"}, {"Camera", "camera"}, {"Camera1", "webcam"}, {"CD", "album"},
-    {"CentralOff", "power"}, {"ChooseCd", "album"}, {"ChooseDay", "calendar-today"},
-    {"ChooseMp3", "music-note"}, {"ChooseStation", "radio-tower"}, {"ChooseTarget", "target"},
-    {"Clean", "broom"}, {"CleaningLock", "lock"}, {"Comfort", "sofa"}, {"Condens", "water"},
-    {"Conference", "account-multiple"}, {"Confirm", "help-circle"}, {"Contrast", "contrast-circle"},
-    {"Control", "tune"}, {"Cool", "weather-snowy"}, {"DeleteInbox", "delete"},
-    {"DeleteMail", "delete-sweep"}, {"DeleteSettings", "delete-forever"}, {"Dewpoint", "water-percent"},
-    {"Dim", "brightness-6"}, {"Dining", "silverware"}, {"Door", "login"}, {"Down", "arrow-down"},
-    {"Eat", "food"}, {"Email", "email"}, {"Exten", "clock-fast"}, {"Exteriorli", "home-modern"},
-    {"Extras", "puzzle"}, {"Fan", "fan"}, {"Fault", "alert"}, {"File", "file"}, {"Floorlamp", "flashlight"},
-    {"Folder", "folder"}, {"Forward", "fast-forward"}, {"Hang", "view-stream"}, {"Heat", "fire"},
-    {"Holiday", "beach"}, {"Info", "information"}, {"Intercom", "phone-in-talk"},
-    {"Jalousie", "view-headline"}, {"Language", "translate"}, {"Left", "arrow-left"},
-    {"Light", "lightbulb"}, {"Lights", "lightbulb-outline"}, {"Lock", "lock"}, {"ManControl", "hand-pointing-right"},
-    {"ManCool", "air-conditioner"}, {"ManHeat", "radiator"}, {"Marqu", "umbrella"}, {"MboxCd", "album"},
-    {"MboxRadio", "radio"}, {"MboxVideo", "video"}, {"MBoxVideo", "video"}, {"Message", "message-text"},
-    {"Mp3", "music-note"}, {"Multimedia", "music-box"}, {"Music", "music-note"}, {"Muting", "volume-off"},
-    {"New", "new-box"}, {"Night", "weather-night"}, {"NoDisturb", "minus-circle"},
-    {"NotAfter", "clock-end"}, {"NotBefore", "clock-start"}, {"Notifications", "bell"},
-    {"Notifications1", "bell-ring-outline"}, {"Number", "numeric"}, {"OnOff", "power"}, {"Party", "cake"},
-    {"Pause", "pause"}, {"PinLocked", "lock"}, {"PinUnlocked", "lock-open"}, {"Play", "play"},
-    {"Presentation", "presentation"}, {"Radio", "radio"}, {"Read", "book-open"}, {"Relax", "coffee"},
-    {"Reload", "reload"}, {"Right", "arrow-right"}, {"RoofLight", "spotlight"}, {"Roofli", "spotlight"},
-    {"RSelect", "format-list-bulleted"}, {"Rtc", "thermometer"}, {"RtcAntiFreeze", "snowman"},
-    {"RtcAntiHeat", "white-balance-sunny"}, {"RtcComfort", "sofa"}, {"RtcCondens", "water"},
-    {"RtcCool", "weather-snowy"}, {"RtcDewpoint", "water-percent"}, {"RtcEco", "leaf"},
-    {"RtcEcoGreen", "leaf"}, {"RtcExten", "clock-fast"}, {"RtcFan", "fan"}, {"RtcFanError", "alert-octagon"},
-    {"RTCFanError", "alert-octagon"}, {"RtcFanForced", "air-conditioner"}, {"RTCFanForced", "air-conditioner"},
-    {"RtcHeat", "fire"}, {"RtcManual", "hand-pointing-right"}, {"RtcNight", "weather-night"},
-    {"RtcOnOff", "power"}, {"RtcStandby", "power-settings"}, {"RtrEco", "leaf"}, {"SaveAmbient", "content-save"},
-    {"Scene", "theater"}, {"Security", "shield"}, {"Sequ", "playlist-play"}, {"Settings", "settings"},
-    {"SkipBack", "skip-previous"}, {"SkipForward", "skip-next"}, {"Sleep", "sleep"},
-    {"Slideshow", "image-multiple"}, {"Sos", "ambulance"}, {"Standby", "power-settings"},
-    {"Step", "stairs"}, {"StepDown", "chevron-down"}, {"StepLeft", "chevron-left"},
-    {"StepRight", "chevron-right"}, {"StepUp", "chevron-up"}, {"Stop", "stop"}, {"System", "settings"},
-    {"System1", "tune"}, {"Tempc", "temperature-celsius"}, {"Tempf", "temperature-fahrenheit"},
-    {"Timer", "timer"}, {"Tv", "television"}, {"Up", "arrow-up"}, {"Volume", "volume-high"},
-    {"Walllight", "spotlight-beam"}, {"Warn", "alert"}, {"Webradio", "radio-tower"}, {"Wind", "weather-windy"},
-    {"Window", "window-open"}, {"Work", "briefcase"},
+    {"Act", "checkbox-marked-circle"},
+    {"Alarm", "bell-ring"},
+    {"AlarmClock", "alarm"},
+    {"Answer", "voicemail"},
+    {"Answerphone", "voicemail"},
+    {"Antifreeze", "snowman"},
+    {"Antiheat", "white-balance-sunny"},
+    {"ApplyToAll", "check-all"},
+    {"Astro", "weather-sunset"},
+    {"Attach", "paperclip"},
+    {"Audio", "music-note"},
+    {"Back", "rewind"},
+    {"Blind", "blinds"},
+    {"Brightness", "brightness-7"},
+    {"Camera", "camera"},
+    {"Camera1", "webcam"},
+    {"CD", "album"},
+    {"CentralOff", "power"},
+    {"ChooseCd", "album"},
+    {"ChooseDay", "calendar-today"},
+    {"ChooseMp3", "music-note"},
+    {"ChooseStation", "radio-tower"},
+    {"ChooseTarget", "target"},
+    {"Clean", "broom"},
+    {"CleaningLock", "lock"},
+    {"Comfort", "sofa"},
+    {"Condens", "water"},
+    {"Conference", "account-multiple"},
+    {"Confirm", "help-circle"},
+    {"Contrast", "contrast-circle"},
+    {"Control", "tune"},
+    {"Cool", "weather-snowy"},
+    {"DeleteInbox", "delete"},
+    {"DeleteMail", "delete-sweep"},
+    {"DeleteSettings", "delete-forever"},
+    {"Dewpoint", "water-percent"},
+    {"Dim", "brightness-6"},
+    {"Dining", "silverware"},
+    {"Door", "login"},
+    {"Down", "arrow-down"},
+    {"Eat", "food"},
+    {"Email", "email"},
+    {"Exten", "clock-fast"},
+    {"Exteriorli", "home-modern"},
+    {"Extras", "puzzle"},
+    {"Fan", "fan"},
+    {"Fault", "alert"},
+    {"File", "file"},
+    {"Floorlamp", "flashlight"},
+    {"Folder", "folder"},
+    {"Forward", "fast-forward"},
+    {"Hang", "view-stream"},
+    {"Heat", "fire"},
+    {"Holiday", "beach"},
+    {"Info", "information"},
+    {"Intercom", "phone-in-talk"},
+    {"Jalousie", "view-headline"},
+    {"Language", "translate"},
+    {"Left", "arrow-left"},
+    {"Light", "lightbulb"},
+    {"Lights", "lightbulb-outline"},
+    {"Lock", "lock"},
+    {"ManControl", "hand-pointing-right"},
+    {"ManCool", "air-conditioner"},
+    {"ManHeat", "radiator"},
+    {"Marqu", "umbrella"},
+    {"MboxCd", "album"},
+    {"MboxRadio", "radio"},
+    {"MboxVideo", "video"},
+    {"MBoxVideo", "video"},
+    {"Message", "message-text"},
+    {"Mp3", "music-note"},
+    {"Multimedia", "music-box"},
+    {"Music", "music-note"},
+    {"Muting", "volume-off"},
+    {"New", "new-box"},
+    {"Night", "weather-night"},
+    {"NoDisturb", "minus-circle"},
+    {"NotAfter", "clock-end"},
+    {"NotBefore", "clock-start"},
+    {"Notifications", "bell"},
+    {"Notifications1", "bell-ring-outline"},
+    {"Number", "numeric"},
+    {"OnOff", "power"},
+    {"Party", "cake"},
+    {"Pause", "pause"},
+    {"PinLocked", "lock"},
+    {"PinUnlocked", "lock-open"},
+    {"Play", "play"},
+    {"Presentation", "presentation"},
+    {"Radio", "radio"},
+    {"Read", "book-open"},
+    {"Relax", "coffee"},
+    {"Reload", "reload"},
+    {"Right", "arrow-right"},
+    {"RoofLight", "spotlight"},
+    {"Roofli", "spotlight"},
+    {"RSelect", "format-list-bulleted"},
+    {"Rtc", "thermometer"},
+    {"RtcAntiFreeze", "snowman"},
+    {"RtcAntiHeat", "white-balance-sunny"},
+    {"RtcComfort", "sofa"},
+    {"RtcCondens", "water"},
+    {"RtcCool", "weather-snowy"},
+    {"RtcDewpoint", "water-percent"},
+    {"RtcEco", "leaf"},
+    {"RtcEcoGreen", "leaf"},
+    {"RtcExten", "clock-fast"},
+    {"RtcFan", "fan"},
+    {"RtcFanError", "alert-octagon"},
+    {"RTCFanError", "alert-octagon"},
+    {"RtcFanForced", "air-conditioner"},
+    {"RTCFanForced", "air-conditioner"},
+    {"RtcHeat", "fire"},
+    {"RtcManual", "hand-pointing-right"},
+    {"RtcNight", "weather-night"},
+    {"RtcOnOff", "power"},
+    {"RtcStandby", "power-settings"},
+    {"RtrEco", "leaf"},
+    {"SaveAmbient", "content-save"},
+    {"Scene", "theater"},
+    {"Security", "shield"},
+    {"Sequ", "playlist-play"},
+    {"Settings", "settings"},
+    {"SkipBack", "skip-previous"},
+    {"SkipForward", "skip-next"},
+    {"Sleep", "sleep"},
+    {"Slideshow", "image-multiple"},
+    {"Sos", "ambulance"},
+    {"Standby", "power-settings"},
+    {"Step", "stairs"},
+    {"StepDown", "chevron-down"},
+    {"StepLeft", "chevron-left"},
+    {"StepRight", "chevron-right"},
+    {"StepUp", "chevron-up"},
+    {"Stop", "stop"},
+    {"System", "settings"},
+    {"System1", "tune"},
+    {"Tempc", "temperature-celsius"},
+    {"Tempf", "temperature-fahrenheit"},
+    {"Timer", "timer"},
+    {"Tv", "television"},
+    {"Up", "arrow-up"},
+    {"Volume", "volume-high"},
+    {"Walllight", "spotlight-beam"},
+    {"Warn", "alert"},
+    {"Webradio", "radio-tower"},
+    {"Wind", "weather-windy"},
+    {"Window", "window-open"},
+    {"Work", "briefcase"},
 };
 
 // Bitmaps: the attribute variants of a group and how it is painted.
 enum BitVariants { BitPlain, BitDefFoc, BitScroll, BitDefDis, BitDefFocErr, BitSizedButton };
 enum BitKind {
-    KindMenuBackground, KindFocusBackground, KindLine, KindCapLeft, KindCapMiddle, KindCapRight,
-    KindGlyphButton, KindSliderBody, KindSliderFill, KindSymbol, KindThumbTop, KindThumbMiddle,
-    KindThumbBottom, KindCheck, KindRadio, KindClock, KindPinEntry, KindFrame, KindTriangle,
-    KindMediaLeft, KindMediaMiddle, KindMediaRight, KindMediaFill
+    KindMenuBackground,
+    KindFocusBackground,
+    KindLine,
+    KindCapLeft,
+    KindCapMiddle,
+    KindCapRight,
+    KindGlyphButton,
+    KindSliderBody,
+    KindSliderFill,
+    KindSymbol,
+    KindThumbTop,
+    KindThumbMiddle,
+    KindThumbBottom,
+    KindCheck,
+    KindRadio,
+    KindClock,
+    KindPinEntry,
+    KindFrame,
+    KindTriangle,
+    KindMediaLeft,
+    KindMediaMiddle,
+    KindMediaRight,
+    KindMediaFill
 };
 
-struct Bitmap {
-    const char *name;
+struct Bitmap
+{
+    const char* name;
     BitVariants variants;
     int width;
     int height;
     BitKind kind;
-    const char *glyph; // symbol of buttons and small pieces, else empty
-    const char *label; // number printed on numbered buttons, else empty
-    bool active;       // checked box, marked radio button, alarm frame
+    const char* glyph; // symbol of buttons and small pieces, else empty
+    const char* label; // number printed on numbered buttons, else empty
+    bool active; // checked box, marked radio button, alarm frame
 };
 
 const Bitmap s_bitmaps[] = {
@@ -227,40 +362,50 @@ const Bitmap s_bitmaps[] = {
 Variants bitmapVariants(BitVariants v)
 {
     switch (v) {
-    case BitPlain: return {{0, enPixAttributNone}};
-    case BitDefFoc: return {{0, enPixAttributDef}, {0, enPixAttributFoc}};
-    case BitScroll: return {{0, enPixAttributNoScroll}, {0, enPixAttributScroll}};
-    case BitDefDis: return {{0, enPixAttributDef}, {0, enPixAttributDis}};
-    case BitDefFocErr: return {{0, enPixAttributDef}, {0, enPixAttributFoc}, {0, enPixAttributErr}};
-    case BitSizedButton: return s_focus;
+    case BitPlain:
+        return {{0, enPixAttributNone}};
+    case BitDefFoc:
+        return {{0, enPixAttributDef}, {0, enPixAttributFoc}};
+    case BitScroll:
+        return {{0, enPixAttributNoScroll}, {0, enPixAttributScroll}};
+    case BitDefDis:
+        return {{0, enPixAttributDef}, {0, enPixAttributDis}};
+    case BitDefFocErr:
+        return {{0, enPixAttributDef}, {0, enPixAttributFoc}, {0, enPixAttributErr}};
+    case BitSizedButton:
+        return s_focus;
     }
     return {};
 }
 
 // One Icon element of the index.
-struct Entry {
+struct Entry
+{
     int layout;
     Variant variant;
     QString file;
 };
 
-class Generator {
+class Generator
+{
 public:
-    Generator(const QString &fontFamily, const QHash<QString, uint> &codes, const QString &outDir)
-        : m_fontFamily(fontFamily), m_codes(codes), m_outDir(outDir)
-    {}
+    Generator(const QString& fontFamily, const QHash<QString, uint>& codes, const QString& outDir)
+        : m_fontFamily(fontFamily)
+        , m_codes(codes)
+        , m_outDir(outDir)
+    { }
 
     bool run();
 
 private:
-    bool writeIconGroup(const QString &name, const Family &family, QVector<Entry> &entries);
-    bool writeBitmapGroup(const Bitmap &bitmap, QVector<Entry> &entries);
-    bool glyph(const QString &glyphName, QString &text) const;
-    void drawGlyph(QPainter &p, const QRectF &r, const QString &text, const QColor &c) const;
-    QImage drawIcon(Style style, const QString &glyphText, const Variant &v, const Layout &l) const;
-    QImage drawBitmap(const Bitmap &b, const QString &symbol, const Variant &v, const Layout &l) const;
-    bool save(const QImage &image, const QString &resourcePath);
-    bool writeIndex(const QVector<QPair<enPix_t, QVector<Entry>>> &groups);
+    bool writeIconGroup(const QString& name, const Family& family, QVector<Entry>& entries);
+    bool writeBitmapGroup(const Bitmap& bitmap, QVector<Entry>& entries);
+    bool glyph(const QString& glyphName, QString& text) const;
+    void drawGlyph(QPainter& p, const QRectF& r, const QString& text, const QColor& c) const;
+    QImage drawIcon(Style style, const QString& glyphText, const Variant& v, const Layout& l) const;
+    QImage drawBitmap(const Bitmap& b, const QString& symbol, const Variant& v, const Layout& l) const;
+    bool save(const QImage& image, const QString& resourcePath);
+    bool writeIndex(const QVector<QPair<enPix_t, QVector<Entry>>>& groups);
     bool writeCollection() const;
 
     QString m_fontFamily;
@@ -280,7 +425,7 @@ QString attrPart(enPixAttribut_t a)
     return a == enPixAttributNone ? QString() : attrText(a).mid(int(qstrlen("enPixAttribut")));
 }
 
-bool Generator::glyph(const QString &glyphName, QString &text) const
+bool Generator::glyph(const QString& glyphName, QString& text) const
 {
     const auto it = m_codes.constFind(glyphName);
     if (it == m_codes.constEnd()) {
@@ -292,7 +437,7 @@ bool Generator::glyph(const QString &glyphName, QString &text) const
     return true;
 }
 
-void Generator::drawGlyph(QPainter &p, const QRectF &r, const QString &text, const QColor &c) const
+void Generator::drawGlyph(QPainter& p, const QRectF& r, const QString& text, const QColor& c) const
 {
     QFont font(m_fontFamily);
     font.setPixelSize(qMax(1, qRound(qMin(r.width(), r.height()))));
@@ -308,7 +453,7 @@ QImage newImage(int w, int h)
     return image;
 }
 
-QImage Generator::drawIcon(Style style, const QString &glyphText, const Variant &v, const Layout &l) const
+QImage Generator::drawIcon(Style style, const QString& glyphText, const Variant& v, const Layout& l) const
 {
     const int s = v.size;
     QImage image = newImage(s, s);
@@ -352,7 +497,8 @@ QImage Generator::drawIcon(Style style, const QString &glyphText, const Variant 
     case StyleState: {
         // The value shows in the glyph's colour and a level bar below it.
         const QColor c = v.attr == enPixAttributValueMin ? l.dimmed
-                         : v.attr == enPixAttributValueMax ? l.accent : l.foreground;
+            : v.attr == enPixAttributValueMax            ? l.accent
+                                                         : l.foreground;
         if (v.attr == enPixAttributNone) {
             drawGlyph(p, full, glyphText, l.foreground);
             break;
@@ -373,7 +519,7 @@ QImage Generator::drawIcon(Style style, const QString &glyphText, const Variant 
     return image;
 }
 
-QImage Generator::drawBitmap(const Bitmap &b, const QString &symbol, const Variant &v, const Layout &l) const
+QImage Generator::drawBitmap(const Bitmap& b, const QString& symbol, const Variant& v, const Layout& l) const
 {
     const int w = b.variants == BitSizedButton ? v.size : b.width;
     const int h = b.variants == BitSizedButton ? v.size : b.height;
@@ -384,7 +530,8 @@ QImage Generator::drawBitmap(const Bitmap &b, const QString &symbol, const Varia
     const bool focused = v.attr == enPixAttributFoc;
     const QColor face = focused ? l.accent : v.attr == enPixAttributErr ? s_alarmRed : l.panel;
     const QColor ink = focused || v.attr == enPixAttributErr ? l.background
-                       : v.attr == enPixAttributDis ? l.dimmed : l.foreground;
+        : v.attr == enPixAttributDis                         ? l.dimmed
+                                                             : l.foreground;
 
     switch (b.kind) {
     case KindMenuBackground: {
@@ -542,7 +689,7 @@ QImage Generator::drawBitmap(const Bitmap &b, const QString &symbol, const Varia
     return image;
 }
 
-bool Generator::save(const QImage &image, const QString &resourcePath)
+bool Generator::save(const QImage& image, const QString& resourcePath)
 {
     // Resource paths begin with ":/"; the file lies at the same place below the output folder.
     const QString relative = resourcePath.mid(2);
@@ -555,7 +702,7 @@ bool Generator::save(const QImage &image, const QString &resourcePath)
     return true;
 }
 
-bool Generator::writeIconGroup(const QString &name, const Family &family, QVector<Entry> &entries)
+bool Generator::writeIconGroup(const QString& name, const Family& family, QVector<Entry>& entries)
 {
     const QString part = name.mid(int(qstrlen(family.prefix)));
     QString text;
@@ -567,7 +714,7 @@ bool Generator::writeIconGroup(const QString &name, const Family &family, QVecto
     const bool sharedStatus = name == QLatin1String("enPixStatusRtcEcoGreen");
     const bool sharedFocused = name == QLatin1String("enPixFocusRtrEco");
     for (int layout = 0; layout < 3; ++layout) {
-        const Layout &l = s_layouts[layout];
+        const Layout& l = s_layouts[layout];
         Variants variants = family.variants[layout];
         if (family.style == StyleState) {
             if (s_stateTwoValues.contains(part))
@@ -575,7 +722,7 @@ bool Generator::writeIconGroup(const QString &name, const Family &family, QVecto
             else if (s_stateThreeValues.contains(part))
                 variants = s_stateThree;
         }
-        for (const Variant &v : variants) {
+        for (const Variant& v : variants) {
             QString folder = QStringLiteral(":/icons/%1/%2%3/").arg(l.folder, family.folder, l.mark);
             if (family.subFolderBySize)
                 folder += QStringLiteral("Size%1%2/").arg(v.size).arg(l.mark);
@@ -587,8 +734,8 @@ bool Generator::writeIconGroup(const QString &name, const Family &family, QVecto
                 // The layout's own image stays in the resources, unnamed by the index.
                 if (sharedFocused && !save(image, file))
                     return false;
-                const Layout neutral = {l.xmlName, "XX", "", l.background, QColor(0x55, 0x55, 0x55), s_ecoGreen,
-                                        s_ecoGreen, s_ecoGreen, l.fieldFace, l.fieldFaceFocus};
+                const Layout neutral = {l.xmlName,  "XX",       "",         l.background, QColor(0x55, 0x55, 0x55),
+                                        s_ecoGreen, s_ecoGreen, s_ecoGreen, l.fieldFace,  l.fieldFaceFocus};
                 file = QStringLiteral(":/icons/XX/%1%2.png").arg(name.mid(int(qstrlen("enPix"))), attrPart(v.attr));
                 if (layout == 0 && !save(drawIcon(family.style, text, v, neutral), file))
                     return false;
@@ -601,17 +748,17 @@ bool Generator::writeIconGroup(const QString &name, const Family &family, QVecto
     return true;
 }
 
-bool Generator::writeBitmapGroup(const Bitmap &bitmap, QVector<Entry> &entries)
+bool Generator::writeBitmapGroup(const Bitmap& bitmap, QVector<Entry>& entries)
 {
     const QString part = QString::fromLatin1(bitmap.name).mid(int(qstrlen("enBit")));
     QString symbol;
     if (*bitmap.glyph && !glyph(QString::fromLatin1(bitmap.glyph), symbol))
         return false;
     for (int layout = 0; layout < 3; ++layout) {
-        const Layout &l = s_layouts[layout];
+        const Layout& l = s_layouts[layout];
         for (Variant v : bitmapVariants(bitmap.variants)) {
-            const QString file = QStringLiteral(":/bitmaps/%1/Bit%2/%3%4%5.png")
-                                     .arg(l.folder, l.mark, part, attrPart(v.attr), l.mark);
+            const QString file =
+                QStringLiteral(":/bitmaps/%1/Bit%2/%3%4%5.png").arg(l.folder, l.mark, part, attrPart(v.attr), l.mark);
             if (!save(drawBitmap(bitmap, symbol, v, l), file))
                 return false;
             entries.append({layout, v, file});
@@ -622,8 +769,8 @@ bool Generator::writeBitmapGroup(const Bitmap &bitmap, QVector<Entry> &entries)
 
 bool Generator::run()
 {
-    QHash<QString, const Bitmap *> bitmaps;
-    for (const Bitmap &b : s_bitmaps)
+    QHash<QString, const Bitmap*> bitmaps;
+    for (const Bitmap& b : s_bitmaps)
         bitmaps.insert(QString::fromLatin1(b.name), &b);
 
     QVector<QPair<enPix_t, QVector<Entry>>> groups;
@@ -637,8 +784,8 @@ bool Generator::run()
         } else if (bitmaps.contains(name)) {
             ok = writeBitmapGroup(*bitmaps.value(name), entries);
         } else {
-            const Family *family = nullptr;
-            for (const Family &f : s_families) {
+            const Family* family = nullptr;
+            for (const Family& f : s_families) {
                 if (name.startsWith(QLatin1String(f.prefix)))
                     family = &f;
             }
@@ -655,7 +802,7 @@ bool Generator::run()
     return writeIndex(groups) && writeCollection();
 }
 
-bool Generator::writeIndex(const QVector<QPair<enPix_t, QVector<Entry>>> &groups)
+bool Generator::writeIndex(const QVector<QPair<enPix_t, QVector<Entry>>>& groups)
 {
     QFile file(m_outDir + QStringLiteral("/TaveroIcons.xml"));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -688,10 +835,10 @@ bool Generator::writeIndex(const QVector<QPair<enPix_t, QVector<Entry>>> &groups
         << "]>\n"
         << "<IconGroupList>\n";
     const QMetaEnum ids = QMetaEnum::fromType<enPix_t>();
-    for (const auto &group : groups) {
+    for (const auto& group : groups) {
         out << "  <IconGroup name=\"" << ids.valueToKey(group.first) << "\" number=\"" << int(group.first) << "\">\n"
             << "    <IconList>\n";
-        for (const Entry &e : group.second) {
+        for (const Entry& e : group.second) {
             // Size 0 and no attribute are the declared defaults and stay unwritten.
             out << "      <Icon layout=\"" << s_layouts[e.layout].xmlName << '"';
             if (e.variant.size != 0)
@@ -718,7 +865,7 @@ bool Generator::writeCollection() const
     QTextStream out(&file);
     out << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n"
         << "  <file>TaveroIcons.xml</file>\n";
-    for (const QString &f : m_files)
+    for (const QString& f : m_files)
         out << "  <file>" << f << "</file>\n";
     out << "</qresource>\n</RCC>\n";
     out.flush();
@@ -726,7 +873,7 @@ bool Generator::writeCollection() const
 }
 
 // Glyph names and code points of the icon font, from its SVG edition.
-bool readGlyphCodes(const QString &svgPath, QHash<QString, uint> &codes)
+bool readGlyphCodes(const QString& svgPath, QHash<QString, uint>& codes)
 {
     QFile svg(svgPath);
     if (!svg.open(QIODevice::ReadOnly)) {
@@ -744,7 +891,7 @@ bool readGlyphCodes(const QString &svgPath, QHash<QString, uint> &codes)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     if (argc != 4) {

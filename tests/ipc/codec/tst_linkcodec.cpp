@@ -109,23 +109,21 @@ void TestLinkCodec::decode_data()
     using L = QList<QByteArray>;
     QTest::newRow("one frame") << 16 << L{hex("02 00 05 00 03")} << L{hex("00 05 00")} << 0 << stx;
     QTest::newRow("empty frame") << 16 << L{hex("02 03")} << L{QByteArray()} << 0 << stx;
-    QTest::newRow("garbage before the start byte") << 16 << L{hex("AA 03 1B F1 02 41 03")} << L{hex("41")} << 0
-                                                   << stx;
+    QTest::newRow("garbage before the start byte") << 16 << L{hex("AA 03 1B F1 02 41 03")} << L{hex("41")} << 0 << stx;
     QTest::newRow("garbage after the end byte waits") << 16 << L{hex("02 41 03 AA 1B")} << L{hex("41")} << 0 << stx;
     QTest::newRow("second start byte restarts") << 16 << L{hex("02 01 02 00 07 03")} << L{hex("00 07")} << 0 << stx;
     QTest::newRow("escape before a plain byte") << 16 << L{hex("02 1B 41 03")} << L{hex("41")} << 0 << stx;
     QTest::newRow("second escape renews the first") << 16 << L{hex("02 1B 1B F2 03")} << L{hex("03")} << 0 << stx;
-    QTest::newRow("escape ends at the end byte") << 16 << L{hex("02 1B 03 02 F2 03")} << L{QByteArray(), hex("F2")}
-                                                 << 0 << stx;
+    QTest::newRow("escape ends at the end byte")
+        << 16 << L{hex("02 1B 03 02 F2 03")} << L{QByteArray(), hex("F2")} << 0 << stx;
     QTest::newRow("escape ends at a start byte") << 16 << L{hex("02 1B 02 F2 03")} << L{hex("F2")} << 0 << stx;
     QTest::newRow("frame not ended") << 16 << L{hex("02 00 05")} << L{} << 0 << etx;
-    QTest::newRow("split over two reads") << 16 << L{hex("02 01 00"), hex("01 03")} << L{hex("01 00 01")} << 0
-                                          << stx;
-    QTest::newRow("split inside an escape pair") << 16 << L{hex("02 1B"), hex("F2 05 00 03")} << L{hex("03 05 00")}
-                                                 << 0 << stx;
+    QTest::newRow("split over two reads") << 16 << L{hex("02 01 00"), hex("01 03")} << L{hex("01 00 01")} << 0 << stx;
+    QTest::newRow("split inside an escape pair")
+        << 16 << L{hex("02 1B"), hex("F2 05 00 03")} << L{hex("03 05 00")} << 0 << stx;
     QTest::newRow("end of one frame joined to the next")
-        << 16 << L{hex("02 1B F2 05"), hex("00 03 02 01"), hex("00 00 03")} << L{hex("03 05 00"), hex("01 00 00")}
-        << 0 << stx;
+        << 16 << L{hex("02 1B F2 05"), hex("00 03 02 01"), hex("00 00 03")} << L{hex("03 05 00"), hex("01 00 00")} << 0
+        << stx;
     L oneByteEach;
     for (const char b : hex("02 1B F2 1B F1 00 03"))
         oneByteEach.append(QByteArray(1, b));
@@ -168,12 +166,11 @@ void TestLinkCodec::stepsOfOneRead()
             frame.clear();
         }
     }
-    const QList<int> expected{LuStuffingDecoder::enSkipped,   LuStuffingDecoder::enStarted,
-                              LuStuffingDecoder::enCollected, LuStuffingDecoder::enRestarted,
-                              LuStuffingDecoder::enCollected, LuStuffingDecoder::enCollected,
-                              LuStuffingDecoder::enCompleted, LuStuffingDecoder::enStarted,
-                              LuStuffingDecoder::enCollected, LuStuffingDecoder::enCollected,
-                              LuStuffingDecoder::enOverflow};
+    const QList<int> expected{
+        LuStuffingDecoder::enSkipped,   LuStuffingDecoder::enStarted,   LuStuffingDecoder::enCollected,
+        LuStuffingDecoder::enRestarted, LuStuffingDecoder::enCollected, LuStuffingDecoder::enCollected,
+        LuStuffingDecoder::enCompleted, LuStuffingDecoder::enStarted,   LuStuffingDecoder::enCollected,
+        LuStuffingDecoder::enCollected, LuStuffingDecoder::enOverflow};
     QCOMPARE(steps, expected);
     QVERIFY(frame.isEmpty());
 }

@@ -1,8 +1,8 @@
 #include <QDataStream>
 #include <QtTest>
 
-#include "support/LogCapture.h"
 #include "mvc/basic/LuBasicModel.h"
+#include "support/LogCapture.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuLog.h"
 
@@ -12,7 +12,9 @@ class CfgTestModel : public QLuBasicLocalModel
 {
     Q_OBJECT
 public:
-    explicit CfgTestModel(QObject* parent) : QLuBasicLocalModel(parent, 1, 0, 0) {}
+    explicit CfgTestModel(QObject* parent)
+        : QLuBasicLocalModel(parent, 1, 0, 0)
+    { }
     enModelKind_t enGetModelKind() const override { return enModelKindZoomedListElement; }
     const bool* pGetFeatureTable() const override
     {
@@ -101,63 +103,74 @@ void CfgReaderTest::integerReaders_data()
     QTest::addColumn<QString>("error");
 
     const QString missing = QStringLiteral("WRONG CONFIG: Wert F fehlt (Konfiguration zu kurz)");
-    QTest::newRow("u8") << "U8" << QByteArray("F") << bytes({0x7F}) << 0LL << 0 << true << 127LL << "u8:F=0x7f" << "";
+    QTest::newRow("u8") << "U8" << QByteArray("F") << bytes({0x7F}) << 0LL << 0 << true << 127LL << "u8:F=0x7f"
+                        << "";
     QTest::newRow("u8 null name") << "U8" << QByteArray() << bytes({0x01}) << 0LL << 0 << true << 1LL << "u8:?\?\?=0x01"
                                   << "";
-    QTest::newRow("i8 negative") << "I8" << QByteArray("F") << bytes({0xFF}) << 0LL << 0 << true << -1LL
-                                 << "u8:F=0xff" << "";
+    QTest::newRow("i8 negative") << "I8" << QByteArray("F") << bytes({0xFF}) << 0LL << 0 << true << -1LL << "u8:F=0xff"
+                                 << "";
     QTest::newRow("u16") << "U16" << QByteArray("F") << bytes({0x12, 0x34}) << 0LL << 0 << true << 0x1234LL
-                         << "u16:F=0x1234" << "";
+                         << "u16:F=0x1234"
+                         << "";
     // The PIN's digits stay out of the dump, also when the record is short.
     QTest::newRow("u16 secret") << "U16Secret" << QByteArray("Pin") << bytes({0x12, 0x34}) << 0LL << 0 << true
-                                << 0x1234LL << "u16:Pin=0x****" << "";
-    QTest::newRow("u16 secret one byte") << "U16Secret" << QByteArray("F") << bytes({0x12}) << 0LL << 0 << false
-                                         << 0LL << "u16:F=0x****" << missing;
+                                << 0x1234LL << "u16:Pin=0x****"
+                                << "";
+    QTest::newRow("u16 secret one byte") << "U16Secret" << QByteArray("F") << bytes({0x12}) << 0LL << 0 << false << 0LL
+                                         << "u16:F=0x****" << missing;
     QTest::newRow("i16 negative") << "I16" << QByteArray("F") << bytes({0xFF, 0xFE}) << 0LL << 0 << true << -2LL
-                                  << "u16:F=0xfffe" << "";
+                                  << "u16:F=0xfffe"
+                                  << "";
     QTest::newRow("u32") << "U32" << QByteArray("F") << bytes({1, 2, 3, 4}) << 0LL << 0 << true << 0x01020304LL
-                         << "u32:F=0x01020304" << "";
+                         << "u32:F=0x01020304"
+                         << "";
     QTest::newRow("pix") << "Pix" << QByteArray("F") << bytes({0x2E, 0xE3}) << 0LL << 0 << true << 12003LL
-                         << "Pix:F=12003" << "";
+                         << "Pix:F=12003"
+                         << "";
     QTest::newRow("gui id") << "GuiId" << QByteArray("F") << bytes({0x01, 0x00}) << 0LL << 0 << true << 256LL
-                            << "Id:F=256" << "";
+                            << "Id:F=256"
+                            << "";
     QTest::newRow("u8 empty record") << "U8" << QByteArray("F") << QByteArray() << 0LL << 0 << false << 0LL
                                      << "u8:F=0x00" << missing;
     QTest::newRow("u16 one byte") << "U16" << QByteArray("F") << bytes({0x12}) << 0LL << 0 << false << 0LL
                                   << "u16:F=0x0000" << missing;
     QTest::newRow("u32 three bytes") << "U32" << QByteArray("F") << bytes({1, 2, 3}) << 0LL << 0 << false << 0LL
                                      << "u32:F=0x00000000" << missing;
-    QTest::newRow("gui id one byte") << "GuiId" << QByteArray("F") << bytes({1}) << 0LL << 0 << false << 0LL
-                                     << "Id:F=0" << missing;
+    QTest::newRow("gui id one byte") << "GuiId" << QByteArray("F") << bytes({1}) << 0LL << 0 << false << 0LL << "Id:F=0"
+                                     << missing;
     QTest::newRow("u8 less refuses 255") << "U8Checked" << QByteArray("F") << bytes({0xFF}) << 1LL
                                          << int(enCfgCheckLess) << false << 255LL << "u8:F=0xff"
                                          << "WRONG CONFIG: Wert F sollte kleiner 1 sein, ist aber 255";
     QTest::newRow("i8 greater accepts 0") << "I8Checked" << QByteArray("F") << bytes({0x00}) << -1LL
-                                          << int(enCfgCheckGreater) << true << 0LL << "i8:F=0x00" << "";
+                                          << int(enCfgCheckGreater) << true << 0LL << "i8:F=0x00"
+                                          << "";
     QTest::newRow("i8 greater refuses -1") << "I8Checked" << QByteArray("F") << bytes({0xFF}) << -1LL
                                            << int(enCfgCheckGreater) << false << -1LL << "i8:F=0xff"
                                            << "WRONG CONFIG: Wert F sollte groesser -1 sein, ist aber -1";
     QTest::newRow("u16 equal") << "U16Checked" << QByteArray("F") << bytes({0, 4}) << 5LL << int(enCfgCheckEqual)
-                               << false << 4LL << "u16:F=0x0004" << "WRONG CONFIG: Wert F sollte 5 sein, ist aber 4";
+                               << false << 4LL << "u16:F=0x0004"
+                               << "WRONG CONFIG: Wert F sollte 5 sein, ist aber 4";
     QTest::newRow("u16 greater equal") << "U16Checked" << QByteArray("F") << bytes({0, 4}) << 5LL
                                        << int(enCfgCheckGreaterEqual) << false << 4LL << "u16:F=0x0004"
                                        << "WRONG CONFIG: Wert F sollte groesser gleich 5 sein, ist aber 4";
     QTest::newRow("u16 greater equal ok") << "U16Checked" << QByteArray("F") << bytes({0, 5}) << 5LL
-                                          << int(enCfgCheckGreaterEqual) << true << 5LL << "u16:F=0x0005" << "";
+                                          << int(enCfgCheckGreaterEqual) << true << 5LL << "u16:F=0x0005"
+                                          << "";
     QTest::newRow("u32 less equal") << "U32Checked" << QByteArray("F") << bytes({0, 0, 0, 11}) << 10LL
                                     << int(enCfgCheckLessEqual) << false << 11LL << "u32:F=0x0000000b"
                                     << "WRONG CONFIG: Wert F sollte kleiner gleich  10 sein, ist aber 11";
-    QTest::newRow("u32 unsigned compare") << "U32Checked" << QByteArray("F") << bytes({0xFF, 0xFF, 0xFF, 0xFF})
-                                          << 1LL << int(enCfgCheckGreater) << true << 0xFFFFFFFFLL
-                                          << "u32:F=0xffffffff" << "";
-    QTest::newRow("i16 not equal") << "I16Checked" << QByteArray("F") << bytes({0, 0}) << 0LL
-                                   << int(enCfgCheckNotEqual) << false << 0LL << "i16:F=0x0000"
+    QTest::newRow("u32 unsigned compare") << "U32Checked" << QByteArray("F") << bytes({0xFF, 0xFF, 0xFF, 0xFF}) << 1LL
+                                          << int(enCfgCheckGreater) << true << 0xFFFFFFFFLL << "u32:F=0xffffffff"
+                                          << "";
+    QTest::newRow("i16 not equal") << "I16Checked" << QByteArray("F") << bytes({0, 0}) << 0LL << int(enCfgCheckNotEqual)
+                                   << false << 0LL << "i16:F=0x0000"
                                    << "WRONG CONFIG: Wert F sollte ungleich 0 sein, ist er aber";
     QTest::newRow("i32 greater") << "I32Checked" << QByteArray("F") << bytes({0xFF, 0xFF, 0xFF, 0xFA}) << -5LL
                                  << int(enCfgCheckGreater) << false << -6LL << "i32:F=0xfffffffa"
                                  << "WRONG CONFIG: Wert F sollte groesser -5 sein, ist aber -6";
-    QTest::newRow("check out of range passes") << "U8Checked" << QByteArray("F") << bytes({9}) << 1LL << 6 << true
-                                               << 9LL << "u8:F=0x09" << "";
+    QTest::newRow("check out of range passes")
+        << "U8Checked" << QByteArray("F") << bytes({9}) << 1LL << 6 << true << 9LL << "u8:F=0x09"
+        << "";
     QTest::newRow("checked null name") << "U8Checked" << QByteArray() << bytes({0}) << 1LL << int(enCfgCheckEqual)
                                        << false << 0LL << "u8:?\?\?=0x00"
                                        << "WRONG CONFIG: Wert ??? sollte 1 sein, ist aber 0";
@@ -187,33 +200,61 @@ void CfgReaderTest::integerReaders()
     bool result = false;
     qint64 got = 0;
     if (reader == "U8") {
-        u8_t v; result = model.CfgGetU8(rec, cLine, n, s, v); got = v;
+        u8_t v;
+        result = model.CfgGetU8(rec, cLine, n, s, v);
+        got = v;
     } else if (reader == "I8") {
-        i8_t v; result = model.CfgGetI8(rec, cLine, n, s, v); got = v;
+        i8_t v;
+        result = model.CfgGetI8(rec, cLine, n, s, v);
+        got = v;
     } else if (reader == "U16") {
-        u16_t v; result = model.CfgGetU16(rec, cLine, n, s, v); got = v;
+        u16_t v;
+        result = model.CfgGetU16(rec, cLine, n, s, v);
+        got = v;
     } else if (reader == "U16Secret") {
-        u16_t v; result = model.CfgGetU16Secret(rec, cLine, n, s, v); got = v;
+        u16_t v;
+        result = model.CfgGetU16Secret(rec, cLine, n, s, v);
+        got = v;
     } else if (reader == "I16") {
-        i16_t v; result = model.CfgGetI16(rec, cLine, n, s, v); got = v;
+        i16_t v;
+        result = model.CfgGetI16(rec, cLine, n, s, v);
+        got = v;
     } else if (reader == "U32") {
-        u32_t v; result = model.CfgGetU32(rec, cLine, n, s, v); got = v;
+        u32_t v;
+        result = model.CfgGetU32(rec, cLine, n, s, v);
+        got = v;
     } else if (reader == "Pix") {
-        IconId_t v; result = model.CfgGetPix(rec, cLine, n, s, v); got = v;
+        IconId_t v;
+        result = model.CfgGetPix(rec, cLine, n, s, v);
+        got = v;
     } else if (reader == "GuiId") {
-        GuiId_t v; result = model.CfgGetGuiId(rec, cLine, n, s, v); got = v;
+        GuiId_t v;
+        result = model.CfgGetGuiId(rec, cLine, n, s, v);
+        got = v;
     } else if (reader == "U8Checked") {
-        u8_t v; result = model.CfgGetU8Checked(rec, cLine, n, s, v, u8_t(limit), c); got = v;
+        u8_t v;
+        result = model.CfgGetU8Checked(rec, cLine, n, s, v, u8_t(limit), c);
+        got = v;
     } else if (reader == "U16Checked") {
-        u16_t v; result = model.CfgGetU16Checked(rec, cLine, n, s, v, u16_t(limit), c); got = v;
+        u16_t v;
+        result = model.CfgGetU16Checked(rec, cLine, n, s, v, u16_t(limit), c);
+        got = v;
     } else if (reader == "U32Checked") {
-        u32_t v; result = model.CfgGetU32Checked(rec, cLine, n, s, v, u32_t(limit), c); got = v;
+        u32_t v;
+        result = model.CfgGetU32Checked(rec, cLine, n, s, v, u32_t(limit), c);
+        got = v;
     } else if (reader == "I8Checked") {
-        i8_t v; result = model.CfgGetI8Checked(rec, cLine, n, s, v, i8_t(limit), c); got = v;
+        i8_t v;
+        result = model.CfgGetI8Checked(rec, cLine, n, s, v, i8_t(limit), c);
+        got = v;
     } else if (reader == "I16Checked") {
-        i16_t v; result = model.CfgGetI16Checked(rec, cLine, n, s, v, i16_t(limit), c); got = v;
+        i16_t v;
+        result = model.CfgGetI16Checked(rec, cLine, n, s, v, i16_t(limit), c);
+        got = v;
     } else if (reader == "I32Checked") {
-        i32_t v; result = model.CfgGetI32Checked(rec, cLine, n, s, v, i32_t(limit), c); got = v;
+        i32_t v;
+        result = model.CfgGetI32Checked(rec, cLine, n, s, v, i32_t(limit), c);
+        got = v;
     } else {
         QFAIL("unknown reader");
     }
@@ -234,14 +275,17 @@ void CfgReaderTest::appId_data()
     QTest::addColumn<QString>("error");
 
     QTest::newRow("match") << QByteArray() << bytes({0x12, 0x34}) << 0x1234 << true << 0x1234
-                           << "create Model:CfgTestModel=0x1234" << "";
+                           << "create Model:CfgTestModel=0x1234"
+                           << "";
     QTest::newRow("match named") << QByteArray("Dimmer") << bytes({0x00, 0xAB}) << 0xAB << true << 0xAB
-                                 << "create Model:Dimmer=0x00ab" << "";
+                                 << "create Model:Dimmer=0x00ab"
+                                 << "";
     QTest::newRow("mismatch") << QByteArray() << bytes({0x12, 0x34}) << 0xAB << false << 0x1234
                               << "create Model:CfgTestModel=0x1234"
                               << "WRONG CONFIG: Application-Id ist 0x1234 (erwartet 0x00ab)";
-    QTest::newRow("expected 0 accepts any") << QByteArray() << bytes({0xFF, 0xF1}) << 0 << true << 0xFFF1
-                                            << "create Model:CfgTestModel=0xfff1" << "";
+    QTest::newRow("expected 0 accepts any")
+        << QByteArray() << bytes({0xFF, 0xF1}) << 0 << true << 0xFFF1 << "create Model:CfgTestModel=0xfff1"
+        << "";
     QTest::newRow("truncated") << QByteArray() << bytes({0x12}) << 0x1234 << false << 0
                                << "create Model:CfgTestModel=0x0000"
                                << "WRONG CONFIG: Wert ??? fehlt (Konfiguration zu kurz)";
@@ -276,8 +320,10 @@ void CfgReaderTest::colorScheme_data()
     QTest::addColumn<QString>("dump");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("neutral") << bytes({0}) << true << 0 << "Color=0" << "";
-    QTest::newRow("blinds") << bytes({4}) << true << 4 << "Color=4" << "";
+    QTest::newRow("neutral") << bytes({0}) << true << 0 << "Color=0"
+                             << "";
+    QTest::newRow("blinds") << bytes({4}) << true << 4 << "Color=4"
+                            << "";
     QTest::newRow("5 is refused") << bytes({5}) << false << 0 << "Color=5"
                                   << "WRONG CONFIG: ungueltiger Wert (5) fuer Color Schema";
     QTest::newRow("truncated") << QByteArray() << false << 0 << "Color=0"
@@ -343,8 +389,10 @@ void CfgReaderTest::offset_data()
     QTest::addColumn<QString>("dump");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("0") << bytes({0, 0}) << 10 << true << 0 << "Offset:F=0" << "";
-    QTest::newRow("equal to maximum") << bytes({0, 10}) << 10 << true << 10 << "Offset:F=10" << "";
+    QTest::newRow("0") << bytes({0, 0}) << 10 << true << 0 << "Offset:F=0"
+                       << "";
+    QTest::newRow("equal to maximum") << bytes({0, 10}) << 10 << true << 10 << "Offset:F=10"
+                                      << "";
     QTest::newRow("maximum + 2") << bytes({0, 12}) << 10 << false << 0xFFFF << "Offset:F=12"
                                  << "WRONG CONFIG: Offset 'F' (0x000c) groesser als Max (0x000a)";
     QTest::newRow("odd") << bytes({0, 3}) << 10 << false << 0xFFFF << "Offset:F=3"
@@ -390,19 +438,22 @@ void CfgReaderTest::devCfg_data()
     QTest::addColumn<QString>("warning");
 
     // Every block sits behind a two-byte head, so endPos counts from the record start.
-    QTest::newRow("size 5") << bytes({0, 5, 0, 17, 0, 3, 2}) << 20 << true << 9 << 17 << 3 << 2 << "" << "";
+    QTest::newRow("size 5") << bytes({0, 5, 0, 17, 0, 3, 2}) << 20 << true << 9 << 17 << 3 << 2 << ""
+                            << "";
     QTest::newRow("size 4 refused") << bytes({0, 4, 0, 17, 0, 3, 2}) << 20 << false << 8 << 0 << 0 << 0
                                     << "WRONG CONFIG: Wert DevCfgSize sollte groesser gleich 5 sein, ist aber 4"
                                     << "";
-    QTest::newRow("size 7 skips two") << bytes({0, 7, 0, 17, 0, 3, 2, 0xAA, 0xBB}) << 20 << true << 11 << 17 << 3
-                                      << 2 << "" << "";
+    QTest::newRow("size 7 skips two") << bytes({0, 7, 0, 17, 0, 3, 2, 0xAA, 0xBB}) << 20 << true << 11 << 17 << 3 << 2
+                                      << ""
+                                      << "";
     QTest::newRow("channel 5 top") << bytes({0, 5, 0, 17, 0, 12, 3}) << 5 << true << 9 << 17 << 0 << 0 << ""
                                    << "WARNING: Channel: 0x0005, ParentGuiId: 12 und GuiPos: 3 sollten auf 0 "
                                       "gesetzt sein!";
-    QTest::newRow("channel 7 already top") << bytes({0, 5, 0, 17, 0, 0, 0}) << 7 << true << 9 << 17 << 0 << 0
-                                           << "" << "";
+    QTest::newRow("channel 7 already top") << bytes({0, 5, 0, 17, 0, 0, 0}) << 7 << true << 9 << 17 << 0 << 0 << ""
+                                           << "";
     QTest::newRow("truncated block") << bytes({0, 5, 0, 17}) << 20 << false << 9 << 17 << 0 << 0
-                                     << "WRONG CONFIG: Wert ParentGui fehlt (Konfiguration zu kurz)" << "";
+                                     << "WRONG CONFIG: Wert ParentGui fehlt (Konfiguration zu kurz)"
+                                     << "";
 }
 
 void CfgReaderTest::devCfg()
@@ -487,25 +538,37 @@ void CfgReaderTest::text_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("big-endian mark") << bytes({0xFE, 0xFF, 0, 0x41, 0, 0x42, 0, 0}) << 0 << 20 << "AB" << "";
-    QTest::newRow("little-endian mark") << bytes({0xFF, 0xFE, 0x41, 0, 0x42, 0, 0, 0}) << 0 << 20 << "AB" << "";
-    QTest::newRow("no mark, big-endian") << bytes({0, 0x41, 0, 0x42, 0, 0}) << 0 << 20 << "AB" << "";
-    QTest::newRow("no mark, little-endian") << bytes({0x41, 0, 0x42, 0, 0, 0}) << 0 << 20 << "AB" << "";
+    QTest::newRow("big-endian mark") << bytes({0xFE, 0xFF, 0, 0x41, 0, 0x42, 0, 0}) << 0 << 20 << "AB"
+                                     << "";
+    QTest::newRow("little-endian mark") << bytes({0xFF, 0xFE, 0x41, 0, 0x42, 0, 0, 0}) << 0 << 20 << "AB"
+                                        << "";
+    QTest::newRow("no mark, big-endian") << bytes({0, 0x41, 0, 0x42, 0, 0}) << 0 << 20 << "AB"
+                                         << "";
+    QTest::newRow("no mark, little-endian") << bytes({0x41, 0, 0x42, 0, 0, 0}) << 0 << 20 << "AB"
+                                            << "";
     QTest::newRow("no mark, no zero byte: little-endian")
         << bytes({0x3A, 0x04, 0x3B, 0x04, 0, 0}) << 0 << 20 << QString::fromUtf8("кл") << "";
-    QTest::newRow("second text") << bytes({0xFE, 0xFF, 0, 0x41, 0, 0, 0xFE, 0xFF, 0, 0x5A, 0, 0x59, 0, 0}) << 6
-                                 << 20 << "ZY" << "";
-    QTest::newRow("no terminator") << bytes({0xFE, 0xFF, 0, 0x41, 0, 0x42}) << 0 << 20 << "AB" << "";
-    QTest::newRow("empty text") << bytes({0xFE, 0xFF, 0, 0}) << 0 << 20 << "" << "";
-    QTest::newRow("offset at end") << bytes({0xFE, 0xFF, 0, 0x41, 0, 0}) << 6 << 20 << "" << "";
-    QTest::newRow("offset beyond block") << bytes({0xFE, 0xFF, 0, 0x41, 0, 0}) << 40 << 20 << "" << "";
-    QTest::newRow("odd offset") << bytes({0x99, 0, 0x41, 0, 0}) << 1 << 20 << "A" << "";
-    QTest::newRow("one byte left") << bytes({0, 0, 0x41}) << 2 << 20 << "" << "";
-    QTest::newRow("no text keeps the output") << bytes({0, 0x41, 0, 0}) << 0xFFFF << 20 << "previous" << "";
-    QTest::newRow("too long is cut") << bytes({0, 0x41, 0, 0x42, 0, 0x43, 0, 0x44, 0, 0x45, 0, 0}) << 0 << 3
-                                     << "ABC"
+    QTest::newRow("second text") << bytes({0xFE, 0xFF, 0, 0x41, 0, 0, 0xFE, 0xFF, 0, 0x5A, 0, 0x59, 0, 0}) << 6 << 20
+                                 << "ZY"
+                                 << "";
+    QTest::newRow("no terminator") << bytes({0xFE, 0xFF, 0, 0x41, 0, 0x42}) << 0 << 20 << "AB"
+                                   << "";
+    QTest::newRow("empty text") << bytes({0xFE, 0xFF, 0, 0}) << 0 << 20 << ""
+                                << "";
+    QTest::newRow("offset at end") << bytes({0xFE, 0xFF, 0, 0x41, 0, 0}) << 6 << 20 << ""
+                                   << "";
+    QTest::newRow("offset beyond block") << bytes({0xFE, 0xFF, 0, 0x41, 0, 0}) << 40 << 20 << ""
+                                         << "";
+    QTest::newRow("odd offset") << bytes({0x99, 0, 0x41, 0, 0}) << 1 << 20 << "A"
+                                << "";
+    QTest::newRow("one byte left") << bytes({0, 0, 0x41}) << 2 << 20 << ""
+                                   << "";
+    QTest::newRow("no text keeps the output") << bytes({0, 0x41, 0, 0}) << 0xFFFF << 20 << "previous"
+                                              << "";
+    QTest::newRow("too long is cut") << bytes({0, 0x41, 0, 0x42, 0, 0x43, 0, 0x44, 0, 0x45, 0, 0}) << 0 << 3 << "ABC"
                                      << "WRONG CONFIG: String F zu lang (5 Zeichen; Max: 3); String abgeschnitten";
-    QTest::newRow("exactly max") << bytes({0, 0x41, 0, 0x42, 0, 0x43, 0, 0}) << 0 << 3 << "ABC" << "";
+    QTest::newRow("exactly max") << bytes({0, 0x41, 0, 0x42, 0, 0x43, 0, 0}) << 0 << 3 << "ABC"
+                                 << "";
 }
 
 void CfgReaderTest::text()
@@ -570,8 +633,7 @@ void CfgReaderTest::wholeRecord()
     QByteArray record;
     {
         QDataStream s(&record, QIODevice::WriteOnly);
-        s << u16_t(0x1234) << u8_t(2) << titleOffset << builder.u16GetDevCfgSize() << u16_t(17) << u16_t(3)
-          << u8_t(2);
+        s << u16_t(0x1234) << u8_t(2) << titleOffset << builder.u16GetDevCfgSize() << u16_t(17) << u16_t(3) << u8_t(2);
         builder.writeTxt(s, title);
     }
     enum { cFixedSize = 5 + 2 + 5 };

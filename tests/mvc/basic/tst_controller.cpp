@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "support/FakeMvcServices.h"
-#include "support/LogCapture.h"
 #include "ipc/LuEvent.h"
 #include "ipc/LuGuiEvents.h"
 #include "mvc/basic/tst_model_tree.h"
+#include "support/FakeMvcServices.h"
+#include "support/LogCapture.h"
 
 // Main menu 10 > list 20 > elements 31 (pos 1), 32 (pos 2), and 33 without the focus feature.
 class ControllerTest : public QObject
@@ -65,8 +65,8 @@ void ControllerTest::init()
     m_pE2 = new ElementModel(32, 20, 2, "E2");
     m_pE3 = new NoFocusElement(33, 20, 3, "E3");
     m_pList->SetParentModel(m_pMenu);
-    for (QLuBasicModel* p : {static_cast<QLuBasicModel*>(m_pE1), static_cast<QLuBasicModel*>(m_pE2),
-                             static_cast<QLuBasicModel*>(m_pE3)})
+    for (QLuBasicModel* p :
+         {static_cast<QLuBasicModel*>(m_pE1), static_cast<QLuBasicModel*>(m_pE2), static_cast<QLuBasicModel*>(m_pE3)})
         p->SetParentModel(m_pList);
     // The list controller takes the focus notification of its children.
     m_pList->m_controller.m_takes << 800;
@@ -166,7 +166,6 @@ void ControllerTest::turnIsPassedUpTheTree()
     QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError,
                                "DEV_ERROR: nobody interested in event of type:1006"),
              3);
-
 }
 
 void ControllerTest::pressesAndStopAreTaken_data()
@@ -346,8 +345,8 @@ void ControllerTest::activateUnknownKey()
     QVERIFY(!c.activateSubController(7, false));
     QCOMPARE(c.pGetActiveSubController(), nullptr);
     QCOMPARE(trace(), QStringList({"A deactivate"}));
-    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: there is no sub controller 7"),
-             1);
+    QCOMPARE(
+        LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: there is no sub controller 7"), 1);
     QCOMPARE(LogCapture::count(mark, enLogItemController, enLogModeSysDevError,
                                "DEV_ERROR: there is no sub controller with key 7"),
              1);
@@ -421,8 +420,7 @@ void ControllerTest::registerTwice()
     const qint64 mark = LogCapture::mark();
     QVERIFY(!c.registerSubController(3, pSecond));
     QCOMPARE(LogCapture::count(mark, enLogItemController, enLogModeSysDevError,
-                               "DEV_ERROR: try to register sub controller with key 3 twice: 0x" +
-                                   addressText(pSecond)),
+                               "DEV_ERROR: try to register sub controller with key 3 twice: 0x" + addressText(pSecond)),
              1);
     QCOMPARE(c.pGetSubController(3, true), pFirst);
     QCOMPARE(c.iGetSubControllerKey(pSecond), -1);

@@ -1,8 +1,8 @@
 #include <QtTest>
 
+#include "mvc/basic/tst_model_tree.h"
 #include "support/FakeMvcServices.h"
 #include "support/LogCapture.h"
-#include "mvc/basic/tst_model_tree.h"
 
 namespace {
 // A model of unknown kind without a feature table.
@@ -10,7 +10,9 @@ class BrokenModel : public QLuBasicLocalModel
 {
     Q_OBJECT
 public:
-    BrokenModel() : QLuBasicLocalModel(nullptr, 5, 0, 0) {}
+    BrokenModel()
+        : QLuBasicLocalModel(nullptr, 5, 0, 0)
+    { }
     enModelKind_t enGetModelKind() const override { return enModelKindUnknown; }
     const bool* pGetFeatureTable() const override { return nullptr; }
 };
@@ -108,14 +110,13 @@ void ModelTest::featureLookup()
     QVERIFY(e.boHasFeature(QLuBasicModel::enFeature_t(7)));
     QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeSysDevError, "DEV_ERROR"), 0);
     QVERIFY(!e.boHasFeature(QLuBasicModel::enFeature_t(8)));
-    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError,
-                               "DEV_ERROR: wrong feature 8 (>= count 8)"),
-             1);
+    QCOMPARE(
+        LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: wrong feature 8 (>= count 8)"), 1);
     // Below the table as well: never read in front of it.
     QVERIFY(!e.boHasFeature(QLuBasicModel::enFeature_t(-1)));
-    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError,
-                               "DEV_ERROR: wrong feature -1 (>= count 8)"),
-             1);
+    QCOMPARE(
+        LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: wrong feature -1 (>= count 8)"),
+        1);
 }
 
 void ModelTest::featureChecks()

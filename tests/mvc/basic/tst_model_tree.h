@@ -22,7 +22,10 @@ class TestController : public QLuBasicController
 {
     Q_OBJECT
 public:
-    TestController(QObject* parent, enView_t view) : QLuBasicController(parent), m_view(view) {}
+    TestController(QObject* parent, enView_t view)
+        : QLuBasicController(parent)
+        , m_view(view)
+    { }
     enView_t enGetView() const override { return m_view; }
     void setState(int key) override { trace() << QStringLiteral("%1 state %2").arg(objectName()).arg(key); }
     QVariant& doValuePreSubChain(int key, QVariant& v, Selector_t) const override
@@ -78,7 +81,8 @@ class TestSub : public QLuBasicSubController
     Q_OBJECT
 public:
     TestSub(QObject* master, int parentKey, const QString& name, enView_t view = enView_t(30))
-        : QLuBasicSubController(master, parentKey, -1), m_view(view)
+        : QLuBasicSubController(master, parentKey, -1)
+        , m_view(view)
     {
         setObjectName(name);
     }
@@ -107,12 +111,12 @@ public:
 };
 
 // Feature rows: Focus, PrimaryFunction, Childs, Parent, Freigabe, PinCode, Persistent, spare.
-template <int Kind, bool F0, bool F1, bool F2, bool F3, bool F4, bool F5>
-class TreeModel : public QLuBasicLocalModel
+template <int Kind, bool F0, bool F1, bool F2, bool F3, bool F4, bool F5> class TreeModel : public QLuBasicLocalModel
 {
 public:
     TreeModel(GuiId_t id, GuiId_t parentId, u8_t pos, const QString& name, enView_t view = enView_t(21))
-        : QLuBasicLocalModel(nullptr, id, parentId, pos), m_controller(this, view)
+        : QLuBasicLocalModel(nullptr, id, parentId, pos)
+        , m_controller(this, view)
     {
         setObjectName(name);
         m_controller.setObjectName(name + QStringLiteral("Ctrl"));
@@ -197,7 +201,9 @@ class SysModel : public QLuBasicLocalModel
 {
     Q_OBJECT
 public:
-    SysModel() : QLuBasicLocalModel(nullptr, 1, 0, 0) {}
+    SysModel()
+        : QLuBasicLocalModel(nullptr, 1, 0, 0)
+    { }
     enModelKind_t enGetModelKind() const override { return enModelKindSystem; }
     const bool* pGetFeatureTable() const override
     {

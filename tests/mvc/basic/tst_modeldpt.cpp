@@ -3,13 +3,13 @@
 #include <cstring>
 #include <memory>
 
+#include "ipc/LuDPT.h"
+#include "ipc/LuDataPointEvents.h"
+#include "mvc/basic/LuBasicModel.h"
 #include "support/DptTestModel.h"
 #include "support/FakeAppServices.h"
 #include "support/FakeControllayer.h"
 #include "support/LogCapture.h"
-#include "mvc/basic/LuBasicModel.h"
-#include "ipc/LuDPT.h"
-#include "ipc/LuDataPointEvents.h"
 #include "util/LuLog.h"
 
 Q_DECLARE_METATYPE(DPTTyp_t)
@@ -25,7 +25,9 @@ class FreigabeModel : public QLuBasicLocalModel
     Q_OBJECT
 public:
     FreigabeModel(bool boFeature, u8_t mode)
-        : QLuBasicLocalModel(nullptr, cGuiId, 0, 0), m_boFeature(boFeature), m_u8Mode(mode)
+        : QLuBasicLocalModel(nullptr, cGuiId, 0, 0)
+        , m_boFeature(boFeature)
+        , m_u8Mode(mode)
     {
         m_u16Channel = cChannel;
     }
@@ -285,8 +287,9 @@ void ModelDptTest::receiveDropped_data()
         << int(cChannel) << 9 << modelText(QStringLiteral("ERROR: setValue: no DPT with index 9 ('%1' Id: %2 Ch: %3)"));
     QTest::newRow("index 0") << int(cChannel) << 0
                              << modelText(QStringLiteral("ERROR: setValue: no DPT with index 0 ('%1' Id: %2 Ch: %3)"));
-    QTest::newRow("other channel")
-        << 13 << 3 << modelText(QStringLiteral("ERROR: setValue: event for channel 13 Index 3 ('%1' Id: %2 Ch: %3)"));
+    QTest::newRow("other channel") << 13 << 3
+                                   << modelText(QStringLiteral(
+                                          "ERROR: setValue: event for channel 13 Index 3 ('%1' Id: %2 Ch: %3)"));
 }
 
 void ModelDptTest::receiveDropped()
@@ -335,8 +338,8 @@ void ModelDptTest::subscriptions()
     QCOMPARE(ctrl.keys, (QList<int>{1, 50}));
     mark = LogCapture::mark();
     model.unSubscribeToData(&ctrl, 6);
-    QCOMPARE(LogCapture::count(mark, enLogItemDpt, enLogModeError, QStringLiteral("There is no DataPoint with index 6")),
-             1);
+    QCOMPARE(
+        LogCapture::count(mark, enLogItemDpt, enLogModeError, QStringLiteral("There is no DataPoint with index 6")), 1);
     model.unSubscribeToData(&ctrl);
     model.SetDataPoint(1, 11u, true);
     QCOMPARE(ctrl.keys, (QList<int>{1, 50}));
@@ -394,7 +397,8 @@ void ModelDptTest::writeRefused()
 void ModelDptTest::missingIndex()
 {
     DptTestModel model(cChannel, cGuiId);
-    const QString missing = modelText(QStringLiteral("ERROR: ExistsDataPoint: no DPT with index 8 ('%1' Id: %2 Ch: %3)"));
+    const QString missing =
+        modelText(QStringLiteral("ERROR: ExistsDataPoint: no DPT with index 8 ('%1' Id: %2 Ch: %3)"));
     const qint64 mark = LogCapture::mark();
     QVariant v = 5;
     QVERIFY(!model.getDataPointValue(8, v).isValid());
@@ -618,8 +622,8 @@ void ModelDptTest::cfgReaders_data()
     QTest::newRow("u16 field as i16") << 2 << bytes({0xFF, 0xFF}) << eDPT_i16_t << true << QVariant(-1) << QString();
     QTest::newRow("u16 field as u8") << 2 << bytes({0x01, 0xFF}) << eDPT_u8_t << false << QVariant(255u)
                                      << "WRONG CONFIG: Feld: type is DPT_Value_1_UCount but value is 0x000001ff";
-    QTest::newRow("u32 field as float") << 4 << bytes({0x3F, 0xC0, 0x00, 0x00}) << eDPT_Float << true
-                                        << QVariant(1.5) << QString();
+    QTest::newRow("u32 field as float") << 4 << bytes({0x3F, 0xC0, 0x00, 0x00}) << eDPT_Float << true << QVariant(1.5)
+                                        << QString();
     QTest::newRow("u32 field as i32") << 4 << bytes({0xFF, 0xFF, 0xFF, 0xFE}) << eDPT_i32_t << true << QVariant(-2)
                                       << QString();
     QTest::newRow("u16 field short") << 2 << bytes({0x01}) << eDPT_u16_t << false << QVariant(0u)

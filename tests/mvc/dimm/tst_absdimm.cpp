@@ -2,11 +2,11 @@
 // switch and brightness telegrams, values from the bus and the views they show.
 #include <QtTest>
 
-#include "mvc/view/LuDimmDlgView.h"
 #include "mvc/dimm/LuDimmSwitchMVC.h"
+#include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/view/LuDimmDlgView.h"
 #include "mvc/view/LuGenericFocusDlgView.h"
 #include "util/LuSettings.h"
-#include "mvc/dimm/tst_fnsupport.h"
 
 using namespace FnTest;
 
@@ -19,9 +19,9 @@ QByteArray absRecord(u8_t cfg1, u8_t cfg2, u8_t incType, GuiId_t guiId = cGuiId,
 {
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray record;
-    QLuAbsDimmSwitchModel::pBuildConfig(builder, &record, 0xC007, guiId, parent, 0, 1, enPixNone, enPixNone,
-                                        enPixNone, title, QStringLiteral("On"), QStringLiteral("Off"),
-                                        QStringLiteral("Dimmen"), cfg1, cfg2, incType);
+    QLuAbsDimmSwitchModel::pBuildConfig(builder, &record, 0xC007, guiId, parent, 0, 1, enPixNone, enPixNone, enPixNone,
+                                        title, QStringLiteral("On"), QStringLiteral("Off"), QStringLiteral("Dimmen"),
+                                        cfg1, cfg2, incType);
     return record;
 }
 }
@@ -107,8 +107,7 @@ void TstAbsDimm::records_data()
     for (int i = 9; i < 17; ++i)
         bare[i] = char(0xFF);
     QTest::newRow("29 bytes") << bare << true << "" << int(cGuiId) << QString();
-    QTest::newRow("28 bytes") << good.left(28) << false << "" << 0
-                              << "Channel: 20, act len: 28 but MinLen: 29";
+    QTest::newRow("28 bytes") << good.left(28) << false << "" << 0 << "Channel: 20, act len: 28 but MinLen: 29";
     QByteArray odd = good;
     odd[10] = char(1);
     QTest::newRow("odd offset") << odd << true << "" << int(cGuiId) << "WRONG CONFIG: Offset 'Title' ungerade 0001";
@@ -197,8 +196,9 @@ void TstAbsDimm::stepSize()
     QCOMPARE(pModel->value(5107, v, cNoSelector, true).toInt(), size);
     QCOMPARE(pModel->value(5108, v, cNoSelector, true).toInt(), incType);
     QCOMPARE(pModel->value(5109, v, cNoSelector, true).toInt(), cfg2 >> 5);
-    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemConfig, enLogModeError, QStringLiteral("CONFIG_ERROR: IncType")),
-             configError ? 1 : 0);
+    QCOMPARE(
+        LogCapture::countStartingWith(mark, enLogItemConfig, enLogModeError, QStringLiteral("CONFIG_ERROR: IncType")),
+        configError ? 1 : 0);
 }
 
 void TstAbsDimm::modelKeys_data()
@@ -224,10 +224,9 @@ void TstAbsDimm::modelKeys()
     QFETCH(bool, enabled);
     QByteArray record;
     QLuConfigBuilder builder(0, 0, 5);
-    QLuAbsDimmSwitchModel::pBuildConfig(builder, &record, 0xC007, cGuiId, cListId, 0, 1, enPix_t(5049),
-                                        enPix_t(5020), enPix_t(15005), QStringLiteral("Decke"),
-                                        QStringLiteral("On"), QStringLiteral("Off"), QStringLiteral("Dimmen"),
-                                        u8_t(cfg1), 0, 16);
+    QLuAbsDimmSwitchModel::pBuildConfig(builder, &record, 0xC007, cGuiId, cListId, 0, 1, enPix_t(5049), enPix_t(5020),
+                                        enPix_t(15005), QStringLiteral("Decke"), QStringLiteral("On"),
+                                        QStringLiteral("Off"), QStringLiteral("Dimmen"), u8_t(cfg1), 0, 16);
     m_fx.configure({{cChannel, record}});
     QLuBasicModel* pModel = m_fx.model(cChannel);
     QVERIFY(pModel);
@@ -405,7 +404,8 @@ void TstAbsDimm::enteredFromEitherSide()
     QCOMPARE(m_fx.pList->m_controller.m_events, QList<int>{int(QLuEvent::EV_GuiOperationRotateRight)});
     const qint64 mark = LogCapture::mark();
     QVERIFY(!m_fx.key(pModel, 18063, 2).isValid());
-    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR: wrong sub-key 2 (key 18063)")),
+    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError,
+                               QStringLiteral("DEV_ERROR: wrong sub-key 2 (key 18063)")),
              1);
 }
 
@@ -505,7 +505,8 @@ void TstAbsDimm::viewsShowBusValues()
     renderView(dialog, QStringLiteral("absdimm_dialog"));
     const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark);
     QVERIFY(pix.contains(QStringLiteral("SliderFill")));
-    QVERIFY(pix.value(QStringLiteral("SliderFill")).size.width() < pix.value(QStringLiteral("SliderBody")).size.width());
+    QVERIFY(pix.value(QStringLiteral("SliderFill")).size.width()
+            < pix.value(QStringLiteral("SliderBody")).size.width());
     m_fx.pHandler->m_views.clear();
     m_fx.focus(m_fx.pList, false);
 }

@@ -8,17 +8,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/FakeControllayer.h"
-#include "mvc/LuFunctionFamilies.h"
-#include "support/LogCapture.h"
-#include "mvc/basic/LuBasicController.h"
-#include "mvc/view/LuBasicView.h"
-#include "util/LuConfigBuilder.h"
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuGuiEvents.h"
+#include "mvc/LuFunctionFamilies.h"
+#include "mvc/basic/LuBasicController.h"
 #include "mvc/handler/LuModelHandler.h"
+#include "mvc/view/LuBasicView.h"
+#include "support/FakeControllayer.h"
+#include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
 #include "support/ViewTestSupport.h"
+#include "util/LuConfigBuilder.h"
 
 namespace FnTest {
 
@@ -29,9 +29,11 @@ class ListController : public QLuBasicController
 {
     Q_OBJECT
 public:
-    explicit ListController(QObject* parent) : QLuBasicController(parent) {}
+    explicit ListController(QObject* parent)
+        : QLuBasicController(parent)
+    { }
     enView_t enGetView() const override { return enViewListMenu; }
-    void setState(int) override {}
+    void setState(int) override { }
     bool doCustomLuEvent(QLuEvent* pEvent) override
     {
         m_events << int(pEvent->type());
@@ -44,7 +46,9 @@ class ListModel : public QLuBasicLocalModel
 {
     Q_OBJECT
 public:
-    explicit ListModel(QObject* parent) : QLuBasicLocalModel(parent, cListId, 0, 0), m_controller(this)
+    explicit ListModel(QObject* parent)
+        : QLuBasicLocalModel(parent, cListId, 0, 0)
+        , m_controller(this)
     {
         setController(&m_controller);
     }
@@ -62,7 +66,9 @@ class Handler : public QLuModelHandler
 {
     Q_OBJECT
 public:
-    Handler() : QLuModelHandler(nullptr) {}
+    Handler()
+        : QLuModelHandler(nullptr)
+    { }
     void linkAndShow(QLuBasicController* pController, enView_t id) override
     {
         m_shown << int(id);
@@ -175,8 +181,8 @@ struct Fixture
     // The bus access unit's confirmation of a confirmed write.
     void confirm(int channel, int index)
     {
-        process(QGUIDataPointEvent(u8_t(channel), u8_t(index), QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE, QByteArray(),
-                                   0x14));
+        process(
+            QGUIDataPointEvent(u8_t(channel), u8_t(index), QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE, QByteArray(), 0x14));
         flushPostedEvents();
     }
     // The data-point writes since the last call.

@@ -6,11 +6,11 @@
 
 #include "ipc/LuDPTRelDimm.h"
 #include "mvc/dimm/LuDimmSwitchMVC.h"
-#include "mvc/view/LuGenericFocusDlgView.h"
 #include "mvc/dimm/LuMediaVolumeView.h"
 #include "mvc/dimm/LuRelDimmSubController.h"
-#include "util/LuSettings.h"
 #include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
+#include "util/LuSettings.h"
 
 using namespace FnTest;
 
@@ -22,10 +22,10 @@ QByteArray relRecord(u8_t cfg1, u8_t cfg2, GuiId_t guiId = cGuiId, GuiId_t paren
 {
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray record;
-    QLuBasicDimmSwitchModel::pBuildConfig(QLuBasicDimmSwitchModel::enKindRel, builder, &record, 0xC003, guiId,
-                                          parent, 0, 1, enPixNone, enPixNone, enPixNone, QStringLiteral("Flur"),
-                                          QStringLiteral("On"), QStringLiteral("Off"), QStringLiteral("Dimmen"),
-                                          cfg1, cfg2, 0);
+    QLuBasicDimmSwitchModel::pBuildConfig(QLuBasicDimmSwitchModel::enKindRel, builder, &record, 0xC003, guiId, parent,
+                                          0, 1, enPixNone, enPixNone, enPixNone, QStringLiteral("Flur"),
+                                          QStringLiteral("On"), QStringLiteral("Off"), QStringLiteral("Dimmen"), cfg1,
+                                          cfg2, 0);
     return record;
 }
 
@@ -129,14 +129,18 @@ void TstRelDimm::records_data()
     const QByteArray good = relRecord(3, 0);
     QTest::newRow("built") << good << true << "Flur" << QString();
     QByteArray bare = good.left(28);
-    QTest::newRow("28 bytes") << bare << true << "" << "WRONG CONFIG: Offset 'SwitchOn' (0x000c) groesser als Max (0x0000)";
-    QTest::newRow("27 bytes") << good.left(27) << false << "" << "act len: 27 but MinLen: 28";
+    QTest::newRow("28 bytes") << bare << true << ""
+                              << "WRONG CONFIG: Offset 'SwitchOn' (0x000c) groesser als Max (0x0000)";
+    QTest::newRow("27 bytes") << good.left(27) << false << ""
+                              << "act len: 27 but MinLen: 28";
     // The largest offset is the record size minus 28: the title at 0 is still inside.
     QByteArray last = good.left(30);
-    QTest::newRow("offset at the limit") << last << true << "F" << "Offset 'SwitchOn' (0x000c) groesser als Max (0x0002)";
+    QTest::newRow("offset at the limit") << last << true << "F"
+                                         << "Offset 'SwitchOn' (0x000c) groesser als Max (0x0002)";
     QByteArray odd = good;
     odd[12] = char(0x0B);
-    QTest::newRow("odd SwitchOn offset") << odd << true << "Flur" << "WRONG CONFIG: Offset 'SwitchOn' ungerade 000b";
+    QTest::newRow("odd SwitchOn offset") << odd << true << "Flur"
+                                         << "WRONG CONFIG: Offset 'SwitchOn' ungerade 000b";
 }
 
 void TstRelDimm::records()

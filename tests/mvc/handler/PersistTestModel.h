@@ -17,11 +17,13 @@ class PersistTestModel : public QLuBasicLocalModel
 public:
     static QStringList blockKeys()
     {
-        return {QStringLiteral("VERSION"), QStringLiteral("Value"), QStringLiteral("Copy1"),
-                QStringLiteral("Copy2")};
+        return {QStringLiteral("VERSION"), QStringLiteral("Value"), QStringLiteral("Copy1"), QStringLiteral("Copy2")};
     }
 
-    PersistTestModel(GuiId_t id, int version = 1) : QLuBasicLocalModel(nullptr, id, 0, 0), m_iVersion(version) {}
+    PersistTestModel(GuiId_t id, int version = 1)
+        : QLuBasicLocalModel(nullptr, id, 0, 0)
+        , m_iVersion(version)
+    { }
 
     enModelKind_t enGetModelKind() const override { return enModelKindListElement; }
     const bool* pGetFeatureTable() const override
@@ -55,7 +57,8 @@ public:
         const bool boFound = pSettings->contains(QStringLiteral("VERSION"));
         if (boFound) {
             QDataStream s(&data, QIODevice::WriteOnly);
-            s << pSettings->value(QStringLiteral("VERSION")).toInt() << pSettings->value(QStringLiteral("Value")).toInt();
+            s << pSettings->value(QStringLiteral("VERSION")).toInt()
+              << pSettings->value(QStringLiteral("Value")).toInt();
         }
         pSettings->endGroup();
         return boFound;

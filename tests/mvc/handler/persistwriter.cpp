@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "mvc/handler/LuModelHandler.h"
 #include "mvc/LuFunctionFamilies.h"
-#include "util/LuSettings.h"
+#include "mvc/handler/LuModelHandler.h"
 #include "mvc/handler/PersistTestModel.h"
+#include "util/LuSettings.h"
 
 int main(int argc, char** argv)
 {

@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/LogCapture.h"
 #include "LuApplication.h"
 #include "ipc/LuGuiEvents.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/handler/tst_mhevents_models.h"
+#include "support/LogCapture.h"
 
 namespace {
 enum : int { cLiveTime = 150 };
@@ -83,10 +83,11 @@ void TstMhApp::staleEventDropped()
     postEventToApplication(pOld);
     postEventToApplication(new QLuGuiTurnRightEvent(1));
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(LogCapture::countStartingWith(
-                 m, enLogItemModelHandler, enLogModeNormal,
-                 QStringLiteral("EVENT: OperationEvent ist zu alt und wird verworfen Type: 1006 (%1) LiveTime ").arg(name)),
-             1);
+    QCOMPARE(
+        LogCapture::countStartingWith(
+            m, enLogItemModelHandler, enLogModeNormal,
+            QStringLiteral("EVENT: OperationEvent ist zu alt und wird verworfen Type: 1006 (%1) LiveTime ").arg(name)),
+        1);
     QCOMPARE(m_pA->m_pCtrl->m_events, QList<int>({1007}));
 }
 

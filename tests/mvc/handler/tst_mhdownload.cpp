@@ -7,14 +7,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/LogCapture.h"
-#include "mvc/LuFunctionFamilies.h"
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuLinkEvents.h"
-#include "mvc/msg/LuMessageMVC.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuModelHandler.h"
-#include "util/LuSettings.h"
+#include "mvc/msg/LuMessageMVC.h"
+#include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
+#include "util/LuSettings.h"
 
 namespace {
 enum : u16_t { cAppIdRecord = 0x7101 };
@@ -26,16 +26,17 @@ class RecordModel : public QLuBasicModel
     Q_OBJECT
 public:
     RecordModel(QObject* parent, u16_t channel, GuiId_t guiId, u8_t pos)
-        : QLuBasicModel(parent, QByteArray(), channel), m_guiId(guiId), m_pos(pos)
-    {
-    }
+        : QLuBasicModel(parent, QByteArray(), channel)
+        , m_guiId(guiId)
+        , m_pos(pos)
+    { }
     enModelKind_t enGetModelKind() const override { return enModelKindListElement; }
     const bool* pGetFeatureTable() const override { return m_features; }
     GuiId_t GetGuiId() const override { return m_guiId; }
     FunctionCode_t GetFunctionCode() const override { return cAppIdRecord; }
     GuiId_t GetParentGuiId() const override { return 0; }
     u8_t GetGuiPos() const override { return m_pos; }
-    void SetParentGuiId(GuiId_t) override {}
+    void SetParentGuiId(GuiId_t) override { }
     void SetGuiPos(u8_t pos) override { m_pos = pos; }
 
 private:
@@ -240,23 +241,35 @@ void TstMhDownload::sequences_data()
     // 1. Download with success; the driver configures the file locally.
     QTest::newRow("download: run after the minimum display time")
         << QStringList{"download", "knx", "knx", "ok", "clear", "record", "record", "run", "minDisp"}
-        << QStringList{"reset", "show PidDownload", "show LoadingConfig", "closed PidDownload by External",
-                       "closed LoadingConfig by External", "reset"}
-        << QList<int>{15000, 15000, 15000, 60000, 15000, 15000} << false << normal << none << QList<int>{}
-        << true << true;
+        << QStringList{"reset",
+                       "show PidDownload",
+                       "show LoadingConfig",
+                       "closed PidDownload by External",
+                       "closed LoadingConfig by External",
+                       "reset"}
+        << QList<int>{15000, 15000, 15000, 60000, 15000, 15000} << false << normal << none << QList<int>{} << true
+        << true;
     QTest::newRow("download: run when the minimum display time is over already")
         << QStringList{"download", "ok", "minDisp", "clear", "record", "minDisp", "run"}
-        << QStringList{"reset", "show PidDownload", "show LoadingConfig", "closed PidDownload by External",
-                       "closed LoadingConfig by External", "reset"}
+        << QStringList{"reset",
+                       "show PidDownload",
+                       "show LoadingConfig",
+                       "closed PidDownload by External",
+                       "closed LoadingConfig by External",
+                       "reset"}
         << QList<int>{15000, 60000, 15000} << false << normal << none << QList<int>{} << true << true;
     QTest::newRow("download: clear before the result")
         << QStringList{"download", "knx", "clear", "ok", "record", "run", "minDisp"}
-        << QStringList{"reset", "show PidDownload", "show LoadingConfig", "closed PidDownload by External",
-                       "closed LoadingConfig by External", "reset"}
+        << QStringList{"reset",
+                       "show PidDownload",
+                       "show LoadingConfig",
+                       "closed PidDownload by External",
+                       "closed LoadingConfig by External",
+                       "reset"}
         << QList<int>{15000, 15000, 60000, 15000} << false << normal << none << QList<int>{} << true << true;
     QTest::newRow("download: success waits for the clear")
-        << QStringList{"download", "ok", "minDisp"} << QStringList{"reset", "show PidDownload"}
-        << QList<int>{15000} << true << configuration << download << QList<int>{download} << false << true;
+        << QStringList{"download", "ok", "minDisp"} << QStringList{"reset", "show PidDownload"} << QList<int>{15000}
+        << true << configuration << download << QList<int>{download} << false << true;
 
     // 2. Download with error.
     QTest::newRow("error: result before the minimum display time changes nothing")
@@ -268,14 +281,23 @@ void TstMhDownload::sequences_data()
         << QList<int>{15000, 15000} << false << normal << error << QList<int>{error} << false << true;
     QTest::newRow("error: closed by the user, standard configuration")
         << QStringList{"download", "fail", "minDisp", "user"}
-        << QStringList{"reset", "show PidDownload", "show PidDownloadError", "closed PidDownload by External",
-                       "closed PidDownloadError by Ok1", "reset"}
+        << QStringList{"reset",
+                       "show PidDownload",
+                       "show PidDownloadError",
+                       "closed PidDownload by External",
+                       "closed PidDownloadError by Ok1",
+                       "reset"}
         << QList<int>{15000} << false << normal << none << QList<int>{} << false << true;
     QTest::newRow("error: the bus access unit configures anyway")
         << QStringList{"download", "fail", "minDisp", "clear", "record", "run", "minDisp"}
-        << QStringList{"reset", "show PidDownload", "show PidDownloadError", "closed PidDownload by External",
-                       "show LoadingConfig", "closed PidDownloadError by External",
-                       "closed LoadingConfig by External", "reset"}
+        << QStringList{"reset",
+                       "show PidDownload",
+                       "show PidDownloadError",
+                       "closed PidDownload by External",
+                       "show LoadingConfig",
+                       "closed PidDownloadError by External",
+                       "closed LoadingConfig by External",
+                       "reset"}
         << QList<int>{15000, 60000, 15000} << false << normal << none << QList<int>{} << true << true;
 
     // 3. Reconfiguration by the bus access unit.
@@ -284,8 +306,8 @@ void TstMhDownload::sequences_data()
         << QStringList{"show LoadingConfig", "closed LoadingConfig by External", "reset"}
         << QList<int>{60000, 15000, 15000, 15000} << false << normal << none << QList<int>{} << true << true;
     QTest::newRow("bus access unit: second clear ignored")
-        << QStringList{"clear", "record", "clear2"} << QStringList{"show LoadingConfig"}
-        << QList<int>{60000, 15000} << true << configuration << loading << QList<int>{loading} << true << false;
+        << QStringList{"clear", "record", "clear2"} << QStringList{"show LoadingConfig"} << QList<int>{60000, 15000}
+        << true << configuration << loading << QList<int>{loading} << true << false;
     QTest::newRow("bus access unit: KNX frames do not restart the loading time-out")
         << QStringList{"clear", "knx", "knx"} << QStringList{"show LoadingConfig"} << QList<int>{60000} << true
         << configuration << loading << QList<int>{loading} << false << true;
@@ -302,8 +324,13 @@ void TstMhDownload::sequences_data()
         << QList<int>{15000, 15000} << false << normal << none << QList<int>{dlTimeout} << false << true;
     QTest::newRow("time-out: download message closed, standard configuration")
         << QStringList{"download", "expire", "user"}
-        << QStringList{"reset", "show PidDownload", "show PidDownloadTimeout", "closed PidDownload by External",
-                       "reset", "closed PidDownloadTimeout by Ok1", "reset"}
+        << QStringList{"reset",
+                       "show PidDownload",
+                       "show PidDownloadTimeout",
+                       "closed PidDownload by External",
+                       "reset",
+                       "closed PidDownloadTimeout by Ok1",
+                       "reset"}
         << QList<int>{15000} << false << normal << none << QList<int>{} << false << true;
     QTest::newRow("time-out: no run after the clear")
         << QStringList{"clear", "expire"}
@@ -311,8 +338,12 @@ void TstMhDownload::sequences_data()
         << QList<int>{60000} << false << normal << none << QList<int>{cfgTimeout} << false << true;
     QTest::newRow("time-out: records without run, closing falls back")
         << QStringList{"clear", "record", "record", "expire", "user"}
-        << QStringList{"show LoadingConfig", "show LoadingConfigTimeout", "closed LoadingConfig by External", "reset",
-                       "closed LoadingConfigTimeout by Ok1", "reset"}
+        << QStringList{"show LoadingConfig",
+                       "show LoadingConfigTimeout",
+                       "closed LoadingConfig by External",
+                       "reset",
+                       "closed LoadingConfigTimeout by Ok1",
+                       "reset"}
         << QList<int>{60000, 15000, 15000} << false << normal << none << QList<int>{} << false << true;
 }
 
@@ -399,10 +430,11 @@ void TstMhDownload::logRecords()
         else if (t.startsWith("dispConfigMessage"))
             texts << t.left(t.indexOf(QLatin1String(" [")));
     }
-    QCOMPARE(texts, (QStringList{"startPidDownload  IN",
-                                 "dispConfigMessage  IN: Message enMsgTypePidDownload, timeout 15000, user_txt '<no_txt>'",
-                                 "dispConfigMessage OUT: Message enMsgTypePidDownload, timeout 15000",
-                                 "startPidDownload OUT"}));
+    QCOMPARE(
+        texts,
+        (QStringList{"startPidDownload  IN",
+                     "dispConfigMessage  IN: Message enMsgTypePidDownload, timeout 15000, user_txt '<no_txt>'",
+                     "dispConfigMessage OUT: Message enMsgTypePidDownload, timeout 15000", "startPidDownload OUT"}));
 }
 
 QTEST_MAIN(TstMhDownload)

@@ -7,19 +7,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/FakeAppServices.h"
-#include "mvc/LuFunctionFamilies.h"
-#include "support/FakeControllayer.h"
-#include "support/LogCapture.h"
 #include "ipc/LuGuiEvents.h"
 #include "ipc/LuLinkEvents.h"
-#include "mvc/msg/LuMessageMVC.h"
 #include "ipc/LuMngEvents.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuModelHandler.h"
-#include "util/LuSettings.h"
-#include "mvc/system/LuSystemModel.h"
-#include "support/SettingsFolder.h"
 #include "mvc/handler/tst_mhevents_models.h"
+#include "mvc/msg/LuMessageMVC.h"
+#include "mvc/system/LuSystemModel.h"
+#include "support/FakeAppServices.h"
+#include "support/FakeControllayer.h"
+#include "support/LogCapture.h"
+#include "support/SettingsFolder.h"
+#include "util/LuSettings.h"
 
 namespace {
 // Short enough for the drop tests to wait for, long enough for any fresh event.
@@ -339,8 +339,9 @@ void TstMhEvents::queuedEventTooOld()
     m_pHandler->setBusy(false);
     const qint64 m = LogCapture::mark();
     m_pHandler->doIdle();
-    QCOMPARE(LogCapture::countStartingWith(m, enLogItemEvent, enLogModeNormal,
-                                           QStringLiteral("EVENT: Event ist zu alt und wird verworfen Type: 1006 LiveTime ")),
+    QCOMPARE(LogCapture::countStartingWith(
+                 m, enLogItemEvent, enLogModeNormal,
+                 QStringLiteral("EVENT: Event ist zu alt und wird verworfen Type: 1006 LiveTime ")),
              1);
     QVERIFY(m_pA->m_pCtrl->m_events.isEmpty());
     QCOMPARE(m_pHandler->iGetQueuedEventCount(), 0);
@@ -387,7 +388,8 @@ void TstMhEvents::knobLongPressDuringMessage()
     const qint64 m = LogCapture::mark();
     QVERIFY(process(QLuGuiOperationReleaseKnobEvent(0)));
     QCOMPARE(m_pA->m_pCtrl->m_events, QList<int>({1303}));
-    QCOMPARE(LogCapture::countStartingWith(m, enLogItemModelHandler, enLogModeNormal, QStringLiteral("Trace: long")), 0);
+    QCOMPARE(LogCapture::countStartingWith(m, enLogItemModelHandler, enLogModeNormal, QStringLiteral("Trace: long")),
+             0);
 }
 
 void TstMhEvents::menuLongPress()
@@ -521,8 +523,9 @@ void TstMhEvents::configRecords_data()
     QTest::newRow("empty") << true << int(cAppIdTest) << 0 << false << int(enLogModeError)
                            << "ERROR: size of config data is 0 (but minimum is 2)";
     for (int old : {0xC010, 0xC01C, 0xC023})
-        QTest::addRow("old 0x%04x", old) << true << old << 8 << false << int(enLogModeWarning)
-                                         << QStringLiteral("OLD CONFIG: ApplID %1 ignored (some old RTR stuff)").arg(old);
+        QTest::addRow("old 0x%04x", old)
+            << true << old << 8 << false << int(enLogModeWarning)
+            << QStringLiteral("OLD CONFIG: ApplID %1 ignored (some old RTR stuff)").arg(old);
     QTest::newRow("created") << true << int(cAppIdTest) << 8 << true << -1 << QString();
 }
 
@@ -652,15 +655,17 @@ void TstMhEvents::noFocusAfterEvent()
     const qint64 m = LogCapture::mark();
     QLuEvent e{QLuEvent::EV_KNX_FRAME};
     QVERIFY(!m_pHandler->customLuEvent(&e));
-    QCOMPARE(count(m, enLogItemModelHandler, enLogModeWarning,
-                   QStringLiteral("customLuEvent wrong internal state: NO model focused (this normally never happens)")),
-             1);
+    QCOMPARE(
+        count(m, enLogItemModelHandler, enLogModeWarning,
+              QStringLiteral("customLuEvent wrong internal state: NO model focused (this normally never happens)")),
+        1);
     QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), m_pA);
 }
 
 void TstMhEvents::pendingMessage()
 {
-    auto* pDef = new QLuMessageDefModel(m_pHandler, QLuMsg::enMsgTypeWarning, 0, 6001, 6002, 6003, 6004, 0, false, false);
+    auto* pDef =
+        new QLuMessageDefModel(m_pHandler, QLuMsg::enMsgTypeWarning, 0, 6001, 6002, 6003, 6004, 0, false, false);
     QVERIFY(m_pHandler->boRegisterLocalModel(pDef));
     QLuMessageModel* pMessage = pDef->pShowMessage(false);
     QVERIFY(pMessage);
@@ -719,8 +724,9 @@ void TstMhEvents::sysDelayToSystem()
     m_pHandler->setBusy(true);
     const qint64 m = LogCapture::mark();
     m_pHandler->SysDelayTimeoutOver();
-    QCOMPARE(count(m, enLogItemModelHandler, enLogModeExtraVerbose, QStringLiteral("SysDelayTimeoutOver activate system")),
-             1);
+    QCOMPARE(
+        count(m, enLogItemModelHandler, enLogModeExtraVerbose, QStringLiteral("SysDelayTimeoutOver activate system")),
+        1);
     QCOMPARE(m_pHandler->enGetState(), QLuModelHandler::enStateSystem);
     QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused),
              m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelSystem));
@@ -811,9 +817,10 @@ void TstMhEvents::backlightSignal()
     QCOMPARE(count(m, enLogItemBackLight, enLogModeVerbose,
                    QStringLiteral("changedDptBacklight: backlight switched on, restart operation")),
              1);
-    QCOMPARE(count(m, enLogItemBackLight, enLogModeSpare,
-                   QStringLiteral("changedDptBacklight  IN: backlight switched on, enStateSystem, enDisplayStateNormal")),
-             1);
+    QCOMPARE(
+        count(m, enLogItemBackLight, enLogModeSpare,
+              QStringLiteral("changedDptBacklight  IN: backlight switched on, enStateSystem, enDisplayStateNormal")),
+        1);
     QCOMPARE(m_pHandler->enGetState(), QLuModelHandler::enStateNormal);
     QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), m_pA);
     QVERIFY(dump().contains(QStringLiteral("SysTimeout in ")));

@@ -8,20 +8,22 @@
 #include <QList>
 #include <QObject>
 
-#include "mvc/basic/LuBasicController.h"
-#include "mvc/basic/LuBasicModel.h"
+#include "core/LuMvcServices.h"
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuEvent.h"
-#include "core/LuMvcServices.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicModel.h"
 
 class RecController : public QLuBasicController
 {
     Q_OBJECT
 public:
-    explicit RecController(QObject* parent) : QLuBasicController(parent) {}
+    explicit RecController(QObject* parent)
+        : QLuBasicController(parent)
+    { }
 
     enView_t enGetView() const override { return enViewNone; }
-    void setState(int) override {}
+    void setState(int) override { }
     bool boIsInSubState() const override { return m_boSubState; }
     bool doCustomLuEvent(QLuEvent* pEvent) override
     {
@@ -52,11 +54,17 @@ class RecModel : public QLuBasicLocalModel
 public:
     RecModel(QObject* parent, GuiId_t id, GuiId_t parentId, u8_t pos, enModelKind_t kind = enModelKindUnknown,
              u8_t scheme = 0, bool boPrimary = false)
-        : QLuBasicLocalModel(parent, id, parentId, pos),
-          m_kind(kind),
-          m_scheme(scheme),
-          m_features{kind != enModelKindCircleList, boPrimary, kind == enModelKindCircleList, parentId != 0, false,
-                   kind == enModelKindCircleList, false, false}
+        : QLuBasicLocalModel(parent, id, parentId, pos)
+        , m_kind(kind)
+        , m_scheme(scheme)
+        , m_features{kind != enModelKindCircleList,
+                     boPrimary,
+                     kind == enModelKindCircleList,
+                     parentId != 0,
+                     false,
+                     kind == enModelKindCircleList,
+                     false,
+                     false}
     {
         // A function of the program's own, which needs no creator.
         m_functionCode = 0xFFF0;

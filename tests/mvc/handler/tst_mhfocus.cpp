@@ -59,7 +59,7 @@ void TstMhFocus::moves()
     records().clear();
 
     QLuBasicModel* pTarget = target == "Home" ? static_cast<QLuBasicModel*>(m_fx.pHome)
-                             : target == "Fn" ? static_cast<QLuBasicModel*>(m_fx.pFn)
+        : target == "Fn"                      ? static_cast<QLuBasicModel*>(m_fx.pFn)
                                               : nullptr;
     if (boSet)
         m_fx.pHandler->setFocus(pTarget, true);
@@ -99,15 +99,22 @@ void TstMhFocus::focusHome_data()
     QTest::addColumn<QString>("displayState");
 
     const QStringList two{"LogWarning", "LogError"};
-    QTest::newRow("primary") << true << true << true << two << "Primary" << "Primary";
-    QTest::newRow("primary not asked") << true << false << false << QStringList() << "Home" << "Normal";
-    QTest::newRow("no primary") << false << true << false << QStringList() << "Home" << "Normal";
-    QTest::newRow("no primary, top message") << false << true << true << two << "LogError" << "Message";
-    QTest::newRow("top message") << false << false << true << two << "LogError" << "Message";
+    QTest::newRow("primary") << true << true << true << two << "Primary"
+                             << "Primary";
+    QTest::newRow("primary not asked") << true << false << false << QStringList() << "Home"
+                                       << "Normal";
+    QTest::newRow("no primary") << false << true << false << QStringList() << "Home"
+                                << "Normal";
+    QTest::newRow("no primary, top message") << false << true << true << two << "LogError"
+                                             << "Message";
+    QTest::newRow("top message") << false << false << true << two << "LogError"
+                                 << "Message";
     QTest::newRow("top message of equals") << false << false << true << QStringList{"Timer", "AlarmClock"} << "Timer"
                                            << "Message";
-    QTest::newRow("top message, none shown") << false << false << true << QStringList() << "Home" << "Normal";
-    QTest::newRow("messages stay") << false << false << false << two << "Home" << "Normal";
+    QTest::newRow("top message, none shown") << false << false << true << QStringList() << "Home"
+                                             << "Normal";
+    QTest::newRow("messages stay") << false << false << false << two << "Home"
+                                   << "Normal";
 }
 
 void TstMhFocus::focusHome()
@@ -147,9 +154,9 @@ void TstMhFocus::focusHomeKeepsMessageState()
     m_fx.pHandler->focusHome(false, true);
     QCOMPARE(m_fx.focused(), pError);
     QCOMPARE(m_fx.displayState(), QStringLiteral("Message"));
-    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeNormal,
-                                           "ModelHandler: set display state"),
-             0);
+    QCOMPARE(
+        LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeNormal, "ModelHandler: set display state"),
+        0);
 }
 
 void TstMhFocus::focusHomeLockedMenuWithoutPinInput()

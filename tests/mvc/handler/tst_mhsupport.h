@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/LogCapture.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/basic/LuBasicController.h"
-#include "mvc/msg/LuMessageMVC.h"
 #include "mvc/handler/LuModelHandler.h"
-#include "util/LuSettings.h"
+#include "mvc/msg/LuMessageMVC.h"
+#include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
+#include "util/LuSettings.h"
 
 namespace MhTest {
 
@@ -44,9 +44,11 @@ class RecController : public QLuBasicController
 {
     Q_OBJECT
 public:
-    explicit RecController(QObject* parent) : QLuBasicController(parent) {}
+    explicit RecController(QObject* parent)
+        : QLuBasicController(parent)
+    { }
     enView_t enGetView() const override { return enView_t(5); }
-    void setState(int) override {}
+    void setState(int) override { }
     void SetFocus(bool flag, QLuBasicModel* pFrom) override
     {
         records() << QStringLiteral("SetFocus %1 from %2").arg(name(pGetModel()), name(pFrom));
@@ -96,10 +98,10 @@ class RecModel : public QLuBasicLocalModel
 public:
     RecModel(QLuModelHandler* pHandler, const QString& name, GuiId_t guiId, enModelKind_t kind = enModelKindListElement,
              bool boPrimary = false)
-        : QLuBasicLocalModel(pHandler, guiId, 0, 0),
-          m_kind(kind),
-          m_features{true, boPrimary, false, false, false, false, false, false},
-          m_controller(this)
+        : QLuBasicLocalModel(pHandler, guiId, 0, 0)
+        , m_kind(kind)
+        , m_features{true, boPrimary, false, false, false, false, false, false}
+        , m_controller(this)
     {
         setObjectName(name);
         m_controller.setModel(this);
@@ -123,7 +125,9 @@ class RecHandler : public QLuModelHandler
 {
     Q_OBJECT
 public:
-    RecHandler() : QLuModelHandler(nullptr) {}
+    RecHandler()
+        : QLuModelHandler(nullptr)
+    { }
     void linkAndShow(QLuBasicController* pController, enView_t id) override
     {
         records() << QStringLiteral("link %1 %2").arg(name(pController->pGetModel())).arg(int(id));
@@ -183,8 +187,8 @@ struct Fixture
     QLuBasicModel* focused() const { return pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused); }
     QString displayState() const
     {
-        return QString::fromLatin1(EnumValToKey(QLuModelHandler::staticMetaObject, "enDisplayState_t",
-                                                pHandler->enGetDisplayState()))
+        return QString::fromLatin1(
+                   EnumValToKey(QLuModelHandler::staticMetaObject, "enDisplayState_t", pHandler->enGetDisplayState()))
             .mid(14);
     }
 };

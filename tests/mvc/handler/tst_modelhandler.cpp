@@ -8,14 +8,14 @@
 
 #include <algorithm>
 
-#include "support/LogCapture.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/handler/LuModelHandler.h"
-#include "util/LuSettings.h"
 #include "mvc/handler/LuStdLocalModel.h"
 #include "mvc/system/LuSystemModel.h"
+#include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
+#include "util/LuSettings.h"
 
 namespace {
 enum : u16_t { cAppIdTest = 0x7001, cAppIdTestUpdate = 0x7002 };
@@ -37,10 +37,15 @@ class TestController : public QLuBasicController
 {
     Q_OBJECT
 public:
-    explicit TestController(QObject* parent) : QLuBasicController(parent) {}
+    explicit TestController(QObject* parent)
+        : QLuBasicController(parent)
+    { }
     enView_t enGetView() const override { return enViewNone; }
-    void setState(int) override {}
-    void TimeChanged(int change) override { s_calls << QStringLiteral("ctrl %1 %2").arg(parent()->objectName()).arg(change); }
+    void setState(int) override { }
+    void TimeChanged(int change) override
+    {
+        s_calls << QStringLiteral("ctrl %1 %2").arg(parent()->objectName()).arg(change);
+    }
 };
 
 // A function model whose tree identity can be changed after registration.
@@ -50,13 +55,13 @@ class TestModel : public QLuBasicModel
 public:
     TestModel(QObject* parent, u16_t channel, FunctionCode_t appId, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos,
               enModelKind_t kind = enModelKindListElement, bool boPrimary = false)
-        : QLuBasicModel(parent, QByteArray(), channel),
-          m_appId(appId),
-          m_guiId(guiId),
-          m_parentGuiId(parentGuiId),
-          m_pos(pos),
-          m_kind(kind),
-          m_features{true, boPrimary, false, parentGuiId != 0, false, false, false, false}
+        : QLuBasicModel(parent, QByteArray(), channel)
+        , m_appId(appId)
+        , m_guiId(guiId)
+        , m_parentGuiId(parentGuiId)
+        , m_pos(pos)
+        , m_kind(kind)
+        , m_features{true, boPrimary, false, parentGuiId != 0, false, false, false, false}
     {
         ++s_iLiveTestModels;
     }
@@ -123,7 +128,9 @@ int iKey(QLuModelHandler* pHandler, int key)
 class RecursingHandler : public QLuModelHandler
 {
 public:
-    RecursingHandler() : QLuModelHandler(nullptr) {}
+    RecursingHandler()
+        : QLuModelHandler(nullptr)
+    { }
     QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
     {
         if (key != 24000)
@@ -224,9 +231,9 @@ void TstModelHandler::settingsGroup()
     file.beginGroup(QStringLiteral("ModelHandler"));
     QStringList keys = file.childKeys();
     keys.sort();
-    QStringList expected = {"boGrabPixOnMenuRel", "boExportConfigFiles", "boIgnorePowerEvents", "u32EventLiveTime",
-                            "i32OperationTimeout", "i32PidDownloadTimeout", "i32ConfigClearTimeout",
-                            "i32InitialConfigClearTimeout"};
+    QStringList expected = {"boGrabPixOnMenuRel",    "boExportConfigFiles",         "boIgnorePowerEvents",
+                            "u32EventLiveTime",      "i32OperationTimeout",         "i32PidDownloadTimeout",
+                            "i32ConfigClearTimeout", "i32InitialConfigClearTimeout"};
     expected.sort();
     QCOMPARE(keys, expected);
     QCOMPARE(file.value("u32EventLiveTime").toInt(), 500);
@@ -300,11 +307,11 @@ void TstModelHandler::creatorTable_data()
     QTest::addColumn<bool>("hasCreate");
     // AppId, minimum size, update function, create function: the function classes that
     // are part of the program have their create function, the others are still empty rows.
-    const int table[][4] = {{0xC019, 20, 1, 1}, {0xC007, 29, 0, 1}, {0xC003, 28, 0, 1},  {0xC005, 27, 0, 1},
-                            {0xC009, 42, 0, 1}, {0xC00F, 50, 0, 1}, {0xC008, 27, 0, 1},  {0xC013, 35, 0, 1},
-                            {0xC00C, 15, 0, 0}, {0xC00B, 27, 0, 0}, {0xC006, 39, 0, 1},  {0xC00D, 15, 0, 0},
-                            {0xC018, 67, 0, 0}, {0xC014, 71, 0, 0}, {0xC00E, 18, 0, 0},  {0xC01A, 14, 0, 0},
-                            {0xC022, 33, 0, 1}, {0xC01B, 17, 0, 0}, {0xC011, 13, 0, 0},  {0xC012, 184, 0, 0},
+    const int table[][4] = {{0xC019, 20, 1, 1},  {0xC007, 29, 0, 1}, {0xC003, 28, 0, 1}, {0xC005, 27, 0, 1},
+                            {0xC009, 42, 0, 1},  {0xC00F, 50, 0, 1}, {0xC008, 27, 0, 1}, {0xC013, 35, 0, 1},
+                            {0xC00C, 15, 0, 0},  {0xC00B, 27, 0, 0}, {0xC006, 39, 0, 1}, {0xC00D, 15, 0, 0},
+                            {0xC018, 67, 0, 0},  {0xC014, 71, 0, 0}, {0xC00E, 18, 0, 0}, {0xC01A, 14, 0, 0},
+                            {0xC022, 33, 0, 1},  {0xC01B, 17, 0, 0}, {0xC011, 13, 0, 0}, {0xC012, 184, 0, 0},
                             {0xC016, 296, 0, 0}, {0xC01D, 20, 0, 0}, {0xC01E, 9, 0, 0},  {0xC036, 113, 0, 0},
                             {0xC004, 9, 0, 0},   {0xC00A, 26, 1, 0}};
     int row = 0;
@@ -424,9 +431,10 @@ void TstModelHandler::createAndRegister()
                                QStringLiteral("registered model with AppId 0x7001 on channel  12 (Id:   100, ParentId:"
                                               "     0, Pos:   1, TestModel)")),
              1);
-    QCOMPARE(LogCapture::count(m, enLogItemConfig, enLogModeExtraVerbose,
-                               QStringLiteral("new: Cfg=TestModel: minSize=8, Dump= 70 01 00 64 00 00 01 05 (8 bytes);")),
-             1);
+    QCOMPARE(
+        LogCapture::count(m, enLogItemConfig, enLogModeExtraVerbose,
+                          QStringLiteral("new: Cfg=TestModel: minSize=8, Dump= 70 01 00 64 00 00 01 05 (8 bytes);")),
+        1);
     // The creation record follows the registration record.
     const QList<QLuBasicLogger> records = LogCapture::since(m);
     int iRegistered = -1;
@@ -485,8 +493,9 @@ void TstModelHandler::localModelGuiIdInUse()
     auto* pSecond = new TestModel(m_pHandler, 999, 0xFFF0, 100, 7, 3);
     const qint64 m = LogCapture::mark();
     QVERIFY(!m_pHandler->boRegisterLocalModel(pSecond));
-    QCOMPARE(LogCapture::count(m, enLogItemModel, enLogModeError,
-                               QStringLiteral("ERROR: Model with GuiId 100 already exists (ParentId: 7, Pos: 3, TestModel)")),
+    QCOMPARE(LogCapture::count(
+                 m, enLogItemModel, enLogModeError,
+                 QStringLiteral("ERROR: Model with GuiId 100 already exists (ParentId: 7, Pos: 3, TestModel)")),
              1);
     // The caller still owns it.
     QCOMPARE(s_iLiveTestModels, 2);
@@ -495,8 +504,7 @@ void TstModelHandler::localModelGuiIdInUse()
 
 void TstModelHandler::deregister()
 {
-    QLuStdLocalModel* pDef =
-        new QLuStdLocalModel(m_pHandler, QLuBasicModel::enModelKindMessageDef, 0xC00E, 100, 0, 0);
+    QLuStdLocalModel* pDef = new QLuStdLocalModel(m_pHandler, QLuBasicModel::enModelKindMessageDef, 0xC00E, 100, 0, 0);
     QVERIFY(m_pHandler->boRegisterLocalModel(pDef));
     TestModel* pModel = registerTest(12, 101, 0, 0);
     QVERIFY(pModel);
@@ -523,9 +531,10 @@ void TstModelHandler::updatePath()
     const qint64 m = LogCapture::mark();
     QVERIFY(!m_pHandler->boCreateModel(cAppIdTestUpdate, 12, testRecord(cAppIdTestUpdate, 100, 0, 1)));
     QCOMPARE(m_pHandler->models().size(), 1);
-    QCOMPARE(LogCapture::count(m, enLogItemConfig, enLogModeExtraVerbose,
-                               QStringLiteral("update: Cfg=TestModel: minSize=8, Dump= 70 02 00 64 00 00 01 05 (8 bytes);")),
-             1);
+    QCOMPARE(
+        LogCapture::count(m, enLogItemConfig, enLogModeExtraVerbose,
+                          QStringLiteral("update: Cfg=TestModel: minSize=8, Dump= 70 02 00 64 00 00 01 05 (8 bytes);")),
+        1);
     QCOMPARE(LogCapture::count(m, enLogItemModel, enLogModeSpare,
                                QStringLiteral("updateded model with AppId 0x7002 on channel  12 (Id:   100, ParentId:"
                                               "     0, Pos:   1, TestModel)")),
@@ -589,8 +598,8 @@ void TstModelHandler::statusSymbolPositions()
     QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelStatusLine),
              static_cast<QLuBasicModel*>(pStatusLine));
     for (int i = 0; i < 3; ++i) {
-        TestModel* pSymbol = registerTest(u16_t(30 + i), GuiId_t(310 + i), 0, 9,
-                                          QLuBasicModel::enModelKindStatusSymbol, 0xC01A);
+        TestModel* pSymbol =
+            registerTest(u16_t(30 + i), GuiId_t(310 + i), 0, 9, QLuBasicModel::enModelKindStatusSymbol, 0xC01A);
         QVERIFY(pSymbol);
         QCOMPARE(pSymbol->GetParentGuiId(), GuiId_t(300));
         QCOMPARE(int(pSymbol->GetGuiPos()), i);
@@ -605,18 +614,18 @@ void TstModelHandler::primaryModel()
     const GuiId_t dummy = GuiId_t(iKey(m_pHandler, 32001));
     TestModel* pFirst = registerTest(12, primary, 44, 3, QLuBasicModel::enModelKindZoomedListElement, cAppIdTest, true);
     QVERIFY(pFirst);
-    QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelPrimary),
-             static_cast<QLuBasicModel*>(pFirst));
+    QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelPrimary), static_cast<QLuBasicModel*>(pFirst));
     QCOMPARE(pFirst->GetParentGuiId(), dummy);
     QCOMPARE(int(pFirst->GetGuiPos()), 0);
     // A second primary function needs the GuiId of the first: the first one registered again.
     m_pHandler->deregisterModel(pFirst);
     const qint64 m = LogCapture::mark();
     QVERIFY(m_pHandler->boDoCommonRegistration(pFirst));
-    QCOMPARE(LogCapture::count(m, enLogItemModel, enLogModeError,
-                               QStringLiteral("ERROR: Overwriting old primary function (GuiId %1) with new one (GuiId %1)")
-                                   .arg(primary)),
-             1);
+    QCOMPARE(
+        LogCapture::count(
+            m, enLogItemModel, enLogModeError,
+            QStringLiteral("ERROR: Overwriting old primary function (GuiId %1) with new one (GuiId %1)").arg(primary)),
+        1);
 }
 
 void TstModelHandler::primaryModelWithoutFeature()
@@ -625,10 +634,11 @@ void TstModelHandler::primaryModelWithoutFeature()
     const qint64 m = LogCapture::mark();
     TestModel* pModel = registerTest(12, primary, 44, 3);
     QVERIFY(pModel);
-    QCOMPARE(LogCapture::count(m, enLogItemModel, enLogModeError,
-                               QStringLiteral("ERROR: Model can NOT be primary function model but has GuiId %1 (TestModel)")
-                                   .arg(primary)),
-             1);
+    QCOMPARE(
+        LogCapture::count(
+            m, enLogItemModel, enLogModeError,
+            QStringLiteral("ERROR: Model can NOT be primary function model but has GuiId %1 (TestModel)").arg(primary)),
+        1);
     QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelPrimary), nullptr);
     QCOMPARE(pModel->GetParentGuiId(), GuiId_t(44));
     QCOMPARE(int(pModel->GetGuiPos()), 3);
@@ -802,7 +812,8 @@ void TstModelHandler::standardConfiguration()
                                QStringLiteral("configuration running successful")),
              1);
     // Every standard model stands in a list of its kind: the pre-run checks find nothing.
-    QCOMPARE(LogCapture::countStartingWith(m2, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR")), 0);
+    QCOMPARE(LogCapture::countStartingWith(m2, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR")),
+             0);
     QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelSystemMenu),
              m_pHandler->guiIdMap().value(systemMenu));
     QCOMPARE(m_pHandler->guiIdMap().value(systemMenu)->pGetParentModel(), m_pHandler->guiIdMap().value(mainMenu));
@@ -926,8 +937,9 @@ void TstModelHandler::keys_data()
     const QString none;
     QTest::addRow("severity") << 25001 << -1 << QVariant(0) << none;
     QTest::addRow("version count") << 25002 << -1 << QVariant(0) << none;
-    QTest::addRow("version device none")
-        << 25003 << -1 << QVariant() << QStringLiteral("DEV_ERROR: wrong key 25003 (QLuModelHandler, SubSelector none)");
+    QTest::addRow("version device none") << 25003 << -1 << QVariant()
+                                         << QStringLiteral(
+                                                "DEV_ERROR: wrong key 25003 (QLuModelHandler, SubSelector none)");
     QTest::addRow("version text 0") << 25004 << 0 << QVariant()
                                     << QStringLiteral("DEV_ERROR: wrong key 25004 (QLuModelHandler, SubSelector 0)");
     QTest::addRow("circle menu") << 25005 << -1 << QVariant(QStringLiteral("Kreismenü")) << none;
@@ -1003,12 +1015,15 @@ void TstModelHandler::dumpAndStates()
     m_pHandler->dump(out, 0);
     QCOMPARE(out, QString());
     // A new handler runs the screen-saver delay; the reset stops it.
-    QVERIFY(m_pHandler->dumpString(QString(), 4).startsWith(QStringLiteral("enStateNormal, enDisplayStateNormal, SysTimeout in ")));
+    QVERIFY(m_pHandler->dumpString(QString(), 4)
+                .startsWith(QStringLiteral("enStateNormal, enDisplayStateNormal, SysTimeout in ")));
     m_pHandler->resetState();
     QCOMPARE(m_pHandler->dumpString(QString(), 4), QStringLiteral("enStateNormal, enDisplayStateNormal"));
-    QCOMPARE(m_pHandler->dumpString(QString(), 5), QStringLiteral("QLuModelHandler: enStateNormal, enDisplayStateNormal"));
+    QCOMPARE(m_pHandler->dumpString(QString(), 5),
+             QStringLiteral("QLuModelHandler: enStateNormal, enDisplayStateNormal"));
     QCOMPARE(m_pHandler->strDownloadStatus(),
-             QStringLiteral("enStateNormal, enDisplayStateNormal, enMsgTypeNone (TiO 0), Succ 0 (err 0, inf 0), clear 0, run 0"));
+             QStringLiteral(
+                 "enStateNormal, enDisplayStateNormal, enMsgTypeNone (TiO 0), Succ 0 (err 0, inf 0), clear 0, run 0"));
 
     qint64 m = LogCapture::mark();
     m_pHandler->setState(QLuModelHandler::enStateConfiguration);

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "support/LogCapture.h"
 #include "mvc/handler/LuModelRegistry.h"
+#include "support/LogCapture.h"
 
 namespace {
 class RegModel : public QLuBasicModel
@@ -9,9 +9,11 @@ class RegModel : public QLuBasicModel
     Q_OBJECT
 public:
     RegModel(GuiId_t guiId, u16_t channel, FunctionCode_t appId = 0x7001, enModelKind_t kind = enModelKindListElement)
-        : QLuBasicModel(nullptr, QByteArray(), channel), m_guiId(guiId), m_appId(appId), m_kind(kind)
-    {
-    }
+        : QLuBasicModel(nullptr, QByteArray(), channel)
+        , m_guiId(guiId)
+        , m_appId(appId)
+        , m_kind(kind)
+    { }
 
     enModelKind_t enGetModelKind() const override { return m_kind; }
     const bool* pGetFeatureTable() const override { return m_features; }
@@ -19,8 +21,8 @@ public:
     FunctionCode_t GetFunctionCode() const override { return m_appId; }
     GuiId_t GetParentGuiId() const override { return 0; }
     u8_t GetGuiPos() const override { return 0; }
-    void SetParentGuiId(GuiId_t) override {}
-    void SetGuiPos(u8_t) override {}
+    void SetParentGuiId(GuiId_t) override { }
+    void SetGuiPos(u8_t) override { }
 
 private:
     GuiId_t m_guiId;

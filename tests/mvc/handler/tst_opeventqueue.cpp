@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "support/LogCapture.h"
 #include "ipc/LuEvent.h"
 #include "mvc/handler/LuOperationEventQueue.h"
+#include "support/LogCapture.h"
 
 namespace {
 // Far beyond any age an event reaches in a test; 0 makes every event too old.

@@ -13,13 +13,13 @@
 #include <cctype>
 #include <memory>
 
-#include "support/LogCapture.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuModelHandler.h"
+#include "mvc/handler/PersistTestModel.h"
+#include "qtx/LuTimerDateTime.h"
+#include "support/LogCapture.h"
 #include "util/LuSecrets.h"
 #include "util/LuSettings.h"
-#include "qtx/LuTimerDateTime.h"
-#include "mvc/handler/PersistTestModel.h"
 
 namespace {
 const QString s_strV0Header = QStringLiteral("[persistent]\n");
@@ -240,8 +240,7 @@ void TestPersistent::handleModel_data()
     QTest::addColumn<bool>("incompatible");
 
     const QStringList restore = {"read", "update", "compatible", "apply"};
-    QTest::newRow("nothing stored: written") << 0 << 1 << false << QStringList{"read", "update", "write"} << 5
-                                             << false;
+    QTest::newRow("nothing stored: written") << 0 << 1 << false << QStringList{"read", "update", "write"} << 5 << false;
     QTest::newRow("stored: restored") << 1 << 1 << false << restore << 11 << false;
     QTest::newRow("incompatible: overwritten")
         << 1 << 2 << false << QStringList{"read", "update", "compatible", "update", "write"} << 5 << true;
@@ -280,7 +279,8 @@ void TestPersistent::handleModel()
     QSettings file(persistentPath(), QSettings::IniFormat);
     file.beginGroup(model.strGetPersistentKey());
     QCOMPARE(file.value(QStringLiteral("Value")).toInt(), value);
-    QCOMPARE(file.value(QStringLiteral("VERSION")).toInt(), incompatible || !storedVersion ? modelVersion : storedVersion);
+    QCOMPARE(file.value(QStringLiteral("VERSION")).toInt(),
+             incompatible || !storedVersion ? modelVersion : storedVersion);
 }
 
 void TestPersistent::handleLogsItsDecision()
@@ -414,8 +414,8 @@ void TestPersistent::v0FileIsBackedUpAndConverted()
     {
         QDataStream s(&systemRecord, QIODevice::WriteOnly);
         s.setVersion(QDataStream::Qt_4_0);
-        s << qint32(120000) << qint32(600000) << qint32(3) << true << qint32(5000)
-          << QStringLiteral("/mnt/pics") << qint8(80) << qint8(20) << false << qint8(1) << qint8(0) << true;
+        s << qint32(120000) << qint32(600000) << qint32(3) << true << qint32(5000) << QStringLiteral("/mnt/pics")
+          << qint8(80) << qint8(20) << false << qint8(1) << qint8(0) << true;
     }
     const QByteArray content = s_strV0Header.toLatin1()
         + v0Line("SystemSettings", v0Record("QLuSystemModel::sPersistentConfig_t", systemRecord))
@@ -465,13 +465,15 @@ void TestPersistent::v0BlocksThatCannotBeConverted_data()
     QTest::addColumn<QString>("reason");
 
     const QByteArray weekly("QLuWochenUhrModel::sPersistentConfig_t");
-    const QString noConverterWeekly = QStringLiteral("no converter for 'QLuWochenUhrModel::sPersistentConfig_t' records");
+    const QString noConverterWeekly =
+        QStringLiteral("no converter for 'QLuWochenUhrModel::sPersistentConfig_t' records");
     QTest::newRow("contained key, converter missing")
         << v0Line("12_QLuWochenUhrModel_5_1", v0Record(weekly, "abc")) << QStringLiteral("12_QLuWochenUhrModel_5_1")
         << noConverterWeekly;
     QTest::newRow("quoted form") << v0Line("12_QLuWochenUhrModel_5_1", v0Record(weekly, "abc"), true)
                                  << QStringLiteral("12_QLuWochenUhrModel_5_1") << noConverterWeekly;
-    QTest::newRow("other type name") << v0Line("12_QLuWochenUhrModel_5_1", v0Record("QLuOther::sPersistentConfig_t", "a"))
+    QTest::newRow("other type name") << v0Line("12_QLuWochenUhrModel_5_1",
+                                               v0Record("QLuOther::sPersistentConfig_t", "a"))
                                      << QStringLiteral("12_QLuWochenUhrModel_5_1")
                                      << QStringLiteral("not a 'QLuWochenUhrModel::sPersistentConfig_t' record");
     QTest::newRow("not a user type") << v0Line("12_QLuWochenUhrModel_5_1", v0Record(weekly, "a", 12))
@@ -484,31 +486,36 @@ void TestPersistent::v0BlocksThatCannotBeConverted_data()
     QTest::newRow("truncated") << QByteArray("12_QLuWochenUhrModel_5_1=@Variant(\\0\\0)\n")
                                << QStringLiteral("12_QLuWochenUhrModel_5_1")
                                << QStringLiteral("not a 'QLuWochenUhrModel::sPersistentConfig_t' record");
-    QTest::newRow("whole key must match") << v0Line("SequenzAktor1", v0Record("QLuSequenzAktorModel::sPersistentConfig_t", "a"))
-                                          << QStringLiteral("SequenzAktor1")
-                                          << QStringLiteral("no converter for this key");
+    QTest::newRow("whole key must match")
+        << v0Line("SequenzAktor1", v0Record("QLuSequenzAktorModel::sPersistentConfig_t", "a"))
+        << QStringLiteral("SequenzAktor1") << QStringLiteral("no converter for this key");
     QTest::newRow("system record cut short")
         << v0Line("SystemSettings", v0Record("QLuSystemModel::sPersistentConfig_t", QByteArray(6, '\x01')))
         << QStringLiteral("SystemSettings")
         << QStringLiteral("converting the 'QLuSystemModel::sPersistentConfig_t' record failed");
     QTest::newRow("case matters") << v0Line("alarmclock", v0Record("QLuAlarmClockModel::sPersistentConfig_t", "a"))
                                   << QStringLiteral("alarmclock") << QStringLiteral("no converter for this key");
-    QTest::newRow("sequence actuator") << v0Line("SequenzAktor", v0Record("QLuSequenzAktorModel::sPersistentConfig_t", "a"))
+    QTest::newRow("sequence actuator") << v0Line("SequenzAktor",
+                                                 v0Record("QLuSequenzAktorModel::sPersistentConfig_t", "a"))
                                        << QStringLiteral("SequenzAktor")
-                                       << QStringLiteral("no converter for 'QLuSequenzAktorModel::sPersistentConfig_t' records");
+                                       << QStringLiteral(
+                                              "no converter for 'QLuSequenzAktorModel::sPersistentConfig_t' records");
     QTest::newRow("alarm clock") << v0Line("AlarmClock", v0Record("QLuAlarmClockModel::sPersistentConfig_t", "a"))
                                  << QStringLiteral("AlarmClock")
-                                 << QStringLiteral("no converter for 'QLuAlarmClockModel::sPersistentConfig_t' records");
-    QTest::newRow("scene actuator")
-        << v0Line("3_QLuSzenenAktorModel_4_0", v0Record("QLuSzenenAktorModel::sPersistentConfig_t", "a"))
-        << QStringLiteral("3_QLuSzenenAktorModel_4_0")
-        << QStringLiteral("no converter for 'QLuSzenenAktorModel::sPersistentConfig_t' records");
-    QTest::newRow("actuator setup")
-        << v0Line("3_QLuActuatorSetupModel_4_0", v0Record("QLuActuatorSetupModel::sPersistentConfig_t", "a"))
-        << QStringLiteral("3_QLuActuatorSetupModel_4_0")
-        << QStringLiteral("no converter for 'QLuActuatorSetupModel::sPersistentConfig_t' records");
-    QTest::newRow("list value") << QByteArray("AlarmClock=@Variant(\\0\\0\\0\\x7f,\\0)\n") << QStringLiteral("AlarmClock")
-                                << QStringLiteral("list value");
+                                 << QStringLiteral(
+                                        "no converter for 'QLuAlarmClockModel::sPersistentConfig_t' records");
+    QTest::newRow("scene actuator") << v0Line("3_QLuSzenenAktorModel_4_0",
+                                              v0Record("QLuSzenenAktorModel::sPersistentConfig_t", "a"))
+                                    << QStringLiteral("3_QLuSzenenAktorModel_4_0")
+                                    << QStringLiteral(
+                                           "no converter for 'QLuSzenenAktorModel::sPersistentConfig_t' records");
+    QTest::newRow("actuator setup") << v0Line("3_QLuActuatorSetupModel_4_0",
+                                              v0Record("QLuActuatorSetupModel::sPersistentConfig_t", "a"))
+                                    << QStringLiteral("3_QLuActuatorSetupModel_4_0")
+                                    << QStringLiteral(
+                                           "no converter for 'QLuActuatorSetupModel::sPersistentConfig_t' records");
+    QTest::newRow("list value") << QByteArray("AlarmClock=@Variant(\\0\\0\\0\\x7f,\\0)\n")
+                                << QStringLiteral("AlarmClock") << QStringLiteral("list value");
 }
 
 void TestPersistent::v0BlocksThatCannotBeConverted()
@@ -530,17 +537,19 @@ void TestPersistent::v0BlocksThatCannotBeConverted()
 void TestPersistent::v0LaterLineReplacesEarlier()
 {
     const QByteArray weekly("QLuWochenUhrModel::sPersistentConfig_t");
-    writeFile(persistentPath(), s_strV0Header.toLatin1() + v0Line("1_QLuWochenUhrModel_2_0", v0Record("Bad", "a"))
-                                    + v0Line("1_QLuWochenUhrModel_2_0", v0Record(weekly, "a")));
+    writeFile(persistentPath(),
+              s_strV0Header.toLatin1() + v0Line("1_QLuWochenUhrModel_2_0", v0Record("Bad", "a"))
+                  + v0Line("1_QLuWochenUhrModel_2_0", v0Record(weekly, "a")));
     const qint64 mark = LogCapture::mark();
     auto pHandler = newHandler();
     QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
                                            QStringLiteral("ModelHandler: V0 block")),
              1);
-    QCOMPARE(countRecords(mark, enLogModeError,
-                          v0Failure(QStringLiteral("1_QLuWochenUhrModel_2_0"),
-                                    QStringLiteral("no converter for 'QLuWochenUhrModel::sPersistentConfig_t' records"))),
-             1);
+    QCOMPARE(
+        countRecords(mark, enLogModeError,
+                     v0Failure(QStringLiteral("1_QLuWochenUhrModel_2_0"),
+                               QStringLiteral("no converter for 'QLuWochenUhrModel::sPersistentConfig_t' records"))),
+        1);
 }
 
 void TestPersistent::otherGroupHeaderIsCurrentFormat()
@@ -563,13 +572,14 @@ void TestPersistent::maskSecrets_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("pin record") << QByteArray::fromHex("c004123405") << 0 << QByteArray::fromHex("c004ffff05");
-    QTest::newRow("pin record cut after one pin byte") << QByteArray::fromHex("c00412") << 0 << QByteArray::fromHex("c004ff");
+    QTest::newRow("pin record cut after one pin byte")
+        << QByteArray::fromHex("c00412") << 0 << QByteArray::fromHex("c004ff");
     QTest::newRow("only the app id") << QByteArray::fromHex("c004") << 0 << QByteArray::fromHex("c004");
     QTest::newRow("other record") << QByteArray::fromHex("c00a123405") << 0 << QByteArray::fromHex("c00a123405");
-    QTest::newRow("pin record behind a header") << QByteArray::fromHex("0102c0041234") << 2
-                                                << QByteArray::fromHex("0102c004ffff");
-    QTest::newRow("header looks like a pin record") << QByteArray::fromHex("c0041234c00a") << 4
-                                                    << QByteArray::fromHex("c0041234c00a");
+    QTest::newRow("pin record behind a header")
+        << QByteArray::fromHex("0102c0041234") << 2 << QByteArray::fromHex("0102c004ffff");
+    QTest::newRow("header looks like a pin record")
+        << QByteArray::fromHex("c0041234c00a") << 4 << QByteArray::fromHex("c0041234c00a");
     QTest::newRow("empty") << QByteArray() << 0 << QByteArray();
 }
 
@@ -634,8 +644,7 @@ void TestPersistent::exportFile()
 
     const QStringList files = QDir(exportFolder()).entryList(QDir::Files);
     QCOMPARE(files.size(), 1);
-    const QRegularExpression pattern(
-        QStringLiteral("^CFG_Ch%1_PersistTestModel_(\\d{8}_\\d{9})\\.bin$").arg(channel));
+    const QRegularExpression pattern(QStringLiteral("^CFG_Ch%1_PersistTestModel_(\\d{8}_\\d{9})\\.bin$").arg(channel));
     const QRegularExpressionMatch match = pattern.match(files.first());
     QVERIFY2(match.hasMatch(), qPrintable(files.first()));
     const QDateTime stamp = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMdd_hhmmsszzz"));
@@ -672,7 +681,8 @@ void TestPersistent::exportOnlyWhileSwitchedOn()
     QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModel, enLogModeSpare,
                                            QStringLiteral("updateded model with AppId 0xc00a")),
              1);
-    const QStringList files = QDir(exportFolder()).entryList({QStringLiteral("CFG_Ch5_QLuSystemModel_*.bin")}, QDir::Files);
+    const QStringList files =
+        QDir(exportFolder()).entryList({QStringLiteral("CFG_Ch5_QLuSystemModel_*.bin")}, QDir::Files);
     QCOMPARE(files.size(), switchedOn ? 1 : 0);
     if (!files.isEmpty())
         QCOMPARE(readFile(exportFolder() + QLatin1Char('/') + files.first()), QByteArray::fromHex("000500") + record);

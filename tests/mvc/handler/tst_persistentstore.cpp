@@ -6,10 +6,10 @@
 
 #include <memory>
 
-#include "support/LogCapture.h"
 #include "mvc/handler/LuPersistentStore.h"
-#include "util/LuSettings.h"
 #include "mvc/handler/PersistTestModel.h"
+#include "support/LogCapture.h"
+#include "util/LuSettings.h"
 
 // The store on its own, without a model handler around it.
 class TestPersistentStore : public QObject

@@ -7,14 +7,14 @@
 
 #include <cmath>
 
-#include "support/LogCapture.h"
 #include "mvc/LuFunctionFamilies.h"
-#include "util/LuClock.h"
 #include "mvc/handler/LuModelHandler.h"
-#include "util/LuSettings.h"
 #include "mvc/handler/LuStandbyView.h"
+#include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
 #include "support/ViewTestSupport.h"
+#include "util/LuClock.h"
+#include "util/LuSettings.h"
 
 namespace {
 const QSize cViewSize(320, 240);
@@ -231,7 +231,8 @@ void tst_standbyview::clockHands()
     QLuStandbyView view(nullptr);
     view.setGeometry(QRect(QPoint(0, 0), cViewSize));
     const qint64 m = LogCapture::mark();
-    const QImage image = renderView(view, QStringLiteral("standby_clock_%1").arg(time.toString(QStringLiteral("hhmm"))));
+    const QImage image =
+        renderView(view, QStringLiteral("standby_clock_%1").arg(time.toString(QStringLiteral("hhmm"))));
 
     const int hourLength = QLuStandbyView::config().u16HourPointerLength;
     const int minuteLength = QLuStandbyView::config().u16MinutePointerLength;

@@ -8,34 +8,38 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/FakeSystemModel.h"
 #include "mvc/LuFunctionFamilies.h"
-#include "support/LogCapture.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/handler/LuHelperView.h"
 #include "mvc/handler/LuRootView.h"
-#include "util/LuSettings.h"
-#include "mvc/view/LuStackedView.h"
 #include "mvc/handler/LuViewHandler.h"
+#include "mvc/view/LuStackedView.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
 #include "support/ViewTestSupport.h"
+#include "util/LuSettings.h"
 
 namespace {
 class TestController : public QLuBasicController
 {
     Q_OBJECT
 public:
-    explicit TestController(enView_t view) : QLuBasicController(nullptr), m_enView(view) {}
+    explicit TestController(enView_t view)
+        : QLuBasicController(nullptr)
+        , m_enView(view)
+    { }
     enView_t enGetView() const override { return m_enView; }
-    void setState(int) override {}
+    void setState(int) override { }
 
     enView_t m_enView;
 };
 
-const QStringList cViewHandlerKeys = {
-    QStringLiteral("u16WindowSize_x"),   QStringLiteral("u16WindowSize_y"),   QStringLiteral("u16StatusLineHeight"),
-    QStringLiteral("u16TitleLineHeight"), QStringLiteral("u16MainSelectedHeight"), QStringLiteral("geomList2Scroll"),
-    QStringLiteral("geomList3Scroll"),   QStringLiteral("geomList2NoScroll"), QStringLiteral("geomList3NoScroll"),
-    QStringLiteral("geomDialog"),        QStringLiteral("geomMessage"),       QStringLiteral("bQtopiaView")};
+const QStringList cViewHandlerKeys = {QStringLiteral("u16WindowSize_x"),       QStringLiteral("u16WindowSize_y"),
+                                      QStringLiteral("u16StatusLineHeight"),   QStringLiteral("u16TitleLineHeight"),
+                                      QStringLiteral("u16MainSelectedHeight"), QStringLiteral("geomList2Scroll"),
+                                      QStringLiteral("geomList3Scroll"),       QStringLiteral("geomList2NoScroll"),
+                                      QStringLiteral("geomList3NoScroll"),     QStringLiteral("geomDialog"),
+                                      QStringLiteral("geomMessage"),           QStringLiteral("bQtopiaView")};
 
 QVariantMap defaultViewHandlerGroup()
 {
@@ -180,8 +184,8 @@ void tst_viewhandler::registryHoldsTheTree()
     QLuViewHandler& h = build();
     // Only what exists of the tree today; the function views add their numbers as they come.
     QList<enView_t> expected;
-    for (int id : {1, 2, 3, 7, 10, 11, 14, 15, 16, 17, 18, 20, 22, 24, 27, 30, 31, 33, 35, 36, 1025, 1026, 1027,
-                   1028, 1029})
+    for (int id :
+         {1, 2, 3, 7, 10, 11, 14, 15, 16, 17, 18, 20, 22, 24, 27, 30, 31, 33, 35, 36, 1025, 1026, 1027, 1028, 1029})
         expected << enView_t(id);
     QCOMPARE(h.views().keys(), expected);
     for (auto it = h.views().cbegin(); it != h.views().cend(); ++it) {
@@ -220,7 +224,9 @@ void tst_viewhandler::unregisteredLookUpsLogAndFail()
     QLuViewHandler& h = build();
     const qint64 m = LogCapture::mark();
     QCOMPARE(h.pGetView(enView_t(21)), nullptr);
-    QCOMPARE(LogCapture::count(m, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: enView 21 not registered")), 1);
+    QCOMPARE(LogCapture::count(m, enLogItemDevError, enLogModeSysDevError,
+                               QStringLiteral("DEV_ERROR: enView 21 not registered")),
+             1);
     QCOMPARE(LogCapture::count(m, enLogItemDevError, enLogModeSysDevError,
                                QStringLiteral("DEV_ERROR: enView 21 not registered or not a QLuBasicView")),
              1);
@@ -230,9 +236,15 @@ void tst_viewhandler::unregisteredLookUpsLogAndFail()
     QCOMPARE(h.pGetView(QLuViewHandler::enViewDialogStack), nullptr);
     QCOMPARE(h.pGetStack(QLuViewHandler::enViewStandby), nullptr);
     QCOMPARE(h.pGetWidget(enView_t(42)), nullptr);
-    QCOMPARE(LogCapture::countStartingWith(m2, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: enView 27 ")), 1);
-    QCOMPARE(LogCapture::countStartingWith(m2, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: enView 3 ")), 1);
-    QCOMPARE(LogCapture::count(m2, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: enView 42 not registered")), 1);
+    QCOMPARE(LogCapture::countStartingWith(m2, enLogItemDevError, enLogModeSysDevError,
+                                           QStringLiteral("DEV_ERROR: enView 27 ")),
+             1);
+    QCOMPARE(LogCapture::countStartingWith(m2, enLogItemDevError, enLogModeSysDevError,
+                                           QStringLiteral("DEV_ERROR: enView 3 ")),
+             1);
+    QCOMPARE(LogCapture::count(m2, enLogItemDevError, enLogModeSysDevError,
+                               QStringLiteral("DEV_ERROR: enView 42 not registered")),
+             1);
 }
 
 void tst_viewhandler::treeGeometries_data()
@@ -312,7 +324,9 @@ void tst_viewhandler::registeringTwiceKeepsTheFirst()
     QLuHelperView* pSecond = new QLuHelperView(nullptr, QStringLiteral("Second"), false);
     const qint64 m = LogCapture::mark();
     QVERIFY(!h.registerView(QLuViewHandler::enViewStandby, pSecond, QLuViewHandler::enViewTopStack));
-    QCOMPARE(LogCapture::count(m, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: enView 3 already registered")), 1);
+    QCOMPARE(LogCapture::count(m, enLogItemDevError, enLogModeSysDevError,
+                               QStringLiteral("DEV_ERROR: enView 3 already registered")),
+             1);
     QCOMPARE(h.pGetWidget(QLuViewHandler::enViewStandby), pFirst);
     QCOMPARE(pSecond->parentWidget(), h.pGetWidget(QLuViewHandler::enViewTopStack));
     QCOMPARE(currentPage(h, 2), static_cast<QWidget*>(pSecond));
@@ -321,7 +335,9 @@ void tst_viewhandler::registeringTwiceKeepsTheFirst()
     QLuHelperView* pThird = new QLuHelperView(h.pGetWidget(enViewRoot), QStringLiteral("Third"), false);
     const qint64 m2 = LogCapture::mark();
     QVERIFY(h.registerView(enView_t(40), pThird, enView_t(41)));
-    QCOMPARE(LogCapture::count(m2, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: enView 41 not registered")), 1);
+    QCOMPARE(LogCapture::count(m2, enLogItemDevError, enLogModeSysDevError,
+                               QStringLiteral("DEV_ERROR: enView 41 not registered")),
+             1);
     QCOMPARE(pThird->parentWidget(), h.pGetWidget(enViewRoot));
 }
 
@@ -416,7 +432,9 @@ void tst_viewhandler::focusOnStackOrUnknownIdKeepsFocusId()
     QCOMPARE(h.enGetFocusView(), enViewDimmDlg);
     QCOMPARE(h.pGetView(enViewDimmDlg)->pGetController(), nullptr);
     QCOMPARE(h.pGetView(enView_t(1025))->pGetController(), nullptr);
-    QCOMPARE(LogCapture::count(m, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: enView 99 not registered")), 2);
+    QCOMPARE(LogCapture::count(m, enLogItemDevError, enLogModeSysDevError,
+                               QStringLiteral("DEV_ERROR: enView 99 not registered")),
+             2);
 }
 
 void tst_viewhandler::linkAndShowWithoutViewFails()
@@ -425,8 +443,12 @@ void tst_viewhandler::linkAndShowWithoutViewFails()
     TestController c(enViewNone);
     const qint64 m = LogCapture::mark();
     QVERIFY(!h.linkAndShow(&c, enViewNone));
-    QCOMPARE(LogCapture::count(m, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: View 0 not found")), 1);
-    QCOMPARE(LogCapture::count(m, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: enView 0 not registered")), 1);
+    QCOMPARE(
+        LogCapture::count(m, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: View 0 not found")),
+        1);
+    QCOMPARE(LogCapture::count(m, enLogItemDevError, enLogModeSysDevError,
+                               QStringLiteral("DEV_ERROR: enView 0 not registered")),
+             1);
     QCOMPARE(LogCapture::count(m, enLogItemDevError, enLogModeSysDevError,
                                QStringLiteral("DEV_ERROR: enView 0 not registered or not a QLuBasicView")),
              1);
@@ -441,8 +463,12 @@ void tst_viewhandler::linkErrors()
     const qint64 m = LogCapture::mark();
     QVERIFY(!h.link(&c, enView_t(21)));
     QVERIFY(!h.link(&c, QLuViewHandler::enViewDialogStack));
-    QCOMPARE(LogCapture::count(m, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: View 21 not found")), 1);
-    QCOMPARE(LogCapture::count(m, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: wrong View type 27")), 1);
+    QCOMPARE(
+        LogCapture::count(m, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: View 21 not found")),
+        1);
+    QCOMPARE(
+        LogCapture::count(m, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: wrong View type 27")),
+        1);
     QCOMPARE(c.pGetView(), nullptr);
 }
 
@@ -482,7 +508,8 @@ void tst_viewhandler::helperAreaPaintsBackgroundByFlag()
     QCOMPARE(QString::fromLatin1(area.pszGetViewName()), QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(!area.boNeedsController());
     const qint64 m = LogCapture::mark();
-    const QImage image = renderView(area, QStringLiteral("helperview_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    const QImage image =
+        renderView(area, QStringLiteral("helperview_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
     const QColor expected = paints ? QColor(m_pStand->m_pSystem->colorName(enColorTypeBackground)) : QColor(Qt::white);
     for (const QPoint& p : {QPoint(0, 0), QPoint(59, 0), QPoint(30, 20), QPoint(0, 39), QPoint(59, 39)})
         QCOMPARE(QColor(image.pixel(p)), expected);

@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "mvc/dimm/tst_fnsupport.h"
-#include "mvc/view/LuGenericFocusDlgView.h"
 #include "mvc/jalousie/LuJalousieMVC.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
 
 using namespace FnTest;
 
@@ -96,16 +96,19 @@ void TstJalousie::records_data()
     for (int i = 3; i < 17; ++i)
         bare[i] = char(0xFF);
     QTest::newRow("0xC008, 27 bytes") << bare << true << false << "" << QString();
-    QTest::newRow("0xC008, 26 bytes") << blinds.left(26) << false << false << "" << "act len: 26 but MinLen: 27";
+    QTest::newRow("0xC008, 26 bytes") << blinds.left(26) << false << false << ""
+                                      << "act len: 26 but MinLen: 27";
     QTest::newRow("0xC013") << blinds2 << true << true << "Süd" << QString();
     QByteArray bare2 = blinds2.left(35);
     for (int i = 3; i < 17; ++i)
         bare2[i] = char(0xFF);
     QTest::newRow("0xC013, 35 bytes") << bare2 << true << true << "" << QString();
-    QTest::newRow("0xC013, 34 bytes") << blinds2.left(34) << false << false << "" << "act len: 34 but MinLen: 35";
+    QTest::newRow("0xC013, 34 bytes") << blinds2.left(34) << false << false << ""
+                                      << "act len: 34 but MinLen: 35";
     QByteArray odd = blinds;
     odd[4] = char(3);
-    QTest::newRow("odd title offset") << odd << true << false << "" << "WRONG CONFIG: Offset 'Title' ungerade 0003";
+    QTest::newRow("odd title offset") << odd << true << false << ""
+                                      << "WRONG CONFIG: Offset 'Title' ungerade 0003";
     QByteArray far = blinds;
     far[5] = char(0x7F);
     QTest::newRow("fct offset too large") << far << true << false << "Süd"

@@ -2,19 +2,19 @@
 
 #include <memory>
 
+#include "ipc/LuGuiEvents.h"
+#include "mvc/list/LuGenericList.h"
+#include "mvc/list/LuGenericListView.h"
+#include "mvc/view/LuZeile.h"
+#include "qtx/LuPainter.h"
 #include "support/FakeMvcServices.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/ViewTestSupport.h"
 #include "util/LuConfigBuilder.h"
-#include "mvc/list/LuGenericList.h"
-#include "mvc/list/LuGenericListView.h"
-#include "ipc/LuGuiEvents.h"
 #include "util/LuLog.h"
-#include "qtx/LuPainter.h"
 #include "util/LuPixTypes.h"
 #include "util/LuValueKeys.h"
-#include "mvc/view/LuZeile.h"
-#include "support/ViewTestSupport.h"
 
 namespace {
 enum : GuiId_t { cParentId = 10, cListId = 20, cFirstEntryId = 100 };
@@ -23,9 +23,11 @@ class ElementCtrl : public QLuListElementController
 {
     Q_OBJECT
 public:
-    explicit ElementCtrl(QObject* parent) : QLuListElementController(parent) {}
+    explicit ElementCtrl(QObject* parent)
+        : QLuListElementController(parent)
+    { }
     enView_t enGetView() const override { return enViewGenericFocus; }
-    void setState(int) override {}
+    void setState(int) override { }
 };
 
 // A function screen of the generic kind with an enable state and a colour scheme set by the test.
@@ -34,8 +36,11 @@ class Element : public QLuListElementModel
     Q_OBJECT
 public:
     Element(GuiId_t id, u8_t pos, const QString& title)
-        : QLuListElementModel(nullptr, QByteArray(), 999), m_guiId(id), m_u8Pos(pos), m_strTitle(title),
-          m_controller(this)
+        : QLuListElementModel(nullptr, QByteArray(), 999)
+        , m_guiId(id)
+        , m_u8Pos(pos)
+        , m_strTitle(title)
+        , m_controller(this)
     {
         setController(&m_controller);
     }
@@ -55,7 +60,7 @@ public:
     FunctionCode_t GetFunctionCode() const override { return 0xC007; }
     GuiId_t GetParentGuiId() const override { return cListId; }
     u8_t GetGuiPos() const override { return m_u8Pos; }
-    void SetParentGuiId(GuiId_t) override {}
+    void SetParentGuiId(GuiId_t) override { }
     void SetGuiPos(u8_t pos) override { m_u8Pos = pos; }
     u8_t u8GetFreigabeMode() const override { return 1; }
     bool boIstFreigegeben() const override { return m_boEnabled; }
@@ -111,10 +116,7 @@ private:
         return ctrl()->value(k, v, sel, true);
     }
 
-    void focusEntryAt(int pos)
-    {
-        QVERIFY(ctrl()->setVal(enKeyFocusSet, cFirstEntryId + pos, cNoSelector, true));
-    }
+    void focusEntryAt(int pos) { QVERIFY(ctrl()->setVal(enKeyFocusSet, cFirstEntryId + pos, cNoSelector, true)); }
 
     void turn(int step)
     {
@@ -145,8 +147,8 @@ private slots:
         m_pServices = m_pStand->m_pServices;
         m_pParent = new QLuListMenuModel(nullptr, cParentId, 0, 0, QStringLiteral("Hauptliste"), 0, 0, false,
                                          QLuListMenuModel::enListTypeZoomed, enColorSchemeNeutral);
-        m_pList = new QLuGenericListModel(nullptr, cListId, cParentId, 0, QStringLiteral("System"), 0, enPixKmSystem,
-                                          false);
+        m_pList =
+            new QLuGenericListModel(nullptr, cListId, cParentId, 0, QStringLiteral("System"), 0, enPixKmSystem, false);
         m_pList->SetParentModel(m_pParent);
         QLuBasicView* pView = FakeMvcServices::view(enViewGenericList);
         m_pServices->setViewController(pView, ctrl());
@@ -431,8 +433,9 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("'%1'").arg(entryTitle(1))));
         QVERIFY(text.contains(QStringLiteral("'%1'").arg(entryTitle(7))));
         QVERIFY(!text.contains(QStringLiteral("'%1'").arg(entryTitle(0))));
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR")),
-                 0);
+        QCOMPARE(
+            LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR")),
+            0);
     }
 };
 

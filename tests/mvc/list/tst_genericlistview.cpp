@@ -3,15 +3,15 @@
 #include <QSettings>
 #include <QTest>
 
+#include "mvc/list/LuGenericListView.h"
+#include "mvc/view/LuZeile.h"
+#include "qtx/LuPixHandler.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
-#include "mvc/list/LuGenericListView.h"
+#include "support/ViewTestSupport.h"
 #include "util/LuLog.h"
-#include "qtx/LuPixHandler.h"
 #include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
-#include "mvc/view/LuZeile.h"
-#include "support/ViewTestSupport.h"
 
 namespace {
 enum : int { cKeyFallbackText = 4711 };
@@ -21,7 +21,8 @@ class RowController : public KeyController
 {
     Q_OBJECT
 public:
-    RowController() : KeyController(enViewGenericList)
+    RowController()
+        : KeyController(enViewGenericList)
     {
         m_values.insert(enKeyWithScrollBar, false);
         m_values.insert(enKeyFocusPos, 0);
@@ -60,7 +61,11 @@ class SimpleController : public KeyController
 {
     Q_OBJECT
 public:
-    SimpleController() : KeyController(enViewSimpleList) { m_values.insert(enKeyFocusPos, 0); }
+    SimpleController()
+        : KeyController(enViewSimpleList)
+    {
+        m_values.insert(enKeyFocusPos, 0);
+    }
 
     QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
     {
@@ -74,14 +79,29 @@ public:
                 m_askedLines.append(l);
             const sSimpleLine_t line = m_lines.value(l);
             switch (sel) {
-            case 19020: v = line.text; break;
-            case 19022: v = line.leftIcon; break;
-            case 19023: v = line.leftAttr; break;
-            case 19024: v = line.leftSize; break;
-            case 19025: v = line.rightIcon; break;
-            case 19026: v = line.rightAttr; break;
-            case 19027: v = line.rightSize; break;
-            default: break;
+            case 19020:
+                v = line.text;
+                break;
+            case 19022:
+                v = line.leftIcon;
+                break;
+            case 19023:
+                v = line.leftAttr;
+                break;
+            case 19024:
+                v = line.leftSize;
+                break;
+            case 19025:
+                v = line.rightIcon;
+                break;
+            case 19026:
+                v = line.rightAttr;
+                break;
+            case 19027:
+                v = line.rightSize;
+                break;
+            default:
+                break;
             }
             return v;
         }
@@ -135,8 +155,7 @@ class tst_genericlistview : public QObject
 private:
     ViewTestStand* m_pStand = nullptr;
 
-    template <typename View>
-    sPaint_t paint(View& view, QLuBasicController& ctrl, const QString& pngName = QString())
+    template <typename View> sPaint_t paint(View& view, QLuBasicController& ctrl, const QString& pngName = QString())
     {
         view.resize(cViewSize);
         view.setController(&ctrl);
@@ -229,7 +248,8 @@ private slots:
     {
         RowController ctrl;
         ctrl.m_values.insert(enKeyChildCount, 3);
-        ctrl.m_rows = {{1, row(QStringLiteral("Anzeige"), false)}, {2, row(QStringLiteral("Ton"), true)},
+        ctrl.m_rows = {{1, row(QStringLiteral("Anzeige"), false)},
+                       {2, row(QStringLiteral("Ton"), true)},
                        {3, row(QStringLiteral("Datum"), false)}};
         const sPaint_t p = paintGeneric(ctrl);
         const sDrawnPix_t bg = p.pix.value(QStringLiteral("F2"));
@@ -241,7 +261,8 @@ private slots:
         QVERIFY2(bar.match(p.text).hasMatch(), qPrintable(p.text));
         // The cursor line's text in the focus colour, the others in the default colour.
         QCOMPARE(textPart(p.text, QStringLiteral("L2")).captured(6), m_pStand->m_pSystem->colorName(enColorTypeFocus));
-        QCOMPARE(textPart(p.text, QStringLiteral("L1")).captured(6), m_pStand->m_pSystem->colorName(enColorTypeDefault));
+        QCOMPARE(textPart(p.text, QStringLiteral("L1")).captured(6),
+                 m_pStand->m_pSystem->colorName(enColorTypeDefault));
         QCOMPARE(textRect(p.text, QStringLiteral("L1")).topLeft(), QPoint(14, 28 + 22));
         QCOMPARE(textRect(p.text, QStringLiteral("L3")).topLeft(), QPoint(14, 3 * 28 + 22));
         QVERIFY(!p.pix.contains(QStringLiteral("ArrowUp")));

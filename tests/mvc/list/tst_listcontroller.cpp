@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "mvc/list/LuDirectList.h"
-#include "mvc/LuFunctionFamilies.h"
 #include "ipc/LuGuiEvents.h"
-#include "mvc/system/LuSystemModel.h"
+#include "mvc/LuFunctionFamilies.h"
+#include "mvc/list/LuDirectList.h"
 #include "mvc/list/tst_listsupport.h"
+#include "mvc/system/LuSystemModel.h"
 
 using namespace ListTest;
 
@@ -83,8 +83,8 @@ void TstListController::cleanup()
 
 QLuListMenuModel* TstListController::newList(GuiId_t gui, GuiId_t parentGui, u8_t pos, u16_t language)
 {
-    auto* pList = new QLuListMenuModel(m_pHandler, gui, parentGui, pos, QStringLiteral("List%1").arg(gui), language,
-                                       77, false, QLuListMenuModel::enListTypeZoomed, enColorSchemeNeutral);
+    auto* pList = new QLuListMenuModel(m_pHandler, gui, parentGui, pos, QStringLiteral("List%1").arg(gui), language, 77,
+                                       false, QLuListMenuModel::enListTypeZoomed, enColorSchemeNeutral);
     pList->setObjectName(QStringLiteral("List%1").arg(gui));
     return pList;
 }
@@ -114,14 +114,20 @@ void TstListController::turns_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QStringList>("focusCalls");
 
-    QTest::newRow("right from the first") << 0 << "R" << "E1" << QStringList{"SetFocus E1 fwd"};
-    QTest::newRow("left at the first") << 0 << "L" << "E0" << QStringList{};
-    QTest::newRow("right at the last") << 4 << "R" << "E4" << QStringList{};
-    QTest::newRow("left from the last") << 4 << "L" << "E3" << QStringList{"SetFocus E3 back"};
-    QTest::newRow("there and back") << 0 << "RRL" << "E1"
-                                    << QStringList{"SetFocus E1 fwd", "SetFocus E2 fwd", "SetFocus E1 back"};
-    QTest::newRow("on past the last") << 3 << "RRR" << "E4" << QStringList{"SetFocus E4 fwd"};
-    QTest::newRow("back past the first") << 1 << "LLL" << "E0" << QStringList{"SetFocus E0 back"};
+    QTest::newRow("right from the first") << 0 << "R"
+                                          << "E1" << QStringList{"SetFocus E1 fwd"};
+    QTest::newRow("left at the first") << 0 << "L"
+                                       << "E0" << QStringList{};
+    QTest::newRow("right at the last") << 4 << "R"
+                                       << "E4" << QStringList{};
+    QTest::newRow("left from the last") << 4 << "L"
+                                        << "E3" << QStringList{"SetFocus E3 back"};
+    QTest::newRow("there and back") << 0 << "RRL"
+                                    << "E1" << QStringList{"SetFocus E1 fwd", "SetFocus E2 fwd", "SetFocus E1 back"};
+    QTest::newRow("on past the last") << 3 << "RRR"
+                                      << "E4" << QStringList{"SetFocus E4 fwd"};
+    QTest::newRow("back past the first") << 1 << "LLL"
+                                         << "E0" << QStringList{"SetFocus E0 back"};
 }
 
 void TstListController::turns()

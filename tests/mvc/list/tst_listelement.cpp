@@ -1,11 +1,11 @@
 #include <QtTest>
 
+#include "ipc/LuGuiEvents.h"
+#include "mvc/basic/tst_model_tree.h"
+#include "mvc/list/LuListElement.h"
 #include "support/FakeMvcServices.h"
 #include "support/LogCapture.h"
-#include "ipc/LuGuiEvents.h"
-#include "mvc/list/LuListElement.h"
 #include "util/LuPixTypes.h"
-#include "mvc/basic/tst_model_tree.h"
 
 namespace {
 
@@ -13,9 +13,11 @@ class ElementCtrl : public QLuListElementController
 {
     Q_OBJECT
 public:
-    explicit ElementCtrl(QObject* parent) : QLuListElementController(parent) {}
+    explicit ElementCtrl(QObject* parent)
+        : QLuListElementController(parent)
+    { }
     enView_t enGetView() const override { return enViewGenericFocus; }
-    void setState(int) override {}
+    void setState(int) override { }
 };
 
 // A function screen as the list sees it: identity fields of its own, an enable state that
@@ -25,8 +27,11 @@ class Element : public QLuListElementModel
     Q_OBJECT
 public:
     Element(GuiId_t id, GuiId_t parentId, u8_t pos)
-        : QLuListElementModel(nullptr, QByteArray(), 999), m_guiId(id), m_parentGuiId(parentId), m_u8Pos(pos),
-          m_controller(this)
+        : QLuListElementModel(nullptr, QByteArray(), 999)
+        , m_guiId(id)
+        , m_parentGuiId(parentId)
+        , m_u8Pos(pos)
+        , m_controller(this)
     {
         setController(&m_controller);
     }
@@ -51,7 +56,9 @@ class EnteringList : public QLuListModel
 {
     Q_OBJECT
 public:
-    EnteringList() : QLuListModel(nullptr, QByteArray(), 999), m_controller(this, enView_t(16))
+    EnteringList()
+        : QLuListModel(nullptr, QByteArray(), 999)
+        , m_controller(this, enView_t(16))
     {
         setController(&m_controller);
     }
@@ -65,8 +72,8 @@ public:
     FunctionCode_t GetFunctionCode() const override { return 0xC019; }
     GuiId_t GetParentGuiId() const override { return 10; }
     u8_t GetGuiPos() const override { return 0; }
-    void SetParentGuiId(GuiId_t) override {}
-    void SetGuiPos(u8_t) override {}
+    void SetParentGuiId(GuiId_t) override { }
+    void SetGuiPos(u8_t) override { }
 
     TestController m_controller;
 };

@@ -3,11 +3,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "util/LuConfigBuilder.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/list/LuDirectList.h"
-#include "util/LuLog.h"
 #include "mvc/list/tst_listsupport.h"
+#include "util/LuConfigBuilder.h"
+#include "util/LuLog.h"
 
 using namespace ListTest;
 
@@ -110,7 +110,8 @@ void TstListFactory::readFields_data()
 
     Block pinA = b;
     pinA.pin = 0x0A;
-    QTest::newRow("pin 0x0A: protected, heating") << pinA.bytes() << QString() << "Räume" << true << 2 << "" << 2 << 300;
+    QTest::newRow("pin 0x0A: protected, heating")
+        << pinA.bytes() << QString() << "Räume" << true << 2 << "" << 2 << 300;
     Block pin4 = b;
     pin4.pin = 0x04;
     QTest::newRow("pin 0x04: light") << pin4.bytes() << QString() << "Räume" << false << 1 << "" << 2 << 300;
@@ -119,8 +120,8 @@ void TstListFactory::readFields_data()
     QTest::newRow("scheme 4, pin bit 1") << pin2.bytes() << QString() << "Räume" << true << 4 << "" << 2 << 300;
     Block scheme5 = b;
     scheme5.pin = 5 << 2;
-    QTest::newRow("scheme 5") << scheme5.bytes() << "WRONG CONFIG: ungueltiger Wert (5) fuer Color Schema" << "Räume"
-                              << false << 0 << "" << 2 << 300;
+    QTest::newRow("scheme 5") << scheme5.bytes() << "WRONG CONFIG: ungueltiger Wert (5) fuer Color Schema"
+                              << "Räume" << false << 0 << "" << 2 << 300;
     Block scheme15 = b;
     scheme15.pin = 0x3F;
     QTest::newRow("scheme 15, pin set") << scheme15.bytes() << "WRONG CONFIG: ungueltiger Wert (15) fuer Color Schema"
@@ -140,17 +141,17 @@ void TstListFactory::readFields_data()
     Block short20 = b;
     short20.text = QByteArray("\0A", 2);
     QTest::newRow("20 bytes: no room for a title")
-        << short20.bytes() << "WRONG CONFIG: String List zu lang (1 Zeichen; Max: 0); String abgeschnitten" << ""
-        << false << 0 << "" << 2 << 300;
+        << short20.bytes() << "WRONG CONFIG: String List zu lang (1 Zeichen; Max: 0); String abgeschnitten"
+        << "" << false << 0 << "" << 2 << 300;
     Block offset2 = short20;
     offset2.textOffset = 2;
     QTest::newRow("offset above the maximum")
-        << offset2.bytes() << "WRONG CONFIG: Offset 'List' (0x0002) groesser als Max (0x0000)" << "" << false << 0 << ""
-        << 2 << 300;
+        << offset2.bytes() << "WRONG CONFIG: Offset 'List' (0x0002) groesser als Max (0x0000)"
+        << "" << false << 0 << "" << 2 << 300;
     Block odd = b;
     odd.textOffset = 1;
-    QTest::newRow("odd offset") << odd.bytes() << "WRONG CONFIG: Offset 'List' ungerade 0001" << "" << false << 0 << ""
-                                << 2 << 300;
+    QTest::newRow("odd offset") << odd.bytes() << "WRONG CONFIG: Offset 'List' ungerade 0001"
+                                << "" << false << 0 << "" << 2 << 300;
     Block noText = b;
     noText.textOffset = 0xFFFF;
     QTest::newRow("no text") << noText.bytes() << "WRONG CONFIG: Offset 'List' (0xffff) groesser als Max (0x000c)"
@@ -165,21 +166,22 @@ void TstListFactory::readFields_data()
         << unterminated.bytes() << QString() << "Bad" << false << 0 << "" << 2 << 300;
     Block longTitle = b;
     longTitle.text = utf16(QString(200, QLatin1Char('x')));
-    QTest::newRow("200 characters")
-        << longTitle.bytes() << "WRONG CONFIG: String List zu lang (200 Zeichen; Max: 160); String abgeschnitten"
-        << QString(160, QLatin1Char('x')) << false << 0 << "" << 2 << 300;
+    QTest::newRow("200 characters") << longTitle.bytes()
+                                    << "WRONG CONFIG: String List zu lang (200 Zeichen; Max: 160); String abgeschnitten"
+                                    << QString(160, QLatin1Char('x')) << false << 0 << "" << 2 << 300;
 
     Block type5 = b;
     type5.listType = 5;
-    QTest::newRow("list type 5") << type5.bytes() << "WRONG CONFIG: Wert ListType sollte kleiner gleich  3 sein, ist aber 5"
+    QTest::newRow("list type 5") << type5.bytes()
+                                 << "WRONG CONFIG: Wert ListType sollte kleiner gleich  3 sein, ist aber 5"
                                  << "Räume" << false << 0 << "" << 3 << 300;
     Block dev4 = b;
     dev4.devCfgSize = 4;
     dev4.pos = 0;
     dev4.text = QByteArray(4, '\0');
     QTest::newRow("device block too small")
-        << dev4.bytes() << "WRONG CONFIG: Wert DevCfgSize sollte groesser gleich 5 sein, ist aber 4" << "" << false << 0 << ""
-        << 2 << 0;
+        << dev4.bytes() << "WRONG CONFIG: Wert DevCfgSize sollte groesser gleich 5 sein, ist aber 4"
+        << "" << false << 0 << "" << 2 << 0;
     Block dev7 = b;
     dev7.devCfgSize = 7;
     QTest::newRow("larger device block") << dev7.bytes() << QString() << "Räume" << false << 0 << "" << 2 << 300;
@@ -202,7 +204,8 @@ void TstListFactory::readFields()
 
     const qint64 mark = LogCapture::mark();
     std::unique_ptr<QLuListMenuModel> pList(read(record));
-    const int errors = LogCapture::countStartingWith(mark, enLogItemConfig, enLogModeError, QStringLiteral("WRONG CONFIG"));
+    const int errors =
+        LogCapture::countStartingWith(mark, enLogItemConfig, enLogModeError, QStringLiteral("WRONG CONFIG"));
     if (error.isEmpty()) {
         QCOMPARE(errors, 0);
     } else {
@@ -317,7 +320,8 @@ void TstListFactory::updateBuiltInList()
     const int count = m_pHandler->models().size();
 
     Block b;
-    b.listType = guiKey == enSysKeyMainMenuGuiId ? QLuListMenuModel::enListTypeCircle : QLuListMenuModel::enListTypeGeneric;
+    b.listType =
+        guiKey == enSysKeyMainMenuGuiId ? QLuListMenuModel::enListTypeCircle : QLuListMenuModel::enListTypeGeneric;
     b.gui = gui;
     b.parentGui = GuiId_t(pBuiltIn->GetParentGuiId());
     b.icon = 4711;

@@ -4,10 +4,10 @@
 
 #include <memory>
 
+#include "mvc/list/tst_listsupport.h"
 #include "support/FakeMvcServices.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
-#include "mvc/list/tst_listsupport.h"
 
 using namespace ListTest;
 

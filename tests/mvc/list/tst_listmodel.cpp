@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "mvc/list/LuDirectList.h"
 #include "mvc/LuFunctionFamilies.h"
-#include "util/LuPixTypes.h"
-#include "mvc/system/LuSystemModel.h"
+#include "mvc/list/LuDirectList.h"
 #include "mvc/list/tst_listsupport.h"
+#include "mvc/system/LuSystemModel.h"
+#include "util/LuPixTypes.h"
 
 using namespace ListTest;
 
@@ -52,8 +52,8 @@ void TstListModel::cleanup()
 
 QLuListMenuModel* TstListModel::newList(GuiId_t gui, GuiId_t parentGui, u8_t pos, bool boPin)
 {
-    return new QLuListMenuModel(m_pHandler, gui, parentGui, pos, QStringLiteral("List%1").arg(gui), 0x2A52, 321,
-                                boPin, QLuListMenuModel::enListTypeZoomed, enColorSchemeBlinds);
+    return new QLuListMenuModel(m_pHandler, gui, parentGui, pos, QStringLiteral("List%1").arg(gui), 0x2A52, 321, boPin,
+                                QLuListMenuModel::enListTypeZoomed, enColorSchemeBlinds);
 }
 
 Entry* TstListModel::newEntry(const QString& name, GuiId_t gui, QLuBasicModel* pList, u8_t pos)

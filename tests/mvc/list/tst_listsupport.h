@@ -9,12 +9,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "support/LogCapture.h"
+#include "mvc/handler/LuModelHandler.h"
 #include "mvc/list/LuListElement.h"
 #include "mvc/list/LuListMenuModel.h"
-#include "mvc/handler/LuModelHandler.h"
-#include "util/LuSettings.h"
+#include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
+#include "util/LuSettings.h"
 
 namespace ListTest {
 
@@ -28,9 +28,11 @@ class EntryController : public QLuListElementController
 {
     Q_OBJECT
 public:
-    explicit EntryController(QObject* parent) : QLuListElementController(parent) {}
+    explicit EntryController(QObject* parent)
+        : QLuListElementController(parent)
+    { }
     enView_t enGetView() const override { return enViewGenericFocus; }
-    void setState(int) override {}
+    void setState(int) override { }
     void SetFocus(bool flag, QLuBasicModel* pFrom) override
     {
         records() << QStringLiteral("SetFocus %1 %2").arg(pGetModel()->objectName()).arg(flag ? "fwd" : "back");
@@ -44,11 +46,11 @@ class Entry : public QLuListElementModel
     Q_OBJECT
 public:
     Entry(QObject* parent, const QString& name, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos)
-        : QLuListElementModel(parent, QByteArray(), QLuModelHandler::cChannelLocal),
-          m_guiId(guiId),
-          m_parentGuiId(parentGuiId),
-          m_pos(pos),
-          m_controller(this)
+        : QLuListElementModel(parent, QByteArray(), QLuModelHandler::cChannelLocal)
+        , m_guiId(guiId)
+        , m_parentGuiId(parentGuiId)
+        , m_pos(pos)
+        , m_controller(this)
     {
         setObjectName(name);
         setController(&m_controller);

@@ -3,17 +3,17 @@
 #include <QSettings>
 #include <QTest>
 
-#include "support/FakeSystemModel.h"
 #include "mvc/LuFunctionFamilies.h"
-#include "support/LogCapture.h"
+#include "mvc/handler/LuViewHandler.h"
 #include "mvc/list/LuListViews.h"
-#include "util/LuLog.h"
+#include "mvc/view/LuStackedView.h"
 #include "qtx/LuPixHandler.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "support/ViewTestSupport.h"
+#include "util/LuLog.h"
 #include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
-#include "mvc/view/LuStackedView.h"
-#include "mvc/handler/LuViewHandler.h"
-#include "support/ViewTestSupport.h"
 
 namespace {
 // The list controller's side of the view: the four row slots by selector, the rest from the table.
@@ -21,7 +21,8 @@ class ListController : public KeyController
 {
     Q_OBJECT
 public:
-    ListController() : KeyController(enViewListMenu)
+    ListController()
+        : KeyController(enViewListMenu)
     {
         m_values.insert(enKeyWithScrollBar, false);
         m_values.insert(enKeyFocusPos, 0);
@@ -300,7 +301,9 @@ private slots:
         QFETCH(QList<int>, drawn);
         ListController ctrl;
         ctrl.m_values.insert(enKeyCurrentRow, selRow);
-        ctrl.m_texts = {{0, QStringLiteral("Licht")}, {1, QStringLiteral("Jalousie")}, {2, QStringLiteral("Szene")},
+        ctrl.m_texts = {{0, QStringLiteral("Licht")},
+                        {1, QStringLiteral("Jalousie")},
+                        {2, QStringLiteral("Szene")},
                         {3, QStringLiteral("Wert")}};
         const sPaint_t p = paint(ctrl);
         const int aiTop[] = {0, 28, 142, 170};
@@ -412,7 +415,8 @@ private slots:
         ctrl.m_values.insert(enKeyWithScrollBar, true);
         ctrl.m_values.insert(enKeyChildCount, 6);
         ctrl.m_values.insert(enKeyFocusPos, 2);
-        ctrl.m_texts = {{0, QStringLiteral("Licht Flur")}, {2, QStringLiteral("Jalousie Küche")},
+        ctrl.m_texts = {{0, QStringLiteral("Licht Flur")},
+                        {2, QStringLiteral("Jalousie Küche")},
                         {3, QStringLiteral("Szene Abend")}};
         ctrl.m_icons = {{3, int(enPixListLock)}};
         const sPaint_t p = paint(ctrl, cViewSize, QStringLiteral("list-menu-with-scrollbar"));

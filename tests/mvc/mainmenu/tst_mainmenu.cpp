@@ -7,15 +7,15 @@
 
 #include <memory>
 
-#include "support/LogCapture.h"
-#include "mvc/LuFunctionFamilies.h"
-#include "util/LuConfigBuilder.h"
 #include "ipc/LuGuiEvents.h"
+#include "mvc/LuFunctionFamilies.h"
+#include "mvc/handler/LuModelHandler.h"
 #include "mvc/mainmenu/LuMainMenuMVC.h"
 #include "mvc/mainmenu/LuMainMenuView.h"
-#include "mvc/handler/LuModelHandler.h"
-#include "util/LuSettings.h"
+#include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
+#include "util/LuConfigBuilder.h"
+#include "util/LuSettings.h"
 
 namespace {
 enum : GuiId_t { cFirstEntryGuiId = 1000 };
@@ -24,10 +24,12 @@ class TitleView : public QLuBasicView
 {
     Q_OBJECT
 public:
-    TitleView() : QLuBasicView(nullptr) {}
+    TitleView()
+        : QLuBasicView(nullptr)
+    { }
     enView_t enGetView() const override { return enViewTitleLine; }
     const char* pszGetViewName() const override { return "Title"; }
-    void doPaint() override {}
+    void doPaint() override { }
 };
 
 // A model handler whose view handler is a small table of views: linking a controller with
@@ -36,7 +38,9 @@ class MenuHandler : public QLuModelHandler
 {
     Q_OBJECT
 public:
-    MenuHandler() : QLuModelHandler(nullptr) {}
+    MenuHandler()
+        : QLuModelHandler(nullptr)
+    { }
     QLuBasicView* pGetView(enView_t id) override { return m_views.value(id, nullptr); }
     void linkAndShow(QLuBasicController* pController, enView_t id) override
     {
@@ -60,12 +64,12 @@ QByteArray circleBlock(GuiId_t guiId, u16_t language)
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray record;
     return QLuListMenuModel::pBuildConfig(builder, record, QLuListMenuModel::cAppIdList, guiId, 0, 0, 0,
-                                          QStringLiteral("Hauptmenue"), language, 0,
-                                          QLuListMenuModel::enListTypeCircle, 0, enColorSchemeNeutral);
+                                          QStringLiteral("Hauptmenue"), language, 0, QLuListMenuModel::enListTypeCircle,
+                                          0, enColorSchemeNeutral);
 }
 
-const IconId_t cIcons[] = {enPixKmSystem, enPixKmLight, enPixKmBlind, enPixKmTimer, enPixKmTempc, enPixKmWindow,
-                           enPixKmDoor, enPixKmMessage, enPixKmCamera, enPixKmEmail, enPixKmExtras, enPixKmMp3};
+const IconId_t cIcons[] = {enPixKmSystem, enPixKmLight,   enPixKmBlind,  enPixKmTimer, enPixKmTempc,  enPixKmWindow,
+                           enPixKmDoor,   enPixKmMessage, enPixKmCamera, enPixKmEmail, enPixKmExtras, enPixKmMp3};
 }
 
 class tst_mainmenu : public QObject
@@ -288,12 +292,13 @@ private slots:
         QCOMPARE(focusPos(), position);
         QVERIFY(!m_pMenuView->boIsRotating());
         QVERIFY(!m_pHandler->boIsBusy());
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemController, enLogModeWarning,
-                                               QStringLiteral("WARNING: ChildSetFocus to GuiId %1 at position %2, which "
-                                                              "the main menu does not show")
-                                                   .arg(cFirstEntryGuiId + target)
-                                                   .arg(target)),
-                 target >= 9 ? 1 : 0);
+        QCOMPARE(
+            LogCapture::countStartingWith(mark, enLogItemController, enLogModeWarning,
+                                          QStringLiteral("WARNING: ChildSetFocus to GuiId %1 at position %2, which "
+                                                         "the main menu does not show")
+                                              .arg(cFirstEntryGuiId + target)
+                                              .arg(target)),
+            target >= 9 ? 1 : 0);
         // Once the handler is done, the entry the circle shows selected holds the focus and
         // its name is shown below the circle.
         QCoreApplication::sendPostedEvents(controller(), QEvent::MetaCall);
@@ -410,9 +415,9 @@ private slots:
     void titleWhileInsideAList()
     {
         build(2);
-        auto* pInner = new QLuListMenuModel(m_pHandler, GuiId_t(2000), GuiId_t(cFirstEntryGuiId), 0,
-                                            QStringLiteral("Innen"), 0, 0, false,
-                                            QLuListMenuModel::enListTypeZoomed, enColorSchemeNeutral);
+        auto* pInner =
+            new QLuListMenuModel(m_pHandler, GuiId_t(2000), GuiId_t(cFirstEntryGuiId), 0, QStringLiteral("Innen"), 0, 0,
+                                 false, QLuListMenuModel::enListTypeZoomed, enColorSchemeNeutral);
         QVERIFY(m_pHandler->boRegisterLocalModel(pInner));
         pInner->SetParentModel(m_entries.at(0));
         m_pHandler->setFocus(m_entries.at(0), true);
@@ -429,8 +434,8 @@ private slots:
         QTest::addColumn<int>("languageId");
         QTest::addColumn<QString>("system");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("block in German sets the system language") << 0x2A52 << QStringLiteral("en_GB")
-                                                                   << QStringLiteral("de_DE");
+        QTest::newRow("block in German sets the system language")
+            << 0x2A52 << QStringLiteral("en_GB") << QStringLiteral("de_DE");
         QTest::newRow("block without language adopts it") << 0 << QStringLiteral("fr_FR") << QStringLiteral("fr_FR");
     }
 

@@ -9,14 +9,14 @@
 
 #include <cmath>
 
-#include "support/FakeSystemModel.h"
 #include "mvc/LuFunctionFamilies.h"
-#include "support/LogCapture.h"
+#include "mvc/handler/LuViewHandler.h"
 #include "mvc/mainmenu/LuMainMenuView.h"
 #include "qtx/LuPixHandler.h"
-#include "util/LuSettings.h"
-#include "mvc/handler/LuViewHandler.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
 #include "support/ViewTestSupport.h"
+#include "util/LuSettings.h"
 
 namespace {
 // The circle's controller: child count, focus position, direction and one icon per child;
@@ -25,7 +25,8 @@ class CircleController : public KeyController
 {
     Q_OBJECT
 public:
-    explicit CircleController(int children, int focus = 0) : KeyController(enViewMainMenu)
+    explicit CircleController(int children, int focus = 0)
+        : KeyController(enViewMainMenu)
     {
         m_values.insert(19031, children);
         m_values.insert(18066, focus);
@@ -205,7 +206,8 @@ private slots:
                  (QStringList{QStringLiteral("i8IconOffsetY"), QStringLiteral("u16TextPosY"),
                               QStringLiteral("u16TextPosY-comment"), QStringLiteral("u8BorderWidth"),
                               QStringLiteral("u8DrawHelper"), QStringLiteral("u8TextIconInterspace")}));
-        QCOMPARE(pIni->value(QStringLiteral("u16TextPosY-comment")).toString(), QStringLiteral("Vertikale Textposition"));
+        QCOMPARE(pIni->value(QStringLiteral("u16TextPosY-comment")).toString(),
+                 QStringLiteral("Vertikale Textposition"));
         pIni->setValue(QStringLiteral("i8IconOffsetY"), 2);
         pIni->endGroup();
         QLuMainSelectedView::readSettings();
@@ -268,7 +270,8 @@ private slots:
             QCOMPARE(drawn.size, QSize(place.enPixSize, place.enPixSize));
             // The designed places count from 42 pixels above the view.
             QCOMPARE(drawn.pt, place.ptRest - QPoint(0, 42));
-            QVERIFY2(text.contains(QStringLiteral("AbsPos=%1,%2").arg(drawn.pt.x()).arg(drawn.pt.y())), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("AbsPos=%1,%2").arg(drawn.pt.x()).arg(drawn.pt.y())),
+                     qPrintable(text));
         }
         QVERIFY(!pix.contains(QStringLiteral("Circle%1").arg(shown)));
         if (shown > 1) {
@@ -356,16 +359,16 @@ private slots:
         for (int k = 1; k < S; ++k) {
             QCOMPARE(view.iGetRotationOffset(), k);
             QString text;
-            const QHash<QString, sDrawnPix_t> pix =
-                paint(view, &text, n == 9 && !left && k == S / 2 ? QStringLiteral("main-menu-9-entries-turning")
-                                                                 : QString());
+            const QHash<QString, sDrawnPix_t> pix = paint(
+                view, &text, n == 9 && !left && k == S / 2 ? QStringLiteral("main-menu-9-entries-turning") : QString());
             QVERIFY2(text.contains(QStringLiteral("Pix=Bg:")), qPrintable(text));
             for (int c = 0; c < n; ++c) {
                 // Each icon has moved k steps from its old place towards its new one.
                 const int fromPlace = mod(from - c, n);
                 const int index = left ? mod(fromPlace * S - k, n * S) : fromPlace * S + k;
                 const sDrawnPix_t drawn = pix.value(QStringLiteral("Circle%1").arg(c));
-                const int size = qMin(layout(n).aEntry[fromPlace].enPixSize, layout(n).aEntry[mod(to - c, n)].enPixSize);
+                const int size =
+                    qMin(layout(n).aEntry[fromPlace].enPixSize, layout(n).aEntry[mod(to - c, n)].enPixSize);
                 QCOMPARE(drawn.size, QSize(size, size));
                 QCOMPARE(drawn.pt, path.at(index) - QPoint(size / 2, size));
             }
@@ -457,7 +460,8 @@ private slots:
         view.setController(&ctrl);
         const qint64 mark = LogCapture::mark();
         view.updateData(key);
-        QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR: wrong key %1").arg(key)),
+        QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError,
+                                   QStringLiteral("DEV_ERROR: wrong key %1").arg(key)),
                  wrong ? 1 : 0);
         QVERIFY(ctrl.m_commands.isEmpty());
     }
@@ -565,9 +569,11 @@ private slots:
         const qint64 mark = LogCapture::mark();
         view.updateData(-1);
         view.updateData(18066);
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR")), 0);
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR")),
+                 0);
         view.updateData(800);
-        QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR: wrong key 800")), 1);
+        QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR: wrong key 800")),
+                 1);
     }
 
     // In the view tree the circle fills the function area above the strip of the selected

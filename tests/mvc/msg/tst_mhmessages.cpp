@@ -91,29 +91,28 @@ void TstMhMessages::display_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("warning acknowledged") << QStringList{"show:LogWarning", "ack"}
-                                          << QStringList{"LogWarning/Message/1", "Fn/Normal/0"};
+    QTest::newRow("warning acknowledged")
+        << QStringList{"show:LogWarning", "ack"} << QStringList{"LogWarning/Message/1", "Fn/Normal/0"};
     QTest::newRow("alarm waits behind a warning")
         << QStringList{"show:LogWarning", "show:LogError", "ack", "ack"}
         << QStringList{"LogWarning/Message/1", "LogWarning/Message/2", "LogError/Message/1", "Fn/Normal/0"};
-    QTest::newRow("severity order after the primary function")
-        << QStringList{"primary", "show:PidDownload", "show:Timer", "show:LogWarning", "show:LogError", "home",
-                       "ack", "ack", "ack", "ack"}
-        << QStringList{"Fn/Primary/0",       "Fn/Primary/1",        "Fn/Primary/2",     "Fn/Primary/3",
-                       "Fn/Primary/4",       "LogError/Message/4",  "LogWarning/Message/3", "Timer/Message/2",
-                       "PidDownload/Message/1", "Home/Normal/0"};
+    QTest::newRow("severity order after the primary function") << QStringList{
+        "primary", "show:PidDownload", "show:Timer", "show:LogWarning", "show:LogError", "home", "ack", "ack", "ack",
+        "ack"} << QStringList{"Fn/Primary/0",          "Fn/Primary/1",       "Fn/Primary/2",         "Fn/Primary/3",
+                              "Fn/Primary/4",          "LogError/Message/4", "LogWarning/Message/3", "Timer/Message/2",
+                              "PidDownload/Message/1", "Home/Normal/0"};
     QTest::newRow("screen saver") << QStringList{"saver", "show:LogError", "home", "ack"}
                                   << QStringList{"Fn/Normal/0", "Fn/Normal/1", "LogError/Message/1", "Home/Normal/0"};
-    QTest::newRow("waiting message closed") << QStringList{"show:LogWarning", "show:LogError", "close:LogError", "ack"}
-                                            << QStringList{"LogWarning/Message/1", "LogWarning/Message/2",
-                                                           "LogWarning/Message/1", "Fn/Normal/0"};
-    QTest::newRow("message on screen closed") << QStringList{"show:Timer", "close:Timer"}
-                                              << QStringList{"Timer/Message/1", "Fn/Normal/0"};
-    QTest::newRow("message not activated") << QStringList{"wait:Timer", "home", "end"}
-                                           << QStringList{"Fn/Normal/1", "Timer/Message/1", "Home/Normal/0"};
-    QTest::newRow("next of several ends") << QStringList{"show:Timer", "show:AlarmClock", "end", "end"}
-                                          << QStringList{"Timer/Message/1", "Timer/Message/2", "AlarmClock/Message/1",
-                                                         "Fn/Normal/0"};
+    QTest::newRow("waiting message closed")
+        << QStringList{"show:LogWarning", "show:LogError", "close:LogError", "ack"}
+        << QStringList{"LogWarning/Message/1", "LogWarning/Message/2", "LogWarning/Message/1", "Fn/Normal/0"};
+    QTest::newRow("message on screen closed")
+        << QStringList{"show:Timer", "close:Timer"} << QStringList{"Timer/Message/1", "Fn/Normal/0"};
+    QTest::newRow("message not activated")
+        << QStringList{"wait:Timer", "home", "end"} << QStringList{"Fn/Normal/1", "Timer/Message/1", "Home/Normal/0"};
+    QTest::newRow("next of several ends")
+        << QStringList{"show:Timer", "show:AlarmClock", "end", "end"}
+        << QStringList{"Timer/Message/1", "Timer/Message/2", "AlarmClock/Message/1", "Fn/Normal/0"};
 }
 
 void TstMhMessages::display()

@@ -10,12 +10,12 @@
 #include <QPair>
 #include <QStringList>
 
-#include "support/FakeMvcServices.h"
-#include "support/FakeSystemModel.h"
+#include "ipc/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "mvc/basic/LuBasicSubController.h"
-#include "ipc/LuEvent.h"
+#include "support/FakeMvcServices.h"
+#include "support/FakeSystemModel.h"
 
 struct SubTestWrite
 {
@@ -28,7 +28,9 @@ class SubTestController : public QLuBasicController
 {
     Q_OBJECT
 public:
-    explicit SubTestController(QObject* parent) : QLuBasicController(parent) {}
+    explicit SubTestController(QObject* parent)
+        : QLuBasicController(parent)
+    { }
 
     enView_t enGetView() const override { return enView_t(21); }
     void setState(int key) override
@@ -85,7 +87,9 @@ class SubTestModel : public QLuBasicLocalModel
 {
     Q_OBJECT
 public:
-    SubTestModel() : QLuBasicLocalModel(nullptr, 100, 0, 1), m_controller(this)
+    SubTestModel()
+        : QLuBasicLocalModel(nullptr, 100, 0, 1)
+        , m_controller(this)
     {
         setController(&m_controller);
     }

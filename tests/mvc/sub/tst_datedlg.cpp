@@ -1,13 +1,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "mvc/sub/LuDateSubController.h"
+#include "mvc/sub/tst_timedlg_master.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
-#include "util/LuClock.h"
-#include "mvc/sub/LuDateSubController.h"
-#include "util/LuPixTypes.h"
 #include "support/ViewTestSupport.h"
-#include "mvc/sub/tst_timedlg_master.h"
+#include "util/LuClock.h"
+#include "util/LuPixTypes.h"
 
 namespace {
 enum : int { cPageKey = 3, cNameKey = 12600 };
@@ -56,29 +56,29 @@ private slots:
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QList<int>>("events");
         QTest::addColumn<QDate>("written");
-        QTest::newRow("31 Jan, month right: end of February") << QDate(2026, 1, 31) << QList<int>{R, K, R, K}
-                                                             << QDate(2026, 2, 28);
-        QTest::newRow("31 Jan leap year: 29 February") << QDate(2028, 1, 31) << QList<int>{R, K, R, K}
-                                                       << QDate(2028, 2, 29);
-        QTest::newRow("31 Mar, month left: end of February") << QDate(2026, 3, 31) << QList<int>{R, K, L, K}
-                                                             << QDate(2026, 2, 28);
-        QTest::newRow("31 Dec, month right: January, same year") << QDate(2026, 12, 31) << QList<int>{R, K, R, K}
-                                                                 << QDate(2026, 1, 31);
-        QTest::newRow("January, month left: December, same year") << QDate(2026, 1, 31) << QList<int>{R, K, L, K}
-                                                                  << QDate(2026, 12, 31);
+        QTest::newRow("31 Jan, month right: end of February")
+            << QDate(2026, 1, 31) << QList<int>{R, K, R, K} << QDate(2026, 2, 28);
+        QTest::newRow("31 Jan leap year: 29 February")
+            << QDate(2028, 1, 31) << QList<int>{R, K, R, K} << QDate(2028, 2, 29);
+        QTest::newRow("31 Mar, month left: end of February")
+            << QDate(2026, 3, 31) << QList<int>{R, K, L, K} << QDate(2026, 2, 28);
+        QTest::newRow("31 Dec, month right: January, same year")
+            << QDate(2026, 12, 31) << QList<int>{R, K, R, K} << QDate(2026, 1, 31);
+        QTest::newRow("January, month left: December, same year")
+            << QDate(2026, 1, 31) << QList<int>{R, K, L, K} << QDate(2026, 12, 31);
         QTest::newRow("1 Mar, day left: 31 Mar") << QDate(2026, 3, 1) << QList<int>{K, L, K} << QDate(2026, 3, 31);
         QTest::newRow("30 Apr, day right: 1 Apr") << QDate(2026, 4, 30) << QList<int>{K, R, K} << QDate(2026, 4, 1);
         QTest::newRow("28 Feb, day right: 1 Feb") << QDate(2026, 2, 28) << QList<int>{K, R, K} << QDate(2026, 2, 1);
         QTest::newRow("day steps twice") << QDate(2026, 5, 10) << QList<int>{K, R, R, K} << QDate(2026, 5, 12);
-        QTest::newRow("29 Feb 2000, year left: 28 Feb 2099") << QDate(2000, 2, 29) << QList<int>{R, R, K, L, K}
-                                                             << QDate(2099, 2, 28);
-        QTest::newRow("29 Feb 2096, year right: 28 Feb 2097") << QDate(2096, 2, 29) << QList<int>{R, R, K, R, K}
-                                                              << QDate(2097, 2, 28);
+        QTest::newRow("29 Feb 2000, year left: 28 Feb 2099")
+            << QDate(2000, 2, 29) << QList<int>{R, R, K, L, K} << QDate(2099, 2, 28);
+        QTest::newRow("29 Feb 2096, year right: 28 Feb 2097")
+            << QDate(2096, 2, 29) << QList<int>{R, R, K, R, K} << QDate(2097, 2, 28);
         QTest::newRow("2099 right: 2000") << QDate(2099, 6, 15) << QList<int>{R, R, K, R, K} << QDate(2000, 6, 15);
-        QTest::newRow("before 2000, any step: 2099") << QDate(1995, 6, 15) << QList<int>{R, R, K, R, K}
-                                                     << QDate(2099, 6, 15);
-        QTest::newRow("after 2099, any step: 2000") << QDate(2150, 6, 15) << QList<int>{R, R, K, L, K}
-                                                    << QDate(2000, 6, 15);
+        QTest::newRow("before 2000, any step: 2099")
+            << QDate(1995, 6, 15) << QList<int>{R, R, K, R, K} << QDate(2099, 6, 15);
+        QTest::newRow("after 2099, any step: 2000")
+            << QDate(2150, 6, 15) << QList<int>{R, R, K, L, K} << QDate(2000, 6, 15);
     }
 
     void stepAndConfirm()
@@ -94,9 +94,10 @@ private slots:
         QCOMPARE(writes.first().value.toDate(), written);
         QCOMPARE(writes.first().sel, cNoSelector);
         QVERIFY(!blinkTimer(m_pPage)->isActive());
-        QCOMPARE(m_pMaster->ask(15902).toString(), m_pStand->focusedField() == 0   ? QStringLiteral("Tag ändern")
-                                                   : m_pStand->focusedField() == 1 ? QStringLiteral("Monat ändern")
-                                                                         : QStringLiteral("Jahr ändern"));
+        QCOMPARE(m_pMaster->ask(15902).toString(),
+                 m_pStand->focusedField() == 0       ? QStringLiteral("Tag ändern")
+                     : m_pStand->focusedField() == 1 ? QStringLiteral("Monat ändern")
+                                                     : QStringLiteral("Jahr ändern"));
     }
 
     void navigation_data()

@@ -2,15 +2,15 @@
 #include <QSettings>
 #include <QTest>
 
-#include "support/FakeSystemModel.h"
-#include "support/LogCapture.h"
 #include "mvc/sub/LuDateDialogView.h"
 #include "mvc/sub/LuDateSubController.h"
-#include "qtx/LuPixHandler.h"
-#include "util/LuSettings.h"
 #include "mvc/sub/LuTimeDialogView.h"
-#include "support/ViewTestSupport.h"
 #include "mvc/sub/tst_timedlg_master.h"
+#include "qtx/LuPixHandler.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "support/ViewTestSupport.h"
+#include "util/LuSettings.h"
 
 namespace {
 const QSize cViewSize(320, 150);
@@ -66,8 +66,9 @@ private slots:
         QCOMPARE(QLuDateDialogView::config().u8FunctionIconOffsetY, u8_t(57));
         QCOMPARE(QLuDateDialogView::config().u8DrawHelper, u8_t(0));
         pIni->beginGroup(QStringLiteral("DateDialogView"));
-        QCOMPARE(pIni->childKeys(), (QStringList{QStringLiteral("u8DrawHelper"), QStringLiteral("u8FunctionIconOffsetY"),
-                                                 QStringLiteral("u8FunctionTextOffsetY")}));
+        QCOMPARE(pIni->childKeys(),
+                 (QStringList{QStringLiteral("u8DrawHelper"), QStringLiteral("u8FunctionIconOffsetY"),
+                              QStringLiteral("u8FunctionTextOffsetY")}));
         pIni->endGroup();
         pIni->setValue(QStringLiteral("DateDialogView/u8FunctionTextOffsetY"), 105);
         QLuDateDialogView second(nullptr);
@@ -113,7 +114,8 @@ private slots:
         QCOMPARE(hint.rect.top(), 105);
         QCOMPARE(hint.text, QStringLiteral("Tag ändern"));
         QCOMPARE(part(parts, "FocusTitle").text, QStringLiteral("Datum"));
-        QCOMPARE(LogCapture::countStartingWith(0, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR")), 0);
+        QCOMPARE(LogCapture::countStartingWith(0, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR")),
+                 0);
     }
 
     void editedFieldBlinks()
@@ -142,9 +144,12 @@ private slots:
         QTest::addColumn<QString>("box");
         for (int layout = 0; layout < 3; ++layout) {
             const QByteArray tag = QByteArray::number(layout);
-            QTest::newRow("layout " + tag + ", day") << layout << 0 << QStringLiteral("Day-Wert") << QStringLiteral("LE");
-            QTest::newRow("layout " + tag + ", month") << layout << 1 << QStringLiteral("Month-Wert") << QStringLiteral("M");
-            QTest::newRow("layout " + tag + ", year") << layout << 2 << QStringLiteral("Year-Wert") << QStringLiteral("RE");
+            QTest::newRow("layout " + tag + ", day")
+                << layout << 0 << QStringLiteral("Day-Wert") << QStringLiteral("LE");
+            QTest::newRow("layout " + tag + ", month")
+                << layout << 1 << QStringLiteral("Month-Wert") << QStringLiteral("M");
+            QTest::newRow("layout " + tag + ", year")
+                << layout << 2 << QStringLiteral("Year-Wert") << QStringLiteral("RE");
         }
     }
 
@@ -163,7 +168,8 @@ private slots:
         const sPart_t text = part(parts, digits);
         QCOMPARE(text.color, colorOf(*m_pSystem, enColorTypeButtonFocus));
         const QRect ground = part(parts, box).rect;
-        const double contrast = drawnTextContrast(image, text.rect, QRect(0, ground.top(), image.width(), ground.height()));
+        const double contrast =
+            drawnTextContrast(image, text.rect, QRect(0, ground.top(), image.width(), ground.height()));
         QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("contrast %1:1").arg(contrast, 0, 'f', 2)));
     }
 

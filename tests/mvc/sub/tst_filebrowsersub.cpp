@@ -4,13 +4,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "support/LogCapture.h"
 #include "mvc/LuFunctionFamilies.h"
-#include "mvc/sub/LuFileBrowserSubController.h"
-#include "mvc/msg/LuMessageMVC.h"
 #include "mvc/handler/LuModelHandler.h"
-#include "support/SettingsFolder.h"
+#include "mvc/msg/LuMessageMVC.h"
+#include "mvc/sub/LuFileBrowserSubController.h"
 #include "mvc/sub/SubTestMaster.h"
+#include "support/LogCapture.h"
+#include "support/SettingsFolder.h"
 
 namespace {
 enum : int { cParentKey = 1, cBrowserKey = 2, cChildKey = 3 };
@@ -25,7 +25,9 @@ void touch(const QString& path)
 class ChildPage : public QLuBasicSubController
 {
 public:
-    explicit ChildPage(QObject* master) : QLuBasicSubController(master, cBrowserKey, -1) {}
+    explicit ChildPage(QObject* master)
+        : QLuBasicSubController(master, cBrowserKey, -1)
+    { }
     enView_t enGetView() const override { return enView_t(30); }
 };
 
@@ -214,7 +216,8 @@ void TestFileBrowserSub::chooseFileStaysOpen()
     const QString canonicalRoot = QFileInfo(tree.root()).canonicalFilePath();
     const QString file = canonicalRoot + QStringLiteral("/b.JPG");
     QCOMPARE(f.master().m_trace,
-             QStringList({QStringLiteral("set 12303=%1 (-1)").arg(canonicalRoot), QStringLiteral("set 12302=%1 (-1)").arg(file)}));
+             QStringList({QStringLiteral("set 12303=%1 (-1)").arg(canonicalRoot),
+                          QStringLiteral("set 12302=%1 (-1)").arg(file)}));
     QCOMPARE(f.pBrowser->strGetChosenFile(), file);
     QCOMPARE(f.master().pGetActiveSubController(), f.pBrowser);
     QCOMPARE(f.pBrowser->iGetCurrentEntry(), 4);
@@ -237,13 +240,20 @@ void TestFileBrowserSub::startFolder_data()
 {
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("below the root") << "card/Fotos" << "card/Fotos";
-    QTest::newRow("missing") << "card/fehlt" << "card";
-    QTest::newRow("outside") << "outside" << "card";
-    QTest::newRow("beside, same prefix") << "card2" << "card";
-    QTest::newRow("climbing out") << "card/Fotos/../.." << "card";
-    QTest::newRow("through a link") << "card/linkdir" << "card";
-    QTest::newRow("empty") << "" << "card";
+    QTest::newRow("below the root") << "card/Fotos"
+                                    << "card/Fotos";
+    QTest::newRow("missing") << "card/fehlt"
+                             << "card";
+    QTest::newRow("outside") << "outside"
+                             << "card";
+    QTest::newRow("beside, same prefix") << "card2"
+                                         << "card";
+    QTest::newRow("climbing out") << "card/Fotos/../.."
+                                  << "card";
+    QTest::newRow("through a link") << "card/linkdir"
+                                    << "card";
+    QTest::newRow("empty") << ""
+                           << "card";
 }
 
 void TestFileBrowserSub::startFolder()
@@ -255,8 +265,7 @@ void TestFileBrowserSub::startFolder()
     f.master().m_values.insert(12304, start.isEmpty() ? QString() : tree.base() + QLatin1Char('/') + start);
     f.open();
     QCOMPARE(f.master().pGetActiveSubController(), f.pBrowser);
-    QCOMPARE(f.pBrowser->strGetCurrentPath(),
-             QFileInfo(tree.base() + QLatin1Char('/') + expected).canonicalFilePath());
+    QCOMPARE(f.pBrowser->strGetCurrentPath(), QFileInfo(tree.base() + QLatin1Char('/') + expected).canonicalFilePath());
 }
 
 void TestFileBrowserSub::largeFolder()
@@ -326,10 +335,14 @@ void TestFileBrowserSub::missingRootLeavesOnce_data()
 {
     QTest::addColumn<QString>("rootName");
     QTest::addColumn<QString>("start");
-    QTest::newRow("missing root") << "nocard" << "nocard";
-    QTest::newRow("missing root, start elsewhere") << "nocard" << "outside";
-    QTest::newRow("empty root") << "empty" << "empty";
-    QTest::newRow("root with a folder only") << "onlyfolder" << "onlyfolder";
+    QTest::newRow("missing root") << "nocard"
+                                  << "nocard";
+    QTest::newRow("missing root, start elsewhere") << "nocard"
+                                                   << "outside";
+    QTest::newRow("empty root") << "empty"
+                                << "empty";
+    QTest::newRow("root with a folder only") << "onlyfolder"
+                                             << "onlyfolder";
 }
 
 void TestFileBrowserSub::missingRootLeavesOnce()
@@ -384,7 +397,8 @@ void TestFileBrowserSub::releaseWithoutEntries()
     const qint64 mark = LogCapture::mark();
     QLuEvent release(QLuEvent::EV_GuiOperationReleaseKnob);
     QVERIFY(f.pBrowser->doCustomLuEvent(&release));
-    QCOMPARE(LogCapture::count(mark, enLogItemController, enLogModeWarning, QStringLiteral("Keine Dateien vorhanden")), 1);
+    QCOMPARE(LogCapture::count(mark, enLogItemController, enLogModeWarning, QStringLiteral("Keine Dateien vorhanden")),
+             1);
     QVERIFY(f.master().m_writes.isEmpty());
 }
 

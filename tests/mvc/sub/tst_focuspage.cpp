@@ -1,11 +1,11 @@
 #include <QTest>
 
+#include "mvc/sub/LuGenericFocusSubController.h"
+#include "mvc/sub/tst_timedlg_master.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
-#include "mvc/view/LuGenericFocusDlgView.h"
-#include "mvc/sub/LuGenericFocusSubController.h"
 #include "support/ViewTestSupport.h"
-#include "mvc/sub/tst_timedlg_master.h"
 
 namespace {
 enum : int { cPageKey = 6, cOtherKey = 8, cMissingKey = 9, cNameKey = 12800 };
@@ -57,10 +57,7 @@ private slots:
         QVERIFY(m_pMaster->registerSubController(cOtherKey, m_pOther));
     }
 
-    void cleanup()
-    {
-        delete m_pStand;
-    }
+    void cleanup() { delete m_pStand; }
 
     void turns_data()
     {

@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "support/LogCapture.h"
 #include "mvc/sub/LuGenericListSubController.h"
 #include "mvc/sub/SubTestMaster.h"
+#include "support/LogCapture.h"
 
 namespace {
 enum : int { cListKey = 40, cChildKey = 41 };
@@ -11,7 +11,9 @@ enum : int { cListKey = 40, cChildKey = 41 };
 class ChildPage : public QLuSubController
 {
 public:
-    explicit ChildPage(QObject* master) : QLuSubController(master, cListKey, 4800) {}
+    explicit ChildPage(QObject* master)
+        : QLuSubController(master, cListKey, 4800)
+    { }
     enView_t enGetView() const override { return enView_t(30); }
 };
 
@@ -203,9 +205,8 @@ void TestGenericListSub::seventeenthElementRefused()
     QLuBasicGenericListSubController list(&f.master(), -1, -1);
     QLuBasicRadioListSubController radio(&f.master(), -1, -1);
     QLuBasicCheckedBoxListSubController check(&f.master(), -1, -1);
-    for (QLuBasicGenericListSubController* pList :
-         {&list, static_cast<QLuBasicGenericListSubController*>(&radio),
-          static_cast<QLuBasicGenericListSubController*>(&check)}) {
+    for (QLuBasicGenericListSubController* pList : {&list, static_cast<QLuBasicGenericListSubController*>(&radio),
+                                                    static_cast<QLuBasicGenericListSubController*>(&check)}) {
         for (int i = 0; i < 16; ++i)
             pList->addElement(5000 + i, i);
         const qint64 mark = LogCapture::mark();
@@ -334,9 +335,10 @@ void TestGenericListSub::masterRows()
     auto* pList = new QLuBasicGenericListSubController(&f.master(), -1, -1);
     pList->addElement(5000, -1);
     pList->setFlag(true);
-    f.master().m_values.insert(12003, QVariant::fromValue(QList<ZeileStr>(
-                                          {ZeileStr(QStringLiteral("Eins"), enPixAttribut_t(0), 0, enPixNone, false, -1),
-                                           ZeileStr(QStringLiteral("Zwei"), enPixAttribut_t(0), 0, enPixNone, false, -1)})));
+    f.master().m_values.insert(12003,
+                               QVariant::fromValue(QList<ZeileStr>(
+                                   {ZeileStr(QStringLiteral("Eins"), enPixAttribut_t(0), 0, enPixNone, false, -1),
+                                    ZeileStr(QStringLiteral("Zwei"), enPixAttribut_t(0), 0, enPixNone, false, -1)})));
     f.master().m_values.insert(12002, QVariant::fromValue(QList<int>({-1, 9})));
     QVERIFY(f.master().registerSubController(cListKey, pList));
     QVERIFY(f.master().activateSubController(cListKey, false));
@@ -380,8 +382,7 @@ void TestGenericListSub::radioActivation_data()
     QTest::newRow("2 of 3") << QVariant(2) << QList<int>({221, 221, 220}) << false;
     QTest::newRow("3 of 3 keeps the marks") << QVariant(3) << QList<int>({221, 220, 221}) << true;
     QTest::newRow("nothing selected") << QVariant(-1) << QList<int>({221, 221, 221}) << false;
-    QTest::newRow("from the settings as text") << QVariant(QStringLiteral("0")) << QList<int>({220, 221, 221})
-                                               << false;
+    QTest::newRow("from the settings as text") << QVariant(QStringLiteral("0")) << QList<int>({220, 221, 221}) << false;
 }
 
 void TestGenericListSub::radioActivation()

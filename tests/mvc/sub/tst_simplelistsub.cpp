@@ -1,8 +1,8 @@
 #include <QtTest>
 
-#include "support/LogCapture.h"
 #include "mvc/sub/LuSimpleListSubController.h"
 #include "mvc/sub/SubTestMaster.h"
+#include "support/LogCapture.h"
 
 namespace {
 enum : int { cListKey = 50 };
@@ -10,7 +10,9 @@ enum : int { cListKey = 50 };
 class OtherPage : public QLuBasicSubController
 {
 public:
-    explicit OtherPage(QObject* master) : QLuBasicSubController(master, cListKey, -1) {}
+    explicit OtherPage(QObject* master)
+        : QLuBasicSubController(master, cListKey, -1)
+    { }
     enView_t enGetView() const override { return enView_t(30); }
 };
 

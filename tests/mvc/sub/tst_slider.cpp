@@ -2,13 +2,13 @@
 
 #include <climits>
 
+#include "mvc/sub/LuSliderSubController.h"
+#include "mvc/sub/tst_timedlg_master.h"
+#include "mvc/view/LuDimmDlgView.h"
 #include "support/FakeAppServices.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
-#include "mvc/view/LuDimmDlgView.h"
-#include "mvc/sub/LuSliderSubController.h"
 #include "support/ViewTestSupport.h"
-#include "mvc/sub/tst_timedlg_master.h"
 
 namespace {
 enum : int { cPageKey = 4, cNameKey = 12400 };
@@ -70,25 +70,26 @@ private slots:
         QTest::addColumn<QList<int>>("events");
         QTest::addColumn<QVariantList>("writes");
         QTest::addColumn<int>("percent");
-        QTest::newRow("int to the maximum, written again") << QVariant(0) << QVariant(100) << QVariant(10) << QVariant(95)
-                                                           << QList<int>{R, R} << QVariantList{100, 100} << 100;
-        QTest::newRow("int to the minimum") << QVariant(0) << QVariant(100) << QVariant(10) << QVariant(5)
-                                            << QList<int>{L} << QVariantList{0} << 0;
-        QTest::newRow("int below zero") << QVariant(-20) << QVariant(20) << QVariant(5) << QVariant(0)
-                                        << QList<int>{L} << QVariantList{-5} << 37;
-        QTest::newRow("int negative range, middle") << QVariant(-20) << QVariant(20) << QVariant(5) << QVariant(0)
-                                                    << QList<int>{} << QVariantList{} << 50;
-        QTest::newRow("int near the top of 32 bits") << QVariant(INT_MIN) << QVariant(INT_MAX) << QVariant(10)
-                                                     << QVariant(INT_MAX - 5) << QList<int>{R} << QVariantList{INT_MAX}
-                                                     << 100;
+        QTest::newRow("int to the maximum, written again")
+            << QVariant(0) << QVariant(100) << QVariant(10) << QVariant(95) << QList<int>{R, R}
+            << QVariantList{100, 100} << 100;
+        QTest::newRow("int to the minimum")
+            << QVariant(0) << QVariant(100) << QVariant(10) << QVariant(5) << QList<int>{L} << QVariantList{0} << 0;
+        QTest::newRow("int below zero") << QVariant(-20) << QVariant(20) << QVariant(5) << QVariant(0) << QList<int>{L}
+                                        << QVariantList{-5} << 37;
+        QTest::newRow("int negative range, middle")
+            << QVariant(-20) << QVariant(20) << QVariant(5) << QVariant(0) << QList<int>{} << QVariantList{} << 50;
+        QTest::newRow("int near the top of 32 bits")
+            << QVariant(INT_MIN) << QVariant(INT_MAX) << QVariant(10) << QVariant(INT_MAX - 5) << QList<int>{R}
+            << QVariantList{INT_MAX} << 100;
         QTest::newRow("int range of 31 bits") << QVariant(0) << QVariant(INT_MAX) << QVariant(1)
                                               << QVariant(INT_MAX / 2) << QList<int>{} << QVariantList{} << 49;
         QTest::newRow("uint 128 of 255") << QVariant(0u) << QVariant(255u) << QVariant(1u) << QVariant(128u)
                                          << QList<int>{} << QVariantList{} << 50;
         QTest::newRow("uint does not wrap below 0") << QVariant(0u) << QVariant(255u) << QVariant(10u) << QVariant(5u)
                                                     << QList<int>{L} << QVariantList{0u} << 0;
-        QTest::newRow("uint to a minimum above 0") << QVariant(10u) << QVariant(255u) << QVariant(10u)
-                                                   << QVariant(15u) << QList<int>{L} << QVariantList{10u} << 0;
+        QTest::newRow("uint to a minimum above 0") << QVariant(10u) << QVariant(255u) << QVariant(10u) << QVariant(15u)
+                                                   << QList<int>{L} << QVariantList{10u} << 0;
         QTest::newRow("uint range of 32 bits") << QVariant(0u) << QVariant(4000000000u) << QVariant(1u)
                                                << QVariant(3000000000u) << QList<int>{} << QVariantList{} << 75;
         QTest::newRow("double three steps") << QVariant(0.0) << QVariant(1.0) << QVariant(0.25) << QVariant(0.0)
@@ -99,15 +100,14 @@ private slots:
                                             << QList<int>{R, R} << QVariantList{true, true} << 100;
         QTest::newRow("bool off") << QVariant(false) << QVariant(true) << QVariant(true) << QVariant(true)
                                   << QList<int>{L} << QVariantList{false} << 0;
-        QTest::newRow("above the maximum: full") << QVariant(0) << QVariant(100) << QVariant(10) << QVariant(150)
-                                                 << QList<int>{} << QVariantList{} << 100;
-        QTest::newRow("below the minimum: empty") << QVariant(10) << QVariant(20) << QVariant(1) << QVariant(5)
-                                                  << QList<int>{} << QVariantList{} << 0;
-        QTest::newRow("uint below the minimum: empty") << QVariant(10u) << QVariant(20u) << QVariant(1u)
-                                                       << QVariant(5u) << QList<int>{} << QVariantList{} << 0;
-        QTest::newRow("minimum equals maximum: empty, steps clamp") << QVariant(5) << QVariant(5) << QVariant(1)
-                                                                    << QVariant(5) << QList<int>{R, L}
-                                                                    << QVariantList{5, 5} << 0;
+        QTest::newRow("above the maximum: full")
+            << QVariant(0) << QVariant(100) << QVariant(10) << QVariant(150) << QList<int>{} << QVariantList{} << 100;
+        QTest::newRow("below the minimum: empty")
+            << QVariant(10) << QVariant(20) << QVariant(1) << QVariant(5) << QList<int>{} << QVariantList{} << 0;
+        QTest::newRow("uint below the minimum: empty")
+            << QVariant(10u) << QVariant(20u) << QVariant(1u) << QVariant(5u) << QList<int>{} << QVariantList{} << 0;
+        QTest::newRow("minimum equals maximum: empty, steps clamp")
+            << QVariant(5) << QVariant(5) << QVariant(1) << QVariant(5) << QList<int>{R, L} << QVariantList{5, 5} << 0;
     }
 
     void steps()
@@ -143,12 +143,14 @@ private slots:
     {
         qint64 mark = LogCapture::mark();
         open(0u, 100u, 10, 50u);
-        QCOMPARE(LogCapture::count(mark, enLogItemController, enLogModeWarning, "QVariant-Typen sind nicht gleich!"), 1);
+        QCOMPARE(LogCapture::count(mark, enLogItemController, enLogModeWarning, "QVariant-Typen sind nicht gleich!"),
+                 1);
         QVERIFY(m_pMaster->send(R));
         QVERIFY(m_pMaster->writesOf(12403).isEmpty());
         mark = LogCapture::mark();
         QCOMPARE(percent(), 0);
-        QCOMPARE(LogCapture::count(mark, enLogItemController, enLogModeError, "QVarianttypen stimmen nicht überein"), 1);
+        QCOMPARE(LogCapture::count(mark, enLogItemController, enLogModeError, "QVarianttypen stimmen nicht überein"),
+                 1);
     }
 
     void unknownType()
@@ -202,18 +204,18 @@ private slots:
         QTest::addColumn<QVariant>("maximum");
         QTest::addColumn<QVariant>("current");
         QTest::addColumn<QString>("text");
-        QTest::newRow("double in German") << "de_DE" << false << 1 << QVariant(0.0) << QVariant(1.0) << QVariant(0.3)
-                                          << QStringLiteral("0,3 %");
-        QTest::newRow("double in English") << "en_GB" << false << 1 << QVariant(0.0) << QVariant(1.0)
-                                           << QVariant(0.3) << QStringLiteral("0.3 %");
+        QTest::newRow("double in German")
+            << "de_DE" << false << 1 << QVariant(0.0) << QVariant(1.0) << QVariant(0.3) << QStringLiteral("0,3 %");
+        QTest::newRow("double in English")
+            << "en_GB" << false << 1 << QVariant(0.0) << QVariant(1.0) << QVariant(0.3) << QStringLiteral("0.3 %");
         QTest::newRow("int, thousands") << "de_DE" << false << 0 << QVariant(0) << QVariant(5000) << QVariant(1500)
                                         << QStringLiteral("1.500 %");
-        QTest::newRow("percent of the range") << "de_DE" << true << 0 << QVariant(0) << QVariant(200) << QVariant(50)
-                                              << QStringLiteral("25 %");
-        QTest::newRow("percent rounded half up") << "de_DE" << true << 1 << QVariant(0u) << QVariant(3u)
-                                                 << QVariant(1u) << QStringLiteral("33.3 %");
-        QTest::newRow("bool has no text") << "de_DE" << false << 1 << QVariant(false) << QVariant(true)
-                                          << QVariant(true) << QString();
+        QTest::newRow("percent of the range")
+            << "de_DE" << true << 0 << QVariant(0) << QVariant(200) << QVariant(50) << QStringLiteral("25 %");
+        QTest::newRow("percent rounded half up")
+            << "de_DE" << true << 1 << QVariant(0u) << QVariant(3u) << QVariant(1u) << QStringLiteral("33.3 %");
+        QTest::newRow("bool has no text")
+            << "de_DE" << false << 1 << QVariant(false) << QVariant(true) << QVariant(true) << QString();
     }
 
     void valueText()
@@ -306,8 +308,9 @@ private slots:
         QVERIFY2(record.contains(QStringLiteral("Txt=Max:")) && record.contains(QStringLiteral(",'100 %',")),
                  qPrintable(record));
         QVERIFY2(record.contains(QStringLiteral(",'0 %',")), qPrintable(record));
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemView, enLogModeSysDevError,
-                                               QStringLiteral("DEV_ERROR: text")), 0);
+        QCOMPARE(
+            LogCapture::countStartingWith(mark, enLogItemView, enLogModeSysDevError, QStringLiteral("DEV_ERROR: text")),
+            0);
         QVERIFY(pix.contains(QStringLiteral("SliderBody")));
         if (fill < 0) {
             QVERIFY(!pix.contains(QStringLiteral("SliderFill")));

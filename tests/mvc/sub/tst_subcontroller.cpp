@@ -1,19 +1,19 @@
 #include <QtTest>
 
-#include "support/LogCapture.h"
 #include "mvc/sub/LuSubController.h"
 #include "mvc/sub/SubTestMaster.h"
+#include "support/LogCapture.h"
 
 namespace {
 // Records its life cycle into the master's trace and may answer keys of its own.
-template <class Base>
-class TracePage : public Base
+template <class Base> class TracePage : public Base
 {
 public:
     TracePage(SubTestController& master, int parentKey, int valueKey, const QString& name)
-        : Base(&master, parentKey, valueKey), m_master(master), m_name(name)
-    {
-    }
+        : Base(&master, parentKey, valueKey)
+        , m_master(master)
+        , m_name(name)
+    { }
     enView_t enGetView() const override { return enView_t(30); }
     QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
     {
@@ -79,10 +79,12 @@ void TestSubController::titleKeys()
     QFETCH(bool, basic);
     SubTestFixture f;
     f.master().m_values.insert(4711, QStringLiteral("Weckzeit"));
-    QLuBasicSubController* pNamed = basic ? static_cast<QLuBasicSubController*>(new BasicPage(f.master(), -1, 4711, "A"))
-                                          : new TitledPage(f.master(), -1, 4711, "A");
-    QLuBasicSubController* pUnnamed = basic ? static_cast<QLuBasicSubController*>(new BasicPage(f.master(), -1, -1, "B"))
-                                            : new TitledPage(f.master(), -1, -1, "B");
+    QLuBasicSubController* pNamed = basic
+        ? static_cast<QLuBasicSubController*>(new BasicPage(f.master(), -1, 4711, "A"))
+        : new TitledPage(f.master(), -1, 4711, "A");
+    QLuBasicSubController* pUnnamed = basic
+        ? static_cast<QLuBasicSubController*>(new BasicPage(f.master(), -1, -1, "B"))
+        : new TitledPage(f.master(), -1, -1, "B");
     QVERIFY(f.master().registerSubController(1, pNamed));
     QVERIFY(f.master().registerSubController(2, pUnnamed));
 
@@ -147,8 +149,8 @@ void TestSubController::titleAboveFromParentPage()
         pParent->m_own.insert(701, QStringLiteral("Parent701"));
     }
     QLuBasicSubController* pChild = basicChild
-                                        ? static_cast<QLuBasicSubController*>(new BasicPage(f.master(), 1, -1, "C"))
-                                        : new TitledPage(f.master(), 1, -1, "C");
+        ? static_cast<QLuBasicSubController*>(new BasicPage(f.master(), 1, -1, "C"))
+        : new TitledPage(f.master(), 1, -1, "C");
     QVERIFY(f.master().registerSubController(1, pParent));
     QVERIFY(f.master().registerSubController(2, pChild));
     QCOMPARE(pChild->pGetParentSubController(), pParent);
@@ -225,8 +227,9 @@ void TestSubController::clearFocusLeavesChain()
         if (line.startsWith(QLatin1Char('P')))
             lifeCycle << line;
     }
-    QCOMPARE(lifeCycle, QStringList({"P3 deactivate", "P2 resume", "P2 activate", "P2 deactivate", "P1 resume",
-                                     "P1 activate", "P1 deactivate"}));
+    QCOMPARE(lifeCycle,
+             QStringList({"P3 deactivate", "P2 resume", "P2 activate", "P2 deactivate", "P1 resume", "P1 activate",
+                          "P1 deactivate"}));
     QVERIFY(!f.master().pGetActiveSubController());
 }
 
@@ -235,8 +238,8 @@ void TestSubController::clearFocusStopsAfterTwentySteps()
     SubTestFixture f;
     // Page k returns to page k - 1; page 1 to none: a chain of 22 pages.
     for (int k = 1; k <= 22; ++k)
-        QVERIFY(f.master().registerSubController(k, new BasicPage(f.master(), k - 1 == 0 ? -1 : k - 1, -1,
-                                                                  QStringLiteral("P%1").arg(k))));
+        QVERIFY(f.master().registerSubController(
+            k, new BasicPage(f.master(), k - 1 == 0 ? -1 : k - 1, -1, QStringLiteral("P%1").arg(k))));
     QVERIFY(f.master().activateSubController(22, false));
     f.master().ClearFocus(nullptr);
     QCOMPARE(f.master().iGetActiveSubControllerKey(), 2);

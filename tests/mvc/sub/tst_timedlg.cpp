@@ -1,11 +1,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "mvc/sub/LuTimeSubController.h"
+#include "mvc/sub/tst_timedlg_master.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
-#include "mvc/sub/LuTimeSubController.h"
 #include "support/ViewTestSupport.h"
-#include "mvc/sub/tst_timedlg_master.h"
 
 namespace {
 enum : int { cPageKey = 5, cOtherKey = 7, cMissingKey = 9, cNameKey = 12500 };
@@ -49,10 +49,7 @@ private slots:
         QVERIFY(m_pMaster->registerSubController(cPageKey, m_pPage));
     }
 
-    void cleanup()
-    {
-        delete m_pStand;
-    }
+    void cleanup() { delete m_pStand; }
 
     void stepAndConfirm_data()
     {
@@ -64,42 +61,42 @@ private slots:
         QTest::addColumn<QTime>("written");
         const QTime lo(0, 0);
         const QTime hi(23, 59, 59, 999);
-        QTest::newRow("hour 23 right wraps to 0") << 0 << lo << hi << QTime(23, 45) << QList<int>{K, R, K}
-                                                  << QTime(0, 45);
-        QTest::newRow("hour 0 left wraps to 23") << 0 << lo << hi << QTime(0, 45) << QList<int>{K, L, K}
-                                                 << QTime(23, 45);
-        QTest::newRow("minute 59 right stays in the hour") << 0 << lo << hi << QTime(23, 59)
-                                                           << QList<int>{R, K, R, K} << QTime(23, 0);
-        QTest::newRow("limited hour right to the lower hour") << 0 << QTime(0, 1) << QTime(5, 59) << QTime(5, 30)
-                                                              << QList<int>{K, R, K} << QTime(0, 30);
-        QTest::newRow("limited hour left to the upper hour") << 0 << QTime(0, 1) << QTime(5, 59) << QTime(0, 30)
-                                                             << QList<int>{K, L, K} << QTime(5, 30);
+        QTest::newRow("hour 23 right wraps to 0")
+            << 0 << lo << hi << QTime(23, 45) << QList<int>{K, R, K} << QTime(0, 45);
+        QTest::newRow("hour 0 left wraps to 23")
+            << 0 << lo << hi << QTime(0, 45) << QList<int>{K, L, K} << QTime(23, 45);
+        QTest::newRow("minute 59 right stays in the hour")
+            << 0 << lo << hi << QTime(23, 59) << QList<int>{R, K, R, K} << QTime(23, 0);
+        QTest::newRow("limited hour right to the lower hour")
+            << 0 << QTime(0, 1) << QTime(5, 59) << QTime(5, 30) << QList<int>{K, R, K} << QTime(0, 30);
+        QTest::newRow("limited hour left to the upper hour")
+            << 0 << QTime(0, 1) << QTime(5, 59) << QTime(0, 30) << QList<int>{K, L, K} << QTime(5, 30);
         QTest::newRow("limited minute below the bottom wraps to 59")
             << 0 << QTime(0, 1) << QTime(5, 59) << QTime(0, 1) << QList<int>{R, K, L, K} << QTime(0, 59);
-        QTest::newRow("hour step clamped to the upper limit") << 0 << lo << QTime(5, 30) << QTime(4, 45)
-                                                              << QList<int>{K, R, K} << QTime(5, 30);
-        QTest::newRow("a step drops the seconds") << 0 << lo << hi << QTime(10, 20, 30) << QList<int>{K, R, K}
-                                                  << QTime(11, 20);
-        QTest::newRow("12-hour clock steps 24 hours") << 1 << lo << hi << QTime(11, 5) << QList<int>{K, R, R, K}
-                                                      << QTime(13, 5);
-        QTest::newRow("total minutes 99 right to 0") << 2 << lo << hi << QTime(1, 39, 0) << QList<int>{K, R, K}
-                                                     << QTime(0, 0, 0);
-        QTest::newRow("total minutes run across the hour") << 2 << lo << hi << QTime(0, 59, 10)
-                                                           << QList<int>{K, R, K} << QTime(1, 0, 10);
-        QTest::newRow("total minutes 0 left to the limit's 99") << 2 << lo << hi << QTime(0, 0, 10)
-                                                                << QList<int>{K, L, K} << QTime(1, 39, 10);
+        QTest::newRow("hour step clamped to the upper limit")
+            << 0 << lo << QTime(5, 30) << QTime(4, 45) << QList<int>{K, R, K} << QTime(5, 30);
+        QTest::newRow("a step drops the seconds")
+            << 0 << lo << hi << QTime(10, 20, 30) << QList<int>{K, R, K} << QTime(11, 20);
+        QTest::newRow("12-hour clock steps 24 hours")
+            << 1 << lo << hi << QTime(11, 5) << QList<int>{K, R, R, K} << QTime(13, 5);
+        QTest::newRow("total minutes 99 right to 0")
+            << 2 << lo << hi << QTime(1, 39, 0) << QList<int>{K, R, K} << QTime(0, 0, 0);
+        QTest::newRow("total minutes run across the hour")
+            << 2 << lo << hi << QTime(0, 59, 10) << QList<int>{K, R, K} << QTime(1, 0, 10);
+        QTest::newRow("total minutes 0 left to the limit's 99")
+            << 2 << lo << hi << QTime(0, 0, 10) << QList<int>{K, L, K} << QTime(1, 39, 10);
         QTest::newRow("seconds below the lower limit wrap to 59")
             << 2 << QTime(0, 0, 5) << hi << QTime(0, 0, 5) << QList<int>{R, K, L, K} << QTime(0, 0, 59);
         QTest::newRow("seconds at the limit's minute stop at its second")
             << 2 << lo << QTime(0, 10, 30) << QTime(0, 10, 30) << QList<int>{R, K, R, K} << QTime(0, 10, 0);
-        QTest::newRow("middle minutes wrap within the hour") << 3 << lo << hi << QTime(10, 59, 30)
-                                                             << QList<int>{R, K, R, K} << QTime(10, 0, 30);
-        QTest::newRow("seconds wrap within the minute") << 3 << lo << hi << QTime(10, 20, 59)
-                                                        << QList<int>{R, R, K, R, K} << QTime(10, 20, 0);
-        QTest::newRow("hours of three fields") << 3 << lo << hi << QTime(22, 20, 59) << QList<int>{K, R, K}
-                                               << QTime(23, 20, 59);
-        QTest::newRow("master time clamped at activation") << 0 << lo << QTime(5, 59) << QTime(7, 0)
-                                                           << QList<int>{K, K} << QTime(5, 59);
+        QTest::newRow("middle minutes wrap within the hour")
+            << 3 << lo << hi << QTime(10, 59, 30) << QList<int>{R, K, R, K} << QTime(10, 0, 30);
+        QTest::newRow("seconds wrap within the minute")
+            << 3 << lo << hi << QTime(10, 20, 59) << QList<int>{R, R, K, R, K} << QTime(10, 20, 0);
+        QTest::newRow("hours of three fields")
+            << 3 << lo << hi << QTime(22, 20, 59) << QList<int>{K, R, K} << QTime(23, 20, 59);
+        QTest::newRow("master time clamped at activation")
+            << 0 << lo << QTime(5, 59) << QTime(7, 0) << QList<int>{K, K} << QTime(5, 59);
     }
 
     void stepAndConfirm()
@@ -172,8 +169,7 @@ private slots:
         QTest::newRow("three fields: middle") << 3 << 0 << QList<int>{R} << 1 << -1 << 1;
         QTest::newRow("three fields: right field") << 3 << 0 << QList<int>{R, R} << 2 << -1 << 2;
         QTest::newRow("three fields: left to middle") << 3 << 0 << QList<int>{R, R, L} << 1 << -1 << 3;
-        QTest::newRow("three fields: entries not drawn, not reached") << 3 << 2 << QList<int>{R, R, R} << 2 << -1
-                                                                      << 2;
+        QTest::newRow("three fields: entries not drawn, not reached") << 3 << 2 << QList<int>{R, R, R} << 2 << -1 << 2;
         QTest::newRow("entries: first selected") << 0 << 2 << QList<int>{R, R} << -1 << 0 << 2;
         QTest::newRow("entries: second") << 0 << 2 << QList<int>{R, R, R} << -1 << 1 << 3;
         QTest::newRow("entries: no third") << 0 << 2 << QList<int>{R, R, R, R} << -1 << 1 << 3;
@@ -327,14 +323,14 @@ private slots:
                                      << QStringList{"hh", "mm", "mm", "01", "05", "05", "pm", "false", "Stunde ändern"};
         QTest::newRow("12 hours after midnight")
             << 1 << QTime(0, 30) << QStringList{"hh", "mm", "mm", "12", "30", "30", "am", "false", "Stunde ändern"};
-        QTest::newRow("12 hours noon")
-            << 1 << QTime(12, 0) << QStringList{"hh", "mm", "mm", "12", "00", "00", "pm", "false", "Stunde ändern"};
+        QTest::newRow("12 hours noon") << 1 << QTime(12, 0) << QStringList{"hh", "mm", "mm",    "12",           "00",
+                                                                           "00", "pm", "false", "Stunde ändern"};
         QTest::newRow("minutes and seconds")
             << 2 << QTime(1, 5, 9) << QStringList{"mm", "mm", "ss", "65", "05", "09", "", "false", "Minute ändern"};
         QTest::newRow("minutes below ten")
             << 2 << QTime(0, 5, 9) << QStringList{"mm", "mm", "ss", "05", "05", "09", "", "false", "Minute ändern"};
-        QTest::newRow("three fields")
-            << 3 << QTime(1, 5, 9) << QStringList{"hh", "mm", "ss", "01", "05", "09", "", "true", "Stunde ändern"};
+        QTest::newRow("three fields") << 3 << QTime(1, 5, 9)
+                                      << QStringList{"hh", "mm", "ss", "01", "05", "09", "", "true", "Stunde ändern"};
     }
 
     void fieldTexts()
@@ -361,16 +357,17 @@ private slots:
                                    QStringLiteral("DEV_ERROR: wrong sub-key 3 (key 18065)")),
                  1);
         QVERIFY(!m_pMaster->ask(15801, -1).isValid());
-        QCOMPARE(LogCapture::count(mark, enLogItemController, enLogModeError,
-                                   QStringLiteral("unbekannter _SubSelector -1")),
-                 1);
+        QCOMPARE(
+            LogCapture::count(mark, enLogItemController, enLogModeError, QStringLiteral("unbekannter _SubSelector -1")),
+            1);
         m_pMaster->activateSubController(-1, false);
         open(QTime(8, 30), 7);
         mark = LogCapture::mark();
         QVERIFY(!m_pMaster->ask(15802, 0).isValid());
         m_pMaster->sendAll({K, R, K});
-        QCOMPARE(LogCapture::count(mark, enLogItemController, enLogModeError, QStringLiteral("unbekanntes Zeitformat 7")),
-                 2);
+        QCOMPARE(
+            LogCapture::count(mark, enLogItemController, enLogModeError, QStringLiteral("unbekanntes Zeitformat 7")),
+            2);
         QCOMPARE(m_pMaster->writesOf(12501).first().value.toInt(), msecs(QTime(8, 30)));
     }
 

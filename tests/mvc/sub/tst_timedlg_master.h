@@ -15,16 +15,16 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "ipc/LuGuiEvents.h"
+#include "mvc/basic/LuBasicController.h"
+#include "mvc/basic/LuBasicSubController.h"
+#include "mvc/sub/LuSubController.h"
+#include "qtx/LuPainter.h"
 #include "support/FakeMvcServices.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
-#include "mvc/basic/LuBasicController.h"
-#include "mvc/basic/LuBasicSubController.h"
-#include "ipc/LuGuiEvents.h"
-#include "qtx/LuPainter.h"
-#include "util/LuPixTypes.h"
-#include "mvc/sub/LuSubController.h"
 #include "support/ViewTestSupport.h"
+#include "util/LuPixTypes.h"
 
 struct sWrite_t
 {
@@ -37,7 +37,9 @@ class PageMaster : public QLuBasicController
 {
     Q_OBJECT
 public:
-    PageMaster() : QLuBasicController(nullptr) {}
+    PageMaster()
+        : QLuBasicController(nullptr)
+    { }
 
     enView_t enGetView() const override { return enView_t(21); }
     void setState(int key) override { m_states.append(key); }
@@ -144,7 +146,8 @@ inline int updatesOf(const FakeMvcServices& services, int viewId, int data)
 // registered, the master's value key nameKey names the page. The master goes first.
 struct PageStand
 {
-    PageStand(enView_t pageView, int nameKey, const QString& name) : m_pageView(pageView)
+    PageStand(enView_t pageView, int nameKey, const QString& name)
+        : m_pageView(pageView)
     {
         m_stand.m_pServices->registerView(pageView);
         m_stand.m_pServices->registerView(enViewTitleLine);
@@ -199,7 +202,9 @@ class OtherPage : public QLuSubController
 {
     Q_OBJECT
 public:
-    explicit OtherPage(QObject* master) : QLuSubController(master, -1, -1) {}
+    explicit OtherPage(QObject* master)
+        : QLuSubController(master, -1, -1)
+    { }
     enView_t enGetView() const override { return enView_t(18); }
     void activate() override { ++m_iActivated; }
 
@@ -222,8 +227,8 @@ inline QList<sPart_t> paintedParts(qint64 mark)
         if (r.item() == enLogItemView && r.text().contains(QLatin1String("Pix=Bg:")))
             record = r.text();
     QList<sPart_t> parts;
-    static const QRegularExpression re(QStringLiteral(
-        "(Pix|Txt)=([\\w-]+):(-?\\d+),(-?\\d+),(\\d+),(\\d+)(?:,scaled~(\\d+),(\\d+))?(?:,'([^']*)'[^;]*?(#[0-9a-fA-F]{6}))?"));
+    static const QRegularExpression re(QStringLiteral("(Pix|Txt)=([\\w-]+):(-?\\d+),(-?\\d+),(\\d+),(\\d+)(?:,scaled~("
+                                                      "\\d+),(\\d+))?(?:,'([^']*)'[^;]*?(#[0-9a-fA-F]{6}))?"));
     auto it = re.globalMatch(record);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();

@@ -3,14 +3,14 @@
 #include <QSettings>
 #include <QTest>
 
-#include "support/FakeSystemModel.h"
-#include "support/LogCapture.h"
-#include "qtx/LuPixHandler.h"
-#include "util/LuSettings.h"
 #include "mvc/sub/LuTimeDialogView.h"
 #include "mvc/sub/LuTimeSubController.h"
-#include "support/ViewTestSupport.h"
 #include "mvc/sub/tst_timedlg_master.h"
+#include "qtx/LuPixHandler.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
+#include "support/ViewTestSupport.h"
+#include "util/LuSettings.h"
 
 namespace {
 const QSize cViewSize(320, 150);
@@ -97,8 +97,9 @@ private slots:
         QCOMPARE(QLuTimeDialogView::config().u8FunctionIconOffsetY, u8_t(57));
         QCOMPARE(QLuTimeDialogView::config().u8DrawHelper, u8_t(0));
         pIni->beginGroup(QStringLiteral("TimeDialogView"));
-        QCOMPARE(pIni->childKeys(), (QStringList{QStringLiteral("u8DrawHelper"), QStringLiteral("u8FunctionIconOffsetY"),
-                                                 QStringLiteral("u8FunctionTextOffsetY")}));
+        QCOMPARE(pIni->childKeys(),
+                 (QStringList{QStringLiteral("u8DrawHelper"), QStringLiteral("u8FunctionIconOffsetY"),
+                              QStringLiteral("u8FunctionTextOffsetY")}));
         QCOMPARE(pIni->value(QStringLiteral("u8FunctionIconOffsetY")).toInt(), 57);
         pIni->endGroup();
         // A second view does not read the group again.
@@ -164,8 +165,12 @@ private slots:
             QCOMPARE(icon.rect.top() + icon.rect.height() / 2, 57 * s);
         }
         QCOMPARE(countOf(parts, "Icon0") + countOf(parts, "Icon1") + countOf(parts, "Icon2"), 2 + entries);
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR: wrong")), 0);
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR")), 0);
+        QCOMPARE(
+            LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR: wrong")),
+            0);
+        QCOMPARE(
+            LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR")),
+            0);
     }
 
     void focusedFieldColours_data()
@@ -296,8 +301,9 @@ private slots:
         view.setController(&ctrl);
         const qint64 mark = LogCapture::mark();
         renderView(view);
-        QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError, QStringLiteral("illegal FunctionIconCount 4")),
-                 1);
+        QCOMPARE(
+            LogCapture::count(mark, enLogItemDevError, enLogModeError, QStringLiteral("illegal FunctionIconCount 4")),
+            1);
         QVERIFY(paintedParts(mark).isEmpty());
     }
 
@@ -321,7 +327,8 @@ private slots:
         QFETCH(QList<int>, events);
         open(time, format, entries);
         m_pMaster->sendAll(events);
-        const QList<sPart_t> parts = paint(1, QStringLiteral("time-dialog-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        const QList<sPart_t> parts =
+            paint(1, QStringLiteral("time-dialog-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
         QCOMPARE(part(parts, "FocusTitle").text, QStringLiteral("Weckzeit"));
         QVERIFY(!part(parts, "FuncTxt").text.isEmpty());
     }

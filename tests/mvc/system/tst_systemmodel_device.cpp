@@ -3,15 +3,15 @@
 
 #include <memory>
 
-#include "support/FakeControllayer.h"
-#include "mvc/LuFunctionFamilies.h"
-#include "util/LuClock.h"
-#include "util/LuConfigBuilder.h"
 #include "ipc/LuDataPointEvents.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/system/LuSystemModel.h"
-#include "qtx/LuTimerDateTime.h"
 #include "mvc/system/tst_systemmodel_support.h"
+#include "qtx/LuTimerDateTime.h"
+#include "support/FakeControllayer.h"
+#include "util/LuClock.h"
+#include "util/LuConfigBuilder.h"
 
 namespace {
 typedef QLuSystemModel S;
@@ -310,8 +310,8 @@ void SystemDeviceTest::recordFields_data()
     QTest::addColumn<QString>("timeFormat");
     QTest::newRow("mode 7 is none") << u8_t(0x07) << u8_t(0x00) << u16_t(0) << u16_t(0) << u8_t(0) << u8_t(2) << 0
                                     << 5000 << 5000 << 10u << 2 << "hh:mm";
-    QTest::newRow("slide above") << u8_t(0x01) << u8_t(0x10) << u16_t(6) << u16_t(6000) << u8_t(255) << u8_t(9)
-                                 << 1 << 6000 << 5999000 << 100u << 0 << "hh:mm ap";
+    QTest::newRow("slide above") << u8_t(0x01) << u8_t(0x10) << u16_t(6) << u16_t(6000) << u8_t(255) << u8_t(9) << 1
+                                 << 6000 << 5999000 << 100u << 0 << "hh:mm ap";
     QTest::newRow("weekday kept") << u8_t(0x04) << u8_t(0x18) << u16_t(5) << u16_t(5) << u8_t(128) << u8_t(0) << 4
                                   << 5000 << 5000 << 50u << 0 << "ddd hh:mm ap";
 }
@@ -334,7 +334,8 @@ void SystemDeviceTest::recordFields()
     configure(record(cfg1, 0x10, cfg3, ssaver, slide, 0, 255, 128, minimum, layout));
     m_pHandler->preRunAllModels();
     QCOMPARE(read(30035).toInt(), mode);
-    QCOMPARE(LogCapture::count(mark, enLogItemConfig, enLogModeWarning, QStringLiteral("wrong screen saver mode; set to none")),
+    QCOMPARE(LogCapture::count(mark, enLogItemConfig, enLogModeWarning,
+                               QStringLiteral("wrong screen saver mode; set to none")),
              (cfg1 & 7) > 4 ? 1 : 0);
     QCOMPARE(read(30040).toInt(), ssaverMs);
     QCOMPARE(read(30034).toInt(), 5000);
@@ -356,7 +357,8 @@ void SystemDeviceTest::wrongAppIdIsLoggedAndApplied()
     QCOMPARE(read(30035).toInt(), 3);
     bool boLogged = false;
     for (const QLuBasicLogger& r : LogCapture::since(mark))
-        boLogged = boLogged || r.text().contains(QLatin1String("WRONG CONFIG: Application-Id ist 0xc00b"), Qt::CaseInsensitive);
+        boLogged = boLogged
+            || r.text().contains(QLatin1String("WRONG CONFIG: Application-Id ist 0xc00b"), Qt::CaseInsensitive);
     QVERIFY(boLogged);
 }
 
@@ -386,8 +388,8 @@ void SystemDeviceTest::timeAndDateSentEveryMinute()
     QVERIFY(pTimer->isActive());
     QVERIFY(!pTimer->isSingleShot());
     flushPostedEvents();
-    for (const QDateTime& target : {QDateTime(QDate(2024, 3, 5), QTime(14, 20, 0)),
-                                    QDateTime(QDate(2031, 12, 31), QTime(23, 59, 0))}) {
+    for (const QDateTime& target :
+         {QDateTime(QDate(2024, 3, 5), QTime(14, 20, 0)), QDateTime(QDate(2031, 12, 31), QTime(23, 59, 0))}) {
         m_pBus->m_layer.sent.clear();
         LuClock::setOffsetMSecs(QDateTime::currentDateTime().msecsTo(target));
         const QDateTime before = LuClock::currentDateTime();
@@ -515,8 +517,9 @@ void SystemDeviceTest::backlightReadBackFailsAfterRetries()
     start({{QStringLiteral("SystemModel/Backlight/strBacklightReadFile"), m_pFolder->path("actual")}});
     const qint64 mark = LogCapture::mark();
     QVERIFY(!system()->boSetBacklightValue(300));
-    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemBackLight, enLogModeNormal,
-                                           QStringLiteral("boSetBacklightValue: Fehler beim Ruecklesen Helligkeitswert (Wdh")),
+    QCOMPARE(LogCapture::countStartingWith(
+                 mark, enLogItemBackLight, enLogModeNormal,
+                 QStringLiteral("boSetBacklightValue: Fehler beim Ruecklesen Helligkeitswert (Wdh")),
              4);
     QCOMPARE(LogCapture::count(mark, enLogItemBackLight, enLogModeError,
                                QStringLiteral("boSetBacklightValue: Fehler Helligkeitswert kann nicht geschrieben "
@@ -531,7 +534,8 @@ void SystemDeviceTest::maxBrightnessFromDevice()
     start();
     QCOMPARE(system()->u16GetMaxBrightness(), u16_t(2000));
     QVERIFY(LogCapture::count(mark, enLogItemBackLight, enLogModeError,
-                              QStringLiteral("gelesener max. Helligkeitswert 2000 zu gross (absolut max. 1024)")) > 0);
+                              QStringLiteral("gelesener max. Helligkeitswert 2000 zu gross (absolut max. 1024)"))
+            > 0);
     QFile::remove(m_pFolder->path("max_brightness"));
     start();
     QCOMPARE(system()->u16GetMaxBrightness(), u16_t(260));

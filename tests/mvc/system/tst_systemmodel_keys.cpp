@@ -4,15 +4,14 @@
 
 #include <memory>
 
-#include "util/LuClock.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuModelHandler.h"
+#include "mvc/system/LuSystemModel.h"
+#include "mvc/system/tst_systemmodel_support.h"
 #include "qtx/LuPainter.h"
 #include "qtx/LuPixHandler.h"
-#include "mvc/system/LuSystemModel.h"
 #include "qtx/LuTimerDateTime.h"
-#include "mvc/system/tst_systemmodel_support.h"
-
+#include "util/LuClock.h"
 
 namespace {
 typedef QLuSystemModel S;
@@ -23,8 +22,14 @@ void recordInstall(const QString& language)
     s_installed.append(language);
 }
 
-QVariant uc(int v) { return QVariant::fromValue<uchar>(uchar(v)); }
-QVariant us(int v) { return QVariant::fromValue<ushort>(ushort(v)); }
+QVariant uc(int v)
+{
+    return QVariant::fromValue<uchar>(uchar(v));
+}
+QVariant us(int v)
+{
+    return QVariant::fromValue<ushort>(ushort(v));
+}
 }
 
 class SystemKeysTest : public QObject
@@ -231,7 +236,8 @@ void SystemKeysTest::unansweredKeyIsLogged()
     QVariant v(QStringLiteral("unchanged"));
     system()->doValue(key, v, cNoSelector);
     QCOMPARE(v, QVariant(QStringLiteral("unchanged")));
-    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR: wrong sys key %1").arg(key)),
+    QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError,
+                               QStringLiteral("DEV_ERROR: wrong sys key %1").arg(key)),
              1);
 }
 
@@ -247,7 +253,8 @@ void SystemKeysTest::setKey_data()
     QTest::newRow("layout 1") << 30001 << -1 << QVariant(1) << true << 30001 << uc(1);
     QTest::newRow("layout 7 is black") << 30001 << -1 << QVariant(7) << true << 30001 << uc(0);
     QTest::newRow("layout low byte") << 30001 << -1 << QVariant(258) << true << 30001 << uc(2);
-    QTest::newRow("colours follow layout") << 30001 << -1 << QVariant(2) << true << 30002 << QVariant(QStringLiteral("#d7ccbe"));
+    QTest::newRow("colours follow layout")
+        << 30001 << -1 << QVariant(2) << true << 30002 << QVariant(QStringLiteral("#d7ccbe"));
     QTest::newRow("colour read-only") << 30002 << 2 << QVariant(QStringLiteral("#123456")) << false << 30002
                                       << QVariant(QStringLiteral("#000000"));
     QTest::newRow("picture path") << 30030 << -1 << QVariant(QStringLiteral("/data/pics")) << true << 30030
@@ -265,12 +272,12 @@ void SystemKeysTest::setKey_data()
     QTest::newRow("sound off") << 30048 << -1 << QVariant(false) << true << 30048 << QVariant(false);
     QTest::newRow("language") << 30070 << 0 << QVariant(QStringLiteral("en")) << true << 30070
                               << QVariant(QStringLiteral("en"));
-    QTest::newRow("sys language keeps current") << 30071 << 0 << QVariant(QStringLiteral("fr")) << true << 30070
-                                                << QVariant(QStringLiteral("de"));
-    QTest::newRow("sys language installs") << 30071 << 1 << QVariant(QStringLiteral("fr")) << true << 30070
-                                           << QVariant(QStringLiteral("fr"));
-    QTest::newRow("language list read-only") << 30072 << -1 << QVariant(QStringList()) << false << 30072
-                                             << QVariant(S::staticConfigDefault().strListLang);
+    QTest::newRow("sys language keeps current")
+        << 30071 << 0 << QVariant(QStringLiteral("fr")) << true << 30070 << QVariant(QStringLiteral("de"));
+    QTest::newRow("sys language installs")
+        << 30071 << 1 << QVariant(QStringLiteral("fr")) << true << 30070 << QVariant(QStringLiteral("fr"));
+    QTest::newRow("language list read-only")
+        << 30072 << -1 << QVariant(QStringList()) << false << 30072 << QVariant(S::staticConfigDefault().strListLang);
     QTest::newRow("time idx 1") << 30103 << -1 << QVariant(1) << true << 30120
                                 << QVariant(QStringLiteral("ddd hh:mm ap"));
     QTest::newRow("time idx beyond") << 30103 << -1 << QVariant(5) << true << 30103 << QVariant(0u);
@@ -280,8 +287,8 @@ void SystemKeysTest::setKey_data()
                                      << QVariant(QStringLiteral("dd.MM.yy"));
     QTest::newRow("time format") << 30120 << -1 << QVariant(QStringLiteral("ddd hh:mm ap")) << true << 30123
                                  << QVariant(QStringLiteral("hh:mm ap"));
-    QTest::newRow("time format keeps idx") << 30120 << -1 << QVariant(QStringLiteral("hh")) << true << 30103
-                                           << QVariant(0u);
+    QTest::newRow("time format keeps idx")
+        << 30120 << -1 << QVariant(QStringLiteral("hh")) << true << 30103 << QVariant(0u);
     QTest::newRow("date format") << 30121 << -1 << QVariant(QStringLiteral("yy")) << true << 30121
                                  << QVariant(QStringLiteral("yy"));
     QTest::newRow("summer time") << 30163 << -1 << QVariant(true) << true << 30163 << QVariant(true);

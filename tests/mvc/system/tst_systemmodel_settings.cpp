@@ -183,10 +183,14 @@ void SystemSettingsTest::firstReadWritesArrays()
     QSettings file(m_pFolder->strIni(), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("SystemModel"));
     QCOMPARE(file.value(QStringLiteral("ColorSettings/SchemeColors/size")).toInt(), 8);
-    QCOMPARE(file.value(QStringLiteral("ColorSettings/SchemeColors/1/SchemeColors")).toString(), QStringLiteral("#ffea00"));
-    QCOMPARE(file.value(QStringLiteral("ColorSettings/SchemeColors/1/-scheme-color-")).toString(), QStringLiteral("Light"));
-    QCOMPARE(file.value(QStringLiteral("ColorSettings/SchemeColors/8/SchemeColors")).toString(), QStringLiteral("#000000"));
-    QCOMPARE(file.value(QStringLiteral("ColorSettings/SchemeColors/8/-scheme-color-")).toString(), QStringLiteral("Off"));
+    QCOMPARE(file.value(QStringLiteral("ColorSettings/SchemeColors/1/SchemeColors")).toString(),
+             QStringLiteral("#ffea00"));
+    QCOMPARE(file.value(QStringLiteral("ColorSettings/SchemeColors/1/-scheme-color-")).toString(),
+             QStringLiteral("Light"));
+    QCOMPARE(file.value(QStringLiteral("ColorSettings/SchemeColors/8/SchemeColors")).toString(),
+             QStringLiteral("#000000"));
+    QCOMPARE(file.value(QStringLiteral("ColorSettings/SchemeColors/8/-scheme-color-")).toString(),
+             QStringLiteral("Off"));
     QCOMPARE(file.value(QStringLiteral("ColorSettings/ColorHelper3")).toString(), QStringLiteral("#808000"));
     QCOMPARE(file.value(QStringLiteral("ColorSettings/Colors/size")).toInt(), 3);
     for (int l = 1; l <= 3; ++l) {
@@ -195,7 +199,8 @@ void SystemSettingsTest::firstReadWritesArrays()
         QVERIFY(file.contains(layout + QStringLiteral("-comment-color-name-")));
         QCOMPARE(file.contains(layout + QStringLiteral("Layout/1/-comment-type-name-")), l == 1);
     }
-    QCOMPARE(file.value(QStringLiteral("ColorSettings/Colors/3/-comment-color-name-")).toString(), QStringLiteral("light"));
+    QCOMPARE(file.value(QStringLiteral("ColorSettings/Colors/3/-comment-color-name-")).toString(),
+             QStringLiteral("light"));
     QCOMPARE(file.value(QStringLiteral("ColorSettings/Colors/1/Layout/15/-comment-type-name-")).toString(),
              QStringLiteral("AlarmText"));
     QCOMPARE(file.value(QStringLiteral("ColorSettings/Colors/3/Layout/3/Color")).toString(), QStringLiteral("#d7ccbe"));
@@ -248,7 +253,8 @@ void SystemSettingsTest::formatListOfOtherSizeFallsBack()
     QFETCH(int, formatKey);
     QFETCH(int, listKey);
     const QString path = QStringLiteral("SystemModel/DateTime/") + key;
-    m_pFolder->use({{path, written}, {QStringLiteral("SystemModel/DateTime/u8TimeFormatIdx"), 1},
+    m_pFolder->use({{path, written},
+                    {QStringLiteral("SystemModel/DateTime/u8TimeFormatIdx"), 1},
                     {QStringLiteral("SystemModel/DateTime/u8DateFormatIdx"), 1}});
     const qint64 mark = LogCapture::mark();
     auto pModel = model();
@@ -293,11 +299,16 @@ void SystemSettingsTest::colours_data()
     QTest::addColumn<int>("layout");
     QTest::addColumn<int>("colourType");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("short form") << "Colors/1/Layout/3/Color" << "#F00" << 0 << 2 << "#ff0000";
-    QTest::newRow("keyword") << "Colors/2/Layout/4/Color" << "magenta" << 1 << 3 << "#ff00ff";
-    QTest::newRow("not a colour") << "SchemeColors/2/SchemeColors" << "nonsense" << 0 << 18 << "#000000";
-    QTest::newRow("helper") << "ColorHelper5" << "#123456" << 0 << 28 << "#123456";
-    QTest::newRow("standby") << "ColorStandby" << "#ABCDEF" << 0 << 29 << "#abcdef";
+    QTest::newRow("short form") << "Colors/1/Layout/3/Color"
+                                << "#F00" << 0 << 2 << "#ff0000";
+    QTest::newRow("keyword") << "Colors/2/Layout/4/Color"
+                             << "magenta" << 1 << 3 << "#ff00ff";
+    QTest::newRow("not a colour") << "SchemeColors/2/SchemeColors"
+                                  << "nonsense" << 0 << 18 << "#000000";
+    QTest::newRow("helper") << "ColorHelper5"
+                            << "#123456" << 0 << 28 << "#123456";
+    QTest::newRow("standby") << "ColorStandby"
+                             << "#ABCDEF" << 0 << 29 << "#abcdef";
 }
 
 void SystemSettingsTest::colours()
@@ -316,8 +327,9 @@ void SystemSettingsTest::colours()
 
 void SystemSettingsTest::schemeArrayOfThreeStillHoldsEight()
 {
-    m_pFolder->use({{QStringLiteral("SystemModel/ColorSettings/SchemeColors/size"), 3},
-                    {QStringLiteral("SystemModel/ColorSettings/SchemeColors/5/SchemeColors"), QStringLiteral("#010203")}});
+    m_pFolder->use(
+        {{QStringLiteral("SystemModel/ColorSettings/SchemeColors/size"), 3},
+         {QStringLiteral("SystemModel/ColorSettings/SchemeColors/5/SchemeColors"), QStringLiteral("#010203")}});
     auto pModel = model();
     QCOMPARE(ini().value(QStringLiteral("SystemModel/ColorSettings/SchemeColors/size")).toInt(), 8);
     QCOMPARE(read(*pModel, 30002, 21).toString(), QStringLiteral("#010203"));

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 
+#include "mvc/system/LuSystemModel.h"
 #include "support/LogCapture.h"
 #include "util/LuSettings.h"
-#include "mvc/system/LuSystemModel.h"
 
 // A settings file and persistent-data folder of its own for every test, and the
 // board's files (backlight, device information) as plain files in the same folder.

@@ -3,13 +3,13 @@
 #include <QSettings>
 #include <QTest>
 
+#include "mvc/view/LuDimmDlgView.h"
+#include "qtx/LuPixHandler.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
-#include "mvc/view/LuDimmDlgView.h"
-#include "util/LuLog.h"
-#include "qtx/LuPixHandler.h"
-#include "util/LuSettings.h"
 #include "support/ViewTestSupport.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
 
 namespace {
 // The slider sub-controller's side of the dialog: end texts, confirmation text, percent.
@@ -17,7 +17,8 @@ class SliderController : public KeyController
 {
     Q_OBJECT
 public:
-    SliderController() : KeyController(enViewDimmDlg)
+    SliderController()
+        : KeyController(enViewDimmDlg)
     {
         m_values.insert(19001, QStringLiteral("0%"));
         m_values.insert(19002, QStringLiteral("100%"));
@@ -81,10 +82,7 @@ private slots:
         m_pSystem = m_pStand->m_pSystem;
     }
 
-    void cleanupTestCase()
-    {
-        delete m_pStand;
-    }
+    void cleanupTestCase() { delete m_pStand; }
 
     void cleanup() { setStretch(1); }
 
@@ -247,14 +245,16 @@ private slots:
 
         // Order: background, title and status, body, fill, texts.
         int at = -1;
-        for (const char* part : {"Pix=Bg:", "Line=Top:", "Pix=SliderBody:", "Pix=SliderFill:", "Txt=Min:", "Txt=Max:", "Txt=OK:"}) {
+        for (const char* part :
+             {"Pix=Bg:", "Line=Top:", "Pix=SliderBody:", "Pix=SliderFill:", "Txt=Min:", "Txt=Max:", "Txt=OK:"}) {
             const int next = text.indexOf(QLatin1String(part));
             QVERIFY2(next > at, part);
             at = next;
         }
         // The focus background shows in a corner away from every drawn part.
-        const QImage bg = rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone,
-                                     enLayoutTypeCurrent).toImage();
+        const QImage bg =
+            rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone, enLayoutTypeCurrent)
+                .toImage();
         QCOMPARE(image.pixel(W - 3, H - 3), bg.pixel(bg.width() - 3, bg.height() - 3));
     }
 

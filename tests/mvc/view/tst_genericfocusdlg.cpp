@@ -2,14 +2,14 @@
 #include <QSettings>
 #include <QTest>
 
-#include "support/FakeSystemModel.h"
-#include "support/LogCapture.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/view/LuGenericFocusDlgView.h"
-#include "util/LuLog.h"
 #include "qtx/LuPixHandler.h"
-#include "util/LuSettings.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
 #include "support/ViewTestSupport.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
 
 namespace {
 const enPix_t s_aIcons[] = {enPixFocusUp, enPixFocusDown, enPixFocusLight, enPixFocusAlarmClock, enPixFocusBlind};
@@ -20,7 +20,8 @@ class FocusDlgController : public KeyController
 {
     Q_OBJECT
 public:
-    FocusDlgController() : KeyController(enViewGenericFocusDlg)
+    FocusDlgController()
+        : KeyController(enViewGenericFocusDlg)
     {
         m_values.insert(18060, QStringLiteral("Licht"));
     }
@@ -58,10 +59,7 @@ private slots:
         m_pSystem = m_pStand->m_pSystem;
     }
 
-    void cleanupTestCase()
-    {
-        delete m_pStand;
-    }
+    void cleanupTestCase() { delete m_pStand; }
 
     void cleanup() { m_pSystem->m_values.insert(enSysKeyStretchFactor, 1); }
 
@@ -131,7 +129,8 @@ private slots:
         const qint64 mark = LogCapture::mark();
         renderView(view);
         const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark);
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR")), 0);
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR")),
+                 0);
         QVERIFY(!pix.contains(QStringLiteral("Icon%1").arg(count)));
         QSize focusSize, otherSize;
         for (int i = 0; i < count; ++i) {
@@ -190,12 +189,13 @@ private slots:
         const QImage image = renderView(view, QStringLiteral("generic-focus-dialog-five-icons"));
         QString text;
         const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark, &text);
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR")), 0);
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR")),
+                 0);
 
         // Background first, then the title and status icons, then the function icons, then the text.
-        const QStringList order{QStringLiteral("Pix=Bg:"), QStringLiteral("Pix=FocusStatus:"),
+        const QStringList order{QStringLiteral("Pix=Bg:"),         QStringLiteral("Pix=FocusStatus:"),
                                 QStringLiteral("Pix=FocusTitle:"), QStringLiteral("Pix=Icon0:"),
-                                QStringLiteral("Pix=Icon4:"), QStringLiteral("FuncTxt")};
+                                QStringLiteral("Pix=Icon4:"),      QStringLiteral("FuncTxt")};
         int at = -1;
         for (const QString& part : order) {
             const int next = text.indexOf(part);

@@ -2,15 +2,15 @@
 #include <QSettings>
 #include <QTest>
 
-#include "support/FakeSystemModel.h"
-#include "support/LogCapture.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/view/LuBasicView.h"
-#include "util/LuLog.h"
-#include "util/LuSettings.h"
 #include "mvc/view/LuStackedView.h"
 #include "mvc/view/LuZeile.h"
+#include "support/FakeSystemModel.h"
+#include "support/LogCapture.h"
 #include "support/ViewTestSupport.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
 
 namespace {
 class TestView;
@@ -20,9 +20,11 @@ class TestController : public QLuBasicController
 {
     Q_OBJECT
 public:
-    TestController() : QLuBasicController(nullptr) {}
+    TestController()
+        : QLuBasicController(nullptr)
+    { }
     enView_t enGetView() const override { return enView_t(10); }
-    void setState(int) override {}
+    void setState(int) override { }
     int iGetGeometryChoice(enView_t) const override { return m_iChoice; }
     void attachView(enView_t id) override;
     QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
@@ -45,7 +47,9 @@ class TestView : public QLuBasicView
     Q_OBJECT
 public:
     TestView(int id, QWidget* parent = nullptr, bool boNeedsCtrl = true)
-        : QLuBasicView(parent), m_id(id), m_boNeedsCtrl(boNeedsCtrl)
+        : QLuBasicView(parent)
+        , m_id(id)
+        , m_boNeedsCtrl(boNeedsCtrl)
     {
         resize(60, 40);
     }
@@ -66,7 +70,9 @@ class NestingView : public TestView
 {
     Q_OBJECT
 public:
-    NestingView() : TestView(6, nullptr, false) {}
+    NestingView()
+        : TestView(6, nullptr, false)
+    { }
     QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
     {
         if (key != 900)
@@ -85,7 +91,12 @@ class HelperView : public TestView
 {
     Q_OBJECT
 public:
-    explicit HelperView(int iFlags) : TestView(7, nullptr, false), m_iFlags(iFlags) { resize(10, 10); }
+    explicit HelperView(int iFlags)
+        : TestView(7, nullptr, false)
+        , m_iFlags(iFlags)
+    {
+        resize(10, 10);
+    }
     void doPaint() override
     {
         QLuLogger rec(LU_POS, enLogItemView, enLogModeNormal);
@@ -99,7 +110,11 @@ class TestFocusView : public QLuBasicFocusView
 {
     Q_OBJECT
 public:
-    explicit TestFocusView(QWidget* parent = nullptr) : QLuBasicFocusView(parent) { resize(240, 120); }
+    explicit TestFocusView(QWidget* parent = nullptr)
+        : QLuBasicFocusView(parent)
+    {
+        resize(240, 120);
+    }
     enView_t enGetView() const override { return enView_t(30); }
     const char* pszGetViewName() const override { return "TestFocusView"; }
     void doPaint() override
@@ -208,7 +223,8 @@ private slots:
         QImage image(view.size(), QImage::Format_RGB32);
         view.render(&image);
         QCOMPARE(view.m_iPaints, paints);
-        QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV_ERROR: kein Controller vorhanden (aber benoetigt)")),
+        QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError,
+                                   QStringLiteral("DEV_ERROR: kein Controller vorhanden (aber benoetigt)")),
                  paints ? 0 : 1);
     }
 
@@ -235,7 +251,9 @@ private slots:
         const qint64 mark = LogCapture::mark();
         QVariant v;
         QVERIFY(!view.value(155, v, cNoSelector, true).isValid());
-        QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError, QStringLiteral("DEV_ERROR: wrong key 155 (TestView, SubSelector none)")), 1);
+        QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError,
+                                   QStringLiteral("DEV_ERROR: wrong key 155 (TestView, SubSelector none)")),
+                 1);
         QCOMPARE(view.value(enSysKeyStretchFactor, v, cNoSelector, true).toInt(), 1);
         QVariant& first = view.valueOf(19040, cNoSelector);
         QVariant& second = view.valueOf(enSysKeyStretchFactor, cNoSelector);
@@ -262,7 +280,8 @@ private slots:
         image.fill(Qt::white);
         view.render(&image);
         const QColor helper(m_pSystem->colorName(enColorTypeHelper1));
-        for (const QPoint& p : {QPoint(1, 9), QPoint(3, 9), QPoint(0, 8), QPoint(0, 7), QPoint(9, 1), QPoint(8, 0), QPoint(7, 0)})
+        for (const QPoint& p :
+             {QPoint(1, 9), QPoint(3, 9), QPoint(0, 8), QPoint(0, 7), QPoint(9, 1), QPoint(8, 0), QPoint(7, 0)})
             QCOMPARE(image.pixelColor(p), helper);
         // The widget's own background shows where nothing was drawn.
         const QColor untouched = image.pixelColor(5, 5);
@@ -282,7 +301,9 @@ private slots:
         stack.addGeometryChoice(20101, QRect(10, 20, 120, 60));
         const qint64 mark = LogCapture::mark();
         stack.addGeometryChoice(20101, QRect(1, 1, 1, 1));
-        QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV-ERROR: There is already a geometry 20101")), 1);
+        QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError,
+                                   QStringLiteral("DEV-ERROR: There is already a geometry 20101")),
+                 1);
         QVERIFY(page.boHasGeometryChoices());
 
         TestController ctrl;
@@ -300,7 +321,9 @@ private slots:
         ctrl.m_iChoice = -1;
         const qint64 mark2 = LogCapture::mark();
         page.setController(&ctrl);
-        QCOMPARE(LogCapture::count(mark2, enLogItemDevError, enLogModeSysDevError, QStringLiteral("DEV-ERROR: There is no geometry -1")), 1);
+        QCOMPARE(LogCapture::count(mark2, enLogItemDevError, enLogModeSysDevError,
+                                   QStringLiteral("DEV-ERROR: There is no geometry -1")),
+                 1);
         QCOMPARE(stack.geometry(), QRect(0, 0, 100, 50));
     }
 
@@ -465,12 +488,14 @@ private slots:
         const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark, &record, QStringLiteral("Pix=FocusStatus:"));
         m_pSystem->setLayout(0);
         QVERIFY2(!record.contains(QStringLiteral("errorPixmap")), qPrintable(record));
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemPixmap, enLogModeError, QStringLiteral("There is no")), 0);
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemPixmap, enLogModeError, QStringLiteral("There is no")),
+                 0);
         QCOMPARE(pix.value(QStringLiteral("FocusStatus")).size, QSize(size, size));
         QCOMPARE(pix.value(QStringLiteral("FocusTitle")).size, QSize(size, size));
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                QVERIFY2(image.pixelColor(x, y) != QColor(0xff, 0, 0), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                QVERIFY2(image.pixelColor(x, y) != QColor(0xff, 0, 0),
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
     }
 
     void focusViewRendersBackground()

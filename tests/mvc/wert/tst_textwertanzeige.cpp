@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "mvc/dimm/tst_fnsupport.h"
-#include "mvc/wert/tst_wertsupport.h"
 #include "mvc/wert/LuTextWertAnzeigeMVC.h"
+#include "mvc/wert/tst_wertsupport.h"
 
 using namespace FnTest;
 
@@ -64,10 +64,7 @@ private:
         m_fx.focused(cChannel, r);
         return model();
     }
-    QLuTextWertAnzeigeModel* model() const
-    {
-        return qobject_cast<QLuTextWertAnzeigeModel*>(m_fx.model(cChannel));
-    }
+    QLuTextWertAnzeigeModel* model() const { return qobject_cast<QLuTextWertAnzeigeModel*>(m_fx.model(cChannel)); }
 
     Fixture m_fx;
 };
@@ -96,24 +93,31 @@ void TstTextWertAnzeige::records_data()
     QTest::addColumn<QString>("dpt");
     QTest::addColumn<QString>("log");
     const QByteArray good = record(eDPT_u8_t, 1, 0, 0);
-    QTest::newRow("u8_t") << good << true << "Zähler" << "Obj_Wert-u8_t" << QString();
+    QTest::newRow("u8_t") << good << true << "Zähler"
+                          << "Obj_Wert-u8_t" << QString();
     QByteArray bare = good.left(33);
     for (int i = 2; i < 14; ++i)
         bare[i] = char(0);
-    QTest::newRow("33 bytes, offsets 0") << bare << true << "" << "Obj_Wert-u8_t" << QString();
-    QTest::newRow("32 bytes") << good.left(32) << false << "" << "" << "act len: 32 but MinLen: 33";
+    QTest::newRow("33 bytes, offsets 0") << bare << true << ""
+                                         << "Obj_Wert-u8_t" << QString();
+    QTest::newRow("32 bytes") << good.left(32) << false << ""
+                              << ""
+                              << "act len: 32 but MinLen: 33";
     QByteArray odd = good;
     odd[9] = char(7);
-    QTest::newRow("odd text 1 offset") << odd << true << "Zähler" << "Obj_Wert-u8_t"
+    QTest::newRow("odd text 1 offset") << odd << true << "Zähler"
+                                       << "Obj_Wert-u8_t"
                                        << "WRONG CONFIG: Offset 'OffsetText1' ungerade";
-    QTest::newRow("text") << record(eDPT_Text, 1, 0, 0, QString()) << true << "Zähler" << "Obj_Wert-eDPT_Text"
-                          << QString();
-    QTest::newRow("u32_t refused") << record(eDPT_u32_t, 1, 0, 0) << true << "Zähler" << ""
+    QTest::newRow("text") << record(eDPT_Text, 1, 0, 0, QString()) << true << "Zähler"
+                          << "Obj_Wert-eDPT_Text" << QString();
+    QTest::newRow("u32_t refused") << record(eDPT_u32_t, 1, 0, 0) << true << "Zähler"
+                                   << ""
                                    << "DTP-type unknown or not allowed";
     QByteArray wide = good;
     wide[25] = char(7);
     wide.insert(31, QByteArray(2, char(0x55)));
-    QTest::newRow("device block of 7") << wide << true << "Zähler" << "Obj_Wert-u8_t" << QString();
+    QTest::newRow("device block of 7") << wide << true << "Zähler"
+                                       << "Obj_Wert-u8_t" << QString();
 }
 
 void TstTextWertAnzeige::records()
@@ -213,10 +217,9 @@ void TstTextWertAnzeige::textShown_data()
                                          << "50 %";
     QTest::newRow("mode 1, Scaling 255") << record(eDPT_Scaling, 1, 0, 0) << bytes({255}) << "100 kWh";
     QTest::newRow("mode 1, Scaling 1") << record(eDPT_Scaling, 1, 0, 0) << bytes({1}) << "0 kWh";
-    QTest::newRow("mode 1, KNX_Float 21.46, 1 decimal") << record(eDPT_KNX_Float, 0x05, 0, 0, QStringLiteral("°C"))
-                                                        << bytes({0x0C, 0x31}) << "21.5 °C";
-    QTest::newRow("mode 1, Float, 3 decimals") << record(eDPT_Float, 0x0D, 0, 0) << floatBytes(-1.25f)
-                                               << "-1.250 kWh";
+    QTest::newRow("mode 1, KNX_Float 21.46, 1 decimal")
+        << record(eDPT_KNX_Float, 0x05, 0, 0, QStringLiteral("°C")) << bytes({0x0C, 0x31}) << "21.5 °C";
+    QTest::newRow("mode 1, Float, 3 decimals") << record(eDPT_Float, 0x0D, 0, 0) << floatBytes(-1.25f) << "-1.250 kWh";
     QTest::newRow("mode 1, u16_t 25000") << record(eDPT_u16_t, 1, 0, 0) << bytes({0x61, 0xA8}) << "25,000 kWh";
     QTest::newRow("mode 1, i8_t -5") << record(eDPT_i8_t, 1, 0, 0) << bytes({0xFB}) << "-5 kWh";
     QTest::newRow("mode 1, i16_t -300") << record(eDPT_i16_t, 1, 0, 0) << bytes({0xFE, 0xD4}) << "-300 kWh";
@@ -233,8 +236,7 @@ void TstTextWertAnzeige::textShown_data()
     QTest::newRow("mode 2, u8_t unsigned") << record(eDPT_u8_t, 2, 10, 20) << bytes({0xEC}) << "Hoch";
     QTest::newRow("mode 2, Scaling raw byte") << record(eDPT_Scaling, 2, 100, 200) << bytes({128}) << "Mittel";
     QTest::newRow("mode 2, i16_t") << record(eDPT_i16_t, 2, -500, 500) << bytes({0xFE, 0x0C}) << "Niedrig";
-    QTest::newRow("mode 2, KNX_Float") << record(eDPT_KNX_Float, 2, 0x0C31, 0x0CE2) << bytes({0x0C, 0x32})
-                                       << "Mittel";
+    QTest::newRow("mode 2, KNX_Float") << record(eDPT_KNX_Float, 2, 0x0C31, 0x0CE2) << bytes({0x0C, 0x32}) << "Mittel";
     QTest::newRow("mode 2, Float") << record(eDPT_Float, 2, floatWord(0.5f), floatWord(1.5f)) << floatBytes(2.0f)
                                    << "Hoch";
     QTest::newRow("mode 3") << record(eDPT_u8_t, 3, 0, 0) << bytes({5}) << "";
@@ -275,8 +277,8 @@ void TstTextWertAnzeige::warnings_data()
     QTest::newRow("mode 3") << record(eDPT_u8_t, 3, 0, 0) << bytes({5}) << "Kein sinnvoller Wert anzeigbar";
     QTest::newRow("mode 2, Switch") << record(eDPT_Switch, 2, 0, 1) << bytes({1})
                                     << "Unbekannter Datenpunkttyp Typ Switch";
-    QTest::newRow("mode 0, same thresholds") << record(eDPT_Switch, 0, 1, 1) << bytes({0})
-                                             << "Datenpunktzustand konnte keinem Wert zugeordnet werden";
+    QTest::newRow("mode 0, same thresholds")
+        << record(eDPT_Switch, 0, 1, 1) << bytes({0}) << "Datenpunktzustand konnte keinem Wert zugeordnet werden";
 }
 
 void TstTextWertAnzeige::warnings()

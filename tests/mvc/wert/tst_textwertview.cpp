@@ -4,13 +4,13 @@
 #include <QSettings>
 #include <QTest>
 
+#include "mvc/wert/LuTextWertAnzeigeMVC.h"
+#include "qtx/LuPixHandler.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
-#include "qtx/LuPixHandler.h"
+#include "support/ViewTestSupport.h"
 #include "util/LuSettings.h"
 #include "util/LuSysKeys.h"
-#include "mvc/wert/LuTextWertAnzeigeMVC.h"
-#include "support/ViewTestSupport.h"
 
 namespace {
 QRect textRect(const QString& record, const QString& name)
@@ -143,9 +143,9 @@ private slots:
             view.setController(&ctrl);
             renderView(view);
             const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark);
-            const QLuPixmap& bg = rGetPixmap(enBitFocusBackground, 0,
-                                             boScroll ? enPixAttributScroll : enPixAttributNoScroll,
-                                             enPixAttributNone, enLayoutTypeCurrent);
+            const QLuPixmap& bg =
+                rGetPixmap(enBitFocusBackground, 0, boScroll ? enPixAttributScroll : enPixAttributNoScroll,
+                           enPixAttributNone, enLayoutTypeCurrent);
             QVERIFY(pix.contains(QStringLiteral("Bg")));
             QCOMPARE(pix.value(QStringLiteral("Bg")).size, bg.size());
         }

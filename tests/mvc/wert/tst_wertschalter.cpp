@@ -3,9 +3,9 @@
 #include <QtTest>
 
 #include "mvc/dimm/tst_fnsupport.h"
-#include "mvc/wert/tst_wertsupport.h"
 #include "mvc/view/LuGenericFocusDlgView.h"
 #include "mvc/wert/LuWertSchalterMVC.h"
+#include "mvc/wert/tst_wertsupport.h"
 
 using namespace FnTest;
 
@@ -18,9 +18,9 @@ QByteArray record(u8_t cfg0, u8_t cfg1, u8_t cfg2, i32_t on, i32_t off, GuiId_t 
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray r;
     QLuWertSchalterModel::pBuildConfig(builder, r, 0xC006, guiId, cListId, 0, enColorScheme_t(1), 5049, 15005,
-                                       QStringLiteral("Pumpe"), QStringLiteral("Pumpe an"),
-                                       QStringLiteral("Pumpe aus"), QStringLiteral("kW"), QStringLiteral("An"),
-                                       QStringLiteral("Aus"), cfg0, cfg1, cfg2, on, off);
+                                       QStringLiteral("Pumpe"), QStringLiteral("Pumpe an"), QStringLiteral("Pumpe aus"),
+                                       QStringLiteral("kW"), QStringLiteral("An"), QStringLiteral("Aus"), cfg0, cfg1,
+                                       cfg2, on, off);
     return r;
 }
 
@@ -87,27 +87,32 @@ void TstWertSchalter::records_data()
     QTest::addColumn<bool>("status");
     QTest::addColumn<QString>("log");
     const QByteArray good = record(typeBits(eDPT_u8_t), 0, 0, 1, 0);
-    QTest::newRow("u8_t") << good << true << "Pumpe" << "Obj_Wert-u8_t" << false << QString();
+    QTest::newRow("u8_t") << good << true << "Pumpe"
+                          << "Obj_Wert-u8_t" << false << QString();
     QByteArray bare = good.left(39);
     for (int i = 3; i < 15; ++i)
         bare[i] = char(0);
-    QTest::newRow("39 bytes, offsets 0") << bare << true << "" << "Obj_Wert-u8_t" << false << QString();
-    QTest::newRow("38 bytes") << good.left(38) << false << "" << "" << false << "act len: 38 but MinLen: 39";
-    QTest::newRow("type 10 not defined") << record(typeBits(eDPT_Text), 0, 0, 1, 0) << true << "Pumpe" << ""
-                                         << false
+    QTest::newRow("39 bytes, offsets 0") << bare << true << ""
+                                         << "Obj_Wert-u8_t" << false << QString();
+    QTest::newRow("38 bytes") << good.left(38) << false << ""
+                              << "" << false << "act len: 38 but MinLen: 39";
+    QTest::newRow("type 10 not defined") << record(typeBits(eDPT_Text), 0, 0, 1, 0) << true << "Pumpe"
+                                         << "" << false
                                          << "WRONG CONFIG: DPTTyp_t 10 is not defined (in this context 'Obj_Wert')";
-    QTest::newRow("Switch status object") << record(typeBits(eDPT_i16_t), typeBits(eDPT_Switch) | 1, 0, -5, 5)
-                                          << true << "Pumpe" << "Obj_Wert-i16_t" << true << QString();
-    QTest::newRow("i16_t status object refused") << record(typeBits(eDPT_u8_t), typeBits(eDPT_i16_t) | 1, 0, 1, 0)
-                                                 << true << "Pumpe" << "Obj_Wert-u8_t" << false
-                                                 << "DTP-type unknown or not allowed: 'Status_Wert'";
+    QTest::newRow("Switch status object")
+        << record(typeBits(eDPT_i16_t), typeBits(eDPT_Switch) | 1, 0, -5, 5) << true << "Pumpe"
+        << "Obj_Wert-i16_t" << true << QString();
+    QTest::newRow("i16_t status object refused")
+        << record(typeBits(eDPT_u8_t), typeBits(eDPT_i16_t) | 1, 0, 1, 0) << true << "Pumpe"
+        << "Obj_Wert-u8_t" << false << "DTP-type unknown or not allowed: 'Status_Wert'";
     QByteArray odd = good;
     odd[12] = char(5);
-    QTest::newRow("odd status text offset") << odd << true << "Pumpe" << "Obj_Wert-u8_t" << false
-                                            << "WRONG CONFIG: Offset 'StatusTextOn' ungerade";
-    QTest::newRow("Off value beyond u8_t") << record(typeBits(eDPT_u8_t), 0, 0, 1, 300) << true << "Pumpe"
-                                           << "Obj_Wert-u8_t" << false
-                                           << "WRONG CONFIG: SwitchOffObjValue: type is DPT_Value_1_UCount";
+    QTest::newRow("odd status text offset")
+        << odd << true << "Pumpe"
+        << "Obj_Wert-u8_t" << false << "WRONG CONFIG: Offset 'StatusTextOn' ungerade";
+    QTest::newRow("Off value beyond u8_t")
+        << record(typeBits(eDPT_u8_t), 0, 0, 1, 300) << true << "Pumpe"
+        << "Obj_Wert-u8_t" << false << "WRONG CONFIG: SwitchOffObjValue: type is DPT_Value_1_UCount";
 }
 
 void TstWertSchalter::records()
@@ -232,18 +237,19 @@ void TstWertSchalter::statusText_data()
     QTest::newRow("0x8D / 0x8E") << 0x8D << 0x8E << 0 << 2 << bytes({1}) << "An kW" << QString();
     QTest::newRow("0x8D / 0x8E, Off") << 0x8D << 0x8E << 0 << 2 << bytes({0}) << "Aus kW" << QString();
     QTest::newRow("Scaling status 128") << 0x00 << 0x95 << 0 << 3 << bytes({128}) << "50" << QString();
-    QTest::newRow("Scaling status 255, text and number") << 0x00 << 0x97 << 0 << 3 << bytes({255}) << "An 100"
-                                                         << QString();
+    QTest::newRow("Scaling status 255, text and number")
+        << 0x00 << 0x97 << 0 << 3 << bytes({255}) << "An 100" << QString();
     QTest::newRow("u8_t status 7: no on/off text") << 0x00 << 0x07 << 0 << 3 << bytes({7}) << " 7" << QString();
     QTest::newRow("Switch status true") << 0x00 << 0x83 << 0 << 3 << bytes({1}) << "An " << QString();
-    QTest::newRow("KNX_Float value, one decimal") << int(typeBits(eDPT_KNX_Float)) << 0x0C << 1 << 2
-                                                  << bytes({0x0C, 0x31}) << QLocale().toString(21.46, 'f', 1) + "kW"
-                                                  << QString();
+    QTest::newRow("KNX_Float value, one decimal")
+        << int(typeBits(eDPT_KNX_Float)) << 0x0C << 1 << 2 << bytes({0x0C, 0x31})
+        << QLocale().toString(21.46, 'f', 1) + "kW" << QString();
     QTest::newRow("i16_t value") << int(typeBits(eDPT_i16_t)) << 0x04 << 0 << 2 << bytes({0xFF, 0x38})
                                  << QLocale().toString(-200) << QString();
     QTest::newRow("u16_t value") << int(typeBits(eDPT_u16_t)) << 0x04 << 0 << 2 << bytes({0x61, 0xA8})
                                  << QLocale().toString(25000) << QString();
-    QTest::newRow("invalid status type") << 0x00 << 0x43 << 0 << 3 << QByteArray() << " " << "ungueltiger StatusDPT!";
+    QTest::newRow("invalid status type") << 0x00 << 0x43 << 0 << 3 << QByteArray() << " "
+                                         << "ungueltiger StatusDPT!";
 }
 
 void TstWertSchalter::statusText()

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "mvc/dimm/tst_fnsupport.h"
-#include "mvc/wert/tst_wertsupport.h"
 #include "mvc/wert/LuWertSenderMVC.h"
+#include "mvc/wert/tst_wertsupport.h"
 
 using namespace FnTest;
 
@@ -126,34 +126,45 @@ void TstWertSender::records_data()
     QTest::addColumn<QString>("log");
     const QByteArray sender = record(0xC009, eDPT_u8_t, 0, {5, 200, 0, 100, 1});
     const QByteArray sender2 = record(0xC00F, eDPT_i16_t, 0, {5, 200, 0, 100, 1});
-    QTest::newRow("0xC009") << sender << true << false << "Sollwert" << "Wertsender-u8_t" << QString();
+    QTest::newRow("0xC009") << sender << true << false << "Sollwert"
+                            << "Wertsender-u8_t" << QString();
     QByteArray bare = sender.left(42);
     bare[5] = bare[6] = bare[7] = bare[8] = bare[9] = bare[10] = char(0);
-    QTest::newRow("0xC009, 42 bytes, offsets 0") << bare << true << false << "" << "Wertsender-u8_t" << QString();
-    QTest::newRow("0xC009, 41 bytes") << sender.left(41) << false << false << "" << "" << "act len: 41 but MinLen: 42";
-    QTest::newRow("0xC00F") << sender2 << true << true << "Sollwert" << "Wertsender-i16_t" << QString();
-    QTest::newRow("0xC00F, 49 bytes") << sender2.left(49) << false << false << "" << ""
+    QTest::newRow("0xC009, 42 bytes, offsets 0") << bare << true << false << ""
+                                                 << "Wertsender-u8_t" << QString();
+    QTest::newRow("0xC009, 41 bytes") << sender.left(41) << false << false << ""
+                                      << ""
+                                      << "act len: 41 but MinLen: 42";
+    QTest::newRow("0xC00F") << sender2 << true << true << "Sollwert"
+                            << "Wertsender-i16_t" << QString();
+    QTest::newRow("0xC00F, 49 bytes") << sender2.left(49) << false << false << ""
+                                      << ""
                                       << "act len: 49 but MinLen: 50";
     QByteArray odd = sender;
     odd[6] = char(3);
-    QTest::newRow("odd title offset") << odd << true << false << "" << "Wertsender-u8_t"
+    QTest::newRow("odd title offset") << odd << true << false << ""
+                                      << "Wertsender-u8_t"
                                       << "WRONG CONFIG: Offset 'OffsetTitleText' ungerade";
     QByteArray colour = sender;
     colour[2] = char(7);
-    QTest::newRow("colour scheme 7") << colour << true << false << "Sollwert" << "Wertsender-u8_t"
+    QTest::newRow("colour scheme 7") << colour << true << false << "Sollwert"
+                                     << "Wertsender-u8_t"
                                      << "WRONG CONFIG: ungueltiger Wert (7) fuer Color Schema";
     QByteArray big = sender;
     big[19] = char(0x01);
-    QTest::newRow("maximum beyond u8_t") << big << true << false << "Sollwert" << "Wertsender-u8_t"
+    QTest::newRow("maximum beyond u8_t") << big << true << false << "Sollwert"
+                                         << "Wertsender-u8_t"
                                          << "WRONG CONFIG: m_vMaximumObjValue: type is DPT_Value_1_UCount";
     QTest::newRow("equal object limits") << record(0xC009, eDPT_u8_t, 0, {7, 7, 0, 100, 1}) << true << false
-                                         << "Sollwert" << "Wertsender-u8_t"
+                                         << "Sollwert"
+                                         << "Wertsender-u8_t"
                                          << "QLuWertSenderModel: Max und Min sind gleich (7)";
-    QTest::newRow("equal shown limits") << record(0xC009, eDPT_u8_t, 0, {0, 10, 4, 4, 1}) << true << false
-                                        << "Sollwert" << "Wertsender-u8_t"
+    QTest::newRow("equal shown limits") << record(0xC009, eDPT_u8_t, 0, {0, 10, 4, 4, 1}) << true << false << "Sollwert"
+                                        << "Wertsender-u8_t"
                                         << "QLuWertSenderModel: visible Max und Min sind gleich (4)";
     QTest::newRow("text type refused") << record(0xC009, eDPT_Text, 0, cPercent) << true << false << "Sollwert"
-                                       << "" << "DTP-type unknown or not allowed";
+                                       << ""
+                                       << "DTP-type unknown or not allowed";
 }
 
 void TstWertSender::records()
@@ -242,22 +253,22 @@ void TstWertSender::objectValue_data()
     QTest::addColumn<QVariant>("expected");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("u8_t, 127.5 rounds up") << 50.0 << 0.0 << 100.0 << 0.0 << 255.0 << int(eDPT_u8_t)
-                                          << QVariant(uint(128));
+    QTest::newRow("u8_t, 127.5 rounds up")
+        << 50.0 << 0.0 << 100.0 << 0.0 << 255.0 << int(eDPT_u8_t) << QVariant(uint(128));
     QTest::newRow("Scaling, top") << 100.0 << 0.0 << 100.0 << 0.0 << 255.0 << int(eDPT_Scaling) << QVariant(uint(255));
     QTest::newRow("i8_t, negative range") << 5.0 << 0.0 << 10.0 << -100.0 << 100.0 << int(eDPT_i8_t) << QVariant(0);
     QTest::newRow("i16_t, -2.5 rounds to -2") << 1.0 << 0.0 << 4.0 << -5.0 << 5.0 << int(eDPT_i16_t) << QVariant(-2);
-    QTest::newRow("inverted object range") << 25.0 << 0.0 << 100.0 << 200.0 << 0.0 << int(eDPT_u8_t)
-                                          << QVariant(uint(150));
-    QTest::newRow("equal shown limits: the minimum") << 4.0 << 4.0 << 4.0 << 12.0 << 99.0 << int(eDPT_u8_t)
-                                                     << QVariant(uint(12));
+    QTest::newRow("inverted object range")
+        << 25.0 << 0.0 << 100.0 << 200.0 << 0.0 << int(eDPT_u8_t) << QVariant(uint(150));
+    QTest::newRow("equal shown limits: the minimum")
+        << 4.0 << 4.0 << 4.0 << 12.0 << 99.0 << int(eDPT_u8_t) << QVariant(uint(12));
     // 4294967295 / 3 * 3 comes out a little above the maximum in double precision.
-    QTest::newRow("u32_t, top stays in range") << 3.0 << 0.0 << 3.0 << 0.0 << 4294967295.0 << int(eDPT_u32_t)
-                                               << QVariant(uint(4294967295u));
-    QTest::newRow("i32_t, bottom stays in range") << 0.0 << 0.0 << 7.0 << -2147483648.0 << 2147483647.0
-                                                  << int(eDPT_i32_t) << QVariant(int(-2147483647 - 1));
-    QTest::newRow("KNX_Float not rounded") << 10.0 << 0.0 << 100.0 << 0.0 << 50.0 << int(eDPT_KNX_Float)
-                                           << QVariant(5.0);
+    QTest::newRow("u32_t, top stays in range")
+        << 3.0 << 0.0 << 3.0 << 0.0 << 4294967295.0 << int(eDPT_u32_t) << QVariant(uint(4294967295u));
+    QTest::newRow("i32_t, bottom stays in range")
+        << 0.0 << 0.0 << 7.0 << -2147483648.0 << 2147483647.0 << int(eDPT_i32_t) << QVariant(int(-2147483647 - 1));
+    QTest::newRow("KNX_Float not rounded")
+        << 10.0 << 0.0 << 100.0 << 0.0 << 50.0 << int(eDPT_KNX_Float) << QVariant(5.0);
     QTest::newRow("Float not rounded") << 1.0 << 0.0 << 3.0 << 0.0 << 1.0 << int(eDPT_Float) << QVariant(1.0 / 3.0);
     QTest::newRow("no number: invalid") << 1.0 << 0.0 << 3.0 << nan << 1.0 << int(eDPT_u8_t) << QVariant();
     QTest::newRow("infinite limit: invalid") << 1.0 << 0.0 << 3.0 << 0.0 << inf << int(eDPT_i32_t) << QVariant();
@@ -298,8 +309,8 @@ void TstWertSender::visValue_data()
     QTest::newRow("KNX_Float not rounded") << 1.0 << 0.0 << 100.0 << 0.0 << 3.0 << int(eDPT_KNX_Float) << 100.0 / 3.0;
     QTest::newRow("equal object limits") << 80.0 << 10.0 << 20.0 << 5.0 << 5.0 << int(eDPT_u8_t) << 10.0;
     QTest::newRow("outside: not bounded") << 200.0 << 0.0 << 10.0 << 0.0 << 100.0 << int(eDPT_u8_t) << 20.0;
-    QTest::newRow("no number: the minimum") << 1.0 << 3.0 << 10.0 << 0.0 << std::numeric_limits<double>::infinity()
-                                            << int(eDPT_Float) << 3.0;
+    QTest::newRow("no number: the minimum")
+        << 1.0 << 3.0 << 10.0 << 0.0 << std::numeric_limits<double>::infinity() << int(eDPT_Float) << 3.0;
 }
 
 void TstWertSender::visValue()
@@ -545,9 +556,9 @@ void TstWertSender::noNumberIsNotSent()
         memcpy(&raw, &f, sizeof raw);
         return raw;
     };
-    QVERIFY(focused(record(0xC009, eDPT_Float, 0,
-                           {word(0.0f), word(std::numeric_limits<float>::infinity()), word(0.0f), word(10.0f),
-                            word(1.0f)})));
+    QVERIFY(focused(
+        record(0xC009, eDPT_Float, 0,
+               {word(0.0f), word(std::numeric_limits<float>::infinity()), word(0.0f), word(10.0f), word(1.0f)})));
     openDialog();
     const qint64 mark = LogCapture::mark();
     m_fx.turnRight();

@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "mvc/dimm/tst_fnsupport.h"
-#include "mvc/wert/tst_wertsupport.h"
 #include "mvc/wert/LuWertSzene.h"
+#include "mvc/wert/tst_wertsupport.h"
 
 using namespace FnTest;
 
@@ -75,20 +75,28 @@ void TstWertSzene::records_data()
     QTest::addColumn<QString>("dpt");
     QTest::addColumn<QString>("log");
     const QByteArray good = record(0x08, 98);
-    QTest::newRow("u8_t") << good << true << "Kino" << "Obj_Wert-u8_t" << QString();
+    QTest::newRow("u8_t") << good << true << "Kino"
+                          << "Obj_Wert-u8_t" << QString();
     QByteArray bare = good.left(27);
     for (int i = 9; i < 13; ++i)
         bare[i] = char(0);
-    QTest::newRow("27 bytes, offsets 0") << bare << true << "" << "Obj_Wert-u8_t" << QString();
-    QTest::newRow("26 bytes") << good.left(26) << false << "" << "" << "act len: 26 but MinLen: 27";
-    QTest::newRow("scene control") << record(0xB0, 5) << true << "Kino" << "Obj_Wert-eDPT_Scene_Control" << QString();
-    QTest::newRow("text type refused") << record(0xA0, 5) << true << "Kino" << ""
+    QTest::newRow("27 bytes, offsets 0") << bare << true << ""
+                                         << "Obj_Wert-u8_t" << QString();
+    QTest::newRow("26 bytes") << good.left(26) << false << ""
+                              << ""
+                              << "act len: 26 but MinLen: 27";
+    QTest::newRow("scene control") << record(0xB0, 5) << true << "Kino"
+                                   << "Obj_Wert-eDPT_Scene_Control" << QString();
+    QTest::newRow("text type refused") << record(0xA0, 5) << true << "Kino"
+                                       << ""
                                        << "DTP-type unknown or not allowed";
-    QTest::newRow("scene number too large") << record(0xB0, 0x40) << true << "Kino" << "Obj_Wert-eDPT_Scene_Control"
+    QTest::newRow("scene number too large") << record(0xB0, 0x40) << true << "Kino"
+                                            << "Obj_Wert-eDPT_Scene_Control"
                                             << "WRONG CONFIG: m_vValue: type is eDPT_Scene_Control but value is 0x";
     QByteArray far = good;
     far[12] = char(0x40);
-    QTest::newRow("function text offset too large") << far << true << "Kino" << "Obj_Wert-u8_t"
+    QTest::newRow("function text offset too large") << far << true << "Kino"
+                                                    << "Obj_Wert-u8_t"
                                                     << "WRONG CONFIG: Offset 'Func' (0x";
 }
 

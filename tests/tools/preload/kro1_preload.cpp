@@ -28,13 +28,13 @@ namespace {
 
 constexpr unsigned long clearBufferRequest = 0x7801;
 
-using OpenFn = int (*)(const char *, int, ...);
+using OpenFn = int (*)(const char*, int, ...);
 using IoctlFn = int (*)(int, unsigned long, ...);
 using LseekFn = off_t (*)(int, off_t, int);
 using Lseek64Fn = off64_t (*)(int, off64_t, int);
 using CloseFn = int (*)(int);
 
-template <typename Fn> Fn next(const char *name)
+template <typename Fn> Fn next(const char* name)
 {
     return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
 }
@@ -54,20 +54,20 @@ CloseFn realClose()
 // The same file as the stand-in device, whatever path or link it was opened through.
 bool isDevice(int fd)
 {
-    const char *device = std::getenv("KRO1_PRELOAD_DEVICE");
+    const char* device = std::getenv("KRO1_PRELOAD_DEVICE");
     if (device == nullptr || device[0] == '\0' || fd < 0)
         return false;
     struct stat opened;
     struct stat named;
-    return fstat(fd, &opened) == 0 && stat(device, &named) == 0 && opened.st_dev == named.st_dev &&
-           opened.st_ino == named.st_ino;
+    return fstat(fd, &opened) == 0 && stat(device, &named) == 0 && opened.st_dev == named.st_dev
+        && opened.st_ino == named.st_ino;
 }
 
 // One line per call, written at once, so that the test sees every call even when the
 // tool ends through abort.
-__attribute__((format(printf, 1, 2))) void record(const char *format, ...)
+__attribute__((format(printf, 1, 2))) void record(const char* format, ...)
 {
-    const char *path = std::getenv("KRO1_PRELOAD_RECORD");
+    const char* path = std::getenv("KRO1_PRELOAD_RECORD");
     if (path == nullptr || path[0] == '\0')
         return;
     char line[256];
@@ -98,11 +98,11 @@ struct SpiSettings
     std::uint32_t speed = 0;
 };
 
-SpiSettings &spiSettings()
+SpiSettings& spiSettings()
 {
     static SpiSettings settings = [] {
         SpiSettings s;
-        const char *answer = std::getenv("KRO1_PRELOAD_SPI_ANSWER");
+        const char* answer = std::getenv("KRO1_PRELOAD_SPI_ANSWER");
         unsigned mode = 0;
         unsigned bits = 0;
         unsigned long speed = 0;
@@ -117,23 +117,23 @@ SpiSettings &spiSettings()
     return settings;
 }
 
-template <typename T> void writeSetting(const char *name, const void *arg, T &kept)
+template <typename T> void writeSetting(const char* name, const void* arg, T& kept)
 {
-    const T value = *static_cast<const T *>(arg);
+    const T value = *static_cast<const T*>(arg);
     record("%s %lu", name, static_cast<unsigned long>(value));
     if (!spiSettings().fixed)
         kept = value;
 }
 
-template <typename T> void readSetting(const char *name, void *arg, T kept)
+template <typename T> void readSetting(const char* name, void* arg, T kept)
 {
-    *static_cast<T *>(arg) = kept;
+    *static_cast<T*>(arg) = kept;
     record("%s %lu", name, static_cast<unsigned long>(kept));
 }
 
-int transfer(const spi_ioc_transfer &t)
+int transfer(const spi_ioc_transfer& t)
 {
-    const std::uint8_t *tx = reinterpret_cast<const std::uint8_t *>(static_cast<std::uintptr_t>(t.tx_buf));
+    const std::uint8_t* tx = reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(t.tx_buf));
     char bytes[3 * 8 + 1] = "-";
     if (tx != nullptr && t.len > 0) {
         const unsigned shown = t.len < 8 ? t.len : 8;
@@ -149,9 +149,9 @@ int transfer(const spi_ioc_transfer &t)
     return int(t.len);
 }
 
-int deviceIoctl(unsigned long request, void *arg)
+int deviceIoctl(unsigned long request, void* arg)
 {
-    SpiSettings &s = spiSettings();
+    SpiSettings& s = spiSettings();
     switch (request) {
     case SPI_IOC_WR_MODE:
         writeSetting("SPI_IOC_WR_MODE", arg, s.mode);
@@ -172,7 +172,7 @@ int deviceIoctl(unsigned long request, void *arg)
         readSetting("SPI_IOC_RD_MAX_SPEED_HZ", arg, s.speed);
         return 0;
     case SPI_IOC_MESSAGE(1):
-        return transfer(*static_cast<const spi_ioc_transfer *>(arg));
+        return transfer(*static_cast<const spi_ioc_transfer*>(arg));
     case clearBufferRequest:
         record("ioctl 0x%lx", request);
         return 0;
@@ -193,7 +193,7 @@ template <typename Off> Off deviceLseek(Off offset, int whence)
     return offset;
 }
 
-int openedDevice(const char *path, int fd)
+int openedDevice(const char* path, int fd)
 {
     if (isDevice(fd))
         record("open %s", path);
@@ -210,7 +210,7 @@ mode_t createMode(int flags, va_list args)
 
 extern "C" {
 
-int open(const char *path, int flags, ...)
+int open(const char* path, int flags, ...)
 {
     va_list args;
     va_start(args, flags);
@@ -219,7 +219,7 @@ int open(const char *path, int flags, ...)
     return openedDevice(path, realOpen()(path, flags, mode));
 }
 
-int open64(const char *path, int flags, ...)
+int open64(const char* path, int flags, ...)
 {
     static const OpenFn real64 = next<OpenFn>("open64");
     va_list args;
@@ -234,7 +234,7 @@ int ioctl(int fd, unsigned long request, ...) noexcept
     // The requests' argument, when they have one, is a pointer.
     va_list args;
     va_start(args, request);
-    void *arg = va_arg(args, void *);
+    void* arg = va_arg(args, void*);
     va_end(args);
     if (isDevice(fd))
         return deviceIoctl(request, arg);
