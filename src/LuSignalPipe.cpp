@@ -34,7 +34,7 @@ void writeStdErr(const char* text)
     (void)written;
 }
 
-// errno in decimal without the formatting functions, which are not async-signal-safe.
+// A number in decimal without the formatting functions, which are not async-signal-safe.
 void writeStdErrNumber(int value)
 {
     char buffer[16];
@@ -67,7 +67,14 @@ void termination_handler(int sig)
     if (!pszText)
         writeStdErrNumber(sig);
     writeStdErr(pszText ? "errno " : "; errno ");
-    writeStdErrNumber(savedErrno);
+    const char* pszErrno = QLuSignalPipe::pszErrnoText(savedErrno);
+    if (pszErrno) {
+        writeStdErr(pszErrno);
+    } else {
+        // As strerror words a value it has no text for.
+        writeStdErr("Unknown error ");
+        writeStdErrNumber(savedErrno);
+    }
     writeStdErr("\n");
     void* addresses[64];
     const int count = backtrace(addresses, 64);
@@ -128,6 +135,120 @@ const char* QLuSignalPipe::pszSignalText(int sig)
         return "received signal SIGTERM; ";
     case SIGSYS:
         return "received signal SIGSYS; ";
+    default:
+        return nullptr;
+    }
+}
+
+const char* QLuSignalPipe::pszErrnoText(int err)
+{
+    switch (err) {
+    case 0:
+        return "Success";
+    case EPERM:
+        return "Operation not permitted";
+    case ENOENT:
+        return "No such file or directory";
+    case ESRCH:
+        return "No such process";
+    case EINTR:
+        return "Interrupted system call";
+    case EIO:
+        return "Input/output error";
+    case ENXIO:
+        return "No such device or address";
+    case E2BIG:
+        return "Argument list too long";
+    case ENOEXEC:
+        return "Exec format error";
+    case EBADF:
+        return "Bad file descriptor";
+    case ECHILD:
+        return "No child processes";
+    case EAGAIN:
+        return "Resource temporarily unavailable";
+    case ENOMEM:
+        return "Cannot allocate memory";
+    case EACCES:
+        return "Permission denied";
+    case EFAULT:
+        return "Bad address";
+    case ENOTBLK:
+        return "Block device required";
+    case EBUSY:
+        return "Device or resource busy";
+    case EEXIST:
+        return "File exists";
+    case EXDEV:
+        return "Invalid cross-device link";
+    case ENODEV:
+        return "No such device";
+    case ENOTDIR:
+        return "Not a directory";
+    case EISDIR:
+        return "Is a directory";
+    case EINVAL:
+        return "Invalid argument";
+    case ENFILE:
+        return "Too many open files in system";
+    case EMFILE:
+        return "Too many open files";
+    case ENOTTY:
+        return "Inappropriate ioctl for device";
+    case ETXTBSY:
+        return "Text file busy";
+    case EFBIG:
+        return "File too large";
+    case ENOSPC:
+        return "No space left on device";
+    case ESPIPE:
+        return "Illegal seek";
+    case EROFS:
+        return "Read-only file system";
+    case EMLINK:
+        return "Too many links";
+    case EPIPE:
+        return "Broken pipe";
+    case EDOM:
+        return "Numerical argument out of domain";
+    case ERANGE:
+        return "Numerical result out of range";
+    case EDEADLK:
+        return "Resource deadlock avoided";
+    case ENAMETOOLONG:
+        return "File name too long";
+    case ENOLCK:
+        return "No locks available";
+    case ENOSYS:
+        return "Function not implemented";
+    case ENOTEMPTY:
+        return "Directory not empty";
+    case ELOOP:
+        return "Too many levels of symbolic links";
+    case EOVERFLOW:
+        return "Value too large for defined data type";
+    case ENOTSOCK:
+        return "Socket operation on non-socket";
+    case EADDRINUSE:
+        return "Address already in use";
+    case ENETDOWN:
+        return "Network is down";
+    case ENETUNREACH:
+        return "Network is unreachable";
+    case ECONNABORTED:
+        return "Software caused connection abort";
+    case ECONNRESET:
+        return "Connection reset by peer";
+    case ENOBUFS:
+        return "No buffer space available";
+    case ENOTCONN:
+        return "Transport endpoint is not connected";
+    case ETIMEDOUT:
+        return "Connection timed out";
+    case ECONNREFUSED:
+        return "Connection refused";
+    case EHOSTUNREACH:
+        return "No route to host";
     default:
         return nullptr;
     }

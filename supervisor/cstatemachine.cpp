@@ -7,7 +7,6 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -17,7 +16,7 @@
 namespace {
 const char* sourceName()
 {
-    static const QByteArray s_baName = QFileInfo(QStringLiteral(__FILE__)).fileName().toLatin1();
+    static const QByteArray s_baName = strOmbrelSourceName(__FILE__).toLatin1();
     return s_baName.constData();
 }
 } // namespace
@@ -35,7 +34,9 @@ CStateMachine::CStateMachine(QString strProgramPath, quint8 u8LogLevel, const sO
     , m_u8LogLevel(u8LogLevel)
 {
     m_Parser.setLogLevel(m_u8LogLevel);
-    OMBREL_ENTRY(m_u8LogLevel);
+    // The settings are the board's and the tests' overrides; the record names the
+    // constructor by its program path and level alone.
+    OMBREL_LOG_AS(m_u8LogLevel, 5, "CStateMachine::CStateMachine(QString, quint8)", QString());
 
     m_Szenario = {
         // 0: the display program is being started and has not reported ready yet.

@@ -3,11 +3,16 @@
 #include <QFileInfo>
 #include <QMessageLogContext>
 
+QString strOmbrelSourceName(const char* pFile)
+{
+    return QFileInfo(QString::fromLocal8Bit(pFile)).baseName();
+}
+
 void ombrelRecord(const char* pFile, int iLine, const char* pFunction, const QString& strText)
 {
-    const QString strLine = QStringLiteral("%1(%2) %3 %4 ")
-                                .arg(QFileInfo(QString::fromLocal8Bit(pFile)).fileName(), QString::number(iLine),
-                                     QString::fromLatin1(pFunction), strText);
+    const QString strLine =
+        QStringLiteral("%1(%2) %3 %4 ")
+            .arg(strOmbrelSourceName(pFile), QString::number(iLine), QString::fromLatin1(pFunction), strText);
     const QMessageLogContext context(pFile, iLine, pFunction, "default");
     qt_message_output(QtDebugMsg, context, QString::fromLatin1(strLine.toLatin1()));
 }

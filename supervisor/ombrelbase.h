@@ -11,17 +11,23 @@ typedef int returntyp_t;
 // failed start or listen); an init system or a shell can then tell it apart.
 constexpr int OMBREL_EXIT_GIVEN_UP = 1;
 
+// The name a record gives its source file: the file name without folder and extension.
+QString strOmbrelSourceName(const char* pFile);
+
 // Writes one supervisor record: "file(line) signature text " on the framework's
 // message output as one debug message. Built by hand because QDebug drops the
 // trailing blank of the line.
 void ombrelRecord(const char* pFile, int iLine, const char* pFunction, const QString& strText);
 
-// A record is written when the level is above the threshold.
-#define OMBREL_LOG(level, threshold, text)                                                                             \
+// A record is written when the level is above the threshold; the signature is the one
+// given, for a function whose compiler signature is not the one the log readers know.
+#define OMBREL_LOG_AS(level, threshold, signature, text)                                                               \
     do {                                                                                                               \
         if ((level) > (threshold))                                                                                     \
-            ombrelRecord(__FILE__, __LINE__, Q_FUNC_INFO, (text));                                                     \
+            ombrelRecord(__FILE__, __LINE__, (signature), (text));                                                     \
     } while (0)
+
+#define OMBREL_LOG(level, threshold, text) OMBREL_LOG_AS(level, threshold, Q_FUNC_INFO, text)
 
 // The entry record every operation of the state machine, server and process writes.
 #define OMBREL_ENTRY(level) OMBREL_LOG(level, 5, QString())

@@ -522,8 +522,9 @@ void QLuEMIBControllayer::ProcessRecEvent(QLuEvent* ev)
             } else if (boIsBAUDeviceType(deviceType)) {
                 learnBAUAddress(pHello->u8GetAddress());
             }
+            // The version table reads the unit's type and version: the application gets the whole event.
+            postEventToApplication(new QLuMngDataSystemHelloEvent(*pHello));
         }
-        postEventToApplication(ev->clone());
         postEventToManagement(ev);
         break;
     case QLuEvent::EV_MNG_CONNECTION_ESTABLISHED:

@@ -178,11 +178,11 @@ void CServerConnection::Send(const QByteArray& bytes, bool boLog)
     if (!boConnected()) {
         if (boLog)
             LU_LOG(enLogItemCom, enLogModeError,
-                   QLuString("Es besteht keine Socket-Verbindung; Frameinhalt: %1").arg(strMaskedHex(bytes)));
+                   QLuString("Es besteht keine Socket-Verbindung; Frameinhalt: %1").arg(strMaskedHex(bytes, 0, true)));
         return;
     }
     if (boLog)
-        LU_LOG(enLogItemCom, enLogModeExtraVerbose, QLuString("Tx I2C Msg %1").arg(strMaskedHex(bytes)));
+        LU_LOG(enLogItemCom, enLogModeExtraVerbose, QLuString("Tx I2C Msg %1").arg(strMaskedHex(bytes, 0, true)));
     m_pSocket->write(bytes);
 }
 

@@ -19,7 +19,13 @@ class TestAppBusConfig : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void configuredValuesAndWrites();
+    void versionTableFromUnitHello();
+
+private:
+    // One link for all: the program takes the bus access unit's connection once.
+    BauTestPeer m_peer;
 };
 
 namespace {
@@ -56,11 +62,15 @@ bool boLogged(qint64 mark, const QString& part)
 }
 }
 
+void TestAppBusConfig::initTestCase()
+{
+    QVERIFY(m_peer.boConnect(s_u16Port));
+    QVERIFY(QTest::qWaitFor([] { return boLogged(-1, QStringLiteral("EV_MNG_CONNECTION_ESTABLISHED")); }, 10000));
+}
+
 void TestAppBusConfig::configuredValuesAndWrites()
 {
-    BauTestPeer peer;
-    QVERIFY(peer.boConnect(s_u16Port));
-    QVERIFY(QTest::qWaitFor([] { return boLogged(-1, QStringLiteral("EV_MNG_CONNECTION_ESTABLISHED")); }, 10000));
+    BauTestPeer& peer = m_peer;
     peer.sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
 
     qint64 mark = LogCapture::mark();
@@ -102,6 +112,25 @@ void TestAppBusConfig::configuredValuesAndWrites()
     QCOMPARE(quint8(time.at(0)), quint8((2 << 5) | 15));
     QCOMPARE(quint8(time.at(1)), quint8(30));
     QCOMPARE(date, QByteArray("\x0F\x0C\x1A", 3));
+}
+
+void TestAppBusConfig::versionTableFromUnitHello()
+{
+    // Version 1.18.6 in its three bit fields.
+    m_peer.sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType, 0x0C86));
+    QVERIFY(QTest::qWaitFor(
+        [] {
+            for (int i = 0; i < systemKey(QLuModelHandler::enMhKeyVersionCount).toInt(); ++i) {
+                QVariant device;
+                QVariant text;
+                pGetModelHandler()->value(QLuModelHandler::enMhKeyVersionDevice, device, i);
+                pGetModelHandler()->value(QLuModelHandler::enMhKeyVersionText, text, i);
+                if (device.toString() == QStringLiteral("61200000") && text.toString() == QStringLiteral("1.18.6"))
+                    return true;
+            }
+            return false;
+        },
+        10000));
 }
 
 int main(int argc, char** argv)

@@ -119,6 +119,9 @@ void TestAppProgram::fatalSignalEndsAtOnce()
 
     const QString err = QString::fromLocal8Bit(m_run->process()->readAllStandardError());
     QCOMPARE(err.count(QStringLiteral("APPL ERROR: received signal %1; errno ").arg(name)), 1);
+    // errno is worded, not numbered.
+    QVERIFY2(err.contains(QRegularExpression(QStringLiteral("received signal %1; errno [A-Z][a-z]").arg(name))),
+             qPrintable(err));
     // The call stack follows on stderr; the program did not shut down.
     QVERIFY(err.contains(QStringLiteral(TAVERO_BINARY "(")));
     QVERIFY(!log().contains(QStringLiteral("GUI stopped")));

@@ -688,7 +688,7 @@ void ControllayerTest::moduleHello()
     link.knowModule();
     QCOMPARE(LogCapture::count(mark, enLogItemEvent, enLogModeNormal, "Adresse von Dreh-Drueck erkannt: 40"), 1);
     QCOMPARE(link.app.types(), QList<int>{QLuEvent::EV_MNG_SERVICE_DATASYSTEM_HELLO});
-    QCOMPARE(link.app.got.at(0).address, -1);
+    QCOMPARE(link.app.got.at(0).address, int(ModuleAddress));
     QCOMPARE(link.management.got.last().address, int(ModuleAddress));
     link.configureModule();
     QCOMPARE(link.sent.size(), 1);

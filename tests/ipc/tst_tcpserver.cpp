@@ -430,6 +430,12 @@ void TestTcpServer::sendWritesToClient()
     QCOMPARE(got, bytes);
     QCOMPARE(LogCapture::countStartingWith(m, enLogItemCom, enLogModeExtraVerbose, QStringLiteral("Tx I2C Msg 02 ")),
              1);
+    // Every byte value is in the frame: its dump shows the upper-case digits.
+    for (const QLuBasicLogger& record : LogCapture::since(m)) {
+        if (record.text().startsWith(QStringLiteral("Tx I2C Msg ")))
+            QVERIFY2(record.text().contains(QStringLiteral(" FE ")) && !record.text().contains(QStringLiteral(" fe ")),
+                     qPrintable(record.text()));
+    }
 }
 
 void TestTcpServer::sendWithoutClient_data()
@@ -444,8 +450,8 @@ void TestTcpServer::sendWithoutClient()
     QFETCH(bool, log);
     QScopedPointer<CServerConnection> pServer(newServer());
     const qint64 m = LogCapture::mark();
-    pServer->Send(hex("02 41 03"), log);
-    QCOMPARE(LogCapture::count(m, enLogItemCom, enLogModeError, cNoConnection + QStringLiteral("02 41 03")),
+    pServer->Send(hex("02 4A FE 03"), log);
+    QCOMPARE(LogCapture::count(m, enLogItemCom, enLogModeError, cNoConnection + QStringLiteral("02 4A FE 03")),
              log ? 1 : 0);
 }
 
@@ -458,8 +464,8 @@ void TestTcpServer::sendAfterClientGone()
     pClient->disconnectFromHost();
     QTRY_VERIFY_WITH_TIMEOUT(!pServer->boConnected(), 10000);
     const qint64 m = LogCapture::mark();
-    pServer->Send(hex("02 41 03"), true);
-    QCOMPARE(LogCapture::count(m, enLogItemCom, enLogModeError, cNoConnection + QStringLiteral("02 41 03")), 1);
+    pServer->Send(hex("02 4A FE 03"), true);
+    QCOMPARE(LogCapture::count(m, enLogItemCom, enLogModeError, cNoConnection + QStringLiteral("02 4A FE 03")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestTcpServer)

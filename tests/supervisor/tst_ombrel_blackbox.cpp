@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -44,6 +45,7 @@ private slots:
     void watchdogThatCannotBeOpened();
     void secondClientIsRefused();
     void busyPortEndsBeforeStart();
+    void recordsNameFileAndSignature();
 
 private:
     void startOmbrel(const QString& strPlan, const QStringList& lstArguments = {});
@@ -280,6 +282,27 @@ void TestOmbrelBlackBox::busyPortEndsBeforeStart()
     QVERIFY(m_ombrel.waitForFinished(60000));
     QCOMPARE(m_ombrel.exitCode(), 1);
     QCOMPARE(starts(), 0);
+}
+
+void TestOmbrelBlackBox::recordsNameFileAndSignature()
+{
+    startOmbrel(QStringLiteral("normal"), {QStringLiteral(OMBREL_STANDIN_PATH), QStringLiteral("6")});
+    QTRY_VERIFY_WITH_TIMEOUT(m_baOutput.contains("Aktiviere Watchdog"), 30000);
+    const QList<QByteArray> lstLines = m_baOutput.split('\n');
+    QVERIFY2(
+        QRegularExpression(QStringLiteral(R"(^ombrel\(\d+\) int main\(int, char\*\*\) ombrel version 0\.0\.0\.2 vom )"))
+            .match(QString::fromLatin1(lstLines.value(0)))
+            .hasMatch(),
+        m_baOutput.constData());
+    // The constructor's entry record comes next, its text empty.
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral(R"(^cstatemachine\(\d+\) CStateMachine::CStateMachine\(QString, quint8\)  $)"))
+                 .match(QString::fromLatin1(lstLines.value(1)))
+                 .hasMatch(),
+             m_baOutput.constData());
+    for (const char* pName : {"cstatemachine(", "cconnection(", "cprocess("})
+        QVERIFY2(m_baOutput.contains(pName), pName);
+    QVERIFY2(!m_baOutput.contains(".cpp("), m_baOutput.constData());
 }
 
 QTEST_GUILESS_MAIN(TestOmbrelBlackBox)

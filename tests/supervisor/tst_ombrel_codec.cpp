@@ -369,7 +369,7 @@ void TestOmbrelCodec::parserRecords()
     QCOMPARE(lstRecords.size(), texts.size());
     // The signature is the compiler's: g++ writes "const QByteArray&", clang "const QByteArray &".
     static const QRegularExpression s_record(
-        QStringLiteral(R"(^cpduparser\.cpp\(\d+\) void CPDUParser::\w+\(const QByteArray ?&\) (.*) $)"));
+        QStringLiteral(R"(^cpduparser\(\d+\) void CPDUParser::\w+\(const QByteArray ?&\) (.*) $)"));
     for (int i = 0; i < texts.size(); ++i) {
         const QRegularExpressionMatch match = s_record.match(lstRecords.at(i));
         QVERIFY2(match.hasMatch(), qPrintable(lstRecords.at(i)));
@@ -412,11 +412,10 @@ void TestOmbrelCodec::recordFormat()
     OMBREL_LOG(3, 2, QStringLiteral("text %1 stays"));
     const QStringList lst = capture.texts(QtDebugMsg);
     QCOMPARE(lst.size(), 2);
-    QVERIFY2(
-        QRegularExpression(QStringLiteral(R"(^tst_ombrel_codec\.cpp\(\d+\) void TestOmbrelCodec::recordFormat\(\)  $)"))
-            .match(lst.at(0))
-            .hasMatch(),
-        qPrintable(lst.at(0)));
+    QVERIFY2(QRegularExpression(QStringLiteral(R"(^tst_ombrel_codec\(\d+\) void TestOmbrelCodec::recordFormat\(\)  $)"))
+                 .match(lst.at(0))
+                 .hasMatch(),
+             qPrintable(lst.at(0)));
     QVERIFY2(lst.at(1).endsWith(QStringLiteral("recordFormat() text %1 stays ")), qPrintable(lst.at(1)));
 }
 

@@ -165,7 +165,7 @@ QString TestOmbrelTavero::logOfStart(int n) const
 
 int TestOmbrelTavero::countReady() const
 {
-    static const QRegularExpression ready(QStringLiteral("cpduparser\\.cpp\\(\\d+\\) [^\\n]* applicationReady"));
+    static const QRegularExpression ready(QStringLiteral("cpduparser\\(\\d+\\) [^\\n]* applicationReady"));
     return int(QString::fromLocal8Bit(m_baOutput).count(ready));
 }
 
@@ -243,8 +243,7 @@ void TestOmbrelTavero::restartedOnce()
         QVERIFY(firstRun.contains(QStringLiteral("Sende an Ombrel 02 01 00 01 03")));
         QVERIFY(firstRun.contains(QStringLiteral("GUI stopped")));
         QVERIFY(QString::fromLocal8Bit(m_baOutput)
-                    .contains(
-                        QRegularExpression(QStringLiteral("cpduparser\\.cpp\\(\\d+\\) [^\\n]* applicationShutDown"))));
+                    .contains(QRegularExpression(QStringLiteral("cpduparser\\(\\d+\\) [^\\n]* applicationShutDown"))));
     }
     QFile watchdog(m_run->path("wd"));
     QVERIFY(watchdog.open(QIODevice::ReadOnly));

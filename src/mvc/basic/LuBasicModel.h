@@ -158,6 +158,8 @@ public:
     bool CfgGetU8(QLuLogger& rec, int line, const char* name, QDataStream& s, u8_t& out) const;
     bool CfgGetI8(QLuLogger& rec, int line, const char* name, QDataStream& s, i8_t& out) const;
     bool CfgGetU16(QLuLogger& rec, int line, const char* name, QDataStream& s, u16_t& out) const;
+    // A field that must never reach the log, the PIN code: the dump names it, its digits hidden.
+    bool CfgGetU16Secret(QLuLogger& rec, int line, const char* name, QDataStream& s, u16_t& out) const;
     bool CfgGetI16(QLuLogger& rec, int line, const char* name, QDataStream& s, i16_t& out) const;
     bool CfgGetU32(QLuLogger& rec, int line, const char* name, QDataStream& s, u32_t& out) const;
     bool CfgGetFloat(QLuLogger& rec, int line, const char* name, QDataStream& s, float& out) const;
@@ -217,7 +219,7 @@ public:
 private:
     bool boStreamGood(QLuLogger& rec, int line, const char* name, QDataStream& s) const;
     bool CfgGetHex(QLuLogger& rec, int line, const char* name, const char* prefix, QDataStream& s, u32_t& out,
-                   int bytes) const;
+                   int bytes, bool boSecret = false) const;
     bool CfgGetDptValue(QLuLogger& rec, int line, const char* name, QDataStream& s, QVariant& out, DPTTyp_t typ,
                         int bytes) const;
     // Text of the Rx-Dpt and Tx-Dpt records up to the value.

@@ -151,7 +151,7 @@ bool QLuBasicModel::CfgGetGuiId(QLuLogger& rec, int line, const char* name, QDat
 }
 
 bool QLuBasicModel::CfgGetHex(QLuLogger& rec, int line, const char* name, const char* prefix, QDataStream& s,
-                              u32_t& out, int bytes) const
+                              u32_t& out, int bytes, bool boSecret) const
 {
     out = 0;
     if (bytes == 1) {
@@ -168,7 +168,8 @@ bool QLuBasicModel::CfgGetHex(QLuLogger& rec, int line, const char* name, const 
     const bool boGood = boStreamGood(rec, line, name, s);
     if (!boGood)
         out = 0;
-    dumpField(rec, QString::fromLatin1(prefix), name, QStringLiteral("0x") + hexText(out, 2 * bytes));
+    dumpField(rec, QString::fromLatin1(prefix), name,
+              QStringLiteral("0x") + (boSecret ? QString(2 * bytes, QLatin1Char('*')) : hexText(out, 2 * bytes)));
     return boGood;
 }
 
@@ -192,6 +193,14 @@ bool QLuBasicModel::CfgGetU16(QLuLogger& rec, int line, const char* name, QDataS
 {
     u32_t raw;
     const bool boGood = CfgGetHex(rec, line, name, "u16:", s, raw, 2);
+    out = u16_t(raw);
+    return boGood;
+}
+
+bool QLuBasicModel::CfgGetU16Secret(QLuLogger& rec, int line, const char* name, QDataStream& s, u16_t& out) const
+{
+    u32_t raw;
+    const bool boGood = CfgGetHex(rec, line, name, "u16:", s, raw, 2, true);
     out = u16_t(raw);
     return boGood;
 }

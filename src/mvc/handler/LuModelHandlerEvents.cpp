@@ -139,8 +139,11 @@ bool QLuModelHandler::customLuEvent(QLuEvent* pEvent)
 void QLuModelHandler::routeVersionHello(const QLuEvent* pEvent)
 {
     const auto* pHello = dynamic_cast<const QLuMngDataSystemHelloEvent*>(pEvent);
-    if (!pHello)
+    if (!pHello) {
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV_ERROR: Hello without unit data %1").arg(pEvent->name()));
         return;
+    }
     const u8_t address = pHello->u8GetAddress();
     const u16_t version = pHello->u16GetVersion();
     const QString device = QStringLiteral("%1").arg(pHello->u32GetDeviceType(), 8, 16, QLatin1Char('0'));

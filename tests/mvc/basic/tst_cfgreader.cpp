@@ -112,6 +112,12 @@ void CfgReaderTest::integerReaders_data()
     QTest::newRow("u16") << "U16" << QByteArray("F") << bytes({0x12, 0x34}) << 0LL << 0 << true << 0x1234LL
                          << "u16:F=0x1234"
                          << "";
+    // The PIN's digits stay out of the dump, also when the record is short.
+    QTest::newRow("u16 secret") << "U16Secret" << QByteArray("Pin") << bytes({0x12, 0x34}) << 0LL << 0 << true
+                                << 0x1234LL << "u16:Pin=0x****"
+                                << "";
+    QTest::newRow("u16 secret one byte") << "U16Secret" << QByteArray("F") << bytes({0x12}) << 0LL << 0 << false << 0LL
+                                         << "u16:F=0x****" << missing;
     QTest::newRow("i16 negative") << "I16" << QByteArray("F") << bytes({0xFF, 0xFE}) << 0LL << 0 << true << -2LL
                                   << "u16:F=0xfffe"
                                   << "";
@@ -204,6 +210,10 @@ void CfgReaderTest::integerReaders()
     } else if (reader == "U16") {
         u16_t v;
         result = model.CfgGetU16(rec, cLine, n, s, v);
+        got = v;
+    } else if (reader == "U16Secret") {
+        u16_t v;
+        result = model.CfgGetU16Secret(rec, cLine, n, s, v);
         got = v;
     } else if (reader == "I16") {
         i16_t v;
