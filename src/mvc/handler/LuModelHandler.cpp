@@ -83,7 +83,8 @@ QLuModelHandler::QLuModelHandler(QObject* parent)
 
 QLuModelHandler::~QLuModelHandler()
 {
-    boClearConfig(true);
+    // Not boClearConfig: its fresh system model would write the backlight while the program ends.
+    deleteModels();
     m_ModelRegistry.removeChannelEntries(m_pSystemModel);
     delete m_pSystemModel;
     m_pSystemModel = nullptr;

@@ -231,6 +231,8 @@ public:
     void updateViewData(QLuBasicView* pView, int number) override;
 
 private:
+    // Every model but the system model, with the focus and the message lists.
+    void deleteModels();
     // An AppId as log records show it after "0x": four lower-case digits.
     static QString strHex4(u16_t value);
     void registerCreators();

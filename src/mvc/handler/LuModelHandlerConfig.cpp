@@ -325,6 +325,20 @@ void QLuModelHandler::prepareModels()
     checkConfigAllModels();
 }
 
+void QLuModelHandler::deleteModels()
+{
+    setFocus(nullptr, false);
+    resetViews();
+    while (!models().isEmpty()) {
+        QLuBasicModel* pModel = models().first();
+        deregisterModel(pModel);
+        delete pModel;
+    }
+    m_ModelRegistry.clear();
+    m_MessageDefList.clear();
+    m_MessageList.clear();
+}
+
 bool QLuModelHandler::boClearConfig(bool boClearAlways)
 {
     auto logState = [this, boClearAlways](const char* pText) {
@@ -340,16 +354,7 @@ bool QLuModelHandler::boClearConfig(bool boClearAlways)
     }
     m_boIsUserConfig = false;
     m_boConfigRunning = false;
-    setFocus(nullptr, false);
-    resetViews();
-    while (!models().isEmpty()) {
-        QLuBasicModel* pModel = models().first();
-        deregisterModel(pModel);
-        delete pModel;
-    }
-    m_ModelRegistry.clear();
-    m_MessageDefList.clear();
-    m_MessageList.clear();
+    deleteModels();
     resetState();
     createSystemModel();
     QVariant layout;

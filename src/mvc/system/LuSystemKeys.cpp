@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "mvc/handler/LuModelHandler.h"
+#include "mvc/msg/LuMessageMVC.h"
 #include "util/LuClock.h"
 #include "util/LuLocaleFormat.h"
 #include "util/LuLog.h"
@@ -454,8 +455,11 @@ bool QLuSystemModel::setOwnVal(int key, const QVariant& v, Selector_t sel)
         m_i32KnobLongPressDuration = v.toInt();
         break;
     case enSysKeyCleaningTime:
-        // The cleaning message's minimum display time follows once message definitions exist.
         m_u32CleaningTime = v.toUInt();
+        // The next cleaning message shows for the new time.
+        if (QLuModelHandler* pHandler = pGetModelHandler())
+            if (QLuMessageDefModel* pClean = pHandler->pGetMessageDefModel(QLuMsg::enMsgTypeClean))
+                pClean->setVal(QLuMsg::enMsgKeyMinDisplayTime, v, cNoSelector, true);
         break;
     case enSysKeyPinCode:
         m_u16PinCode = u16_t(v.toUInt());

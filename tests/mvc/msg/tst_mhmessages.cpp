@@ -27,6 +27,7 @@ private slots:
     void removeUnknownMessage();
     void definitionLookUpAndClose();
     void cleaningLock();
+    void cleaningTimeFollowsSystemKey();
 
 private:
     QTemporaryDir m_dir;
@@ -245,6 +246,15 @@ void TstMhMessages::definitionLookUpAndClose()
     QCOMPARE(closed.at(0).at(1).value<QLuMsg::enMsgType_t>(), QLuMsg::enMsgTypeLogError);
     QCOMPARE(pDef->messages(), QList<QLuMessageModel*>{pSecond});
     QCOMPARE(m_fx.focused(), pSecond);
+}
+
+void TstMhMessages::cleaningTimeFollowsSystemKey()
+{
+    QLuMessageDefModel* pDef = m_fx.pHandler->pGetMessageDefModel(QLuMsg::enMsgTypeClean);
+    QVERIFY(pDef);
+    QVERIFY(m_fx.pHandler->pGetSystemModel()->setVal(enSysKeyCleaningTime, 4321u, cNoSelector, true));
+    QVariant v;
+    QCOMPARE(pDef->value(QLuMsg::enMsgKeyMinDisplayTime, v, cNoSelector, true).toInt(), 4321);
 }
 
 void TstMhMessages::cleaningLock()

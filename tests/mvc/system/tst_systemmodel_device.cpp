@@ -118,6 +118,7 @@ private slots:
     void backlightFollowsDayNightAndPowerSave();
     void backlightValueIsBounded_data();
     void backlightValueIsBounded();
+    void shutDownLeavesBacklight();
     void backlightReadBackFailsAfterRetries();
     void maxBrightnessFromDevice();
 
@@ -509,6 +510,13 @@ void SystemDeviceTest::backlightValueIsBounded()
     QFETCH(QByteArray, written);
     QVERIFY(system()->boSetBacklightValue(raw));
     QCOMPARE(m_pFolder->readFile(QStringLiteral("brightness")), written);
+}
+
+void SystemDeviceTest::shutDownLeavesBacklight()
+{
+    m_pFolder->writeFile(QStringLiteral("brightness"), "7\n");
+    m_pHandler.reset();
+    QCOMPARE(m_pFolder->readFile(QStringLiteral("brightness")), QByteArray("7\n"));
 }
 
 void SystemDeviceTest::backlightReadBackFailsAfterRetries()
