@@ -4,11 +4,14 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+// The records of main carry the signature the log readers know, whichever compiler built it.
+static const char* const s_pszMain = "int main(int, char**)";
+
 int main(int argc, char* argv[])
 {
-    OMBREL_LOG(1, 0,
-               QStringLiteral("ombrel version 0.0.0.2 vom %1 %2 wurde gestartet!")
-                   .arg(QLatin1String(__DATE__), QLatin1String(__TIME__)));
+    OMBREL_LOG_AS(1, 0, s_pszMain,
+                  QStringLiteral("ombrel version 0.0.0.2 vom %1 %2 wurde gestartet!")
+                      .arg(QLatin1String(__DATE__), QLatin1String(__TIME__)));
 
     QString strProgramPath;
     if (argc >= 2)
@@ -21,8 +24,8 @@ int main(int argc, char* argv[])
     }
 
     if (strProgramPath.isEmpty() || !QFileInfo::exists(strProgramPath)) {
-        OMBREL_LOG(1, 0, QStringLiteral("Datei nicht vorhanden"));
-        OMBREL_LOG(1, 0, QStringLiteral("ENDE"));
+        OMBREL_LOG_AS(1, 0, s_pszMain, QStringLiteral("Datei nicht vorhanden"));
+        OMBREL_LOG_AS(1, 0, s_pszMain, QStringLiteral("ENDE"));
         return OMBREL_EXIT_GIVEN_UP;
     }
 
