@@ -27,8 +27,8 @@ public:
 
     // "received signal SIGTERM; " and the like, null for a signal not handled here.
     static const char* pszSignalText(int sig);
-    // The system's error text of an errno value from a fixed table, for the fatal
-    // signals' record, where strerror may not be called; null for a value not in it.
+    // The system's error text of an errno value, for the fatal signals' record, where
+    // strerror may not be called; null for a value the system has no text for.
     static const char* pszErrnoText(int err);
 
 private slots:

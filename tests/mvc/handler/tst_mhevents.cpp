@@ -131,6 +131,7 @@ private:
 void TstMhEvents::initTestCase()
 {
     LogCapture::install();
+    registerFunctionFamilies();
     QVERIFY(m_dir.isValid());
     useSettingsFolder(m_dir.path());
     pGetIniSettings()->setValue(QStringLiteral("ModelHandler/u32EventLiveTime"), int(cLiveTime));
@@ -146,7 +147,6 @@ void TstMhEvents::init()
     m_pServices = new FakeAppServices;
     m_pServices->m_pControllayer = m_pKnob;
     QLuModelHandler::setIdleControl(recordIdle);
-    registerFunctionFamilies();
     m_pHandler = new QLuModelHandler(nullptr);
     // The main menu with two functions; the first is its selected child, the start position.
     m_pMenu = new RecModel(m_pHandler, cMenuId, 0, 0, QLuBasicModel::enModelKindCircleList);
@@ -741,7 +741,6 @@ void TstMhEvents::sysDelayAtConstruction()
 {
     delete m_pHandler;
     const qint64 m = LogCapture::mark();
-    registerFunctionFamilies();
     m_pHandler = new QLuModelHandler(nullptr);
     // A screen saver is configured by default, with its delay of 60 s.
     QCOMPARE(count(m, enLogItemModelHandler, enLogModeExtraVerbose,

@@ -207,6 +207,7 @@ private:
 void TstModelHandler::initTestCase()
 {
     LogCapture::install();
+    registerFunctionFamilies();
     QVERIFY(m_dir.isValid());
     useSettingsFolder(m_dir.path());
 }
@@ -244,7 +245,6 @@ void TstModelHandler::settingsGroup()
     pIni->setValue(QStringLiteral("ModelHandler/u32EventLiveTime"), 7);
     QLuModelHandler::readSettingsOnce();
     QCOMPARE(c.u32EventLiveTime, 500u);
-    registerFunctionFamilies();
     QLuModelHandler tmp(nullptr);
     QCOMPARE(c.u32EventLiveTime, 500u);
     QLuModelHandler::readSettings();
@@ -257,7 +257,6 @@ void TstModelHandler::settingsGroup()
 void TstModelHandler::init()
 {
     s_calls.clear();
-    registerFunctionFamilies();
     m_pHandler = new QLuModelHandler(nullptr);
 }
 

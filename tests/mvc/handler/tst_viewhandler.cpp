@@ -91,7 +91,6 @@ private:
     QLuViewHandler& build(int stretch = 1)
     {
         m_pStand->m_pSystem->m_values.insert(enSysKeyStretchFactor, stretch);
-        registerFunctionFamilies();
         m_pHandler = new QLuViewHandler(nullptr);
         m_pHandler->createViews();
         return *m_pHandler;
@@ -131,6 +130,7 @@ private slots:
 void tst_viewhandler::initTestCase()
 {
     LogCapture::install();
+    registerFunctionFamilies();
     QVERIFY(m_dir.isValid());
     setIniPath(m_dir.path());
     setPersistentFolder(m_dir.path());
@@ -165,7 +165,6 @@ void tst_viewhandler::constructionPublishesTheHandler()
     QCOMPARE(pGetViewHandler(), nullptr);
     QCOMPARE(pGetViewHandlerInstance(), nullptr);
     {
-        registerFunctionFamilies();
         QLuViewHandler handler(nullptr);
         QCOMPARE(pGetViewHandler(), &handler);
         QCOMPARE(pGetViewHandlerInstance(), static_cast<QLuViewHandlerInstance*>(&handler));
