@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHostAddress>
 
+#include "core/LuObject.h"
 #include "ipc/LuEvent.h"
 #include "ipc/LuTCP_Connection.h"
 #include "ipc/codec/LuSocketErrorText.h"
@@ -16,7 +17,8 @@ QString strHex2(char b)
 
 QString strDump(const QByteArray& bytes)
 {
-    return QString::fromLatin1(bytes.toHex(' '));
+    QString out;
+    return hexDump(out, bytes);
 }
 
 const char* const s_szConnectFailed = "Signal kann nicht mit Slot verbunden werden";

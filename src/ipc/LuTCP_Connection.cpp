@@ -55,7 +55,7 @@ void LuTCP_PDUDecoder::slotEmpfange(const QByteArray& bytes)
             m_Frame.clear();
             LU_LOG(enLogItemCom, enLogModeExtraVerbose,
                    QStringLiteral("LuTCP_PDUDecoder::decoder FrameDate: ")
-                       + strMaskedHex(frame, s_iRecordOffsetInFrame));
+                       + strMaskedHex(frame, s_iRecordOffsetInFrame, true));
             emit sigEmpfange(frame);
             break;
         }
