@@ -16,6 +16,7 @@
 #include "ipc/LuGuiEvents.h"
 #include "ipc/LuTCP_Connection.h"
 #include "support/BauTestPeer.h"
+#include "support/BusySpin.h"
 #include "support/DptTestModel.h"
 #include "support/FakeAppServices.h"
 #include "util/LuLog.h"
@@ -24,14 +25,7 @@
 namespace {
 bool boSpin(const std::function<bool()>& done)
 {
-    QElapsedTimer guard;
-    guard.start();
-    while (!done()) {
-        if (guard.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return boBusySpin(done, 60000);
 }
 }
 
