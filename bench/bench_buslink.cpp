@@ -48,6 +48,8 @@ int main(int argc, char** argv)
     QObject::connect(&server, &CServerConnection::sigEmpfange, &decoder, &LuTCP_PDUDecoder::slotEmpfange);
     QObject::connect(&decoder, &LuTCP_PDUDecoder::sigEmpfange, &checker, &QLuEMIBFramePruefer::slotEmpfange);
     QObject::connect(&checker, &QLuEMIBFramePruefer::sigEmpfange, &interpreter, &QLuEMIBFrameInterpreter::slotEmpfange);
+    // The control layer would take the server's link events; this chain has no use for them.
+    QObject::connect(&server, &CServerConnection::sigPostEvent, [](QLuEvent* pEvent) { delete pEvent; });
 
     DptTestModel model(12, 1);
     QLuBasicDataPoint dpt(&model, QStringLiteral("Bench"), EMIB::eDptOpFlagWrite, 2, eDPT_KNX_Float, false);
