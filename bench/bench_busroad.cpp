@@ -166,14 +166,14 @@ void printLatency(const char* what, std::vector<double> us, int lost)
                 us[std::min(n - 1, n * 99 / 100)], us.back(), n, lost);
 }
 
-int run(QTemporaryDir& dir, quint16 port)
+int run(quint16 port)
 {
     QLuModelHandler* pHandler = pGetModelHandler();
     if (QWidget* pRoot = pGetViewHandler()->pGetWidget(enViewRoot))
         pRoot->show();
     BauTestPeer peer;
     if (!peer.boConnect(port)) {
-        std::printf("no connection to %s on port %u\n", qPrintable(dir.path()), port);
+        std::printf("no connection to the program on port %u\n", unsigned(port));
         return 1;
     }
 
@@ -235,6 +235,7 @@ int run(QTemporaryDir& dir, quint16 port)
     for (Target& target : targets)
         priming += target.wire() + target.wire();
     peer.sendWire(priming);
+    // Some hundred times what these frames take.
     boBusySpin([] { return false; }, 300);
 
     PaintWatch paints;
@@ -327,7 +328,7 @@ int main(int, char** argv)
     int appArgc = 1;
     char* appArgv[] = {argv[0], nullptr};
     QLuApplication::createLuApp(appArgc, appArgv);
-    const int result = run(dir, port);
+    const int result = run(port);
     QLuApplication::stopLuApp();
     return result;
 }
