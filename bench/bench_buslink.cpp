@@ -16,6 +16,7 @@
 #include "ipc/LuGuiEvents.h"
 #include "ipc/LuTCP_Connection.h"
 #include "support/BauTestPeer.h"
+#include "support/BusySpin.h"
 #include "support/DptTestModel.h"
 #include "support/FakeAppServices.h"
 #include "util/LuLog.h"
@@ -24,14 +25,7 @@
 namespace {
 bool boSpin(const std::function<bool()>& done)
 {
-    QElapsedTimer guard;
-    guard.start();
-    while (!done()) {
-        if (guard.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return boBusySpin(done, 60000);
 }
 }
 
@@ -54,6 +48,8 @@ int main(int argc, char** argv)
     QObject::connect(&server, &CServerConnection::sigEmpfange, &decoder, &LuTCP_PDUDecoder::slotEmpfange);
     QObject::connect(&decoder, &LuTCP_PDUDecoder::sigEmpfange, &checker, &QLuEMIBFramePruefer::slotEmpfange);
     QObject::connect(&checker, &QLuEMIBFramePruefer::sigEmpfange, &interpreter, &QLuEMIBFrameInterpreter::slotEmpfange);
+    // The control layer would take the server's link events; this chain has no use for them.
+    QObject::connect(&server, &CServerConnection::sigPostEvent, [](QLuEvent* pEvent) { delete pEvent; });
 
     DptTestModel model(12, 1);
     QLuBasicDataPoint dpt(&model, QStringLiteral("Bench"), EMIB::eDptOpFlagWrite, 2, eDPT_KNX_Float, false);

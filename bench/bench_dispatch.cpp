@@ -177,8 +177,8 @@ int main(int argc, char** argv)
 
     // The program's order: the models first, while the views they leave still exist.
     delete pHandler;
+    // The root window takes every view of the tree with it.
     delete pRoot;
-    delete pViews->views().value(enViewListStack, nullptr);
     delete pViews;
     return 0;
 }

@@ -9,13 +9,13 @@
 #include "util/LuLogHandler.h"
 #include "util/LuSettings.h"
 
-// Runs the test class against the application in this process: its settings and persistent
-// data in dir, full logging into the in-memory queue, the bus link over TCP on port.
-template <class TestClass> int iRunWithBusLinkApp(int argc, char** argv, const QString& dir, u16_t port)
+// The settings of an application in this process: settings file and persistent data in dir,
+// logging at logMode into the in-memory queue, the bus link over TCP on port.
+inline void writeBusLinkAppSettings(const QString& dir, u16_t port, int logMode)
 {
     {
         QSettings ini(dir + QStringLiteral("/Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("LogHandler/i8LogMode"), 6);
+        ini.setValue(QStringLiteral("LogHandler/i8LogMode"), logMode);
         ini.setValue(QStringLiteral("LogHandler/u8LogChannels"), int(enLogChannelLocal));
         ini.setValue(QStringLiteral("LogHandler/iMaxLogQueueSize"), 20000);
         ini.setValue(QStringLiteral("Application/strPresistentPath"), dir);
@@ -24,6 +24,12 @@ template <class TestClass> int iRunWithBusLinkApp(int argc, char** argv, const Q
         ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
     }
     setIniPath(dir);
+}
+
+// Runs the test class against the application in this process with full logging.
+template <class TestClass> int iRunWithBusLinkApp(int argc, char** argv, const QString& dir, u16_t port)
+{
+    writeBusLinkAppSettings(dir, port, 6);
     int appArgc = 1;
     char* appArgv[] = {argv[0], nullptr};
     QLuApplication::createLuApp(appArgc, appArgv);

@@ -1,0 +1,334 @@
+// The whole road of a bus value, measured in this process on the application object itself
+// (the program but its main, as the in-process application tests run it), because there the
+// arrival of a value at the model's data point can be seen directly: the bytes the bus access
+// unit peer writes to the program's TCP socket, the frame server, the byte-stuffing decoder,
+// the frame checker and interpreter, the control layer, the application object, the model
+// handler, the model's data point, and the repaint of the focused function's view on the
+// offscreen platform. The program is configured by the peer's start-up with 100 functions:
+// four lists behind the main menu with 24 dimmers, blinds, value senders and value switches
+// each. Logging as the program does by default (system records only). Prints figures;
+// asserts nothing.
+#include <QEvent>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <vector>
+
+#include "LuApplication.h"
+#include "app/InProcessApp.h"
+#include "ipc/LuDPT.h"
+#include "mvc/dimm/LuDimmSwitchMVC.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/handler/LuViewHandler.h"
+#include "mvc/jalousie/LuJalousieMVC.h"
+#include "mvc/list/LuListMenuModel.h"
+#include "mvc/view/LuBasicView.h"
+#include "mvc/wert/LuWertSchalterMVC.h"
+#include "mvc/wert/LuWertSenderMVC.h"
+#include "qtx/LuTimerDateTime.h"
+#include "support/BauTestPeer.h"
+#include "support/BusySpin.h"
+#include "util/LuConfigBuilder.h"
+
+namespace {
+enum : int {
+    cLists = 4,
+    cEntriesPerList = 24,
+    cFunctions = cLists * (1 + cEntriesPerList),
+    cBurstRounds = 200,
+    cValueSamples = 1000,
+    cPaintSamples = 300,
+    // Longer than any figure here by far: a value or a paint that takes longer is counted as lost.
+    cWaitMs = 5000
+};
+enum : quint8 { cSystemChannel = 7, cFirstChannel = 20 };
+enum : GuiId_t { cMainMenuGuiId = 7, cFirstListId = 100, cFirstEntryId = 200 };
+// The loading message stays for the operation time-out after the run.
+const qint64 cPastLoadingMessageMs = 25000;
+
+// The entries of a list in turn: family, AppId and the index of the data point that takes
+// the bus values shown on the function's screen.
+struct Kind
+{
+    const char* family;
+    u16_t appId;
+    quint8 index;
+};
+const Kind s_aKinds[] = {
+    {"absolute dimmer", 0xC007, 3}, // brightness
+    {"relative dimmer", 0xC003, 4}, // brightness status
+    {"blinds", 0xC008, 4}, // position status
+    {"value sender", 0xC009, 2}, // the value
+    {"value switch", 0xC006, 2}, // the value
+};
+
+QByteArray entryRecord(const Kind& kind, GuiId_t guiId, GuiId_t parent, u8_t pos)
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    const QString title = QStringLiteral("%1 %2").arg(QLatin1String(kind.family)).arg(guiId);
+    switch (kind.appId) {
+    case 0xC007:
+    case 0xC003:
+        return *QLuBasicDimmSwitchModel::pBuildConfig(
+            kind.appId == 0xC007 ? QLuBasicDimmSwitchModel::enKindAbs : QLuBasicDimmSwitchModel::enKindRel, builder, &r,
+            kind.appId, guiId, parent, pos, 1, enPixNone, enPixNone, enPixNone, title, QStringLiteral("On"),
+            QStringLiteral("Off"), QStringLiteral("Dimmen"), 8, 96, 16);
+    case 0xC008:
+        // With a one-byte position status.
+        return *QLuJalousieModel::pBuildConfig(builder, &r, kind.appId, guiId, parent, pos, 4, title,
+                                               QStringLiteral("Fct"), QStringLiteral("Up"), QStringLiteral("StepUp"),
+                                               QStringLiteral("Stop"), QStringLiteral("StepDown"),
+                                               QStringLiteral("Down"), 0x10, enPixNone, enPixNone);
+    case 0xC009:
+        // One byte 0..100 in steps of 10.
+        return QLuWertSenderModel::pBuildConfig(builder, r, kind.appId, guiId, parent, pos, enColorScheme_t(2), 5049,
+                                                title, QStringLiteral("Einstellen"), QStringLiteral("Wert setzen"), 0,
+                                                0, 0, 100, 0, 100, 10, QStringLiteral("%"), 15005);
+    default:
+        return QLuWertSchalterModel::pBuildConfig(builder, r, kind.appId, guiId, parent, pos, enColorScheme_t(1), 5049,
+                                                  15005, title, QStringLiteral("Pumpe an"), QStringLiteral("Pumpe aus"),
+                                                  QStringLiteral("kW"), QStringLiteral("An"), QStringLiteral("Aus"), 0,
+                                                  0, 0, 20, 5);
+    }
+}
+
+QByteArray listRecord(GuiId_t guiId, u8_t pos)
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return QLuListMenuModel::pBuildConfig(builder, r, 0xC019, guiId, cMainMenuGuiId, pos, 0,
+                                          QStringLiteral("Raum %1").arg(pos), 0x2A52, 0,
+                                          QLuListMenuModel::enListTypeZoomed, cEntriesPerList, enColorSchemeLight);
+}
+
+// The elapsed time since the start of the benchmark, the one time base of every figure.
+QElapsedTimer s_Clock;
+
+// A function the bus values go to, the two values it is sent in turn so that each frame
+// changes its data point, and when its data point took the last one.
+struct Target
+{
+    quint8 channel = 0;
+    quint8 index = 0;
+    QByteArray values[2];
+    int next = 0;
+    int arrivals = 0;
+    qint64 lastArrivalNs = 0;
+    QLuBasicDataPoint* pDpt = nullptr;
+
+    QByteArray wire()
+    {
+        const QByteArray value = values[next];
+        next ^= 1;
+        return BauTestPeer::stuff(BauTestPeer::valueFrame(channel, index, value));
+    }
+};
+
+// Every paint of a view as it begins, with the names of the views painted.
+class PaintWatch : public QObject
+{
+public:
+    struct Paint
+    {
+        qint64 ns;
+        const QLuBasicView* pView;
+    };
+
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Paint) {
+            if (const auto* pView = qobject_cast<const QLuBasicView*>(pObject)) {
+                paints.push_back({s_Clock.nsecsElapsed(), pView});
+                names.insert(QLatin1String(pView->pszGetViewName()));
+            }
+        }
+        return false;
+    }
+
+    std::vector<Paint> paints;
+    QSet<QString> names;
+};
+
+void printLatency(const char* what, std::vector<double> us, int lost)
+{
+    if (us.empty()) {
+        std::printf("%s: no sample (%d lost)\n", what, lost);
+        return;
+    }
+    std::sort(us.begin(), us.end());
+    const size_t n = us.size();
+    std::printf("%s: median %.1f us, p99 %.1f us, max %.1f us over %zu frames (%d lost)\n", what, us[n / 2],
+                us[std::min(n - 1, n * 99 / 100)], us.back(), n, lost);
+}
+
+int run(quint16 port)
+{
+    QLuModelHandler* pHandler = pGetModelHandler();
+    if (QWidget* pRoot = pGetViewHandler()->pGetWidget(enViewRoot))
+        pRoot->show();
+    BauTestPeer peer;
+    if (!peer.boConnect(port)) {
+        std::printf("no connection to the program on port %u\n", unsigned(port));
+        return 1;
+    }
+
+    QList<QPair<quint8, QByteArray>> records = {{cSystemChannel, BauTestPeer::systemRecord()}};
+    std::vector<Target> targets;
+    quint8 channel = cFirstChannel;
+    for (int l = 0; l < cLists; ++l) {
+        const GuiId_t listId = GuiId_t(cFirstListId + l);
+        records.append({channel++, listRecord(listId, u8_t(l + 1))});
+        for (int e = 0; e < cEntriesPerList; ++e) {
+            const Kind& kind = s_aKinds[e % std::size(s_aKinds)];
+            Target target;
+            target.channel = channel;
+            target.index = kind.index;
+            targets.push_back(target);
+            records.append(
+                {channel++, entryRecord(kind, GuiId_t(cFirstEntryId + l * cEntriesPerList + e), listId, u8_t(e))});
+        }
+    }
+    const qint64 configStart = s_Clock.nsecsElapsed();
+    peer.playStartup(records);
+    const quint8 lastChannel = quint8(channel - 1);
+    if (!boBusySpin([&] { return pHandler->boIsConfigRunning() && pHandler->pGetModelByChannel(lastChannel); },
+                    60000)) {
+        std::printf("the configuration did not run\n");
+        return 1;
+    }
+    const qint64 configNs = s_Clock.nsecsElapsed() - configStart;
+    int created = 0;
+    for (quint8 c = cFirstChannel; c <= lastChannel; ++c)
+        created += pHandler->pGetModelByChannel(c) ? 1 : 0;
+    std::printf("bench_busroad: %d of %d functions (%d lists of %d dimmers, blinds, value senders and value "
+                "switches) configured over TCP in %.1f ms\n",
+                created, cFunctions, cLists, cEntriesPerList, double(configNs) / 1e6);
+
+    for (Target& target : targets) {
+        QLuBasicModel* pModel = pHandler->pGetModelByChannel(target.channel);
+        target.pDpt = pModel ? pModel->pGetDataPoint(target.index) : nullptr;
+        if (!target.pDpt) {
+            std::printf("channel %d has no data point %d\n", target.channel, target.index);
+            return 1;
+        }
+        const bool boSwitch = target.pDpt->getType() == eDPT_Switch;
+        target.values[0] = QByteArray(1, char(boSwitch ? 0 : 20));
+        target.values[1] = QByteArray(1, char(boSwitch ? 1 : 80));
+        Target* pTarget = &target;
+        QObject::connect(target.pDpt, &QLuBasicDataPoint::sigSetVal, target.pDpt, [pTarget](const QVariant&) {
+            ++pTarget->arrivals;
+            pTarget->lastArrivalNs = s_Clock.nsecsElapsed();
+        });
+    }
+
+    // Past the loading message, then the first dimmer on the screen.
+    QLuTimerHandler::pGetTimerHandler()->advanceClock(cPastLoadingMessageMs);
+    Target& focused = targets.front();
+    pHandler->setFocus(pHandler->pGetModelByChannel(focused.channel), true);
+    // Both values once, so that every value from here on changes its data point.
+    QByteArray priming;
+    for (Target& target : targets)
+        priming += target.wire() + target.wire();
+    peer.sendWire(priming);
+    // Some hundred times what these frames take.
+    boBusySpin([] { return false; }, 300);
+
+    PaintWatch paints;
+    qApp->installEventFilter(&paints);
+
+    int before = 0;
+    for (const Target& target : targets)
+        before += target.arrivals;
+    QByteArray burst;
+    for (int round = 0; round < cBurstRounds; ++round) {
+        for (Target& target : targets)
+            burst += target.wire();
+    }
+    const int frames = cBurstRounds * int(targets.size());
+    const auto arrived = [&] {
+        int n = -before;
+        for (const Target& target : targets)
+            n += target.arrivals;
+        return n;
+    };
+    const qint64 burstStart = s_Clock.nsecsElapsed();
+    peer.sendWire(burst);
+    boBusySpin([&] { return arrived() >= frames; }, 30000);
+    qint64 lastNs = burstStart;
+    for (const Target& target : targets)
+        lastNs = std::max(lastNs, target.lastArrivalNs);
+    const double seconds = double(lastNs - burstStart) / 1e9;
+    std::printf("bus values socket -> model data point, %d frames in one stream over %zu functions: %.3f s = %.0f "
+                "frames/s, %d arrived, %zu paints meanwhile\n",
+                frames, targets.size(), seconds, arrived() / seconds, arrived(), paints.paints.size());
+
+    std::vector<double> us;
+    int lost = 0;
+    for (int i = 0; i < cValueSamples; ++i) {
+        Target& target = targets[size_t(i) % targets.size()];
+        const int was = target.arrivals;
+        const qint64 start = s_Clock.nsecsElapsed();
+        peer.sendWire(target.wire());
+        if (boBusySpin([&] { return target.arrivals > was; }, cWaitMs))
+            us.push_back(double(target.lastArrivalNs - start) / 1000.0);
+        else
+            ++lost;
+    }
+    printLatency("socket -> model data point, one frame at a time", us, lost);
+
+    // A value of the focused dimmer until its own view begins to paint after the value's
+    // arrival; the views below it paint first, as they are not opaque.
+    us.clear();
+    lost = 0;
+    paints.names.clear();
+    const QLuBasicController* pFocusedController = pHandler->pGetModelByChannel(focused.channel)->pGetController();
+    size_t paintCount = 0;
+    for (int i = 0; i < cPaintSamples; ++i) {
+        const int was = focused.arrivals;
+        paints.paints.clear();
+        const qint64 start = s_Clock.nsecsElapsed();
+        peer.sendWire(focused.wire());
+        const auto ownPaint = [&] {
+            return std::find_if(paints.paints.begin(), paints.paints.end(), [&](const PaintWatch::Paint& p) {
+                return p.ns >= focused.lastArrivalNs && p.pView->pGetController() == pFocusedController;
+            });
+        };
+        if (boBusySpin([&] { return focused.arrivals > was && ownPaint() != paints.paints.end(); }, cWaitMs))
+            us.push_back(double(ownPaint()->ns - start) / 1000.0);
+        else
+            ++lost;
+        // The paints that follow the same value belong to it.
+        boBusySpin([] { return false; }, 2);
+        paintCount += paints.paints.size();
+    }
+    QStringList names = paints.names.values();
+    names.sort();
+    printLatency(qPrintable(QStringLiteral("socket -> paint of the focused dimmer's view (views painted: %1; %2 "
+                                           "paints per value)")
+                                .arg(names.join(QStringLiteral(", ")))
+                                .arg(double(paintCount) / cPaintSamples, 0, 'f', 1)),
+                 us, lost);
+    qApp->removeEventFilter(&paints);
+    return 0;
+}
+}
+
+int main(int, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    s_Clock.start();
+    QTemporaryDir dir;
+    const quint16 port = BauTestPeer::u16FreePort();
+    writeBusLinkAppSettings(dir.path(), port, 0);
+    int appArgc = 1;
+    char* appArgv[] = {argv[0], nullptr};
+    QLuApplication::createLuApp(appArgc, appArgv);
+    const int result = run(port);
+    QLuApplication::stopLuApp();
+    return result;
+}
