@@ -375,6 +375,20 @@ QByteArray knobMoveFrame(int move)
 {
     return move == 0 ? QByteArray() : BauTestPeer::turnFrame(move);
 }
+
+// The moves back to back on the wire, as the knob module sends them.
+QByteArray knobWire(const KnobMoves& moves)
+{
+    QByteArray wire;
+    for (const int move : moves) {
+        if (move == P)
+            wire += BauTestPeer::stuff(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1))
+                + BauTestPeer::stuff(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
+        else
+            wire += BauTestPeer::stuff(knobMoveFrame(move));
+    }
+    return wire;
+}
 }
 
 Q_DECLARE_METATYPE(KnobSteps)
@@ -442,23 +456,26 @@ void TestAppFunctions::knobStepsOnTheBus_data()
                                                   {{R}, {{3, 11}}}, {{P}, {{2, 1}}}};
     // The highest set bit of Cfg2 gives the step code, at most 7; brighter is the code plus 8.
     const auto relSteps = [](int brighter, int darker) {
-        return KnobSteps{{{R}, {{3, brighter}}}, {{R, L}, {{3, brighter}}}, {{L}, {{3, darker}}},
-                         {{L, R}, {{3, darker}}}, {{P}, {{2, 1}}}};
+        return KnobSteps{{{R}, {{3, brighter}}},
+                         {{R, L}, {{3, brighter}}},
+                         {{L}, {{3, darker}}},
+                         {{L, R}, {{3, darker}}},
+                         {{P}, {{2, 1}}}};
     };
     QTest::newRow("relative dimmer, Cfg2 0") << relDimmRecord(0) << "QLuRelDimmSwitchModel" << true << relSteps(9, 1);
     QTest::newRow("relative dimmer, Cfg2 1") << relDimmRecord(1) << "QLuRelDimmSwitchModel" << true << relSteps(9, 1);
     QTest::newRow("relative dimmer, Cfg2 2") << relDimmRecord(2) << "QLuRelDimmSwitchModel" << true << relSteps(10, 2);
     QTest::newRow("relative dimmer, Cfg2 8") << relDimmRecord(8) << "QLuRelDimmSwitchModel" << true << relSteps(12, 4);
-    QTest::newRow("relative dimmer, Cfg2 16") << relDimmRecord(16) << "QLuRelDimmSwitchModel" << true
-                                              << relSteps(13, 5);
-    QTest::newRow("relative dimmer, Cfg2 32") << relDimmRecord(32) << "QLuRelDimmSwitchModel" << true
-                                              << relSteps(14, 6);
-    QTest::newRow("relative dimmer, Cfg2 64") << relDimmRecord(64) << "QLuRelDimmSwitchModel" << true
-                                              << relSteps(15, 7);
-    QTest::newRow("relative dimmer, Cfg2 128") << relDimmRecord(128) << "QLuRelDimmSwitchModel" << true
-                                               << relSteps(15, 7);
-    QTest::newRow("relative dimmer, Cfg2 255") << relDimmRecord(255) << "QLuRelDimmSwitchModel" << true
-                                               << relSteps(15, 7);
+    QTest::newRow("relative dimmer, Cfg2 16")
+        << relDimmRecord(16) << "QLuRelDimmSwitchModel" << true << relSteps(13, 5);
+    QTest::newRow("relative dimmer, Cfg2 32")
+        << relDimmRecord(32) << "QLuRelDimmSwitchModel" << true << relSteps(14, 6);
+    QTest::newRow("relative dimmer, Cfg2 64")
+        << relDimmRecord(64) << "QLuRelDimmSwitchModel" << true << relSteps(15, 7);
+    QTest::newRow("relative dimmer, Cfg2 128")
+        << relDimmRecord(128) << "QLuRelDimmSwitchModel" << true << relSteps(15, 7);
+    QTest::newRow("relative dimmer, Cfg2 255")
+        << relDimmRecord(255) << "QLuRelDimmSwitchModel" << true << relSteps(15, 7);
     // The knob toggles from the brightness the status object reported; a switch object
     // reported on at 0 stands for on.
     QTest::newRow("relative dimmer, status from the bus")
@@ -483,12 +500,18 @@ void TestAppFunctions::knobStepsOnTheBus_data()
             + KnobSteps{{{R}, {}}, {{P}, {{2, 0}}}};
     // A press at the minimum goes to the maximum; a value from the bus is shown rounded to a
     // whole number and the steps go on from there, up to the maximum at most.
-    QTest::newRow("value sender, down and from the bus")
-        << scaledWertSenderRecord() << "QLuWertSenderModel" << false
-        << KnobSteps{{{P}, {{2, 255}}},        {{L}, {{2, 230}}}, {{L}, {{2, 204}}}, {{R}, {{2, 153}}, {{2, 128}}},
-                     {{L}, {{2, 128}}},        {{L}, {{2, 102}}}, {{R}, {{2, 26}}, {{2, 1}}},
-                     {{L}, {{2, 0}}},          {{L}, {}},         {{R}, {{2, 255}}, {{2, 250}}},
-                     {{P}, {{2, 0}}}};
+    QTest::newRow("value sender, down and from the bus") << scaledWertSenderRecord() << "QLuWertSenderModel" << false
+                                                         << KnobSteps{{{P}, {{2, 255}}},
+                                                                      {{L}, {{2, 230}}},
+                                                                      {{L}, {{2, 204}}},
+                                                                      {{R}, {{2, 153}}, {{2, 128}}},
+                                                                      {{L}, {{2, 128}}},
+                                                                      {{L}, {{2, 102}}},
+                                                                      {{R}, {{2, 26}}, {{2, 1}}},
+                                                                      {{L}, {{2, 0}}},
+                                                                      {{L}, {}},
+                                                                      {{R}, {{2, 255}}, {{2, 250}}},
+                                                                      {{P}, {{2, 0}}}};
     // Each press sends the other value; a third value from the bus is followed by the one
     // not sent last.
     QTest::newRow("value switch") << wertSchalterRecord() << "QLuWertSchalterModel" << false
@@ -515,15 +538,7 @@ void TestAppFunctions::knobStepsOnTheBus()
     for (int n = 0; n < steps.size(); ++n) {
         const KnobStep& step = steps.at(n);
         receive(step.received, className);
-        QByteArray wire;
-        for (const int move : step.moves) {
-            if (move == 0)
-                wire += BauTestPeer::stuff(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1))
-                    + BauTestPeer::stuff(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
-            else
-                wire += BauTestPeer::stuff(knobMoveFrame(move));
-        }
-        m_peer->sendWire(wire);
+        m_peer->sendWire(knobWire(step.moves));
         expected += step.writes;
         QVERIFY2(QTest::qWaitFor([&] { return functionWrites(from, withConfirmed).size() >= expected.size(); }, 20000),
                  qPrintable(QStringLiteral("step %1: no write").arg(n)));
@@ -670,9 +685,8 @@ void TestAppFunctions::screenShowsTheValue_data()
     QTest::newRow("absolute dimmer") << absDimmRecord(3 << 5, 16) << "QLuAbsDimmSwitchModel" << KnobMoves{R, R, R}
                                      << DptValues{{3, 48}} << DptValues{{3, 0}} << 19 << DptValues{{3, 255}};
     // With the shown value in the status text: 50 of 0..100, sent as 128.
-    QTest::newRow("value sender") << scaledWertSenderRecord(0x08) << "QLuWertSenderModel"
-                                  << KnobMoves{R, R, R, R, R} << DptValues{{2, 128}} << DptValues{{2, 0}} << 50
-                                  << DptValues{{2, 255}};
+    QTest::newRow("value sender") << scaledWertSenderRecord(0x08) << "QLuWertSenderModel" << KnobMoves{R, R, R, R, R}
+                                  << DptValues{{2, 128}} << DptValues{{2, 0}} << 50 << DptValues{{2, 255}};
     // The command text follows the value object.
     QTest::newRow("value switch") << wertSchalterRecord() << "QLuWertSchalterModel" << KnobMoves{P}
                                   << DptValues{{2, 20}} << DptValues{{2, 5}} << -1 << DptValues{};
@@ -715,15 +729,7 @@ void TestAppFunctions::screenShowsTheValue()
 
     receive(startFromTheBus, className);
     const int from = m_peer->frames().size();
-    QByteArray wire;
-    for (const int move : moves) {
-        if (move == P)
-            wire += BauTestPeer::stuff(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1))
-                + BauTestPeer::stuff(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
-        else
-            wire += BauTestPeer::stuff(knobMoveFrame(move));
-    }
-    m_peer->sendWire(wire);
+    m_peer->sendWire(knobWire(moves));
     QVERIFY(QTest::qWaitFor([&] { return functionWrites(from, false).size() >= moves.size(); }, 20000));
     const QImage fromTheKnob = grabFocusedView(++grabs);
     QVERIFY(!fromTheKnob.isNull());
