@@ -1,7 +1,6 @@
 #include "ipc/LuMngLiveSignalScenario.h"
 
 #include <QCoreApplication>
-#include <QTimerEvent>
 
 #include "ipc/LuSupervisorLink.h"
 #include "ipc/LuTCP_Connection.h"
@@ -10,7 +9,7 @@
 QLuMngLiveSignalSzenario::QLuMngLiveSignalSzenario(QObject* parent, QString name)
     : QObject(parent)
     , QLuMngSzenario<QLuMngLiveSignalSzenario>(std::move(name))
-    , m_iWatchTimerId(0)
+    , m_pWatch(new QLuTimer(QStringLiteral("LiveSignalWatch"), this))
 {
     LU_LOG(enLogItemOmbrel, enLogModeExtraVerbose, "trace");
     typedef QLuMngLiveSignalSzenario S;
@@ -37,6 +36,7 @@ QLuMngLiveSignalSzenario::QLuMngLiveSignalSzenario(QObject* parent, QString name
     m_pDecoder = new LuTCP_PDUDecoder(this, s_iSupervisorMaxPduSize);
     m_pEncoder = new LuTCP_PDUEncoder(this);
     m_pParser = new LuTCP_OmbrelPDUParser(this);
+    connect(m_pWatch, &QLuTimer::timeout, this, &QLuMngLiveSignalSzenario::slotWatchExpired);
 }
 
 returntyp_t QLuMngLiveSignalSzenario::ActionInit(QLuEvent*)
@@ -61,8 +61,7 @@ returntyp_t QLuMngLiveSignalSzenario::ActionSendAppReady(QLuEvent*)
 returntyp_t QLuMngLiveSignalSzenario::ActionResponseLiveSignal(QLuEvent*)
 {
     LU_LOG(enLogItemOmbrel, enLogModeExtraVerbose, "trace");
-    stopWatch();
-    m_iWatchTimerId = startTimer(s_iWatchMSecs);
+    m_pWatch->singleShot(s_iWatchMSecs);
     return enMngNextState;
 }
 
@@ -70,8 +69,11 @@ returntyp_t QLuMngLiveSignalSzenario::ActionAppError(QLuEvent*)
 {
     LU_LOG(enLogItemOmbrel, enLogModeError, "trace");
     stopWatch();
-    if (m_pClient)
+    if (m_pClient) {
         m_pClient->SendUnConfirmedServiceRequest(eventNotification, applicationShutDown);
+        // The ending may come before the event loop writes again: the report leaves now.
+        m_pClient->flush();
+    }
     QCoreApplication::postEvent(this, new QLuEvent(QLuEvent::EV_MNG_DOWN));
     return enMngNextState;
 }
@@ -85,16 +87,12 @@ returntyp_t QLuMngLiveSignalSzenario::ActionDown(QLuEvent*)
 
 void QLuMngLiveSignalSzenario::stopWatch()
 {
-    if (m_iWatchTimerId != 0)
-        killTimer(m_iWatchTimerId);
-    m_iWatchTimerId = 0;
+    m_pWatch->stop();
 }
 
-void QLuMngLiveSignalSzenario::timerEvent(QTimerEvent* e)
+void QLuMngLiveSignalSzenario::slotWatchExpired()
 {
     LU_LOG(enLogItemOmbrel, enLogModeVerbose, "LiveSignalRequest-Timeout Keine Anfrage auf ein Live-Signal erhalten");
-    killTimer(e->timerId());
-    m_iWatchTimerId = 0;
     QCoreApplication::postEvent(this, new QLuEvent(QLuEvent::EV_MNG_LIVESIGNALREQUEST_TIMEOUT));
 }
 

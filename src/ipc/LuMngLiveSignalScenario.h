@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "ipc/LuMngScenario.h"
+#include "qtx/LuTimerDateTime.h"
 
 class LuTCP_ClientOmbrelConnection;
 class LuTCP_OmbrelPDUParser;
@@ -29,19 +30,20 @@ public:
     returntyp_t ActionDown(QLuEvent* e);
 
     LuTCP_ClientOmbrelConnection* pGetClient() const;
-    bool boWatchRunning() const { return m_iWatchTimerId != 0; }
+    bool boWatchRunning() const { return m_pWatch->isActive(); }
 
 protected:
-    void timerEvent(QTimerEvent* e) override;
     void customEvent(QEvent* e) override;
 
 private slots:
     void slotError();
+    void slotWatchExpired();
 
 private:
     void stopWatch();
 
-    int m_iWatchTimerId;
+    // A timer of the program's clock, so that the watch runs with it.
+    QLuTimer* m_pWatch;
     QPointer<LuTCP_ClientOmbrelConnection> m_pClient;
     QPointer<LuTCP_PDUDecoder> m_pDecoder;
     QPointer<LuTCP_PDUEncoder> m_pEncoder;

@@ -1,3 +1,5 @@
+#include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
@@ -29,6 +31,8 @@ private slots:
     void knobStepsOnTheBus();
     void confirmationEndsConfirmedWrites_data();
     void confirmationEndsConfirmedWrites();
+    void screenShowsTheValue_data();
+    void screenShowsTheValue();
 
 private:
     // Starts the program with the function as its start function and waits for its focus.
@@ -40,6 +44,14 @@ private:
     bool boWaitForLog(const QString& text, int n = 1);
     // The next write of the switch object from frame number from on.
     QByteArray waitForSwitchWrite(int from);
+    // Sends the values as the bus reports them (data-point index, value byte) and waits
+    // until the function took each.
+    void receive(const QList<QPair<int, int>>& values, const QString& className);
+    // Releases the menu key, on which the program saves its screen grab number n; the grab
+    // of the focused view. The release leaves the start function.
+    QImage grabFocusedView(int n);
+    // The operation time-out brings the start function back; it gets the focus the n-th time.
+    void backToStart(const QString& className, int n);
 
     QScopedPointer<TaveroRun> m_run;
     QScopedPointer<BauTestPeer> m_peer;
@@ -77,15 +89,15 @@ QByteArray switchRecord()
 }
 
 namespace {
-QByteArray relDimmRecord()
+// Cfg2 4: step code 3.
+QByteArray relDimmRecord(u8_t cfg2 = 4)
 {
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray r;
-    // Step code 3.
     return *QLuBasicDimmSwitchModel::pBuildConfig(QLuBasicDimmSwitchModel::enKindRel, builder, &r, 0xC003,
                                                   cPrimaryGuiId, cListGuiId, 0, 1, enPixNone, enPixNone, enPixNone,
                                                   QStringLiteral("Flur"), QStringLiteral("On"), QStringLiteral("Off"),
-                                                  QStringLiteral("Dimmen"), 8, 4, 0);
+                                                  QStringLiteral("Dimmen"), 8, cfg2, 0);
 }
 
 QByteArray jalousieRecord(u16_t appId)
@@ -138,6 +150,7 @@ void TestAppFunctions::init()
         QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Application/boUseI2c"), false);
         ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
+        ini.setValue(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
     }
     QVERIFY(m_run->boStart());
     m_peer.reset(new BauTestPeer);
@@ -180,6 +193,8 @@ void TestAppFunctions::knobSwitchesConfiguredLight()
     QVERIFY(boWaitForLog(QStringLiteral("on channel  20 (Id:   100, ParentId:     7, Pos:   1, QLuListMenuModel)")));
     QVERIFY(
         boWaitForLog(QStringLiteral("on channel  21 (Id:     5, ParentId: 65535, Pos:   0, QLuAbsDimmSwitchModel)")));
+    // The loading message stays for the operation time-out.
+    QVERIFY(m_run->boMoveClock(20000));
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuAbsDimmSwitchModel 'Decke', Id: 5")));
 
     // In direct operation a press switches on.
@@ -318,24 +333,28 @@ QByteArray jalousieRecord(u16_t appId, u8_t cfg)
                                            cfg, enPixNone, enPixNone);
 }
 
-// Shown 0 to 100 % in steps of 10 on a byte of 0 to 255.
-QByteArray scaledWertSenderRecord()
+// Shown 0 to 100 % in steps of 10 on a byte of 0 to 255; config1 0x08 shows the value in
+// the status text.
+QByteArray scaledWertSenderRecord(u8_t config1 = 0)
 {
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray r;
     return QLuWertSenderModel::pBuildConfig(builder, r, 0xC009, cPrimaryGuiId, cListGuiId, 0, enColorScheme_t(2), 5049,
                                             QStringLiteral("Sollwert"), QStringLiteral("Einstellen"),
-                                            QStringLiteral("Wert setzen"), 0, 0, 0, 255, 0, 100, 10,
+                                            QStringLiteral("Wert setzen"), 0, config1, 0, 255, 0, 100, 10,
                                             QStringLiteral("%"), 15005);
 }
 
 // Knob moves sent back to back: 1 a detent right, -1 left, 0 a press and release.
 using KnobMoves = QList<int>;
-// One step: the moves, then the writes they send (data-point index and value byte).
+// Data-point index and value byte.
+using DptValues = QList<QPair<int, int>>;
+// One step: the values the bus reports first, then the moves, then the writes they send.
 struct KnobStep
 {
     KnobMoves moves;
-    QList<QPair<int, int>> writes;
+    DptValues writes;
+    DptValues received = {};
 };
 using KnobSteps = QList<KnobStep>;
 
@@ -355,6 +374,20 @@ KnobSteps detents(int move, int index, const QList<int>& values)
 QByteArray knobMoveFrame(int move)
 {
     return move == 0 ? QByteArray() : BauTestPeer::turnFrame(move);
+}
+
+// The moves back to back on the wire, as the knob module sends them.
+QByteArray knobWire(const KnobMoves& moves)
+{
+    QByteArray wire;
+    for (const int move : moves) {
+        if (move == P)
+            wire += BauTestPeer::stuff(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1))
+                + BauTestPeer::stuff(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
+        else
+            wire += BauTestPeer::stuff(knobMoveFrame(move));
+    }
+    return wire;
 }
 }
 
@@ -403,6 +436,15 @@ void TestAppFunctions::knobStepsOnTheBus_data()
     QTest::newRow("absolute dimmer, Inc 16, Code 0")
         << absDimmRecord(0, 16) << "QLuAbsDimmSwitchModel" << false
         << detents(R, 3, {64, 128, 192, 255}) + detents(L, 3, {191, 127, 63, 0}) + toggleOn;
+    // The brightness object sets the value the steps start from; the switch object reported
+    // on keeps a known brightness, reported off sets 0, and on at 0 stands for on (1).
+    QTest::newRow("absolute dimmer, values from the bus")
+        << absDimmRecord(3 << 5, 16) << "QLuAbsDimmSwitchModel" << false
+        << KnobSteps{{{R}, {{3, 93}}, {{3, 77}}},
+                     {{R}, {{3, 109}}, {{2, 1}}},
+                     {{R}, {{3, 16}}, {{2, 0}}},
+                     {{P}, {{2, 0}}, {{2, 0}, {2, 1}}},
+                     {{P}, {{2, 1}}}};
     QTest::newRow("absolute dimmer, Inc 10, Code 3") << absDimmRecord(3 << 5, 10) << "QLuAbsDimmSwitchModel" << false
                                                      << detents(R, 3, {26, 52, 78, 104, 130, 156, 181, 206, 231, 255})
             + detents(L, 3, {230, 205, 180, 154, 128, 102, 76, 50, 24, 0}) + toggleOn;
@@ -412,6 +454,33 @@ void TestAppFunctions::knobStepsOnTheBus_data()
                                      << KnobSteps{{{R}, {{3, 11}}}, {{R}, {{3, 11}}}, {{R, L}, {{3, 11}}},
                                                   {{L}, {{3, 3}}},  {{L}, {{3, 3}}},  {{R}, {}},
                                                   {{R}, {{3, 11}}}, {{P}, {{2, 1}}}};
+    // The highest set bit of Cfg2 gives the step code, at most 7; brighter is the code plus 8.
+    const auto relSteps = [](int brighter, int darker) {
+        return KnobSteps{{{R}, {{3, brighter}}},
+                         {{R, L}, {{3, brighter}}},
+                         {{L}, {{3, darker}}},
+                         {{L, R}, {{3, darker}}},
+                         {{P}, {{2, 1}}}};
+    };
+    QTest::newRow("relative dimmer, Cfg2 0") << relDimmRecord(0) << "QLuRelDimmSwitchModel" << true << relSteps(9, 1);
+    QTest::newRow("relative dimmer, Cfg2 1") << relDimmRecord(1) << "QLuRelDimmSwitchModel" << true << relSteps(9, 1);
+    QTest::newRow("relative dimmer, Cfg2 2") << relDimmRecord(2) << "QLuRelDimmSwitchModel" << true << relSteps(10, 2);
+    QTest::newRow("relative dimmer, Cfg2 8") << relDimmRecord(8) << "QLuRelDimmSwitchModel" << true << relSteps(12, 4);
+    QTest::newRow("relative dimmer, Cfg2 16")
+        << relDimmRecord(16) << "QLuRelDimmSwitchModel" << true << relSteps(13, 5);
+    QTest::newRow("relative dimmer, Cfg2 32")
+        << relDimmRecord(32) << "QLuRelDimmSwitchModel" << true << relSteps(14, 6);
+    QTest::newRow("relative dimmer, Cfg2 64")
+        << relDimmRecord(64) << "QLuRelDimmSwitchModel" << true << relSteps(15, 7);
+    QTest::newRow("relative dimmer, Cfg2 128")
+        << relDimmRecord(128) << "QLuRelDimmSwitchModel" << true << relSteps(15, 7);
+    QTest::newRow("relative dimmer, Cfg2 255")
+        << relDimmRecord(255) << "QLuRelDimmSwitchModel" << true << relSteps(15, 7);
+    // The knob toggles from the brightness the status object reported; a switch object
+    // reported on at 0 stands for on.
+    QTest::newRow("relative dimmer, status from the bus")
+        << relDimmRecord() << "QLuRelDimmSwitchModel" << true
+        << KnobSteps{{{P}, {{2, 0}}, {{4, 128}}}, {{P}, {{2, 0}}, {{4, 0}, {2, 1}}}, {{P}, {{2, 1}}}};
     // The dialog opens at stop; the knob walks move up, step up, stop, step down, move down
     // and stops at either end. Move on index 2 (0 up, 1 down), step/stop on index 3.
     const KnobSteps slats{{{P}, {{3, 0}}}, {{L}, {}},       {{P}, {{3, 0}}}, {{L}, {}},       {{P}, {{2, 0}}},
@@ -429,6 +498,31 @@ void TestAppFunctions::knobStepsOnTheBus_data()
     QTest::newRow("value sender") << scaledWertSenderRecord() << "QLuWertSenderModel" << false
                                   << detents(R, 2, {26, 51, 77, 102, 128, 153, 179, 204, 230, 255})
             + KnobSteps{{{R}, {}}, {{P}, {{2, 0}}}};
+    // A press at the minimum goes to the maximum; a value from the bus is shown rounded to a
+    // whole number and the steps go on from there, up to the maximum at most.
+    QTest::newRow("value sender, down and from the bus") << scaledWertSenderRecord() << "QLuWertSenderModel" << false
+                                                         << KnobSteps{{{P}, {{2, 255}}},
+                                                                      {{L}, {{2, 230}}},
+                                                                      {{L}, {{2, 204}}},
+                                                                      {{R}, {{2, 153}}, {{2, 128}}},
+                                                                      {{L}, {{2, 128}}},
+                                                                      {{L}, {{2, 102}}},
+                                                                      {{R}, {{2, 26}}, {{2, 1}}},
+                                                                      {{L}, {{2, 0}}},
+                                                                      {{L}, {}},
+                                                                      {{R}, {{2, 255}}, {{2, 250}}},
+                                                                      {{P}, {{2, 0}}}};
+    // Each press sends the other value; a third value from the bus is followed by the one
+    // not sent last.
+    QTest::newRow("value switch") << wertSchalterRecord() << "QLuWertSchalterModel" << false
+                                  << KnobSteps{{{P}, {{2, 20}}},
+                                               {{P}, {{2, 5}}},
+                                               {{P}, {{2, 20}}, {{2, 9}}},
+                                               {{P}, {{2, 5}}, {{2, 9}}},
+                                               {{P}, {{2, 5}}, {{2, 20}}}};
+    // Every press sends the scene value again.
+    QTest::newRow("value scene") << wertSzeneRecord() << "QLuWertSzeneModel" << false
+                                 << KnobSteps{{{P}, {{2, 7}}}, {{P}, {{2, 7}}}, {{R, L}, {}}, {{P}, {{2, 7}}}};
 }
 
 void TestAppFunctions::knobStepsOnTheBus()
@@ -443,15 +537,8 @@ void TestAppFunctions::knobStepsOnTheBus()
     QList<QPair<int, int>> expected;
     for (int n = 0; n < steps.size(); ++n) {
         const KnobStep& step = steps.at(n);
-        QByteArray wire;
-        for (const int move : step.moves) {
-            if (move == 0)
-                wire += BauTestPeer::stuff(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1))
-                    + BauTestPeer::stuff(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
-            else
-                wire += BauTestPeer::stuff(knobMoveFrame(move));
-        }
-        m_peer->sendWire(wire);
+        receive(step.received, className);
+        m_peer->sendWire(knobWire(step.moves));
         expected += step.writes;
         QVERIFY2(QTest::qWaitFor([&] { return functionWrites(from, withConfirmed).size() >= expected.size(); }, 20000),
                  qPrintable(QStringLiteral("step %1: no write").arg(n)));
@@ -506,6 +593,163 @@ void TestAppFunctions::confirmationEndsConfirmedWrites()
     QVERIFY(!log.contains(QStringLiteral("EV_DPT_TIMEOUT m_enState: 3")));
     QVERIFY(!log.contains(QStringLiteral("DPT_RelDimm: no confirmation")));
     QVERIFY(!log.contains(QStringLiteral("Fehler beim Setzen des Datenpunktes")));
+}
+
+void TestAppFunctions::receive(const DptValues& values, const QString& className)
+{
+    for (const auto& [index, value] : values) {
+        const QString received = QStringLiteral("Rx-Dpt: Model: '%1', Ch: 21, Idx: %2,").arg(className).arg(index);
+        const int before = int(m_run->log().count(received));
+        m_peer->sendFrame(BauTestPeer::valueFrame(cSwitchChannel, quint8(index), QByteArray(1, char(value))));
+        QVERIFY(boWaitForLog(received, before + 1));
+    }
+}
+
+QImage TestAppFunctions::grabFocusedView(int n)
+{
+    m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 1));
+    m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 0));
+    const QString name = QStringLiteral("foc_%1.png").arg(n, 3, 10, QLatin1Char('0'));
+    QImage image;
+    // Read again until the program has written the whole file.
+    const bool boGrabbed = QTest::qWaitFor(
+        [&] {
+            image = QImage(m_run->path(qPrintable(name)));
+            return !image.isNull();
+        },
+        20000);
+    if (!boGrabbed)
+        qWarning("no %s", qPrintable(name));
+    // The grab of the whole screen goes with it.
+    if (!QFile::exists(m_run->path(qPrintable(QStringLiteral("log_%1.png").arg(n, 3, 10, QLatin1Char('0'))))))
+        return QImage();
+    return image;
+}
+
+void TestAppFunctions::backToStart(const QString& className, int n)
+{
+    QVERIFY(m_run->boMoveClock(20000));
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: %1 ").arg(className), n));
+}
+
+namespace {
+// The longest run of pixels in one row in which the two images differ: its row, first
+// column and length.
+struct Run
+{
+    int y = -1;
+    int x = 0;
+    int length = 0;
+};
+
+Run longestDifference(const QImage& a, const QImage& b)
+{
+    Run best;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width();) {
+            int end = x;
+            while (end < a.width() && a.pixel(end, y) != b.pixel(end, y))
+                ++end;
+            if (end - x > best.length)
+                best = Run{y, x, end - x};
+            x = end + 1;
+        }
+    }
+    return best;
+}
+
+// The length of the run of differing pixels that begins at x in row y.
+int differenceFrom(const QImage& a, const QImage& b, int x, int y)
+{
+    int end = x;
+    while (end < a.width() && a.pixel(end, y) != b.pixel(end, y))
+        ++end;
+    return end - x;
+}
+}
+
+void TestAppFunctions::screenShowsTheValue_data()
+{
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("className");
+    // The knob moves from the start value, and the bus values that bring the same value.
+    QTest::addColumn<KnobMoves>("moves");
+    QTest::addColumn<DptValues>("sameFromTheBus");
+    // The bus values back to the start value.
+    QTest::addColumn<DptValues>("startFromTheBus");
+    // The slider's fill at the value in percent, and the bus values that fill it (-1: no slider).
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<DptValues>("fullFromTheBus");
+
+    // With the percent in the status text: 48 of 255 is 19 %.
+    QTest::newRow("absolute dimmer") << absDimmRecord(3 << 5, 16) << "QLuAbsDimmSwitchModel" << KnobMoves{R, R, R}
+                                     << DptValues{{3, 48}} << DptValues{{3, 0}} << 19 << DptValues{{3, 255}};
+    // With the shown value in the status text: 50 of 0..100, sent as 128.
+    QTest::newRow("value sender") << scaledWertSenderRecord(0x08) << "QLuWertSenderModel" << KnobMoves{R, R, R, R, R}
+                                  << DptValues{{2, 128}} << DptValues{{2, 0}} << 50 << DptValues{{2, 255}};
+    // The command text follows the value object.
+    QTest::newRow("value switch") << wertSchalterRecord() << "QLuWertSchalterModel" << KnobMoves{P}
+                                  << DptValues{{2, 20}} << DptValues{{2, 5}} << -1 << DptValues{};
+}
+
+// The program's own grab of the focused view shows the value the knob set as it shows the
+// same value from the bus, and otherwise than the start value; the slider is filled to the
+// value's share of the full slider.
+void TestAppFunctions::screenShowsTheValue()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, className);
+    QFETCH(KnobMoves, moves);
+    QFETCH(DptValues, sameFromTheBus);
+    QFETCH(DptValues, startFromTheBus);
+    QFETCH(int, percent);
+    QFETCH(DptValues, fullFromTheBus);
+
+    startWith(record, className);
+    int grabs = 0;
+    int focus = 1;
+    const QImage start = grabFocusedView(++grabs);
+    QVERIFY(!start.isNull());
+    backToStart(className, ++focus);
+
+    QImage full;
+    if (percent >= 0) {
+        receive(fullFromTheBus, className);
+        full = grabFocusedView(++grabs);
+        QVERIFY(!full.isNull());
+        backToStart(className, ++focus);
+    }
+
+    receive(sameFromTheBus, className);
+    const QImage fromTheBus = grabFocusedView(++grabs);
+    QVERIFY(!fromTheBus.isNull());
+    backToStart(className, ++focus);
+    QCOMPARE(fromTheBus.size(), start.size());
+    QVERIFY2(fromTheBus != start, "the screen does not show the value");
+
+    receive(startFromTheBus, className);
+    const int from = m_peer->frames().size();
+    m_peer->sendWire(knobWire(moves));
+    QVERIFY(QTest::qWaitFor([&] { return functionWrites(from, false).size() >= moves.size(); }, 20000));
+    const QImage fromTheKnob = grabFocusedView(++grabs);
+    QVERIFY(!fromTheKnob.isNull());
+    if (fromTheKnob != fromTheBus) {
+        const Run run = longestDifference(fromTheKnob, fromTheBus);
+        QFAIL(qPrintable(QStringLiteral("the knob's value is shown otherwise than the same value from the bus "
+                                        "(row %1 from column %2, %3 pixels)")
+                             .arg(run.y)
+                             .arg(run.x)
+                             .arg(run.length)));
+    }
+
+    if (percent >= 0) {
+        // Nothing else on the screen is as wide as the full slider's fill.
+        const Run fill = longestDifference(full, start);
+        QVERIFY(fill.length > 20);
+        const int length = differenceFrom(fromTheBus, start, fill.x, fill.y);
+        QVERIFY2(qAbs(length - percent * fill.length / 100) <= 1,
+                 qPrintable(QStringLiteral("fill %1 of %2 pixels").arg(length).arg(fill.length)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAppFunctions)

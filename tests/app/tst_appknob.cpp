@@ -26,6 +26,11 @@ private:
     // Waits for the next knob configuration or broadcast Ping from frame number from on.
     QByteArray waitForConfig(int from, int timeoutMs = 20000);
     QByteArray waitForBroadcastPing(int from, int timeoutMs);
+    // Moves the program's clock on in small steps until a broadcast Ping from frame number
+    // from on came, at most by maxMs.
+    bool boPingWithin(int from, int maxMs);
+    // A broadcast Ping from frame number from on, once the search period is over and not before.
+    void pingAfterPeriod(int from);
     int configCount() const;
     // The bus access unit's start-up with the system record, then the knob module's Hello;
     // returns once the configuration went out.
@@ -39,8 +44,10 @@ namespace {
 const quint8 cSystemChannel = 7;
 // Data I/O write with primitive 0 to channel 0, index 0: the 16-bit value 130, the 8-bit value 1.
 const QByteArray cConfigPayload = QByteArray::fromHex("000000008201");
-// The knob search runs every 10 s; one period and the event queue's share.
-const int cPingWaitMs = 25000;
+// The knob search runs every 10 s.
+const int cPingPeriodMs = 10000;
+// Time for a frame the program sends now to reach the peer.
+const int cFrameWaitMs = 5000;
 const QRegularExpression cDropped(QStringLiteral(
     "QLuI2CConfigDrehDrueckEvent Typ: 1603 kann nicht gesendet werden. Empfaenger-Adresse nicht bekannt"));
 
@@ -107,6 +114,27 @@ QByteArray TestAppKnob::waitForBroadcastPing(int from, int timeoutMs)
     return m_peer->waitForFrame(boIsBroadcastPing, from, timeoutMs);
 }
 
+bool TestAppKnob::boPingWithin(int from, int maxMs)
+{
+    for (int moved = 0; moved <= maxMs; moved += 1000) {
+        if (!waitForBroadcastPing(from, 100).isEmpty())
+            return true;
+        if (!m_run->boMoveClock(1000))
+            return false;
+    }
+    return !waitForBroadcastPing(from, cFrameWaitMs).isEmpty();
+}
+
+void TestAppKnob::pingAfterPeriod(int from)
+{
+    // What the program takes to get to the clock's move shortens the period: leave it 2 s.
+    QVERIFY(m_run->boMoveClock(cPingPeriodMs - 2000));
+    QTest::qWait(200);
+    QVERIFY2(waitForBroadcastPing(from, 0).isEmpty(), "a Ping before the search period was over");
+    QVERIFY(m_run->boMoveClock(2000));
+    QVERIFY2(!waitForBroadcastPing(from, cFrameWaitMs).isEmpty(), "no Ping after the search period");
+}
+
 int TestAppKnob::configCount() const
 {
     return int(std::count_if(m_peer->frames().cbegin(), m_peer->frames().cend(), boIsConfig));
@@ -135,7 +163,9 @@ void TestAppKnob::configuredOnKnobHello()
     QCOMPARE(BauTestPeer::payload(config).toHex(' '), cConfigPayload.toHex(' '));
     QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral("DrehDrueckTyp 0x63430000 Adresse 0xbe erkannt "),
                                             QRegularExpression::CaseInsensitiveOption)));
-    QTest::qWait(1000);
+    // Nothing more, beyond the Run's wait and a search period.
+    QVERIFY(m_run->boMoveClock(2 * cPingPeriodMs + 5000));
+    QTest::qWait(300);
     QCOMPARE(configCount(), 1);
     QCOMPARE(m_run->log().count(cDropped), 1);
 }
@@ -143,13 +173,12 @@ void TestAppKnob::configuredOnKnobHello()
 void TestAppKnob::pingsUntilKnobAnswers()
 {
     m_peer->sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
-    const QByteArray ping = waitForBroadcastPing(0, cPingWaitMs);
-    QVERIFY2(!ping.isEmpty(), "no broadcast Ping for the knob module");
+    QVERIFY2(boPingWithin(0, cPingPeriodMs + 2000), "no broadcast Ping for the knob module");
+    const QByteArray ping = waitForBroadcastPing(0, 0);
     QVERIFY(BauTestPeer::boFrameSound(ping));
     QCOMPARE(BauTestPeer::payload(ping).toHex(' '), QByteArray::fromHex("300000").toHex(' '));
-    // The search goes on while nobody answers.
-    const int second = int(m_peer->frames().indexOf(ping)) + 1;
-    QVERIFY2(!waitForBroadcastPing(second, cPingWaitMs).isEmpty(), "the search stopped");
+    // The search goes on while nobody answers, once a period; the next period runs from the Ping.
+    pingAfterPeriod(int(m_peer->frames().indexOf(ping)) + 1);
 
     const int from = m_peer->frames().size();
     m_peer->sendFrame(BauTestPeer::knobHelloFrame());
@@ -158,7 +187,8 @@ void TestAppKnob::pingsUntilKnobAnswers()
     QCOMPARE(BauTestPeer::payload(config).toHex(' '), cConfigPayload.toHex(' '));
     // Found: no more searching, for longer than a search period.
     const int afterConfig = m_peer->frames().size();
-    QTest::qWait(cPingWaitMs);
+    QVERIFY(m_run->boMoveClock(2 * cPingPeriodMs + 5000));
+    QTest::qWait(300);
     QVERIFY(waitForBroadcastPing(afterConfig, 0).isEmpty());
     QCOMPARE(configCount(), 1);
 }
@@ -166,13 +196,13 @@ void TestAppKnob::pingsUntilKnobAnswers()
 void TestAppKnob::otherHelloKeepsPinging()
 {
     m_peer->sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
-    QVERIFY(!waitForBroadcastPing(0, cPingWaitMs).isEmpty());
+    QVERIFY(boPingWithin(0, cPingPeriodMs + 2000));
     // The display program's own device type from a unit at the module's address is not the module.
     const int from = m_peer->frames().size();
     QByteArray payload = QByteArray::fromHex("10634400000001");
     m_peer->sendFrame(BauTestPeer::frame(BauTestPeer::s_ucDisplayAddress, BauTestPeer::s_ucKnobAddress,
                                          BauTestPeer::enServiceDataSystem, payload));
-    QVERIFY2(!waitForBroadcastPing(from, cPingWaitMs).isEmpty(), "the search stopped on a foreign Hello");
+    QVERIFY2(boPingWithin(from, cPingPeriodMs + 2000), "the search stopped on a foreign Hello");
     QCOMPARE(configCount(), 0);
 }
 
@@ -188,7 +218,8 @@ void TestAppKnob::configuredAgainOnRun()
     QCOMPARE(BauTestPeer::payload(config).toHex(' '), cConfigPayload.toHex(' '));
     QVERIFY(BauTestPeer::boFrameSound(config));
     // The Run stopped the wait that the Clear started: nothing more after its 20 s.
-    QTest::qWait(22000);
+    QVERIFY(m_run->boMoveClock(22000));
+    QTest::qWait(300);
     QCOMPARE(configCount(), 2);
 }
 
@@ -197,7 +228,7 @@ void TestAppKnob::restartSearchesAgain()
     startUp();
     const int from = m_peer->frames().size();
     m_peer->sendFrame(BauTestPeer::restartFrame());
-    QVERIFY2(!waitForBroadcastPing(from, cPingWaitMs).isEmpty(), "no search after the Restart");
+    QVERIFY2(boPingWithin(from, cPingPeriodMs + 2000), "no search after the Restart");
     const int again = m_peer->frames().size();
     m_peer->sendFrame(BauTestPeer::knobHelloFrame());
     QVERIFY2(!waitForConfig(again).isEmpty(), "no configuration after the new Hello");

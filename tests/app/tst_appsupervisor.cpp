@@ -353,9 +353,24 @@ void TestAppSupervisor::endsWhenRequestsStop()
     QVERIFY(boWaitForReceived(cReady.size() + ack(200).size()));
     QSignalSpy closed(m_pLink, &QTcpSocket::disconnected);
 
-    // The watch runs 60 s from the last request; the program offers no way to shorten it.
-    QVERIFY(boEndedCleanly(120000));
-    QCOMPARE(m_baReceived.toHex(' '), (cReady + ack(200) + cShutDown).toHex(' '));
+    // The watch runs 60 s from the last request; what the program takes to get to the
+    // clock's move shortens it, so 2 s of it are left out.
+    QVERIFY(m_run->boMoveClock(58000));
+    QTest::qWait(300);
+    QCOMPARE(m_run->process()->state(), QProcess::Running);
+    // A request restarts the whole watch.
+    m_pLink->write(request(201));
+    QVERIFY(boWaitForReceived(cReady.size() + ack(200).size() + ack(201).size()));
+    QVERIFY(m_run->boMoveClock(58000));
+    QTest::qWait(300);
+    QCOMPARE(m_run->process()->state(), QProcess::Running);
+    QCOMPARE(m_baReceived.toHex(' '), (cReady + ack(200) + ack(201)).toHex(' '));
+    // The program may end before it tells of the move.
+    m_run->boMoveClock(2000);
+    const QByteArray expected = cReady + ack(200) + ack(201) + cShutDown;
+    QVERIFY(boWaitForReceived(int(expected.size())));
+    QVERIFY(boEndedCleanly(30000));
+    QCOMPARE(m_baReceived.toHex(' '), expected.toHex(' '));
     QVERIFY(QTest::qWaitFor([&] { return closed.count() == 1; }, 10000));
     QVERIFY(boLogInOrder({QStringLiteral("LiveSignalRequest-Timeout Keine Anfrage auf ein Live-Signal erhalten"),
                           QStringLiteral("Sende an Ombrel 02 01 00 01 03"), cEnding, cGuiStopped}));
@@ -376,7 +391,9 @@ void TestAppSupervisor::runsOnWithoutSupervisor()
     // A supervisor that comes later is not tried again, and the program goes on.
     QTcpServer late;
     QVERIFY(late.listen(QHostAddress::LocalHost, cSupervisorPort));
-    QTest::qWait(5000);
+    // Beyond the live-signal watch as well.
+    QVERIFY(m_run->boMoveClock(70000));
+    QTest::qWait(300);
     while (QTcpSocket* pSocket = late.nextPendingConnection())
         QVERIFY(!boOwnConnection(pSocket));
     QCOMPARE(m_run->process()->state(), QProcess::Running);
