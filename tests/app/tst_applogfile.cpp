@@ -38,8 +38,7 @@ const QString cRefused = QStringLiteral("ERROR: Rx wrong I2C message (CRC check 
 
 void TestAppLogFile::init()
 {
-    // Errors only, as on a device in service; "GUI started" and the test clock's records
-    // are what the start and the clock need.
+    // Errors only, as on a device in service, and "GUI started" for the start.
     m_run.reset(new TaveroRun(1));
     QVERIFY(m_run->boValid());
     const quint16 port = BauTestPeer::u16FreePort();
@@ -47,7 +46,7 @@ void TestAppLogFile::init()
         QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Application/boUseI2c"), false);
         ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
-        ini.setValue(QStringLiteral("LogHandler/strLstModeOfItems"), QStringList{"Thread=5", "Time=2"});
+        ini.setValue(QStringLiteral("LogHandler/strLstModeOfItems"), QStringLiteral("Thread=5"));
         ini.setValue(QStringLiteral("LogHandler/u32MaxLogFileSize"), cLimit);
     }
     QVERIFY(m_run->boStart());
