@@ -146,6 +146,19 @@ QStringList TestLogHandler::queuedTexts() const
     return texts;
 }
 
+// The standard error of a handler's construction holds the settings report, or none.
+static void verifyIniReport(const QString& err, const QString& report)
+{
+    if (report.isEmpty()) {
+        QVERIFY2(!err.contains(QLatin1String("INI-Error")), qPrintable(err));
+    } else {
+        // Made while the handler was being built: the last-resort road.
+        QCOMPARE(err.count(QLatin1String("INI-Error")), 1);
+        QVERIFY2(err.contains(QStringLiteral(": %1 [LASTRESORT: ").arg(report)), qPrintable(err));
+        QVERIFY(err.contains(QLatin1String("Item:DEVERROR, Mode:Normal")));
+    }
+}
+
 static QStringList textsOf(const QList<QLuBasicLogger>& records)
 {
     QStringList texts;
@@ -257,14 +270,7 @@ void TestLogHandler::logMode()
     QCOMPARE(levelOf(enLogItemView), level);
     QCOMPARE(levelOf(enLogItemUnitTest), level);
     QVERIFY(iniText().contains(QStringLiteral("\ni8LogMode=%1\n").arg(stored)));
-    if (report.isEmpty()) {
-        QVERIFY2(!err.contains(QLatin1String("INI-Error")), qPrintable(err));
-    } else {
-        // Made while the handler was being built: the last-resort road.
-        QCOMPARE(err.count(QLatin1String("INI-Error")), 1);
-        QVERIFY2(err.contains(QStringLiteral(": %1 [LASTRESORT: ").arg(report)), qPrintable(err));
-        QVERIFY(err.contains(QLatin1String("Item:DEVERROR, Mode:Normal")));
-    }
+    verifyIniReport(err, report);
 }
 
 void TestLogHandler::valuesCutToTheirType_data()
@@ -740,14 +746,7 @@ void TestLogHandler::fileSettingsBoundedBelow()
     const QString err = QString::fromUtf8(capture.take());
     // The file keeps what it holds, as it does for a log mode out of range.
     QVERIFY(iniText().contains(QStringLiteral("\n%1=%2\n").arg(key).arg(written)));
-    if (report.isEmpty()) {
-        QVERIFY2(!err.contains(QLatin1String("INI-Error")), qPrintable(err));
-    } else {
-        // Made while the handler was being built: the last-resort road.
-        QCOMPARE(err.count(QLatin1String("INI-Error")), 1);
-        QVERIFY2(err.contains(QStringLiteral(": %1 [LASTRESORT: ").arg(report)), qPrintable(err));
-        QVERIFY(err.contains(QLatin1String("Item:DEVERROR, Mode:Normal")));
-    }
+    verifyIniReport(err, report);
     if (key == QLatin1String("i32FileSyncCycle")) {
         QCOMPARE(QLuLogHandlerTestHook::flushInterval(m_pHandler), used);
         return;
