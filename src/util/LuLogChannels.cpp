@@ -8,9 +8,26 @@
 #include <unistd.h>
 
 #include "util/LuAppServices.h"
+#include "util/LuClock.h"
 #include "util/LuLogRelay.h"
 
 namespace {
+
+// A run of identical error records in the file is summarised when it ends, and at the
+// latest when a repeat comes this long after the run's last line.
+constexpr qint64 s_i64RepeatSummaryMs = 60000;
+
+// Stands in the file for the repeats of the record before it that were not written; it
+// carries the last repeat's position, item, mode, number and thread.
+class QLuRepeatSummary : public QLuBasicLogger
+{
+public:
+    QLuRepeatSummary(const QLuBasicLogger& lastRepeat, int repeats)
+        : QLuBasicLogger(lastRepeat)
+    {
+        m_strText = QStringLiteral("repeats of the last record not written: %1").arg(repeats);
+    }
+};
 
 // Message types of the message system under which log records are shown.
 constexpr int s_iMsgTypeLogWarning = 12;
@@ -143,6 +160,11 @@ int iMsgTypeOfMode(int mode)
     }
 }
 
+bool boIsErrorMode(int mode)
+{
+    return iMsgTypeOfMode(mode) == s_iMsgTypeLogError;
+}
+
 } // namespace
 
 QString& QLuLogHandler::formatLine(QString& out, const QLuBasicLogger& record, const QString& format)
@@ -201,16 +223,84 @@ void QLuLogHandler::writeFile(const QLuBasicLogger& record)
 {
     if (!(m_u8Channels & enLogChannelFile))
         return;
+    if (boRepeatOfHeld(record)) {
+        // A peer that sends the same fault without end must not fill the disk with it.
+        m_heldRecord = record;
+        ++m_iRepeats;
+        if (LuClock::currentMSecsSinceEpoch() - m_i64RepeatsSince >= s_i64RepeatSummaryMs)
+            writeRepeatSummary();
+        return;
+    }
+    writeRepeatSummary();
+    m_heldRecord.reset();
     QString line;
     formatLine(line, record, rGetSettings().strLineFormatFile);
-    if (!m_file.isOpen())
-        m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::Append);
-    if (!m_file.isOpen())
+    if (!boWriteFileLine(line) || !boIsErrorMode(record.mode()))
         return;
+    m_heldRecord = record;
+    m_i64RepeatsSince = LuClock::currentMSecsSinceEpoch();
+}
+
+bool QLuLogHandler::boRepeatOfHeld(const QLuBasicLogger& record) const
+{
+    if (!m_heldRecord)
+        return false;
+    const QLuBasicLogger& held = *m_heldRecord;
+    return record.item() == held.item() && record.mode() == held.mode() && record.line() == held.line()
+        && qstrcmp(record.file(), held.file()) == 0 && record.text() == held.text();
+}
+
+void QLuLogHandler::writeRepeatSummary()
+{
+    if (m_iRepeats == 0)
+        return;
+    QString line;
+    formatLine(line, QLuRepeatSummary(*m_heldRecord, m_iRepeats), rGetSettings().strLineFormatFile);
+    boWriteFileLine(line);
+    m_iRepeats = 0;
+    m_i64RepeatsSince = LuClock::currentMSecsSinceEpoch();
+}
+
+bool QLuLogHandler::boOpenFile(QIODevice::OpenMode mode)
+{
+    if (!m_file.open(mode))
+        return false;
+    m_i64FileSize = m_file.size();
+    return true;
+}
+
+bool QLuLogHandler::boWriteFileLine(const QString& line)
+{
     // Up to the first zero byte, as a C string.
-    m_file.write(line.toUtf8().constData());
+    const QByteArray bytes(line.toUtf8().constData());
+    if (!m_file.isOpen() && !boOpenFile(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::Append))
+        return false;
+    // A line longer than the limit still goes whole into a file of its own.
+    if (m_i64FileSize > 0 && m_i64FileSize + bytes.size() > m_i64MaxFileSize)
+        rotateFile();
+    if (!m_file.isOpen())
+        return false;
+    const qint64 written = m_file.write(bytes);
+    if (written > 0)
+        m_i64FileSize += written;
     if (boFileSaveMode())
         m_file.close();
+    return written == bytes.size();
+}
+
+void QLuLogHandler::rotateFile()
+{
+    QIODevice::OpenMode mode = m_file.openMode();
+    const QString name = m_file.fileName();
+    const QString kept = name + QStringLiteral(".1");
+    m_file.close();
+    QFile::remove(kept);
+    // A file that cannot be kept is begun anew all the same: the limit holds in any case.
+    if (!QFile::rename(name, kept)) {
+        mode.setFlag(QIODevice::Append, false);
+        mode |= QIODevice::Truncate;
+    }
+    boOpenFile(mode);
 }
 
 void QLuLogHandler::writeI2c(const QLuBasicLogger& record, sRelayedLines_t& relayed) const

@@ -20,6 +20,11 @@ namespace {
 
 QtMessageHandler s_previousQtHandler = nullptr;
 
+// A shorter cycle would close and reopen the file on nearly every pass of the event loop.
+constexpr i32_t s_i32MinFileSyncCycle = 100;
+// A smaller file would hold hardly more than a line or two of the default format.
+constexpr u32_t s_u32MinLogFileSize = 4096;
+
 // The settings comment names item 2 "Error"; users follow the comment, so its names
 // are accepted besides the printed ones.
 constexpr sLogItemName_t s_itemAliases[] = {{enLogItemDevError, "ERROR"}, {0, ""}};
@@ -42,6 +47,7 @@ QLuLogHandler::sStaticConfig_t makeDefaults()
     d.u8LogFileMode = 0;
     d.i32FileSyncCycle = 1000;
     d.strLogFileName = QStringLiteral("/cfg/log.lst");
+    d.u32MaxLogFileSize = 2 * 1024 * 1024;
     d.i16MaxI2cMsgLen = 300;
     d.iMaxLogQueueSize = 500;
     d.strLineFormatRecursive = QStringLiteral("%D(%L): %H: %S [RECURSIVE: %T:%F; Item:%I, Mode:%M, No:%N, PID:%P]");
@@ -120,6 +126,11 @@ void QLuLogHandler::installQtMessageHandler()
 
 QLuLogHandler::QLuLogHandler()
     : QObject(nullptr)
+    , m_i64FileSize(0)
+    , m_i64MaxFileSize(0)
+    , m_i32FileSyncCycle(0)
+    , m_iRepeats(0)
+    , m_i64RepeatsSince(0)
     , m_pFlushTimer(nullptr)
     , m_u8Channels(0)
     , m_u64QueueFirst(0)
@@ -139,14 +150,14 @@ QLuLogHandler::QLuLogHandler()
     openMode |= (settings.u8LogFileMode & 2) ? QIODevice::Truncate : QIODevice::Append;
     if (boFileSaveMode())
         openMode |= QIODevice::Unbuffered;
-    m_file.open(openMode);
+    boOpenFile(openMode);
     if (boFileSaveMode()) {
         m_file.close();
         return;
     }
     m_pFlushTimer = new QTimer(this);
     connect(m_pFlushTimer, &QTimer::timeout, this, &QLuLogHandler::doFlush);
-    m_pFlushTimer->start(settings.i32FileSyncCycle);
+    m_pFlushTimer->start(m_i32FileSyncCycle);
 }
 
 QLuLogHandler::~QLuLogHandler()
@@ -154,6 +165,7 @@ QLuLogHandler::~QLuLogHandler()
     QLuLogHandler* pSelf = this;
     s_pHandler.compare_exchange_strong(pSelf, nullptr);
     QMutexLocker lock(&m_lock);
+    writeRepeatSummary();
     if (m_file.isOpen()) {
         m_file.flush();
         m_file.close();
@@ -172,7 +184,7 @@ void QLuLogHandler::doFlush()
         return;
     m_file.flush();
     m_file.close();
-    m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    boOpenFile(QIODevice::WriteOnly | QIODevice::Append);
 }
 
 // --------------------------------------------------------------- settings
@@ -229,6 +241,9 @@ void QLuLogHandler::readSettings()
     readSetting(s, "u8LogFileMode", c.u8LogFileMode);
     readSetting(s, "i32FileSyncCycle", c.i32FileSyncCycle);
     readSetting(s, "strLogFileName", c.strLogFileName);
+    writeSettingComment(s, "u32MaxLogFileSize",
+                        "Bytes (at least 4096); a full log file is kept as <strLogFileName>.1 and begun anew");
+    readSetting(s, "u32MaxLogFileSize", c.u32MaxLogFileSize);
     writeSettingComment(s, "strLineFormat",
                         "%T=Timestamp, %t=Duration, %S=Text, %F=Function, %D=Datei, %L=Line, %I=Item, %i=ItemNum, "
                         "%M=Mode, %m=ModeNum, %N=Number, %H=Thread, %P=ProcID");
@@ -270,11 +285,26 @@ void QLuLogHandler::setVarFromSettings()
         if (boOk)
             m_aiLevel[item] = itemLevel;
     }
-    if (c.i8LogMode != level)
-        LU_LOG(enLogItemDevError, enLogModeNormal,
-               QStringLiteral("INI-Error: wrong log mode %1 using %2; [LogHandler]:i8LogMode")
-                   .arg(int(c.i8LogMode))
-                   .arg(level));
+    m_i32FileSyncCycle = qMax(c.i32FileSyncCycle, s_i32MinFileSyncCycle);
+    m_i64MaxFileSize = qMax(c.u32MaxLogFileSize, s_u32MinLogFileSize);
+    const struct
+    {
+        qint64 i64Stored;
+        qint64 i64Used;
+        const char* what;
+        const char* key;
+    } usedValues[] = {{c.i8LogMode, level, "log mode", "i8LogMode"},
+                      {c.i32FileSyncCycle, m_i32FileSyncCycle, "file sync cycle", "i32FileSyncCycle"},
+                      {c.u32MaxLogFileSize, m_i64MaxFileSize, "log file size", "u32MaxLogFileSize"}};
+    for (const auto& used : usedValues) {
+        if (used.i64Stored != used.i64Used)
+            LU_LOG(enLogItemDevError, enLogModeNormal,
+                   QStringLiteral("INI-Error: wrong %1 %2 using %3; [LogHandler]:%4")
+                       .arg(QLatin1String(used.what))
+                       .arg(used.i64Stored)
+                       .arg(used.i64Used)
+                       .arg(QLatin1String(used.key)));
+    }
 }
 
 bool QLuLogHandler::boFileSaveMode()

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <optional>
 
 #include "util/LuLogger.h"
 
@@ -50,6 +51,7 @@ public:
         u8_t u8LogFileMode;
         i32_t i32FileSyncCycle;
         QString strLogFileName;
+        u32_t u32MaxLogFileSize;
         i16_t i16MaxI2cMsgLen;
         int iMaxLogQueueSize;
         QString strLineFormatRecursive;
@@ -124,6 +126,11 @@ private:
     bool boIsExEnabled(const QString& text) const;
     bool boIsExDisabled(const QString& text) const;
     void writeFile(const QLuBasicLogger& record);
+    bool boOpenFile(QIODevice::OpenMode mode);
+    bool boWriteFileLine(const QString& line);
+    void rotateFile();
+    bool boRepeatOfHeld(const QLuBasicLogger& record) const;
+    void writeRepeatSummary();
     void writeI2c(const QLuBasicLogger& record, sRelayedLines_t& relayed) const;
     void writeStdOut(const QLuBasicLogger& record);
     void writeStdErr(const QLuBasicLogger& record);
@@ -135,6 +142,16 @@ private:
     QList<QLuBasicLogger> queuedRecordsOf(const QHash<int, QList<quint64>>& index, int key) const;
 
     QFile m_file;
+    // What the file holds, buffered bytes included.
+    qint64 m_i64FileSize;
+    // The settings as used: bounded below.
+    qint64 m_i64MaxFileSize;
+    i32_t m_i32FileSyncCycle;
+    // The last record the file got, while it is an error record: its identical repeats
+    // are counted instead of written.
+    std::optional<QLuBasicLogger> m_heldRecord;
+    int m_iRepeats;
+    qint64 m_i64RepeatsSince;
     QTimer* m_pFlushTimer;
     mutable QMutex m_lock;
     u8_t m_u8Channels;

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -74,6 +75,10 @@ struct QLuLogHandlerTestHook
     }
     static QMutex& lock(QLuLogHandler* pHandler) { return pHandler->m_lock; }
     static bool boWriting() { return QLuLogHandler::s_boWriting.load(); }
+    static int flushInterval(QLuLogHandler* pHandler)
+    {
+        return pHandler->m_pFlushTimer ? pHandler->m_pFlushTimer->interval() : -1;
+    }
 };
 
 #endif

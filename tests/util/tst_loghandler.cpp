@@ -49,6 +49,12 @@ private slots:
     void fileOpenModeAtStart_data();
     void fileOpenModeAtStart();
     void fileThatCannotBeOpenedIsTriedAgain();
+    void fileSettingsBoundedBelow_data();
+    void fileSettingsBoundedBelow();
+    void fileRotation_data();
+    void fileRotation();
+    void repeatedErrorRecords_data();
+    void repeatedErrorRecords();
     void streamChannels_data();
     void streamChannels();
     void i2cCutLengths_data();
@@ -140,6 +146,19 @@ QStringList TestLogHandler::queuedTexts() const
     return texts;
 }
 
+// The standard error of a handler's construction holds the settings report, or none.
+static void verifyIniReport(const QString& err, const QString& report)
+{
+    if (report.isEmpty()) {
+        QVERIFY2(!err.contains(QLatin1String("INI-Error")), qPrintable(err));
+    } else {
+        // Made while the handler was being built: the last-resort road.
+        QCOMPARE(err.count(QLatin1String("INI-Error")), 1);
+        QVERIFY2(err.contains(QStringLiteral(": %1 [LASTRESORT: ").arg(report)), qPrintable(err));
+        QVERIFY(err.contains(QLatin1String("Item:DEVERROR, Mode:Normal")));
+    }
+}
+
 static QStringList textsOf(const QList<QLuBasicLogger>& records)
 {
     QStringList texts;
@@ -184,6 +203,9 @@ void TestLogHandler::newSettingsFileHoldsEveryKey()
         "Error, Appl, View, Model, Controller, Event, Config, DPT, Thread, Com, Pixmap, Management, Rsrc, "
         "ModelHandler, PID, SequenzAktor, Wertsender, RTR, Preview, DelayEvents, Ombrel, SzenenAktor, "
         "BackLight, Msg, AlarmClock, WochenSchaltUhr\"",
+        "u32MaxLogFileSize=2097152",
+        "u32MaxLogFileSize-comment=\"Bytes (at least 4096); a full log file is kept as <strLogFileName>.1 and begun "
+        "anew\"",
         "u8LogChannels=8",
         "u8LogChannels-comment=\"File = 1, I2c = 2, StdOut = 4, StdErr = 8, Tcp = 16, Dbg = 32, Msg = 64, "
         "local = 128\"",
@@ -248,14 +270,7 @@ void TestLogHandler::logMode()
     QCOMPARE(levelOf(enLogItemView), level);
     QCOMPARE(levelOf(enLogItemUnitTest), level);
     QVERIFY(iniText().contains(QStringLiteral("\ni8LogMode=%1\n").arg(stored)));
-    if (report.isEmpty()) {
-        QVERIFY2(!err.contains(QLatin1String("INI-Error")), qPrintable(err));
-    } else {
-        // Made while the handler was being built: the last-resort road.
-        QCOMPARE(err.count(QLatin1String("INI-Error")), 1);
-        QVERIFY2(err.contains(QStringLiteral(": %1 [LASTRESORT: ").arg(report)), qPrintable(err));
-        QVERIFY(err.contains(QLatin1String("Item:DEVERROR, Mode:Normal")));
-    }
+    verifyIniReport(err, report);
 }
 
 void TestLogHandler::valuesCutToTheirType_data()
@@ -686,6 +701,194 @@ void TestLogHandler::fileThatCannotBeOpenedIsTriedAgain()
     QFile file(dir + QStringLiteral("/log.lst"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("kept\n"));
+}
+
+namespace {
+// Line i of a file written with the format "%S\n": its text is one letter of its own.
+QByteArray fileLine(int i, int textLength)
+{
+    return QByteArray(textLength, char('a' + i)) + '\n';
+}
+}
+
+void TestLogHandler::fileSettingsBoundedBelow_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<int>("used");
+    QTest::addColumn<QString>("report");
+    const QString cycle =
+        QStringLiteral("INI-Error: wrong file sync cycle %1 using 100; [LogHandler]:i32FileSyncCycle");
+    const QString size = QStringLiteral("INI-Error: wrong log file size %1 using 4096; [LogHandler]:u32MaxLogFileSize");
+    QTest::newRow("sync cycle 0") << "i32FileSyncCycle" << 0 << 100 << cycle.arg(0);
+    QTest::newRow("sync cycle negative") << "i32FileSyncCycle" << -20 << 100 << cycle.arg(-20);
+    QTest::newRow("sync cycle 99") << "i32FileSyncCycle" << 99 << 100 << cycle.arg(99);
+    QTest::newRow("sync cycle 100") << "i32FileSyncCycle" << 100 << 100 << "";
+    QTest::newRow("sync cycle 250") << "i32FileSyncCycle" << 250 << 250 << "";
+    QTest::newRow("file size 0") << "u32MaxLogFileSize" << 0 << 4096 << size.arg(0);
+    QTest::newRow("file size 4095") << "u32MaxLogFileSize" << 4095 << 4096 << size.arg(4095);
+    QTest::newRow("file size 4096") << "u32MaxLogFileSize" << 4096 << 4096 << "";
+    QTest::newRow("file size 5000") << "u32MaxLogFileSize" << 5000 << 5000 << "";
+}
+
+void TestLogHandler::fileSettingsBoundedBelow()
+{
+    QFETCH(QString, key);
+    QFETCH(int, written);
+    QFETCH(int, used);
+    QFETCH(QString, report);
+    StdCapture capture;
+    makeHandler({{key, written},
+                 {"u8LogChannels", enLogChannelFile},
+                 {"u8LogFileMode", 1},
+                 {"strLogFileName", logFile()},
+                 {"strLineFormatFile", "%S\n"}});
+    const QString err = QString::fromUtf8(capture.take());
+    // The file keeps what it holds, as it does for a log mode out of range.
+    QVERIFY(iniText().contains(QStringLiteral("\n%1=%2\n").arg(key).arg(written)));
+    verifyIniReport(err, report);
+    if (key == QLatin1String("i32FileSyncCycle")) {
+        QCOMPARE(QLuLogHandlerTestHook::flushInterval(m_pHandler), used);
+        return;
+    }
+    // Lines up to the limit stay together; one byte more begins the file anew.
+    LU_LOG(enLogItemAppl, enLogModeSysInfo, QString(used - 1, QLatin1Char('a')));
+    LU_LOG(enLogItemAppl, enLogModeSysInfo, QString());
+    delete m_pHandler;
+    m_pHandler = nullptr;
+    QCOMPARE(logFileBytes(), QByteArray("\n"));
+    QFile kept(logFile() + QStringLiteral(".1"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), fileLine(0, used - 1));
+}
+
+void TestLogHandler::fileRotation_data()
+{
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QByteArray>("old");
+    QTest::addColumn<QList<int>>("lengths");
+    QTest::addColumn<QByteArray>("file");
+    // Empty: no kept file.
+    QTest::addColumn<QByteArray>("kept");
+
+    const QByteArray none;
+    const QByteArray old(5000, 'o');
+    for (int fileMode : {0, 1}) {
+        const char* mode = fileMode ? "fast, " : "save, ";
+        auto row = [mode](const char* name) -> QTestData& {
+            return QTest::newRow(qPrintable(QLatin1String(mode) + QLatin1String(name)));
+        };
+        row("fits to the byte") << fileMode << 4096 << none << QList<int>{2047, 2047}
+                                << fileLine(0, 2047) + fileLine(1, 2047) << none;
+        row("one byte over") << fileMode << 4096 << none << QList<int>{2048, 2047} << fileLine(1, 2047)
+                             << fileLine(0, 2048);
+        row("one rotation kept") << fileMode << 4096 << none << QList<int>{3000, 3000, 3000} << fileLine(2, 3000)
+                                 << fileLine(1, 3000);
+        row("old file over the limit") << fileMode << 4096 << old << QList<int>{10} << fileLine(0, 10) << old;
+        row("old file near the limit") << fileMode << 4096 << old.left(4000) << QList<int>{100} << fileLine(0, 100)
+                                       << old.left(4000);
+        row("old file emptied at start") << (fileMode | 2) << 4096 << old << QList<int>{10} << fileLine(0, 10) << none;
+        row("line longer than the limit, first")
+            << fileMode << 4096 << none << QList<int>{5000, 10} << fileLine(1, 10) << fileLine(0, 5000);
+        row("line longer than the limit, later")
+            << fileMode << 4096 << none << QList<int>{10, 5000} << fileLine(1, 5000) << fileLine(0, 10);
+        row("limit of the settings") << fileMode << 10000 << none << QList<int>{4999, 4999, 1} << fileLine(2, 1)
+                                     << fileLine(0, 4999) + fileLine(1, 4999);
+    }
+}
+
+void TestLogHandler::fileRotation()
+{
+    QFETCH(int, fileMode);
+    QFETCH(int, limit);
+    QFETCH(QByteArray, old);
+    QFETCH(QList<int>, lengths);
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, kept);
+    if (!old.isEmpty()) {
+        QFile oldFile(logFile());
+        QVERIFY(oldFile.open(QIODevice::WriteOnly));
+        oldFile.write(old);
+    }
+    makeHandler({{"u8LogChannels", enLogChannelFile},
+                 {"u8LogFileMode", fileMode},
+                 {"u32MaxLogFileSize", limit},
+                 {"strLogFileName", logFile()},
+                 {"strLineFormatFile", "%S\n"}});
+    for (int i = 0; i < lengths.size(); ++i)
+        LU_LOG(enLogItemAppl, enLogModeSysInfo, QString::fromLatin1(fileLine(i, lengths[i]).chopped(1)));
+    delete m_pHandler;
+    m_pHandler = nullptr;
+    QCOMPARE(logFileBytes(), file);
+    QFile keptFile(logFile() + QStringLiteral(".1"));
+    QCOMPARE(keptFile.exists(), !kept.isEmpty());
+    if (keptFile.open(QIODevice::ReadOnly))
+        QCOMPARE(keptFile.readAll(), kept);
+    QCOMPARE(QDir(m_pDir->path()).entryList({QStringLiteral("log.lst*")}, QDir::Files),
+             kept.isEmpty() ? QStringList{"log.lst"} : QStringList({"log.lst", "log.lst.1"}));
+}
+
+void TestLogHandler::repeatedErrorRecords_data()
+{
+    // Steps: "E x" an error record of text x; "N", "W", "S", "D" the same at mode Normal,
+    // Warning, SysError, SysDevError; "I x" and "L x" an error record of another item or
+    // another source line; "+ms" moves the program's clock on.
+    QTest::addColumn<QStringList>("steps");
+    // The file while the handler lives, and what it adds when it ends.
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("atEnd");
+    const QString n = QStringLiteral("%1 repeats of the last record not written: %2");
+    QTest::newRow("summary before the next error")
+        << QStringList{"E x", "E x", "E x", "E y"} << QStringList{"1 x", n.arg(1).arg(2), "1 y"} << QStringList();
+    QTest::newRow("other records end the run")
+        << QStringList{"E x", "E x", "N z"} << QStringList{"1 x", n.arg(1).arg(1), "4 z"} << QStringList();
+    QTest::newRow("summary of a pending run at the end")
+        << QStringList{"E x", "E x", "E x"} << QStringList{"1 x"} << QStringList{n.arg(1).arg(2)};
+    QTest::newRow("other modes are all written")
+        << QStringList{"N x", "N x", "W w", "W w"} << QStringList{"4 x", "4 x", "2 w", "2 w"} << QStringList();
+    QTest::newRow("system error modes") << QStringList{"S x", "S x", "D y", "D y", "D y", "E z"}
+                                        << QStringList{"-3 x", n.arg(-3).arg(1), "-4 y", n.arg(-4).arg(2), "1 z"}
+                                        << QStringList();
+    QTest::newRow("same text, other mode, item or line")
+        << QStringList{"E x", "S x", "I x", "L x", "E x"} << QStringList{"1 x", "-3 x", "1 x", "1 x", "1 x"}
+        << QStringList();
+    QTest::newRow("a new run after another record")
+        << QStringList{"E x", "E x", "N z", "E x", "E x"} << QStringList{"1 x", n.arg(1).arg(1), "4 z", "1 x"}
+        << QStringList{n.arg(1).arg(1)};
+    QTest::newRow("summary of a long run at the latest after a minute")
+        << QStringList{"E x", "E x", "+59500", "E x", "+500", "E x", "E x", "+59500", "E x"}
+        << QStringList{"1 x", n.arg(1).arg(3)} << QStringList{n.arg(1).arg(2)};
+}
+
+void TestLogHandler::repeatedErrorRecords()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, atEnd);
+    makeHandler({{"u8LogChannels", enLogChannelFile},
+                 {"i8LogMode", 6},
+                 {"strLogFileName", logFile()},
+                 {"strLineFormatFile", "%m %S\n"}});
+    const QMap<char, int> modes{{'E', enLogModeError},    {'N', enLogModeNormal},      {'W', enLogModeWarning},
+                                {'S', enLogModeSysError}, {'D', enLogModeSysDevError}, {'I', enLogModeError},
+                                {'L', enLogModeError}};
+    for (const QString& step : steps) {
+        if (step.startsWith(QLatin1Char('+'))) {
+            LuClock::setOffsetMSecs(LuClock::offsetMSecs() + step.mid(1).toLongLong());
+            continue;
+        }
+        const char kind = step.at(0).toLatin1();
+        QLuLogger::log("src/r.cpp", kind == 'L' ? 11 : 10, "void r()", kind == 'I' ? enLogItemView : enLogItemModel,
+                       modes.value(kind), QLuString(step.mid(2)));
+    }
+    const auto fileLines = [this] {
+        return QString::fromUtf8(logFileBytes()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    QCOMPARE(fileLines(), lines);
+    delete m_pHandler;
+    m_pHandler = nullptr;
+    QCOMPARE(fileLines(), lines + atEnd);
 }
 
 // ---------------------------------------------------------------- streams
