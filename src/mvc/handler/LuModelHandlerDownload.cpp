@@ -1,6 +1,5 @@
 #include "mvc/handler/LuModelHandler.h"
 
-#include <QTimer>
 
 #include "mvc/msg/LuMessageMVC.h"
 #include "util/LuBasicTypes.h"
@@ -128,15 +127,8 @@ void QLuModelHandler::dispConfigMessage(QLuMsg::enMsgType_t type, int timeout, c
         QLuMessageModel* pMessage =
             (pText && !pText->isEmpty()) ? pDef->pShowMessage(*pText, true) : pDef->pShowMessage(true);
         if (pMessage) {
-            // The message's own controller, which would report the end of its minimum
-            // display time, is not part of the program yet; without that report the loading
-            // message would never close after the run.
-            QVariant minTime;
-            pDef->value(QLuMsg::enMsgKeyMinDisplayTime, minTime, cNoSelector, true);
-            QTimer::singleShot(qMax(0, minTime.toInt()), this, [this, type]() {
-                if (m_enConfigMsgType == type)
-                    minDispTimeOver();
-            });
+            connect(pMessage->pGetMessageController(), &QLuMessageController::sigMinDisplayTimeOver, this,
+                    &QLuModelHandler::minDispTimeOver, Qt::UniqueConnection);
             // Nothing in front of it: the message takes the screen even when the activation
             // left it waiting.
             if (!m_pFocusedModel) {
