@@ -110,8 +110,12 @@ void QLuModelHandler::dispConfigMessage(QLuMsg::enMsgType_t type, int timeout, c
            QStringLiteral("dispConfigMessage  IN: Message %21, timeout %22, user_txt '%23' [%1]")
                .arg(strDownloadStatus(), strMsgTypeKey(type), QString::number(timeout),
                     pText ? *pText : QStringLiteral("<no_txt>")));
-    if (m_enConfigMsgType != QLuMsg::enMsgTypeNone)
-        closeMessage(m_enConfigMsgType);
+    // The next configuration message takes the place of the previous one at once, whether or
+    // not its minimum display time is over.
+    QLuMessageDefModel* pPrevious =
+        m_enConfigMsgType != QLuMsg::enMsgTypeNone ? pGetMessageDefModel(m_enConfigMsgType) : nullptr;
+    if (pPrevious && !pPrevious->messages().isEmpty())
+        pPrevious->pGetDefController()->killMessage(pPrevious->messages().first(), QLuMsg::enClosingByExternal);
     if (timeout >= 1)
         m_pConfigTimeout->start(timeout);
     else if (m_pConfigTimeout->isActive())
