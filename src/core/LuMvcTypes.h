@@ -31,6 +31,7 @@ enum enView_t : int {
     enViewRoot = 1,
     enViewStatusLine = 8,
     enViewTitleLine = 9,
+    enViewMessage = 12,
     enViewPicMessage = 13,
     enViewMainMenu = 14,
     enViewMainSelected = 15,

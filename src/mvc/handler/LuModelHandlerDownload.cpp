@@ -1,6 +1,5 @@
 #include "mvc/handler/LuModelHandler.h"
 
-#include <QTimer>
 
 #include "mvc/msg/LuMessageMVC.h"
 #include "util/LuBasicTypes.h"
@@ -111,8 +110,12 @@ void QLuModelHandler::dispConfigMessage(QLuMsg::enMsgType_t type, int timeout, c
            QStringLiteral("dispConfigMessage  IN: Message %21, timeout %22, user_txt '%23' [%1]")
                .arg(strDownloadStatus(), strMsgTypeKey(type), QString::number(timeout),
                     pText ? *pText : QStringLiteral("<no_txt>")));
-    if (m_enConfigMsgType != QLuMsg::enMsgTypeNone)
-        closeMessage(m_enConfigMsgType);
+    // The next configuration message takes the place of the previous one at once, whether or
+    // not its minimum display time is over.
+    QLuMessageDefModel* pPrevious =
+        m_enConfigMsgType != QLuMsg::enMsgTypeNone ? pGetMessageDefModel(m_enConfigMsgType) : nullptr;
+    if (pPrevious && !pPrevious->messages().isEmpty())
+        pPrevious->pGetDefController()->killMessage(pPrevious->messages().first(), QLuMsg::enClosingByExternal);
     if (timeout >= 1)
         m_pConfigTimeout->start(timeout);
     else if (m_pConfigTimeout->isActive())
@@ -128,15 +131,8 @@ void QLuModelHandler::dispConfigMessage(QLuMsg::enMsgType_t type, int timeout, c
         QLuMessageModel* pMessage =
             (pText && !pText->isEmpty()) ? pDef->pShowMessage(*pText, true) : pDef->pShowMessage(true);
         if (pMessage) {
-            // The message's own controller, which would report the end of its minimum
-            // display time, is not part of the program yet; without that report the loading
-            // message would never close after the run.
-            QVariant minTime;
-            pDef->value(QLuMsg::enMsgKeyMinDisplayTime, minTime, cNoSelector, true);
-            QTimer::singleShot(qMax(0, minTime.toInt()), this, [this, type]() {
-                if (m_enConfigMsgType == type)
-                    minDispTimeOver();
-            });
+            connect(pMessage->pGetMessageController(), &QLuMessageController::sigMinDisplayTimeOver, this,
+                    &QLuModelHandler::minDispTimeOver, Qt::UniqueConnection);
             // Nothing in front of it: the message takes the screen even when the activation
             // left it waiting.
             if (!m_pFocusedModel) {

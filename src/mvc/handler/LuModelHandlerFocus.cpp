@@ -109,7 +109,9 @@ void QLuModelHandler::focusHome(bool boPrimary, bool boTopMessage)
     }
     QLuBasicModel* pTopMessage = pGetSpecialModel(enSpecialModelTopMessage);
     if (!boPrimary && boTopMessage && m_enDisplayState == enDisplayStateMessage && pTopMessage) {
-        setFocus(pTopMessage, true);
+        // The message on the screen stays until it closes: severity orders only the waiting ones.
+        if (!m_MessageList.contains(qobject_cast<QLuMessageModel*>(m_pFocusedModel)))
+            setFocus(pTopMessage, true);
         return;
     }
     QLuBasicModel* pTarget = nullptr;

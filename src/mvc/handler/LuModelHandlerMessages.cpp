@@ -148,6 +148,11 @@ void QLuModelHandler::returnFromMessageDisplay(QLuBasicModel* pMessage, bool boA
         pDef->removeMessage(pShown);
     else
         removeMessage(pShown);
+    // A message that ends while it waits leaves the screen as it is.
+    if (pShown != m_pFocusedModel) {
+        pShown->deleteLater();
+        return;
+    }
     QLuBasicModel* pReturn = nullptr;
     if (m_MessageList.isEmpty()) {
         pReturn = m_pLastFocusedModel;

@@ -160,7 +160,8 @@ void QLuViewHandler::createViews()
     QLuStackedView* pMessageStack = new QLuStackedView(pFullMsgView);
     placeView(pMessageStack, enViewMessageStack, ScaleRect(c.geomMessage, s, s));
     registerView(enViewMessageStack, pMessageStack, fullMsgView);
-    // The message views join the message stack here: message 12, picture message 13.
+    registerFamilyView(enViewMessage, pMessageStack, enViewMessageStack);
+    registerFamilyView(enViewPicMessage, pMessageStack, enViewMessageStack);
 
     QLuHelperView* pTitledView = new QLuHelperView(pMainStack, QStringLiteral("TitledView"), false);
     const enView_t titledView = registerHelperView(pTitledView, enViewMainStack);

@@ -1,8 +1,15 @@
 #include "mvc/msg/LuMessageMVC.h"
 
+#include <QDataStream>
+#include <QSettings>
+
+#include <climits>
+
 #include "mvc/handler/LuModelHandler.h"
 #include "util/LuClock.h"
+#include "util/LuConfigBuilder.h"
 #include "util/LuLog.h"
+#include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
 
 namespace {
@@ -13,6 +20,16 @@ enum : int { cColorNotification = 21, cColorWarning = 22, cColorAlarm = 23 };
 enum : int { cBitDialogue = 270, cBitDialogueAlarm = 271 };
 
 const bool s_aboNoFeatures[QLuBasicModel::enFeatureCount] = {};
+
+enum : int { cTitleMax = 160, cTextMax = 800 };
+enum : int { cCfgInvers = 0x01, cCfgFollow = 0x02, cCfgSound = 0x20, cCfgTypeShift = 2, cCfgTypeMask = 0x07 };
+enum : eDptIndex_t { cDptMsg = 1, cDptQuit = 2 };
+const EMIB::DPTOperationFlags cFromBus = EMIB::DPTOperationFlags(1);
+const EMIB::DPTOperationFlags cFromAndToBus = EMIB::DPTOperationFlags(3);
+
+// Settings group MessageDef, read once at the first construction of any definition.
+bool s_boSettingsRead = false;
+i32_t s_i32MaxSoundDuration = INT_MAX;
 
 QString strBool(bool bo)
 {
@@ -29,6 +46,7 @@ QLuMessageDefModel::QLuMessageDefModel(QLuModelHandler* pHandler, enMsgType_t ty
     , m_GuiId(pHandler->u16GetNextLocalGuiId())
     , m_ParentGuiId(0)
     , m_GuiPos(0)
+    , m_Controller(nullptr)
     , m_Icon(icon)
     , m_iTitleKey(titleKey)
     , m_iTextKey(textKey)
@@ -45,6 +63,8 @@ QLuMessageDefModel::QLuMessageDefModel(QLuModelHandler* pHandler, enMsgType_t ty
     , m_boCloseOnTimeout(boCloseOnTimeout)
     , m_boShowDateTime(boShowDateTime)
 {
+    setController(&m_Controller);
+    readSettingsOnce();
     if (QLuLogHandler::boLogEnabled(enLogItemModel, enLogModeVerbose)) {
         QVariant v;
         LU_LOG(enLogItemModel, enLogModeVerbose,
@@ -57,6 +77,113 @@ QLuMessageDefModel::QLuMessageDefModel(QLuModelHandler* pHandler, enMsgType_t ty
                         QString::number(value(enMsgKeyMinDisplayTime, v, cNoSelector, false).toInt()),
                         strBool(m_boCloseOnTimeout), strBool(m_boShowDateTime)));
     }
+}
+
+QLuMessageDefModel::QLuMessageDefModel(QLuModelHandler* pHandler, const QByteArray& config, u16_t channel)
+    : QLuMsg(pHandler, config, channel)
+    , m_FunctionCode(cAppIdMessageDef)
+    , m_GuiId(0)
+    , m_ParentGuiId(0)
+    , m_GuiPos(0)
+    , m_Controller(nullptr)
+    , m_Icon(0)
+    , m_iTitleKey(-1)
+    , m_iTextKey(-1)
+    , m_iOkKey(6002)
+    , m_iEscKey(6001)
+    , m_u8SoundIndex(0)
+    , m_iSoundDuration(0)
+    , m_boInvers(false)
+    , m_boFollow(false)
+    , m_enType(enMsgTypeAlarm)
+    , m_boSoundOn(false)
+    , m_boActive(false)
+    , m_iMinDisplayTime(-1)
+    , m_boCloseOnTimeout(false)
+    , m_boShowDateTime(true)
+{
+    setController(&m_Controller);
+    readSettingsOnce();
+    QLuLogger rec(LU_POS, enLogItemModel, enLogModeVerbose);
+    QByteArray copy = config;
+    QDataStream s(copy);
+    s.setByteOrder(QDataStream::BigEndian);
+    FunctionCode_t appId = 0;
+    CfgGetAppId(rec, __LINE__, nullptr, s, appId, cAppIdMessageDef);
+    u8_t cfg = 0;
+    CfgGetU8(rec, __LINE__, "Cfg", s, cfg);
+    const int type = (cfg >> cCfgTypeShift) & cCfgTypeMask;
+    m_boInvers = (cfg & cCfgInvers) != 0;
+    m_boFollow = (cfg & cCfgFollow) != 0;
+    m_boSoundOn = (cfg & cCfgSound) != 0;
+    if (type >= enMsgTypeNote && type <= enMsgTypeAlarm) {
+        m_enType = enMsgType_t(type);
+    } else {
+        LU_LOG(enLogItemModel, enLogModeWarning,
+               QStringLiteral("WARNING: wrong message type %1 ignored (set to default: %2 ['Alarm'])")
+                   .arg(type)
+                   .arg(int(enMsgTypeAlarm)));
+    }
+    rec.addText(QStringLiteral(" %1, invers %2, follow %3, sound %4,")
+                    .arg(QString::fromLatin1(EnumValToKey(staticMetaObject, "enMsgType_t", m_enType)),
+                         strBool(m_boInvers), strBool(m_boFollow), strBool(m_boSoundOn)));
+    const u16_t maxOffset = u16_t(qBound(0, int(copy.size()) - int(GetConfigSize()), 0xFFFF));
+    u16_t titleOffset = 0xFFFF;
+    u16_t textOffset = 0xFFFF;
+    CfgGetOffset(rec, __LINE__, "Title", s, titleOffset, maxOffset);
+    CfgGetOffset(rec, __LINE__, "Msg", s, textOffset, maxOffset);
+    CfgGetPix(rec, __LINE__, "Msg", s, m_Icon);
+    u8_t timeBase = 0;
+    u8_t timeMult = 0;
+    CfgGetU8(rec, __LINE__, "Sound", s, m_u8SoundIndex);
+    CfgGetU8(rec, __LINE__, "TimeBase", s, timeBase);
+    CfgGetU8(rec, __LINE__, "TimeMult", s, timeMult);
+    m_iSoundDuration = TimeBaseToMs(timeBase, timeMult, s_i32MaxSoundDuration, &rec);
+    int endPos = 0;
+    u16_t devCfgSize = 0;
+    CfgGetDevCfgShort(rec, __LINE__, s, endPos, devCfgSize, m_GuiId);
+    copy.remove(0, qMin(endPos, int(copy.size())));
+    CfgGetTxt(rec, __LINE__, "Title", copy, titleOffset, m_strTitle, cTitleMax);
+    CfgGetTxt(rec, __LINE__, "Msg", copy, textOffset, m_strText, cTextMax);
+
+    boCreateDpt(QStringLiteral("Obj_Msg"), cFromBus, cDptMsg, eDPT_Switch, false, false);
+    boCreateDpt(QStringLiteral("Obj_Quit"), cFromAndToBus, cDptQuit, eDPT_Switch, false, false);
+    // The message starts inactive and unacknowledged.
+    SetDataPoint(cDptMsg, m_boInvers, true);
+    SetDataPoint(cDptQuit, false, true);
+    subscribeToData(&m_Controller, cDptMsg, cDptMsg);
+    subscribeToData(&m_Controller, cDptQuit, cDptQuit);
+}
+
+QLuBasicModel* QLuMessageDefModel::pGetInstance(const QByteArray& config, u16_t channel)
+{
+    return new QLuMessageDefModel(pGetModelHandler(), config, channel);
+}
+
+QByteArray& QLuMessageDefModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray& record, u16_t appId,
+                                             GuiId_t guiId, u16_t icon, const QString& title, const QString& text,
+                                             u8_t cfg, u8_t sound, u8_t timeBase, u8_t timeMult)
+{
+    u16_t titleOffset = 0;
+    u16_t textOffset = 0;
+    builder.calcTxtOffsets(titleOffset, title, textOffset, text);
+    QDataStream s(&record, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::BigEndian);
+    s << appId << cfg << titleOffset << textOffset << icon << sound << timeBase << timeMult
+      << builder.u16GetDevCfgSize() << guiId;
+    builder.writeTxts(s, title, text);
+    return record;
+}
+
+void QLuMessageDefModel::readSettingsOnce()
+{
+    if (s_boSettingsRead)
+        return;
+    s_boSettingsRead = true;
+    QSettings& s = *pGetIniSettings();
+    s.beginGroup(QStringLiteral("MessageDef"));
+    readSetting(s, "i32MaxSoundDuration", s_i32MaxSoundDuration);
+    s.endGroup();
 }
 
 QLuMessageDefModel::~QLuMessageDefModel()
@@ -164,13 +291,13 @@ void QLuMessageDefModel::closeMessage()
 {
     if (m_Messages.isEmpty())
         return;
-    // Without a message controller no minimum display time runs: the oldest message ends at once.
     QLuMessageModel* pMessage = m_Messages.first();
-    QVariant type;
-    pMessage->value(enMsgKeyType, type, cNoSelector, true);
-    if (pGetModelHandler())
-        pGetModelHandler()->returnFromMessageDisplay(pMessage, type.toInt() == enMsgTypeClean);
-    emit sigClosedMessage(enClosingByExternal, m_enType);
+    // A message on the screen keeps its minimum display time and closes when it ends.
+    if (pMessage->boHasFocus() && !boMinDisplayTimeOver(pMessage)) {
+        m_Controller.setToKill(true);
+        return;
+    }
+    m_Controller.killMessage(pMessage, enClosingByExternal);
 }
 
 QVariant& QLuMessageDefModel::textOrKey(const QString& text, int key, QVariant& v, Selector_t sel) const
@@ -294,11 +421,14 @@ const bool* QLuMessageDefModel::pGetFeatureTable() const
 
 QLuMessageModel::QLuMessageModel(QLuModelHandler* pHandler, QLuMessageDefModel* pDef)
     : QLuBasicLocalModel(pHandler, pHandler ? pHandler->u16GetNextLocalGuiId() : 0, 0, 0)
+    , m_pController(new QLuMessageController(this))
     , m_pMessageDefModel(pDef)
     , m_CreationTime(LuClock::currentDateTime())
     , m_boCloseOnTimeout(false)
 {
     Q_ASSERT_X(pDef, Q_FUNC_INFO, "NULL != _pMessageDefModel");
+    setController(m_pController);
+    m_pController->createTimer();
     QVariant v;
     m_boCloseOnTimeout = pDef->value(QLuMsg::enMsgKeyCloseOnTimeout, v, cNoSelector, true).toBool();
 }
@@ -352,9 +482,7 @@ QVariant& QLuMessageModel::doValue(int key, QVariant& v, Selector_t sel) const
         v = m_boCloseOnTimeout;
         break;
     default:
-        // The definition's controller, which would answer "to kill" itself, is not part of the
-        // program: the definition answers directly.
-        m_pMessageDefModel->value(key, v, sel, false);
+        m_pMessageDefModel->pGetDefController()->value(key, v, sel, false);
         break;
     }
     return v;

@@ -5,8 +5,11 @@
 #include <QList>
 #include <QString>
 
+#include "mvc/basic/LuBasicModel.h"
+#include "mvc/msg/LuMessageController.h"
 #include "mvc/msg/LuMsg.h"
 
+class QLuConfigBuilder;
 class QLuMessageModel;
 class QLuModelHandler;
 
@@ -19,7 +22,15 @@ public:
     // The built-in definition of one of the program's own message types.
     QLuMessageDefModel(QLuModelHandler* pHandler, enMsgType_t type, IconId_t icon, int titleKey, int textKey, int okKey,
                        int escKey, int minDisplayTime, bool boCloseOnTimeout, bool boShowDateTime);
+    // A configured definition from a record 0xC00E.
+    QLuMessageDefModel(QLuModelHandler* pHandler, const QByteArray& config, u16_t channel);
     ~QLuMessageDefModel() override;
+
+    static QLuBasicModel* pGetInstance(const QByteArray& config, u16_t channel);
+    static size_t GetConfigSize() { return 18; }
+    static QByteArray& pBuildConfig(QLuConfigBuilder& builder, QByteArray& record, u16_t appId, GuiId_t guiId,
+                                    u16_t icon, const QString& title, const QString& text, u8_t cfg, u8_t sound,
+                                    u8_t timeBase, u8_t timeMult);
 
     // The built-in definitions, registered as local models of the handler.
     static void defineStdMessages(QLuModelHandler* pHandler);
@@ -33,6 +44,7 @@ public:
     const QList<QLuMessageModel*>& messages() const { return m_Messages; }
 
     enMsgType_t enGetMsgType() const { return m_enType; }
+    QLuMessageDefController* pGetDefController() { return &m_Controller; }
 
     QVariant& doValue(int key, QVariant& v, Selector_t sel) const override;
     bool doSetVal(int key, const QVariant& v, Selector_t sel) override;
@@ -58,11 +70,13 @@ signals:
 private:
     // The configured text when there is one, else the text of its built-in key.
     QVariant& textOrKey(const QString& text, int key, QVariant& v, Selector_t sel) const;
+    static void readSettingsOnce();
 
     u16_t m_FunctionCode;
     GuiId_t m_GuiId;
     GuiId_t m_ParentGuiId;
     u8_t m_GuiPos;
+    QLuMessageDefController m_Controller;
     IconId_t m_Icon;
     QString m_strTitle;
     QString m_strText;
@@ -95,6 +109,7 @@ public:
     ~QLuMessageModel() override;
 
     QLuMessageDefModel* pGetMessageDefModel() const { return m_pMessageDefModel; }
+    QLuMessageController* pGetMessageController() const { return m_pController; }
     QLuMsg::enMsgType_t enGetMsgType() const;
     // The rank among waiting messages: alarm above warning above note above the rest.
     QLuMsg::enMsgType_t enGetSeverity() const;
@@ -109,6 +124,7 @@ public:
     u8_t u8GetFreigabeMode() const override { return 0; }
 
 private:
+    QLuMessageController* m_pController;
     QLuMessageDefModel* m_pMessageDefModel;
     QDateTime m_CreationTime;
     bool m_boCloseOnTimeout;

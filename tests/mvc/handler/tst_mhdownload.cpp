@@ -150,8 +150,11 @@ void TstMhDownload::step(const QString& what)
         QLuEvent ev(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_RUN);
         m_pHandler->customLuEvent(&ev);
     } else if (what == QLatin1String("minDisp")) {
-        // What the controller of the message on display reports.
-        m_pHandler->minDispTimeOver();
+        // The minimum display time of the message on display runs out.
+        auto* pMessage = qobject_cast<QLuMessageModel*>(
+            m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused));
+        QVERIFY(pMessage);
+        pMessage->pGetMessageController()->MinDisplayTimeOver();
     } else if (what == QLatin1String("user")) {
         // The user acknowledges the message on the screen, as its controller would.
         QVERIFY(!m_pHandler->shownMessages().isEmpty());
@@ -245,7 +248,7 @@ void TstMhDownload::sequences_data()
                        "show PidDownload",
                        "show LoadingConfig",
                        "closed PidDownload by External",
-                       "closed LoadingConfig by External",
+                       "closed LoadingConfig by TimeOut",
                        "reset"}
         << QList<int>{15000, 15000, 15000, 60000, 15000, 15000} << false << normal << none << QList<int>{} << true
         << true;
@@ -264,7 +267,7 @@ void TstMhDownload::sequences_data()
                        "show PidDownload",
                        "show LoadingConfig",
                        "closed PidDownload by External",
-                       "closed LoadingConfig by External",
+                       "closed LoadingConfig by TimeOut",
                        "reset"}
         << QList<int>{15000, 15000, 60000, 15000} << false << normal << none << QList<int>{} << true << true;
     QTest::newRow("download: success waits for the clear")
@@ -296,14 +299,14 @@ void TstMhDownload::sequences_data()
                        "closed PidDownload by External",
                        "show LoadingConfig",
                        "closed PidDownloadError by External",
-                       "closed LoadingConfig by External",
+                       "closed LoadingConfig by TimeOut",
                        "reset"}
         << QList<int>{15000, 60000, 15000} << false << normal << none << QList<int>{} << true << true;
 
     // 3. Reconfiguration by the bus access unit.
     QTest::newRow("bus access unit: clear, records, run")
         << QStringList{"clear", "record", "record", "record", "run", "minDisp"}
-        << QStringList{"show LoadingConfig", "closed LoadingConfig by External", "reset"}
+        << QStringList{"show LoadingConfig", "closed LoadingConfig by TimeOut", "reset"}
         << QList<int>{60000, 15000, 15000, 15000} << false << normal << none << QList<int>{} << true << true;
     QTest::newRow("bus access unit: second clear ignored")
         << QStringList{"clear", "record", "clear2"} << QStringList{"show LoadingConfig"} << QList<int>{60000, 15000}

@@ -141,7 +141,8 @@ void TstMhFocus::focusHome()
 }
 
 // A message on the screen and the top message asked for without the primary function: the
-// top message takes the focus and the display state is left as it is.
+// message on the screen stays, though a more severe one waits, and the display state is left
+// as it is; the waiting one comes when it closes.
 void TstMhFocus::focusHomeKeepsMessageState()
 {
     QVERIFY(m_fx.addPrimary());
@@ -152,11 +153,14 @@ void TstMhFocus::focusHomeKeepsMessageState()
     QCOMPARE(m_fx.focused(), pWarning);
     const qint64 mark = LogCapture::mark();
     m_fx.pHandler->focusHome(false, true);
-    QCOMPARE(m_fx.focused(), pError);
+    QCOMPARE(m_fx.focused(), pWarning);
     QCOMPARE(m_fx.displayState(), QStringLiteral("Message"));
     QCOMPARE(
         LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeNormal, "ModelHandler: set display state"),
         0);
+    m_fx.pHandler->returnFromMessageDisplay(pWarning, false);
+    QCOMPARE(m_fx.focused(), pError);
+    QCOMPARE(m_fx.displayState(), QStringLiteral("Message"));
 }
 
 void TstMhFocus::focusHomeLockedMenuWithoutPinInput()

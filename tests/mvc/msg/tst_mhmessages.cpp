@@ -5,8 +5,18 @@
 #include <QtTest>
 
 #include "mvc/handler/tst_mhsupport.h"
+#include "qtx/LuTimerDateTime.h"
 
 using namespace MhTest;
+
+namespace {
+void passMinDisplayTime(QLuModelHandler* pHandler)
+{
+    QVariant minTime;
+    pHandler->value(enSysKeyMsgMinDisplayTime, minTime, cNoSelector);
+    QLuTimerHandler::pGetTimerHandler()->advanceClock(minTime.toInt());
+}
+} // namespace
 
 class TstMhMessages : public QObject
 {
@@ -84,6 +94,7 @@ void TstMhMessages::topMessageAndSeverityKey()
 //   end          the focused message ends otherwise (its definition asks for the primary
 //                function exactly for the cleaning message)
 //   close:<type> a program part closes the oldest message of the type
+//   time         the minimum display time of the message on the screen runs out
 //   home         the handler goes to its start position with the top message
 //   primary      the primary function is on the screen
 //   saver        the screen saver runs
@@ -107,8 +118,10 @@ void TstMhMessages::display_data()
     QTest::newRow("waiting message closed")
         << QStringList{"show:LogWarning", "show:LogError", "close:LogError", "ack"}
         << QStringList{"LogWarning/Message/1", "LogWarning/Message/2", "LogWarning/Message/1", "Fn/Normal/0"};
+    // Closed while its minimum display time runs, it stays until that time is over.
     QTest::newRow("message on screen closed")
-        << QStringList{"show:Timer", "close:Timer"} << QStringList{"Timer/Message/1", "Fn/Normal/0"};
+        << QStringList{"show:Timer", "close:Timer", "time"}
+        << QStringList{"Timer/Message/1", "Timer/Message/1", "Fn/Normal/0"};
     QTest::newRow("message not activated")
         << QStringList{"wait:Timer", "home", "end"} << QStringList{"Fn/Normal/1", "Timer/Message/1", "Home/Normal/0"};
     QTest::newRow("next of several ends")
@@ -141,6 +154,8 @@ void TstMhMessages::display()
                                                pFocusedMessage->enGetMsgType() == QLuMsg::enMsgTypeClean);
         } else if (step.startsWith("close:")) {
             pHandler->closeMessage(msgType(arg));
+        } else if (step == "time") {
+            passMinDisplayTime(pHandler);
         } else if (step == "home") {
             pHandler->focusHome(false, true);
         } else if (step == "primary") {
@@ -165,7 +180,7 @@ void TstMhMessages::functionResumesAfterAcknowledge()
     m_fx.pHandler->setFocus(m_fx.pFn, true);
     records().clear();
     QLuMessageModel* pWarning = m_fx.pHandler->pShowMessage(QLuMsg::enMsgTypeLogWarning, true);
-    QCOMPARE(records(), QStringList{"SuspendFocus Fn"});
+    QCOMPARE(records(), (QStringList{"SuspendFocus Fn", "link LogWarning 12"}));
     QVERIFY(pWarning->boHasFocus());
     QVERIFY(!m_fx.pFn->boHasFocus());
     records().clear();
@@ -240,6 +255,8 @@ void TstMhMessages::definitionLookUpAndClose()
     QLuMessageModel* pSecond = m_fx.pHandler->pShowMessage(QLuMsg::enMsgTypeLogError, QStringLiteral("two"), true);
     QVariant v;
     QCOMPARE(pFirst->value(QLuMsg::enMsgKeyText, v, cNoSelector, true).toString(), QStringLiteral("one"));
+    passMinDisplayTime(m_fx.pHandler);
+    QCOMPARE(closed.count(), 0);
     m_fx.pHandler->closeMessage(QLuMsg::enMsgTypeLogError);
     QCOMPARE(closed.count(), 1);
     QCOMPARE(closed.at(0).at(0).value<QLuMsg::enClosingType_t>(), QLuMsg::enClosingByExternal);
@@ -271,11 +288,16 @@ void TstMhMessages::cleaningLock()
     QVERIFY(!m_fx.pHandler->strDump().contains(QStringLiteral("OpTimeout")));
     QVERIFY(!m_fx.pHandler->strDump().contains(QStringLiteral("SysTimeout")));
 
-    // The cleaning message ends: the lock is gone and the primary function takes over.
+    // Closed from outside while the cleaning time runs, the lock holds to the end of that time;
+    // then the lock is gone and the primary function takes over.
     mark = LogCapture::mark();
     m_fx.pHandler->closeMessage(QLuMsg::enMsgTypeClean);
+    QCOMPARE(name(m_fx.focused()), QStringLiteral("Clean"));
+    QVariant cleaningTime;
+    m_fx.pHandler->value(enSysKeyCleaningTime, cleaningTime, cNoSelector);
+    QLuTimerHandler::pGetTimerHandler()->advanceClock(cleaningTime.toInt());
     QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeNormal,
-                               "deactivating cleaning message (enMsgTypeClean, enClosingByExternal)"),
+                               "deactivating cleaning message (enMsgTypeClean, enClosingByTimeOut)"),
              1);
     QVERIFY(!m_fx.pHandler->strDump().contains(QStringLiteral("Putzsperre")));
     QCOMPARE(name(m_fx.focused()), QStringLiteral("Primary"));
