@@ -42,6 +42,7 @@ private:
     QList<QByteArray> functionWrites(int from, bool withConfirmed) const;
     // Waits until the log holds the text n times.
     bool boWaitForLog(const QString& text, int n = 1);
+    void leaveLoadingMessage();
     // The next write of the switch object from frame number from on.
     QByteArray waitForSwitchWrite(int from);
     // Sends the values as the bus reports them (data-point index, value byte) and waits
@@ -167,7 +168,6 @@ void TestAppFunctions::cleanup()
 
 bool TestAppFunctions::boWaitForLog(const QString& text, int n)
 {
-    // The loading message stays for the operation time-out (20 s) after the run.
     return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 40000);
 }
 
@@ -193,8 +193,7 @@ void TestAppFunctions::knobSwitchesConfiguredLight()
     QVERIFY(boWaitForLog(QStringLiteral("on channel  20 (Id:   100, ParentId:     7, Pos:   1, QLuListMenuModel)")));
     QVERIFY(
         boWaitForLog(QStringLiteral("on channel  21 (Id:     5, ParentId: 65535, Pos:   0, QLuAbsDimmSwitchModel)")));
-    // The loading message stays for the operation time-out.
-    QVERIFY(m_run->boMoveClock(20000));
+    leaveLoadingMessage();
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuAbsDimmSwitchModel 'Decke', Id: 5")));
 
     // In direct operation a press switches on.
@@ -400,8 +399,7 @@ void TestAppFunctions::startWith(const QByteArray& record, const QString& classN
         {{cSystemChannel, BauTestPeer::systemRecord()}, {cListChannel, listRecord()}, {cSwitchChannel, record}});
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
     QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
-    // The loading message stays for the operation time-out.
-    QVERIFY(m_run->boMoveClock(20000));
+    leaveLoadingMessage();
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: %1 ").arg(className)));
 }
 
@@ -624,6 +622,14 @@ QImage TestAppFunctions::grabFocusedView(int n)
     if (!QFile::exists(m_run->path(qPrintable(QStringLiteral("log_%1.png").arg(n, 3, 10, QLatin1Char('0'))))))
         return QImage();
     return image;
+}
+
+void TestAppFunctions::leaveLoadingMessage()
+{
+    // After the run the loading message stays for its minimum display time (3 s); the
+    // operation time-out (20 s) then brings the focus home to the start function.
+    QVERIFY(m_run->boMoveClock(3000));
+    QVERIFY(m_run->boMoveClock(20000));
 }
 
 void TestAppFunctions::backToStart(const QString& className, int n)
