@@ -37,8 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The first byte picks the application id, the second the channel, the rest is the record.
     const u16_t appId = s_appIds.at(data[0] % s_appIds.size());
     const LChannel_t channel = LChannel_t(data[1]);
+    const QList<QLuBasicModel*> before = s_pHandler->models();
     s_pHandler->boCreateModel(appId, channel, QByteArray(reinterpret_cast<const char*>(data + 2), int(size - 2)));
-    // Every input starts from the same empty configuration.
-    s_pHandler->boClearConfig(true);
+    // Every input starts from the configuration before it (a full clear makes a new system
+    // model each time, which costs more than the record).
+    for (QLuBasicModel* pModel : s_pHandler->models()) {
+        if (before.contains(pModel))
+            continue;
+        s_pHandler->deregisterModel(pModel);
+        delete pModel;
+    }
     return 0;
 }

@@ -11,6 +11,9 @@
 
 namespace {
 const int cPersistentVersion = 1;
+// A delay of 0 means never; a slide of 0 ms would never show a picture for long.
+const int cMinSlideMs = 1;
+const int cMaxBrightnessPercent = 100;
 }
 
 QString QLuSystemModel::strGetPersistentKey() const
@@ -32,17 +35,16 @@ bool QLuSystemModel::readPersistentData(QSettings& settings, const QString& grou
                QStringLiteral("QLuSystemModel::readPersistentData: unknown version %1").arg(version));
         return false;
     }
-    // A delay of 0 means never; a slide of 0 ms would never show a picture for long.
     sPersistentConfig_tag read{};
     int mode = 0, day = 0, night = 0, dateIdx = 0, timeIdx = 0;
     reader.readInt("i32ScreenSaverDelay", 0, INT_MAX, read.i32ScreenSaverDelay);
     reader.readInt("i32StandbyDelay", 0, INT_MAX, read.i32StandbyDelay);
     reader.readInt("enScreenSaverMode", enScreenSaverModeNone, enScreenSaverModeDigitalClock, mode);
     reader.readBool("boAnalogClockWithSeconds", read.boAnalogClockWithSeconds);
-    reader.readInt("i32ScreenSaverSlideTime", 1, INT_MAX, read.i32ScreenSaverSlideTime);
+    reader.readInt("i32ScreenSaverSlideTime", cMinSlideMs, INT_MAX, read.i32ScreenSaverSlideTime);
     reader.readText("strPicturePath", read.strPicturePath);
-    reader.readInt("u8BacklightValueDay", 0, 100, day);
-    reader.readInt("u8BacklightValueNight", 0, 100, night);
+    reader.readInt("u8BacklightValueDay", 0, cMaxBrightnessPercent, day);
+    reader.readInt("u8BacklightValueNight", 0, cMaxBrightnessPercent, night);
     reader.readBool("boSoundOn", read.boSoundOn);
     reader.readInt("u8DateFormatIdx", 0, UCHAR_MAX, dateIdx);
     reader.readInt("u8TimeFormatIdx", 0, UCHAR_MAX, timeIdx);
@@ -87,6 +89,11 @@ bool QLuSystemModel::readOldPersistentData(QDataStream& stream, sPersistentConfi
         >> read.i32ScreenSaverSlideTime >> read.strPicturePath >> day >> night >> read.boSoundOn >> dateIdx >> timeIdx
         >> read.boSummerTime;
     if (stream.status() != QDataStream::Ok)
+        return false;
+    // The same bounds as for a block of the current file.
+    if (read.i32ScreenSaverDelay < 0 || read.i32StandbyDelay < 0 || mode < enScreenSaverModeNone
+        || mode > enScreenSaverModeDigitalClock || read.i32ScreenSaverSlideTime < cMinSlideMs || day < 0
+        || day > cMaxBrightnessPercent || night < 0 || night > cMaxBrightnessPercent)
         return false;
     read.enScreenSaverMode = enScreenSaverMode_t(mode);
     read.u8BacklightValueDay = u8_t(day);
