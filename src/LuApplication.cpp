@@ -85,6 +85,8 @@ QLuApplication::QLuApplication(int& argc, char** argv)
     QThread::currentThread()->setProperty("ThreadName", QStringLiteral("GUI"));
     std::set_new_handler(NewHandler);
 
+    // Before the log handler reads its group: what it reads must be the file made sound.
+    const QList<sSettingsFileRecord_t> iniRecords = checkSettingsFile(strGetIniPath());
     if (QLuLogHandler::pInstance()) {
         LU_LOG(enLogItemAppl, enLogModeSysInfo,
                QStringLiteral("Application '%1' v %2 (compiled %3 - %4) started at %5")
@@ -102,6 +104,8 @@ QLuApplication::QLuApplication(int& argc, char** argv)
         LU_LOG(enLogItemAppl, enLogModeExtraVerbose,
                QStringLiteral("Modes of Items: '%1'").arg(QLuLogHandler::strGetModesOfItems()));
     }
+    for (const sSettingsFileRecord_t& record : iniRecords)
+        LU_LOG(enLogItemAppl, record.boError ? enLogModeError : enLogModeWarning, record.strText);
 
     readSettingsOnce();
     QLuModelHandler::setIdleControl(switchIdle);

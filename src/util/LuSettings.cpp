@@ -1,8 +1,14 @@
 #include "util/LuSettings.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QSettings>
+#include <QStringDecoder>
+
+#include "util/LuLog.h"
 
 namespace {
 QMutex s_mutex;
@@ -15,6 +21,165 @@ QString iniPathLocked()
 {
     return (s_strDir.isEmpty() ? QStringLiteral("/tmp") : s_strDir) + QStringLiteral("/Tavero.ini");
 }
+
+// The lock file of a settings object, or the temporary file its save goes through: the
+// file's name, a dot and six random letters and digits. A name of six lower-case letters
+// ("backup") is a person's, not a writer's.
+bool boIsWriterLeftover(const QString& name, const QString& fileName)
+{
+    if (name == fileName + QStringLiteral(".lock"))
+        return true;
+    if (name.size() != fileName.size() + 7 || !name.startsWith(fileName + QLatin1Char('.')))
+        return false;
+    bool boAllLower = true;
+    for (const QChar c : name.mid(fileName.size() + 1)) {
+        if (c.unicode() > 127 || !c.isLetterOrNumber())
+            return false;
+        boAllLower = boAllLower && c.isLower();
+    }
+    return !boAllLower;
+}
+
+void removeWriterLeftovers(const QString& path, QList<sSettingsFileRecord_t>& records)
+{
+    const QFileInfo info(path);
+    const QString fileName = info.fileName();
+    const QStringList names = info.dir().entryList({fileName + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        if (!boIsWriterLeftover(name, fileName))
+            continue;
+        const QString leftover = info.dir().filePath(name);
+        if (QFile::remove(leftover))
+            records.append({false, QStringLiteral("WARNING: removed '%1', left behind by a writer that was ended")
+                                       .arg(leftover)});
+        else
+            records.append({true, QStringLiteral("ERROR: cannot remove '%1', left behind by a writer that was ended")
+                                      .arg(leftover)});
+    }
+}
+
+// Why a settings object would misread the line (without its line end); empty when it reads
+// it as written. A quote left open or a backslash at the end joins the lines below to it.
+QString strLineFault(const QByteArray& line)
+{
+    const QByteArray text = line.trimmed();
+    if (text.isEmpty() || text.startsWith(';'))
+        return QString();
+    for (const char c : line)
+        if (uchar(c) < 0x20 && c != '\t')
+            return QStringLiteral("control character");
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString decoded = decoder.decode(line);
+    if (decoder.hasError())
+        return QStringLiteral("not UTF-8");
+    if (text.startsWith('['))
+        return text.endsWith(']') ? QString() : QStringLiteral("group header without ']'");
+    bool boQuoted = false;
+    bool boEquals = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const char c = line.at(i);
+        if (c == '\\') {
+            if (++i >= line.size())
+                return QStringLiteral("continued on the next line");
+        } else if (c == '"') {
+            boQuoted = !boQuoted;
+        } else if (c == '=') {
+            boEquals = true;
+        }
+    }
+    if (boQuoted)
+        return QStringLiteral("quote left open");
+    return boEquals ? QString() : QStringLiteral("no '='");
+}
+
+// Keeps the file as a backup and puts the kept text in its place.
+void replaceWithSoundPart(const QString& path, const QByteArray& kept, QList<sSettingsFileRecord_t>& records)
+{
+    const QString backup = strNextBackupPath(path, QLatin1String(cBrokenBackupSuffix));
+    if (!QFile::rename(path, backup)) {
+        records.append({true, QStringLiteral("ERROR: '%1' cannot be kept as '%2': left as it is").arg(path, backup)});
+        return;
+    }
+    records.append({true, QStringLiteral("ERROR: '%1' kept as '%2'; its sound lines stay, every other key takes "
+                                         "its default")
+                              .arg(path, backup)});
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(kept) != kept.size())
+        records.append({true, QStringLiteral("ERROR: cannot write '%1' (%2): every key takes its default")
+                                  .arg(path, file.errorString())});
+}
+}
+
+const char* const cBrokenBackupSuffix = ".broken-backup";
+
+QString strBackupPath(const QString& path, const QString& suffix, int number)
+{
+    const QString backup = path + suffix;
+    return number <= 1 ? backup : backup + QString::number(number);
+}
+
+int iLastBackup(const QString& path, const QString& suffix)
+{
+    int number = 0;
+    while (QFile::exists(strBackupPath(path, suffix, number + 1)))
+        ++number;
+    return number;
+}
+
+QString strNextBackupPath(const QString& path, const QString& suffix)
+{
+    return strBackupPath(path, suffix, iLastBackup(path, suffix) + 1);
+}
+
+QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
+{
+    QList<sSettingsFileRecord_t> records;
+    removeWriterLeftovers(path, records);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return records;
+    const qint64 size = file.size();
+    const bool boOversized = size > cMaxSettingsFileSize;
+    // Of a file too large only the first half of the limit is kept: with the keys that are
+    // written back it must stay below the limit, or every start would refuse it again.
+    const QByteArray head = file.read(boOversized ? cMaxSettingsFileSize / 2 : cMaxSettingsFileSize);
+    file.close();
+
+    QList<QByteArray> lines = head.split('\n');
+    if (boOversized) {
+        records.append({true, QStringLiteral("ERROR: '%1' has %2 bytes, more than any sound file (%3): read no "
+                                             "further")
+                                  .arg(path)
+                                  .arg(size)
+                                  .arg(cMaxSettingsFileSize)});
+        // The limit cuts through the last line.
+        lines.removeLast();
+    }
+    QByteArray kept;
+    int dropped = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines.at(i);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString fault = strLineFault(line);
+        if (fault.isEmpty()) {
+            kept += line + '\n';
+            continue;
+        }
+        if (dropped++ == 0)
+            records.append({true, QStringLiteral("ERROR: '%1' line %2 cannot be read (%3)").arg(path).arg(i + 1).arg(fault)});
+    }
+    if (dropped > 1)
+        records.append({true, QStringLiteral("ERROR: '%1': %2 lines cannot be read and are dropped").arg(path).arg(dropped)});
+    if (!boOversized && dropped == 0) {
+        // A fault the lines do not show: the settings object's own verdict.
+        if (QSettings(path, QSettings::IniFormat).status() != QSettings::FormatError)
+            return records;
+        records.append({true, QStringLiteral("ERROR: '%1' is refused by the settings reader (format error)").arg(path)});
+        kept.clear();
+    }
+    replaceWithSoundPart(path, kept, records);
+    return records;
 }
 
 void setIniPath(const QString& dir)
@@ -65,8 +230,13 @@ QString strGetPersistentPath()
 
 QSettings* pGetPersistentSettings()
 {
-    if (!s_pPersistent)
-        s_pPersistent = new QSettings(strGetPersistentPath(), QSettings::IniFormat);
+    if (!s_pPersistent) {
+        const QString path = strGetPersistentPath();
+        for (const sSettingsFileRecord_t& record : checkSettingsFile(path))
+            LU_LOG(enLogItemModelHandler, record.boError ? enLogModeError : enLogModeWarning,
+                   QStringLiteral("PersistentSettings: ") + record.strText);
+        s_pPersistent = new QSettings(path, QSettings::IniFormat);
+    }
     return s_pPersistent;
 }
 

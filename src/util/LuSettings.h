@@ -1,7 +1,9 @@
 #ifndef LUSETTINGS_H
 #define LUSETTINGS_H
 
+#include <QList>
 #include <QString>
+#include <QtGlobal>
 #include <QStringList>
 
 #include <type_traits>
@@ -48,6 +50,33 @@ std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>> readSetting(
     field = static_cast<T>(readSettingInteger(s, key, qlonglong(field)));
     writeSettingInteger(s, key, qlonglong(field));
 }
+
+// No settings or persistent-data file of a device comes near this size; a larger one is
+// junk that must not be read whole.
+constexpr qint64 cMaxSettingsFileSize = 1024 * 1024;
+
+// Backups kept beside a file: "<path><suffix>" first, then "<path><suffix>2", "3" and on.
+QString strBackupPath(const QString& path, const QString& suffix, int number);
+// The number of the newest backup; 0 when there is none.
+int iLastBackup(const QString& path, const QString& suffix);
+// The name the next backup takes.
+QString strNextBackupPath(const QString& path, const QString& suffix);
+// What a broken settings or persistent-data file is kept as.
+extern const char* const cBrokenBackupSuffix;
+
+// Makes a settings or persistent-data file fit for a settings object, before one opens it.
+// Removes the temporary and lock files that a killed writer left beside it. A file that the
+// settings object would misread (a line it cannot take, or one that would swallow the lines
+// below it) or that is larger than cMaxSettingsFileSize is kept as a backup, and only its
+// sound lines (of a file too large, those of the first half of the limit) are left in its
+// place: the groups that can be read keep their values, every other key takes its default.
+// Returns the records to log, none for a sound file.
+struct sSettingsFileRecord_t
+{
+    bool boError;
+    QString strText;
+};
+QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path);
 
 // Resolves a path against the program's folder: ":" and "/" paths stay, "./" and
 // "../" are taken from the program folder, anything else is put below it.

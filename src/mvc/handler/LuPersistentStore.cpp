@@ -51,7 +51,7 @@ bool boStartsV0File(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    return file.readLine().startsWith(s_acV0Header);
+    return file.read(qint64(sizeof(s_acV0Header) - 1)) == s_acV0Header;
 }
 
 // Every block of the old file, by key; a later line with the same key replaces an earlier one.
@@ -61,6 +61,14 @@ QMap<QString, QByteArray> readV0Blocks(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return blocks;
+    if (file.size() > cMaxSettingsFileSize) {
+        LU_LOG(enLogItemModelHandler, enLogModeError,
+               QStringLiteral("ModelHandler: V0 settings '%1' not converted: %2 bytes, more than any sound file (%3)")
+                   .arg(path)
+                   .arg(file.size())
+                   .arg(cMaxSettingsFileSize));
+        return blocks;
+    }
     file.readLine();
     while (!file.atEnd()) {
         const QByteArray line = file.readLine();
@@ -80,21 +88,7 @@ QMap<QString, QByteArray> readV0Blocks(const QString& path)
     return blocks;
 }
 
-// The first backup keeps the name it always had; later ones are numbered from 2.
-QString strV0Backup(const QString& path, int number)
-{
-    const QString backup = path + QStringLiteral(".v0-backup");
-    return number <= 1 ? backup : backup + QString::number(number);
-}
-
-// The number of the newest backup; 0 when there is none.
-int iLastV0Backup(const QString& path)
-{
-    int number = 0;
-    while (QFile::exists(strV0Backup(path, number + 1)))
-        ++number;
-    return number;
-}
+const QString s_strV0BackupSuffix = QStringLiteral(".v0-backup");
 
 const sV0Converter_t* pFindV0Converter(const QString& key)
 {
@@ -149,6 +143,23 @@ bool boSyncPersistent(const QString& key)
                  status == QSettings::AccessError ? QStringLiteral("access error") : QStringLiteral("format error")));
     resetPersistentSettings();
     return false;
+}
+
+// A block in the file that its model did not take is kept, with the whole file, before
+// the model's own data replace it.
+void keepRefusedBlock(const QString& key)
+{
+    if (!pGetPersistentSettings()->childGroups().contains(key))
+        return;
+    const QString path = pGetPersistentSettings()->fileName();
+    const QString backup = strNextBackupPath(path, QLatin1String(cBrokenBackupSuffix));
+    if (QFile::copy(path, backup))
+        LU_LOG(enLogItemModelHandler, enLogModeError,
+               QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file is kept as '%2'").arg(key, backup));
+    else
+        LU_LOG(enLogItemModelHandler, enLogModeError,
+               QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file cannot be kept as '%2'")
+                   .arg(key, backup));
 }
 
 bool boIsIniBlank(char c)
@@ -267,7 +278,7 @@ void QLuPersistentStore::readAllPersistentSettings()
     const QString path = strGetPersistentPath();
     QMap<QString, QByteArray> v0Blocks;
     if (boStartsV0File(path)) {
-        const QString backup = strV0Backup(path, iLastV0Backup(path) + 1);
+        const QString backup = strNextBackupPath(path, s_strV0BackupSuffix);
         if (QFile::rename(path, backup)) {
             LU_LOG(enLogItemModelHandler, enLogModeNormal,
                    QStringLiteral("ModelHandler: read and (try to) convert V0 settings"));
@@ -279,7 +290,7 @@ void QLuPersistentStore::readAllPersistentSettings()
                 enLogItemModelHandler, enLogModeError,
                 QStringLiteral("ModelHandler: V0 settings not converted, cannot move '%1' to '%2'").arg(path, backup));
         }
-    } else if (const QString backup = strV0Backup(path, iLastV0Backup(path));
+    } else if (const QString backup = strBackupPath(path, s_strV0BackupSuffix, iLastBackup(path, s_strV0BackupSuffix));
                !QFile::exists(path) && boStartsV0File(backup)) {
         LU_LOG(enLogItemModelHandler, enLogModeNormal,
                QStringLiteral("ModelHandler: read and (try to) convert V0 settings"));
@@ -357,8 +368,10 @@ void QLuPersistentStore::handlePersistentSettings(QLuBasicModel* pModel, bool bo
                        QStringLiteral("handlePersistentSettings data incompatible"));
             }
         }
-        if (!boApplied)
+        if (!boApplied) {
+            keepRefusedBlock(key);
             writePersistentSettings(pModel);
+        }
     }
     boSyncPersistent(key);
 }

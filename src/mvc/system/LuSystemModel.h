@@ -190,7 +190,7 @@ public:
     static bool readPersistentData(QSettings& settings, const QString& group, sPersistentConfig_tag& block);
     static bool writePersistentData(QSettings& settings, const QString& group, const sPersistentConfig_tag& block);
     // The stream form of a block (older persistent-data files, and the record handed to
-    // applyPersistentData); false when the stream did not hold a whole block.
+    // applyPersistentData); false when the stream did not hold a whole block or a value is out of range.
     static bool readOldPersistentData(QDataStream& stream, sPersistentConfig_tag& block);
     static void writeStreamPersistentData(QDataStream& stream, const sPersistentConfig_tag& block);
     const sPersistentConfig_t& persistentConfig() const { return m_sPersistentConfig; }

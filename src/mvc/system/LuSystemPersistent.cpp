@@ -3,11 +3,17 @@
 #include <QDataStream>
 #include <QSettings>
 
+#include <climits>
+
 #include "util/LuLog.h"
+#include "util/LuPersistentBlock.h"
 #include "util/LuSettings.h"
 
 namespace {
 const int cPersistentVersion = 1;
+// A delay of 0 means never; a slide of 0 ms would never show a picture for long.
+const int cMinSlideMs = 1;
+const int cMaxBrightnessPercent = 100;
 }
 
 QString QLuSystemModel::strGetPersistentKey() const
@@ -17,28 +23,40 @@ QString QLuSystemModel::strGetPersistentKey() const
 
 bool QLuSystemModel::readPersistentData(QSettings& settings, const QString& group, sPersistentConfig_tag& block)
 {
-    settings.beginGroup(group);
-    const int version = settings.value(QStringLiteral("VERSION"), -1).toInt();
+    QLuPersistentBlockReader reader(settings, group, QStringLiteral("QLuSystemModel::readPersistentData"));
+    if (!reader.boPresent())
+        return false;
+    int version = -1;
+    reader.readInt("VERSION", INT_MIN, INT_MAX, version);
+    if (!reader.boSound())
+        return false;
     if (version != cPersistentVersion) {
-        if (version != -1)
-            LU_LOG(enLogItemModelHandler, enLogModeError,
-                   QStringLiteral("QLuSystemModel::readPersistentData: unknown version %1").arg(version));
-        settings.endGroup();
+        LU_LOG(enLogItemModelHandler, enLogModeError,
+               QStringLiteral("QLuSystemModel::readPersistentData: unknown version %1").arg(version));
         return false;
     }
-    block.i32ScreenSaverDelay = settings.value(QStringLiteral("i32ScreenSaverDelay")).toInt();
-    block.i32StandbyDelay = settings.value(QStringLiteral("i32StandbyDelay")).toInt();
-    block.enScreenSaverMode = enScreenSaverMode_t(settings.value(QStringLiteral("enScreenSaverMode")).toInt());
-    block.boAnalogClockWithSeconds = settings.value(QStringLiteral("boAnalogClockWithSeconds")).toBool();
-    block.i32ScreenSaverSlideTime = settings.value(QStringLiteral("i32ScreenSaverSlideTime")).toInt();
-    block.strPicturePath = settings.value(QStringLiteral("strPicturePath")).toString();
-    block.u8BacklightValueDay = u8_t(settings.value(QStringLiteral("u8BacklightValueDay")).toUInt());
-    block.u8BacklightValueNight = u8_t(settings.value(QStringLiteral("u8BacklightValueNight")).toUInt());
-    block.boSoundOn = settings.value(QStringLiteral("boSoundOn")).toBool();
-    block.u8DateFormatIdx = u8_t(settings.value(QStringLiteral("u8DateFormatIdx")).toUInt());
-    block.u8TimeFormatIdx = u8_t(settings.value(QStringLiteral("u8TimeFormatIdx")).toUInt());
-    block.boSummerTime = settings.value(QStringLiteral("boSummerTime")).toBool();
-    settings.endGroup();
+    sPersistentConfig_tag read{};
+    int mode = 0, day = 0, night = 0, dateIdx = 0, timeIdx = 0;
+    reader.readInt("i32ScreenSaverDelay", 0, INT_MAX, read.i32ScreenSaverDelay);
+    reader.readInt("i32StandbyDelay", 0, INT_MAX, read.i32StandbyDelay);
+    reader.readInt("enScreenSaverMode", enScreenSaverModeNone, enScreenSaverModeDigitalClock, mode);
+    reader.readBool("boAnalogClockWithSeconds", read.boAnalogClockWithSeconds);
+    reader.readInt("i32ScreenSaverSlideTime", cMinSlideMs, INT_MAX, read.i32ScreenSaverSlideTime);
+    reader.readText("strPicturePath", read.strPicturePath);
+    reader.readInt("u8BacklightValueDay", 0, cMaxBrightnessPercent, day);
+    reader.readInt("u8BacklightValueNight", 0, cMaxBrightnessPercent, night);
+    reader.readBool("boSoundOn", read.boSoundOn);
+    reader.readInt("u8DateFormatIdx", 0, UCHAR_MAX, dateIdx);
+    reader.readInt("u8TimeFormatIdx", 0, UCHAR_MAX, timeIdx);
+    reader.readBool("boSummerTime", read.boSummerTime);
+    if (!reader.boSound())
+        return false;
+    read.enScreenSaverMode = enScreenSaverMode_t(mode);
+    read.u8BacklightValueDay = u8_t(day);
+    read.u8BacklightValueNight = u8_t(night);
+    read.u8DateFormatIdx = u8_t(dateIdx);
+    read.u8TimeFormatIdx = u8_t(timeIdx);
+    block = read;
     return true;
 }
 
@@ -71,6 +89,11 @@ bool QLuSystemModel::readOldPersistentData(QDataStream& stream, sPersistentConfi
         >> read.i32ScreenSaverSlideTime >> read.strPicturePath >> day >> night >> read.boSoundOn >> dateIdx >> timeIdx
         >> read.boSummerTime;
     if (stream.status() != QDataStream::Ok)
+        return false;
+    // The same bounds as for a block of the current file.
+    if (read.i32ScreenSaverDelay < 0 || read.i32StandbyDelay < 0 || mode < enScreenSaverModeNone
+        || mode > enScreenSaverModeDigitalClock || read.i32ScreenSaverSlideTime < cMinSlideMs || day < 0
+        || day > cMaxBrightnessPercent || night < 0 || night > cMaxBrightnessPercent)
         return false;
     read.enScreenSaverMode = enScreenSaverMode_t(mode);
     read.u8BacklightValueDay = u8_t(day);

@@ -203,7 +203,11 @@ void SystemDeviceTest::blockVersions()
     QFETCH(bool, read);
     QFETCH(int, errors);
     QSettings settings(m_pFolder->path("block.ini"), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("SystemSettings/i32StandbyDelay"), 1000);
+    S::sPersistentConfig_t whole{};
+    whole.i32StandbyDelay = 1000;
+    whole.i32ScreenSaverSlideTime = 5000;
+    S::writePersistentData(settings, QStringLiteral("SystemSettings"), whole);
+    settings.remove(QStringLiteral("SystemSettings/VERSION"));
     if (version.isValid())
         settings.setValue(QStringLiteral("SystemSettings/VERSION"), version);
     const qint64 mark = LogCapture::mark();
@@ -213,7 +217,7 @@ void SystemDeviceTest::blockVersions()
                                            QStringLiteral("QLuSystemModel::readPersistentData: unknown version")),
              errors);
     if (read) {
-        // No floor on a stored value; missing keys read as 0, false, empty.
+        // No floor on a stored value.
         QCOMPARE(block.i32StandbyDelay, 1000);
         QCOMPARE(block.i32ScreenSaverDelay, 0);
         QVERIFY(block.strPicturePath.isEmpty());

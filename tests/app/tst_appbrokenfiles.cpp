@@ -1,0 +1,230 @@
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+#include "app/TaveroRun.h"
+#include "support/BauTestPeer.h"
+
+// The real program started on a settings file or a persistent-data file that is broken:
+// garbage at its top, a block cut short or out of range, a file far too large. Each time
+// the program says so in its log, keeps the original beside the file, takes what can be
+// read and the defaults for the rest, and goes on serving the bus access unit.
+class TestAppBrokenFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void brokenFile_data();
+    void brokenFile();
+    void writerLeftoversRemoved();
+
+private:
+    // Starts the program and plays the bus access unit's start-up with a system record.
+    void startAndConfigure();
+    QByteArray read(const char* name) const;
+    void write(const char* name, const QByteArray& bytes) const;
+
+    QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<BauTestPeer> m_peer;
+    quint16 m_u16Port = 0;
+};
+
+namespace {
+const char* const cIni = "Tavero.ini";
+const char* const cPersistent = "TaveroPersistentData.ini";
+const char* const cBackupSuffix = ".broken-backup";
+const quint8 cSystemChannel = 7;
+// The slide time the system record configures, and the one the stored block holds.
+const int cConfiguredSlideMs = 10000;
+const int cStoredSlideMs = 7000;
+const int cSizeLimit = 1024 * 1024;
+
+QByteArray systemBlock(const QByteArray& day = "77", const QByteArray& slide = QByteArray::number(cStoredSlideMs))
+{
+    return "[SystemSettings]\nVERSION=1\ni32ScreenSaverDelay=60000\ni32StandbyDelay=120000\nenScreenSaverMode=0\n"
+           "boAnalogClockWithSeconds=false\ni32ScreenSaverSlideTime="
+        + slide + "\nstrPicturePath=/sd\nu8BacklightValueDay=" + day
+        + "\nu8BacklightValueNight=33\nboSoundOn=true\nu8DateFormatIdx=0\nu8TimeFormatIdx=0\nboSummerTime=false\n";
+}
+
+// Control characters and a quote that is never closed: read as it stands, the quote runs
+// on to the end of the file and takes every group below with it.
+const QByteArray cGarbage("\x01\x7f\x02 \"garbage \x03\x04\n");
+
+QByteArray padded(const QByteArray& head)
+{
+    QByteArray out = head + "[Zpadding]\n";
+    for (int i = 0; out.size() <= cSizeLimit + 4096; ++i)
+        out += "key" + QByteArray::number(i) + "=" + QByteArray(100, 'x') + "\n";
+    return out;
+}
+}
+
+void TestAppBrokenFiles::init()
+{
+    m_run.reset(new TaveroRun(5));
+    QVERIFY(m_run->boValid());
+    m_u16Port = BauTestPeer::u16FreePort();
+    QSettings ini(m_run->path(cIni), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+}
+
+void TestAppBrokenFiles::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run->process())
+        qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
+    m_peer.reset();
+    m_run.reset();
+}
+
+QByteArray TestAppBrokenFiles::read(const char* name) const
+{
+    QFile f(m_run->path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestAppBrokenFiles::write(const char* name, const QByteArray& bytes) const
+{
+    QFile f(m_run->path(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void TestAppBrokenFiles::startAndConfigure()
+{
+    QVERIFY(m_run->boStart());
+    m_peer.reset(new BauTestPeer);
+    // Over TCP: the settings below any garbage were kept.
+    QVERIFY(m_peer->boConnect(m_u16Port));
+    m_peer->setAutoConfirm(true);
+    m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}});
+    // The program answers: it configures the knob module once the start-up is done.
+    QVERIFY(!m_peer
+                 ->waitForFrame([](const QByteArray& f) {
+                     return BauTestPeer::u8Destination(f) == BauTestPeer::s_ucKnobAddress;
+                 })
+                 .isEmpty());
+    QVERIFY(QTest::qWaitFor(
+        [this] { return m_run->log().contains(QStringLiteral("customLuEvent SERVICE_RUN")); }, 30000));
+}
+
+void TestAppBrokenFiles::brokenFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    // The settings file gets this in front of what the test writes; the persistent file is this.
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<bool>("backup");
+    QTest::addColumn<int>("slideMs");
+
+    QTest::newRow("persistent: sound") << QByteArray(cPersistent) << systemBlock() << QString() << false
+                                       << cStoredSlideMs;
+    QTest::newRow("persistent: garbage on top")
+        << QByteArray(cPersistent) << (cGarbage + systemBlock())
+        << QStringLiteral("PersistentSettings: ERROR: '%1' line 1 cannot be read (control character)") << true
+        << cStoredSlideMs;
+    QTest::newRow("persistent: block cut short")
+        << QByteArray(cPersistent) << systemBlock().left(systemBlock().indexOf("u8BacklightValueNight"))
+        << QStringLiteral("QLuSystemModel::readPersistentData: block 'SystemSettings' refused: key "
+                          "'u8BacklightValueNight' missing")
+        << true << cConfiguredSlideMs;
+    QTest::newRow("persistent: brightness out of range")
+        << QByteArray(cPersistent) << systemBlock("300")
+        << QStringLiteral("QLuSystemModel::readPersistentData: block 'SystemSettings' refused: key "
+                          "'u8BacklightValueDay' holds '300', not a number of 0 to 100")
+        << true << cConfiguredSlideMs;
+    QTest::newRow("persistent: slide time 0")
+        << QByteArray(cPersistent) << systemBlock("77", "0")
+        << QStringLiteral("QLuSystemModel::readPersistentData: block 'SystemSettings' refused: key "
+                          "'i32ScreenSaverSlideTime' holds '0', not a number of 1 to 2147483647")
+        << true << cConfiguredSlideMs;
+    QTest::newRow("persistent: far too large")
+        << QByteArray(cPersistent) << padded(systemBlock())
+        << QStringLiteral("PersistentSettings: ERROR: '%1' has %2 bytes, more than any sound file (1048576)") << true
+        << cStoredSlideMs;
+    QTest::newRow("settings: garbage on top")
+        << QByteArray(cIni) << cGarbage << QStringLiteral("ERROR: '%1' line 1 cannot be read (control character)")
+        << true << cConfiguredSlideMs;
+    QTest::newRow("settings: header left open")
+        << QByteArray(cIni) << QByteArray("[Applic\n")
+        << QStringLiteral("ERROR: '%1' line 1 cannot be read (group header without ']')") << true
+        << cConfiguredSlideMs;
+    QTest::newRow("settings: far too large")
+        << QByteArray(cIni) << QByteArray() << QStringLiteral("ERROR: '%1' has %2 bytes, more than any sound file (1048576)")
+        << true << cConfiguredSlideMs;
+}
+
+void TestAppBrokenFiles::brokenFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, record);
+    QFETCH(bool, backup);
+    QFETCH(int, slideMs);
+
+    const char* name = file.constData();
+    const bool boIni = file == cIni;
+    QByteArray original = boIni ? content + read(cIni) : content;
+    if (boIni && QByteArray(QTest::currentDataTag()).contains("large"))
+        original = padded(read(cIni));
+    write(name, original);
+    const QString path = m_run->path(name);
+    startAndConfigure();
+
+    const QString log = m_run->log();
+    if (record.isEmpty()) {
+        QVERIFY(!log.contains(QStringLiteral("block 'SystemSettings' refused")));
+        QVERIFY(!log.contains(QStringLiteral("cannot be read")));
+    } else {
+        // The record names the file (%1) and its size (%2).
+        QString text = record;
+        text.replace(QStringLiteral("%1"), path).replace(QStringLiteral("%2"), QString::number(original.size()));
+        QVERIFY2(log.contains(text), qPrintable(text));
+    }
+    // The original is kept whole beside the file, and the file itself is within bounds again.
+    const QString backupPath = path + QLatin1String(cBackupSuffix);
+    QCOMPARE(QFile::exists(backupPath), backup);
+    if (backup) {
+        QFile kept(backupPath);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() == original);
+        QVERIFY(log.contains(QStringLiteral("kept as '%1'").arg(backupPath)));
+    }
+    QVERIFY(QFileInfo(path).size() <= cSizeLimit);
+
+    // The block in force, written back whole.
+    QSettings persistent(m_run->path(cPersistent), QSettings::IniFormat);
+    persistent.beginGroup(QStringLiteral("SystemSettings"));
+    QCOMPARE(persistent.value(QStringLiteral("i32ScreenSaverSlideTime")).toInt(), slideMs);
+    QCOMPARE(persistent.childKeys().size(), 13);
+    QCOMPARE(persistent.value(QStringLiteral("VERSION")).toInt(), 1);
+}
+
+void TestAppBrokenFiles::writerLeftoversRemoved()
+{
+    write(cPersistent, systemBlock());
+    const QStringList leftovers = {QStringLiteral("TaveroPersistentData.ini.aB3xQz"),
+                                   QStringLiteral("TaveroPersistentData.ini.lock"), QStringLiteral("Tavero.ini.Zk81pQ"),
+                                   QStringLiteral("Tavero.ini.lock")};
+    // A person's copy stays.
+    const QStringList kept = {QStringLiteral("Tavero.ini.backup"), QStringLiteral("TaveroPersistentData.ini.v0-backup")};
+    for (const QString& name : leftovers + kept)
+        write(name.toLatin1().constData(), "x=1\n");
+    startAndConfigure();
+    const QString log = m_run->log();
+    for (const QString& name : leftovers) {
+        QVERIFY2(!QFile::exists(m_run->path(name.toLatin1().constData())), qPrintable(name));
+        QVERIFY(log.contains(QStringLiteral("WARNING: removed '%1', left behind by a writer that was ended")
+                                 .arg(m_run->path(name.toLatin1().constData()))));
+    }
+    for (const QString& name : kept)
+        QVERIFY2(QFile::exists(m_run->path(name.toLatin1().constData())), qPrintable(name));
+    QSettings persistent(m_run->path(cPersistent), QSettings::IniFormat);
+    QCOMPARE(persistent.value(QStringLiteral("SystemSettings/i32ScreenSaverSlideTime")).toInt(), cStoredSlideMs);
+}
+
+QTEST_GUILESS_MAIN(TestAppBrokenFiles)
+#include "tst_appbrokenfiles.moc"
