@@ -80,7 +80,8 @@ int main(int argc, char** argv)
         const bool boAnswered = boPingAnswered(peer, from, 60000);
         worstMs = std::max(worstMs, timer.elapsed());
         if (!boAnswered) {
-            std::printf("burst %d: Ping not answered within 60 s\n", b);
+            std::printf("burst %d: Ping not answered within 60 s\n%s\n%s\n", b, qPrintable(run.log().right(3000)),
+                        run.process()->readAllStandardError().right(3000).constData());
             break;
         }
     }

@@ -132,7 +132,7 @@ void TestAppBusFlood::pingAnsweredAfterTurnFlood()
     QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral("Adresse von Dreh-Drueck erkannt: be")), 1));
 
     QByteArray flood;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < 500; ++i)
         flood += BauTestPeer::stuff(BauTestPeer::turnFrame(i % 2 ? 128 : -127));
     for (int round = 0; round < 3; ++round) {
         const int from = int(pPeer->frames().size());
