@@ -104,6 +104,7 @@ QLuEMIBControllayer::~QLuEMIBControllayer()
     // Stopped before the other children go, so that no re-post can reach a half-destroyed layer.
     delete m_pDelayEvent;
     m_pDelayEvent = nullptr;
+    qDeleteAll(m_WaitingOperations);
 }
 
 void QLuEMIBControllayer::connectOrLog(const QObject* sender, const char* signal, const QObject* receiver,
@@ -401,6 +402,42 @@ void QLuEMIBControllayer::postToEventAssistent(QLuEvent* ev)
         delete ev;
 }
 
+void QLuEMIBControllayer::passOperation(QLuEvent* ev)
+{
+    if (m_WaitingOperations.size() >= s_iMaxWaitingOperations) {
+        if (m_iDroppedOperations++ == 0)
+            LU_LOG(enLogItemEvent, enLogModeWarning,
+                   QStringLiteral("WARNING: zu viele wartende OperationEvents; weitere werden verworfen"));
+        delete ev;
+        return;
+    }
+    m_WaitingOperations.append(ev);
+    if (!m_boOperationUnderway)
+        postNextOperation();
+}
+
+void QLuEMIBControllayer::postNextOperation()
+{
+    m_boOperationUnderway = true;
+    postEventToApplication(m_WaitingOperations.takeFirst());
+    // Queued behind the event just posted, so it runs once the application has taken it.
+    QMetaObject::invokeMethod(this, &QLuEMIBControllayer::slotOperationDelivered, Qt::QueuedConnection);
+}
+
+void QLuEMIBControllayer::slotOperationDelivered()
+{
+    m_boOperationUnderway = false;
+    if (!m_WaitingOperations.isEmpty()) {
+        postNextOperation();
+        return;
+    }
+    if (m_iDroppedOperations > 0) {
+        LU_LOG(enLogItemEvent, enLogModeWarning,
+               QLuString("WARNING: %1 OperationEvents verworfen").arg(m_iDroppedOperations));
+        m_iDroppedOperations = 0;
+    }
+}
+
 void QLuEMIBControllayer::send(const QByteArray& frame, bool boLog)
 {
     if (!boFlag(enFlagConnected)) {
@@ -475,6 +512,9 @@ void QLuEMIBControllayer::ProcessRecEvent(QLuEvent* ev)
     case QLuEvent::EV_GuiOperationReleaseKnob:
     case QLuEvent::EV_GuiOperationPressMenu:
     case QLuEvent::EV_GuiOperationReleaseMenu:
+        LU_LOGF(enLogItemCom, enLogModeExtraVerbose, "trace");
+        passOperation(ev);
+        break;
     case QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE:
     case QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_DATE_TIME:
     case QLuEvent::EV_GUI_SERVICE_DATAIO_READ:

@@ -2,6 +2,7 @@
 #define LUEMIBCONTROLLAYER_H
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QTimer>
 
@@ -59,6 +60,8 @@ public slots:
 
 private slots:
     void slotLinkUp();
+    // The operation event handed on last has been delivered: the next one may go.
+    void slotOperationDelivered();
 
 protected:
     void customEvent(QEvent* e) override;
@@ -80,6 +83,10 @@ private:
     void sendRead(QLuEvent* e);
     void holdForDrehDrueck(QLuEvent* e);
     void postToEventAssistent(QLuEvent* ev);
+    // Operation events go to the application one at a time, so that a flood of turn frames
+    // (up to 128 steps each) waits here, bounded, and not in the event queue before a Ping.
+    void passOperation(QLuEvent* ev);
+    void postNextOperation();
 
     // Incoming address learning and the configuration phase.
     void learnBAUAddress(u8_t address);
@@ -101,6 +108,13 @@ private:
     u16_t m_FrameCounterErrorCount = 0;
     QTimer m_ConfigTimeout;
     u16_t m_ConfigErrorCount = 0;
+
+    // One full turn frame fits; what comes beyond is dropped until the queue has room.
+    static constexpr int s_iMaxWaitingOperations = 128;
+    // Owned, oldest first; the one handed on last is not among them.
+    QList<QLuEvent*> m_WaitingOperations;
+    bool m_boOperationUnderway = false;
+    int m_iDroppedOperations = 0;
 };
 
 #endif

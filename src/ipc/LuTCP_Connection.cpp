@@ -69,6 +69,12 @@ void LuTCP_PDUDecoder::slotEmpfange(const QByteArray& bytes)
     }
 }
 
+void LuTCP_PDUDecoder::reset()
+{
+    m_Decoder.reset();
+    m_Frame.clear();
+}
+
 CServerConnection::sStaticConfig_t CServerConnection::s_sStaticConfig = {1753, QStringLiteral("127.0.0.1")};
 const CServerConnection::sStaticConfig_t CServerConnection::s_sStaticConfigDefault = {1753,
                                                                                       QStringLiteral("127.0.0.1")};
@@ -155,9 +161,12 @@ void CServerConnection::acceptConnection()
         ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof(idle));
         ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof(interval));
         ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof(probes));
+        const unsigned userTimeout = s_uUserTimeoutMs;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof(userTimeout));
         connect(m_pSocket, &QTcpSocket::readyRead, this, &CServerConnection::slotReadyRead);
         connect(m_pSocket, &QTcpSocket::errorOccurred, this, &CServerConnection::slotError);
         connect(m_pSocket, &QTcpSocket::disconnected, this, &CServerConnection::slotDisconnected);
+        emit sigClientAccepted();
         emit sigPostEvent(new QLuEvent(QLuEvent::EV_MNG_CONNECTION_ESTABLISHED));
     }
 }
@@ -181,9 +190,21 @@ void CServerConnection::Send(const QByteArray& bytes, bool boLog)
                    QLuString("Es besteht keine Socket-Verbindung; Frameinhalt: %1").arg(strMaskedHex(bytes, 0, true)));
         return;
     }
+    if (m_pSocket->bytesToWrite() + bytes.size() > s_i64MaxBytesToWrite) {
+        LU_LOG(enLogItemCom, enLogModeWarning,
+               QLuString("WARNING: %1:%2 liest nicht, %3 Bytes warten; Verbindung wird getrennt")
+                   .arg(m_pSocket->peerAddress().toString())
+                   .arg(m_pSocket->peerPort())
+                   .arg(m_pSocket->bytesToWrite()));
+        dropClient();
+        return;
+    }
     if (boLog)
         LU_LOG(enLogItemCom, enLogModeExtraVerbose, QLuString("Tx I2C Msg %1").arg(strMaskedHex(bytes, 0, true)));
     m_pSocket->write(bytes);
+    // Handed to the system at once, so that the bytes still waiting are those the client
+    // has not taken, not a burst written in one turn of the event loop.
+    m_pSocket->flush();
 }
 
 void CServerConnection::slotDisconnected()

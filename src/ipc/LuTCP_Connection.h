@@ -45,6 +45,8 @@ signals:
 
 public slots:
     void slotEmpfange(const QByteArray& bytes);
+    // A new client starts afresh: what the last one left half-sent is no frame of its.
+    void reset();
 
 private:
     LuStuffingDecoder m_Decoder;
@@ -81,10 +83,18 @@ public:
     static constexpr int s_iKeepAliveIdleSecs = 10;
     static constexpr int s_iKeepAliveIntervalSecs = 2;
     static constexpr int s_iKeepAliveProbes = 3;
+    // Keep-alive stays silent while sent bytes wait for their acknowledgement: a peer that
+    // went away with frames unacknowledged is found dead after this time instead.
+    static constexpr unsigned s_uUserTimeoutMs = 20000;
+    // Bytes that may wait for one client that does not read; beyond them the client is
+    // dropped so that its frames cannot eat the memory and the next client gets the link.
+    static constexpr qint64 s_i64MaxBytesToWrite = 256 * 1024;
 
 signals:
     void sigEmpfange(const QByteArray& bytes);
     void sigPostEvent(QLuEvent* pEvent);
+    // A client was accepted; its bytes follow.
+    void sigClientAccepted();
 
 public slots:
     void slotReadyRead();

@@ -10,6 +10,7 @@ QLuTcpBusLink::QLuTcpBusLink(QObject* parent)
     , m_pPDUEncoder(new LuTCP_PDUEncoder(this))
 {
     connect(m_pServerConnection, &CServerConnection::sigPostEvent, this, &QLuTcpBusLink::slotEstablished);
+    connect(m_pServerConnection, &CServerConnection::sigClientAccepted, m_pPDUDecoder, &LuTCP_PDUDecoder::reset);
     connect(m_pServerConnection, &CServerConnection::sigEmpfange, m_pPDUDecoder, &LuTCP_PDUDecoder::slotEmpfange);
     connect(m_pPDUDecoder, &LuTCP_PDUDecoder::sigEmpfange, this, &QLuTcpBusLink::sigFrameReceived);
 }

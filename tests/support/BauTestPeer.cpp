@@ -6,6 +6,11 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 constexpr char cStx = 0x02;
 constexpr char cEtx = 0x03;
@@ -229,6 +234,32 @@ bool BauTestPeer::boConnect(quint16 port, const QHostAddress& host, int timeoutM
     return m_pSocket->waitForConnected(timeoutMs);
 }
 
+bool BauTestPeer::boConnectWithReceiveBuffer(quint16 port, int bytes)
+{
+    // The buffer has to be set before the connection is made: the window is agreed then.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes));
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0
+        || !m_pSocket->setSocketDescriptor(fd)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+void BauTestPeer::stopReading()
+{
+    m_boReading = false;
+    // The socket takes no more than this off the system while nobody reads it.
+    m_pSocket->setReadBufferSize(1);
+}
+
 void BauTestPeer::disconnectFromDisplay()
 {
     m_pSocket->disconnectFromHost();
@@ -278,6 +309,8 @@ QByteArray BauTestPeer::waitForFrame(const std::function<bool(const QByteArray&)
 
 void BauTestPeer::onReadyRead()
 {
+    if (!m_boReading)
+        return;
     const QByteArray bytes = m_pSocket->readAll();
     for (const char b : bytes) {
         if (b == cStx) {

@@ -83,6 +83,12 @@ public:
 
     // The connection.
     bool boConnect(quint16 port, const QHostAddress& host = QHostAddress::LocalHost, int timeoutMs = 10000);
+    // Connects to the loopback port with a receive buffer of about the given size, so that a
+    // peer that stops reading soon closes its window.
+    bool boConnectWithReceiveBuffer(quint16 port, int bytes);
+    // A peer that stops reading takes no more bytes off the connection: the display program's
+    // bytes wait, unacknowledged once the window is closed, as before a dead peer.
+    void stopReading();
     void disconnectFromDisplay();
     bool boConnected() const;
 
@@ -116,6 +122,7 @@ private:
     bool m_boInFrame = false;
     bool m_boEscape = false;
     bool m_boAutoConfirm = false;
+    bool m_boReading = true;
 };
 
 #endif

@@ -1,0 +1,208 @@
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QtTest>
+
+#include "app/TaveroRun.h"
+#include "support/BauTestPeer.h"
+
+// The real display program over TCP against peers that misbehave: one that never reads,
+// one that floods turn frames, one that is cut off, one that leaves half a frame behind.
+class TestAppBusFlood : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void nonReadingPeerDroppedAndNextAccepted();
+    void pingAnsweredAfterTurnFlood();
+    void cutPeerReplacedWithinHalfAMinute();
+    void halfFrameNotSplicedOntoNextPeer();
+
+private:
+    // Starts the program with its bus link on a free port. Records of the program are sent
+    // to the peer as debug frames too when boDebugFrames is set: traffic of its own that a
+    // peer which does not read lets pile up.
+    void start(int logMode, bool boDebugFrames, const QStringList& itemModes = QStringList());
+    // A peer that announces the bus access unit once it has the link (the n-th link of the run).
+    BauTestPeer* connectPeer(int n, int receiveBuffer = 0);
+    bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int timeoutMs = 30000);
+    static QRegularExpression pingRecord(int info);
+    // The Hello that answers a Ping of the bus access unit, among the frames from "from" on.
+    static QByteArray waitForPingAnswer(BauTestPeer& peer, int from, int timeoutMs);
+
+    QScopedPointer<TaveroRun> m_run;
+    quint16 m_u16Port = 0;
+    std::vector<std::unique_ptr<BauTestPeer>> m_peers;
+};
+
+namespace {
+const QString cLinkUp = QStringLiteral("EV_MNG_CONNECTION_ESTABLISHED Event Name");
+const QString cNotReading = QStringLiteral("liest nicht");
+}
+
+void TestAppBusFlood::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run && m_run->process())
+        qWarning("program log:\n%s", qPrintable(m_run->log().right(6000)));
+    m_peers.clear();
+    m_run.reset();
+}
+
+void TestAppBusFlood::start(int logMode, bool boDebugFrames, const QStringList& itemModes)
+{
+    m_run.reset(new TaveroRun(logMode));
+    QVERIFY(m_run->boValid());
+    m_u16Port = BauTestPeer::u16FreePort();
+    {
+        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+        ini.setValue(QStringLiteral("LogHandler/u8LogChannels"), boDebugFrames ? 3 : 1);
+        if (!itemModes.isEmpty())
+            ini.setValue(QStringLiteral("LogHandler/strLstModeOfItems"), itemModes);
+    }
+    QVERIFY(m_run->boStart());
+}
+
+BauTestPeer* TestAppBusFlood::connectPeer(int n, int receiveBuffer)
+{
+    m_peers.emplace_back(new BauTestPeer);
+    BauTestPeer* pPeer = m_peers.back().get();
+    if (!(receiveBuffer > 0 ? pPeer->boConnectWithReceiveBuffer(m_u16Port, receiveBuffer)
+                            : pPeer->boConnect(m_u16Port)))
+        return nullptr;
+    if (!boWaitForLog(QRegularExpression(QRegularExpression::escape(cLinkUp)), n))
+        return nullptr;
+    pPeer->sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
+    return pPeer;
+}
+
+bool TestAppBusFlood::boWaitForLog(const QRegularExpression& pattern, int n, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return m_run->log().count(pattern) >= n; }, timeoutMs);
+}
+
+QRegularExpression TestAppBusFlood::pingRecord(int info)
+{
+    return QRegularExpression(QStringLiteral("Ping fuer: 0x\\w\\w von: 0x20 mit Info: %1(?!\\d)").arg(info),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+QByteArray TestAppBusFlood::waitForPingAnswer(BauTestPeer& peer, int from, int timeoutMs)
+{
+    return peer.waitForFrame(
+        [](const QByteArray& f) {
+            return BauTestPeer::u8Service(f) == 0 && BauTestPeer::u8Destination(f) == BauTestPeer::s_ucBauAddress
+                && BauTestPeer::u8At(BauTestPeer::payload(f), 0) == 0x10;
+        },
+        from, timeoutMs);
+}
+
+void TestAppBusFlood::nonReadingPeerDroppedAndNextAccepted()
+{
+    start(5, true);
+    BauTestPeer* pStuck = connectPeer(1, 4096);
+    QVERIFY(pStuck);
+    pStuck->stopReading();
+    // Every Ping makes answers and records, all of which have to wait for the stuck peer.
+    QDeadlineTimer deadline(90000);
+    while (pStuck->boConnected() && !m_run->log().contains(cNotReading)) {
+        QVERIFY2(!deadline.hasExpired(), "the peer that does not read was never dropped");
+        for (int i = 0; i < 20; ++i)
+            pStuck->sendFrame(BauTestPeer::pingFrame(quint16(i)));
+        QTest::qWait(20);
+    }
+    QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral(
+        "WARNING: 127\\.0\\.0\\.1:\\d+ liest nicht, \\d+ Bytes warten; Verbindung wird getrennt"))));
+
+    BauTestPeer* pNext = connectPeer(2);
+    QVERIFY2(pNext, "the next peer did not get the link");
+    const int from = int(pNext->frames().size());
+    pNext->sendFrame(BauTestPeer::pingFrame(4711));
+    QVERIFY2(!waitForPingAnswer(*pNext, from, 20000).isEmpty(), "the next peer's Ping was not answered");
+}
+
+void TestAppBusFlood::pingAnsweredAfterTurnFlood()
+{
+    // Only warnings, so that the flood is not slowed down by records nobody reads.
+    start(2, false, {QStringLiteral("Thread=5"), QStringLiteral("Event=4")});
+    BauTestPeer* pPeer = connectPeer(1);
+    QVERIFY(pPeer);
+    pPeer->sendFrame(BauTestPeer::knobHelloFrame());
+    QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral("Adresse von Dreh-Drueck erkannt: be")), 1));
+
+    QByteArray flood;
+    for (int i = 0; i < 500; ++i)
+        flood += BauTestPeer::stuff(BauTestPeer::turnFrame(i % 2 ? 128 : -127));
+    for (int round = 0; round < 3; ++round) {
+        const int from = int(pPeer->frames().size());
+        QElapsedTimer sinceFlood;
+        sinceFlood.start();
+        pPeer->sendWire(flood + BauTestPeer::stuff(BauTestPeer::pingFrame(quint16(100 + round))));
+        // Generous for a loaded test machine, and far below what the flood takes when its
+        // steps are all queued before the Ping.
+        const QByteArray answer = waitForPingAnswer(*pPeer, from, 1000);
+        QVERIFY2(!answer.isEmpty(),
+                 qPrintable(QStringLiteral("round %1: no answer to the Ping within a second (%2 ms)")
+                                .arg(round)
+                                .arg(sinceFlood.elapsed())));
+    }
+    // The steps beyond the bound were dropped, and said so.
+    QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral("WARNING: \\d+ OperationEvents verworfen"))));
+}
+
+void TestAppBusFlood::cutPeerReplacedWithinHalfAMinute()
+{
+    start(5, true);
+    BauTestPeer* pCut = connectPeer(1, 4096);
+    QVERIFY(pCut);
+    // From now on the peer takes nothing: what the program sends stays unacknowledged as
+    // behind a pulled cable, while its own Pings (and the records they make) keep coming.
+    pCut->stopReading();
+    for (int i = 0; i < 10; ++i)
+        pCut->sendFrame(BauTestPeer::pingFrame(quint16(i)));
+    QElapsedTimer sinceCut;
+    sinceCut.start();
+    BauTestPeer* pNext = nullptr;
+    while (!pNext && sinceCut.elapsed() < 30000) {
+        m_peers.emplace_back(new BauTestPeer);
+        BauTestPeer* pTry = m_peers.back().get();
+        if (pTry->boConnect(m_u16Port) && boWaitForLog(QRegularExpression(QRegularExpression::escape(cLinkUp)), 2, 1000))
+            pNext = pTry;
+    }
+    QVERIFY2(pNext, "the cut peer kept the link for half a minute");
+    // Found dead by the time-out, not dropped for bytes piling up.
+    QCOMPARE(m_run->log().count(cNotReading), 0);
+    pNext->sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
+    const int from = int(pNext->frames().size());
+    pNext->sendFrame(BauTestPeer::pingFrame(4712));
+    QVERIFY2(!waitForPingAnswer(*pNext, from, 20000).isEmpty(), "the new peer's Ping was not answered");
+}
+
+void TestAppBusFlood::halfFrameNotSplicedOntoNextPeer()
+{
+    start(5, false);
+    BauTestPeer* pFirst = connectPeer(1);
+    QVERIFY(pFirst);
+    // Read on its own, so that the half frame below comes in a read of its own too.
+    pFirst->sendFrame(BauTestPeer::pingFrame(1000));
+    QVERIFY(boWaitForLog(pingRecord(1000)));
+    const QByteArray cut = BauTestPeer::stuff(BauTestPeer::pingFrame(1111));
+    const int half = int(cut.size() / 2);
+    pFirst->sendWire(cut.left(half));
+    QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral("Rx I2C Msg %1 Bytes").arg(half))));
+    pFirst->disconnectFromDisplay();
+    QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral("Verbindung wurde Unterbrochen "))));
+
+    // The second peer's first bytes are the rest of the first peer's frame, which would
+    // complete it; the second peer's own frame follows.
+    BauTestPeer second;
+    QVERIFY(second.boConnect(m_u16Port));
+    QVERIFY(boWaitForLog(QRegularExpression(QRegularExpression::escape(cLinkUp)), 2));
+    second.sendWire(cut.mid(half) + BauTestPeer::stuff(BauTestPeer::pingFrame(2222)));
+    QVERIFY(boWaitForLog(pingRecord(2222)));
+    QCOMPARE(m_run->log().count(pingRecord(1111)), 0);
+}
+
+QTEST_GUILESS_MAIN(TestAppBusFlood)
+#include "tst_appbusflood.moc"
