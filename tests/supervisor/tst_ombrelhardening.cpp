@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "supervisor/StandinLog.h"
+
 #include <csignal>
 #include <climits>
 #include <unistd.h>
@@ -74,10 +76,9 @@ private:
     // next byte with the second move and not before.
     bool fedAt(qint64 i64Ms);
     QString path(const QString& strName) const { return QDir(m_dir.path()).filePath(strName); }
-    QList<QByteArray> logLines() const;
     QList<qint64> startedPids() const;
-    int acksOfLastStart() const;
-    bool logHas(const QByteArray& baLine) const { return logLines().contains(baLine); }
+    int acksOfLastStart() const { return StandinLog::acksOfLastStart(m_dir.path()); }
+    bool logHas(const QByteArray& baLine) const { return StandinLog::lines(m_dir.path()).contains(baLine); }
     qint64 watchdogBytes() const { return QFileInfo(path(QStringLiteral("wd"))).size(); }
     bool ombrelRunning() const { return m_ombrel.state() != QProcess::NotRunning; }
 
@@ -164,34 +165,12 @@ bool TestOmbrelHardening::fedAt(qint64 i64Ms)
     return true;
 }
 
-QList<QByteArray> TestOmbrelHardening::logLines() const
-{
-    QFile log(path(QStringLiteral("log")));
-    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return log.readAll().split('\n');
-}
-
 QList<qint64> TestOmbrelHardening::startedPids() const
 {
     QList<qint64> lstPids;
-    for (const QByteArray& baLine : logLines()) {
-        if (baLine.startsWith("start "))
-            lstPids << baLine.split(' ').value(1).toLongLong();
-    }
+    for (const QByteArray& baPid : StandinLog::startedPids(m_dir.path()))
+        lstPids << baPid.toLongLong();
     return lstPids;
-}
-
-int TestOmbrelHardening::acksOfLastStart() const
-{
-    int iAcks = 0;
-    for (const QByteArray& baLine : logLines()) {
-        if (baLine.startsWith("start "))
-            iAcks = 0;
-        else if (baLine.startsWith("ack "))
-            ++iAcks;
-    }
-    return iAcks;
 }
 
 void TestOmbrelHardening::endsOnSignalWithoutChild_data()
