@@ -1,16 +1,16 @@
 #include "ipc/LuMngLiveSignalScenario.h"
 
 #include <QCoreApplication>
-#include <QTimerEvent>
 
 #include "ipc/LuSupervisorLink.h"
 #include "ipc/LuTCP_Connection.h"
+#include "qtx/LuTimerDateTime.h"
 #include "util/LuLog.h"
 
 QLuMngLiveSignalSzenario::QLuMngLiveSignalSzenario(QObject* parent, QString name)
     : QObject(parent)
     , QLuMngSzenario<QLuMngLiveSignalSzenario>(std::move(name))
-    , m_iWatchTimerId(0)
+    , m_pWatch(new QLuTimer(QStringLiteral("LiveSignalWatch"), this))
 {
     LU_LOG(enLogItemOmbrel, enLogModeExtraVerbose, "trace");
     typedef QLuMngLiveSignalSzenario S;
@@ -37,6 +37,13 @@ QLuMngLiveSignalSzenario::QLuMngLiveSignalSzenario(QObject* parent, QString name
     m_pDecoder = new LuTCP_PDUDecoder(this, s_iSupervisorMaxPduSize);
     m_pEncoder = new LuTCP_PDUEncoder(this);
     m_pParser = new LuTCP_OmbrelPDUParser(this);
+    m_pWatch->setSingleShot(true);
+    connect(m_pWatch, &QLuTimer::timeout, this, &QLuMngLiveSignalSzenario::slotWatchOut);
+}
+
+bool QLuMngLiveSignalSzenario::boWatchRunning() const
+{
+    return m_pWatch->isActive();
 }
 
 returntyp_t QLuMngLiveSignalSzenario::ActionInit(QLuEvent*)
@@ -61,17 +68,20 @@ returntyp_t QLuMngLiveSignalSzenario::ActionSendAppReady(QLuEvent*)
 returntyp_t QLuMngLiveSignalSzenario::ActionResponseLiveSignal(QLuEvent*)
 {
     LU_LOG(enLogItemOmbrel, enLogModeExtraVerbose, "trace");
-    stopWatch();
-    m_iWatchTimerId = startTimer(s_iWatchMSecs);
+    m_pWatch->start(s_iWatchMSecs);
     return enMngNextState;
 }
 
 returntyp_t QLuMngLiveSignalSzenario::ActionAppError(QLuEvent*)
 {
     LU_LOG(enLogItemOmbrel, enLogModeError, "trace");
-    stopWatch();
-    if (m_pClient)
+    m_pWatch->stop();
+    if (m_pClient) {
         m_pClient->SendUnConfirmedServiceRequest(eventNotification, applicationShutDown);
+        // The end may follow without another turn of the event loop, which would have
+        // written the report.
+        m_pClient->flush();
+    }
     QCoreApplication::postEvent(this, new QLuEvent(QLuEvent::EV_MNG_DOWN));
     return enMngNextState;
 }
@@ -83,18 +93,9 @@ returntyp_t QLuMngLiveSignalSzenario::ActionDown(QLuEvent*)
     return enMngNextState;
 }
 
-void QLuMngLiveSignalSzenario::stopWatch()
-{
-    if (m_iWatchTimerId != 0)
-        killTimer(m_iWatchTimerId);
-    m_iWatchTimerId = 0;
-}
-
-void QLuMngLiveSignalSzenario::timerEvent(QTimerEvent* e)
+void QLuMngLiveSignalSzenario::slotWatchOut()
 {
     LU_LOG(enLogItemOmbrel, enLogModeVerbose, "LiveSignalRequest-Timeout Keine Anfrage auf ein Live-Signal erhalten");
-    killTimer(e->timerId());
-    m_iWatchTimerId = 0;
     QCoreApplication::postEvent(this, new QLuEvent(QLuEvent::EV_MNG_LIVESIGNALREQUEST_TIMEOUT));
 }
 

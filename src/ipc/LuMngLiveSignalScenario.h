@@ -7,6 +7,7 @@
 #include "ipc/LuMngScenario.h"
 
 class LuTCP_ClientOmbrelConnection;
+class QLuTimer;
 class LuTCP_OmbrelPDUParser;
 class LuTCP_PDUDecoder;
 class LuTCP_PDUEncoder;
@@ -29,19 +30,18 @@ public:
     returntyp_t ActionDown(QLuEvent* e);
 
     LuTCP_ClientOmbrelConnection* pGetClient() const;
-    bool boWatchRunning() const { return m_iWatchTimerId != 0; }
+    bool boWatchRunning() const;
 
 protected:
-    void timerEvent(QTimerEvent* e) override;
     void customEvent(QEvent* e) override;
 
 private slots:
     void slotError();
+    void slotWatchOut();
 
 private:
-    void stopWatch();
-
-    int m_iWatchTimerId;
+    // On the program's clock, so that a test can move past the watch.
+    QLuTimer* m_pWatch;
     QPointer<LuTCP_ClientOmbrelConnection> m_pClient;
     QPointer<LuTCP_PDUDecoder> m_pDecoder;
     QPointer<LuTCP_PDUEncoder> m_pEncoder;

@@ -6,12 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "supervisor/OmbrelClock.h"
 #include "supervisor/StandinLog.h"
 
 #include <csignal>
@@ -85,7 +85,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_ombrel;
     QByteArray m_baOutput;
-    qint64 m_i64ClockMs = 0;
+    QScopedPointer<OmbrelClock> m_clock;
     qint64 m_i64Fed = 0;
 };
 
@@ -95,7 +95,7 @@ void TestOmbrelHardening::init()
     QDir(m_dir.path()).removeRecursively();
     QVERIFY(QDir().mkpath(m_dir.path()));
     m_baOutput.clear();
-    m_i64ClockMs = 0;
+    m_clock.reset(new OmbrelClock(path(QStringLiteral("clock"))));
     m_i64Fed = 0;
     if (!QTest::qWaitFor(portFree, 10000))
         QSKIP("port 1754 on 127.0.0.1 is taken by another process");
@@ -129,7 +129,7 @@ void TestOmbrelHardening::startOmbrel(const QString& strPlan, const QString& str
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("OMBREL_STANDIN_DIR"), m_dir.path());
     env.insert(QStringLiteral("OMBREL_WATCHDOG_DEVICE"), path(QStringLiteral("wd")));
-    env.insert(QStringLiteral("OMBREL_TEST_CLOCK_FILE"), path(QStringLiteral("clock")));
+    env.insert(QStringLiteral("OMBREL_TEST_CLOCK_FILE"), m_clock->path());
     m_ombrel.setProcessEnvironment(env);
     m_ombrel.setProcessChannelMode(QProcess::MergedChannels);
     connect(&m_ombrel, &QProcess::readyRead, this, [this] { m_baOutput += m_ombrel.readAll(); });
@@ -140,19 +140,7 @@ void TestOmbrelHardening::startOmbrel(const QString& strPlan, const QString& str
 
 bool TestOmbrelHardening::moveClockTo(qint64 i64Ms)
 {
-    // Written whole: a number read half-written would move the clock elsewhere.
-    QSaveFile clock(path(QStringLiteral("clock")));
-    if (!clock.open(QIODevice::WriteOnly))
-        return false;
-    clock.write(QByteArray::number(i64Ms));
-    if (!clock.commit())
-        return false;
-    const QByteArray baDone = QStringLiteral("test clock: moved by %1 ms to +%2 ms")
-                                  .arg(i64Ms - m_i64ClockMs)
-                                  .arg(i64Ms)
-                                  .toLatin1();
-    m_i64ClockMs = i64Ms;
-    return QTest::qWaitFor([&] { return m_baOutput.contains(baDone); }, 20000);
+    return m_clock->boMoveTo(i64Ms, m_baOutput);
 }
 
 bool TestOmbrelHardening::fedAt(qint64 i64Ms)
