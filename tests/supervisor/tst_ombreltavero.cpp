@@ -71,6 +71,10 @@ private:
     bool requestsAnswered(int n, int iCount);
     // True when moving the supervisor's clock by one watchdog period writes one byte.
     bool fedOnce();
+    // Moves the display program's clock past its watch of 60 s, the supervisor's standing
+    // still: true when the watch runs out then and not 5 s before (the program's clock also
+    // moves with the wall clock).
+    bool watchRunsOut();
     qint64 watchdogBytes() const { return QFileInfo(m_run->path("wd")).size(); }
     // The display program's records from its n-th start on (counting from 1).
     QString logOfStart(int n) const;
@@ -215,6 +219,13 @@ bool TestOmbrelTavero::fedOnce()
     return m_clock->boMoveBy(10000, m_baOutput) && watchdogBytes() == i64Fed + 1;
 }
 
+bool TestOmbrelTavero::watchRunsOut()
+{
+    static const QString timeout = QStringLiteral("LiveSignalRequest-Timeout");
+    return m_run->boMoveClock(55000) && !m_run->log().contains(timeout) && m_run->boMoveClock(5000)
+        && m_run->log().contains(timeout);
+}
+
 void TestOmbrelTavero::restartedOnce_data()
 {
     QTest::addColumn<bool>("kill");
@@ -250,7 +261,7 @@ void TestOmbrelTavero::restartedOnce()
     if (kill)
         QVERIFY(::kill(pid_t(first), SIGKILL) == 0);
     else
-        QVERIFY(m_run->boMoveClock(60000));
+        QVERIFY(watchRunsOut());
 
     // One new program, which reports ready and answers the live signal again.
     qint64 second = 0;
