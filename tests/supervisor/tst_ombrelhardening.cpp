@@ -14,8 +14,8 @@
 #include "supervisor/OmbrelClock.h"
 #include "supervisor/StandinLog.h"
 
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -45,7 +45,8 @@ bool holdsFile(qint64 i64Pid, const QString& strPath)
     const QString strWanted = QFileInfo(strPath).canonicalFilePath();
     for (const QString& strFd : QDir(strFds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         char acTarget[PATH_MAX];
-        const ssize_t iLength = ::readlink(QFile::encodeName(strFds + '/' + strFd).constData(), acTarget, sizeof(acTarget));
+        const ssize_t iLength =
+            ::readlink(QFile::encodeName(strFds + '/' + strFd).constData(), acTarget, sizeof(acTarget));
         if (iLength > 0 && QFile::decodeName(QByteArray(acTarget, int(iLength))) == strWanted)
             return true;
     }

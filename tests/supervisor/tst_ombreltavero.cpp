@@ -206,8 +206,7 @@ bool TestOmbrelTavero::requestsAnswered(int n, int iCount)
         if (!QTest::qWaitFor(
                 [&] { return m_baOutput.count("= MSG_EVENT_APP_REC_LIVESIGNAL") >= m_run->log().count(request); },
                 30000)
-            || !m_clock->boMoveBy(20000, m_baOutput)
-            || !QTest::qWaitFor([&] { return answered() > iAnswered; }, 30000))
+            || !m_clock->boMoveBy(20000, m_baOutput) || !QTest::qWaitFor([&] { return answered() > iAnswered; }, 30000))
             return false;
     }
     return true;
