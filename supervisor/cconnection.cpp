@@ -2,6 +2,7 @@
 
 #include "cpducoder.h"
 #include "cpduparser.h"
+#include "cpeerprocess.h"
 #include "cstatemachine.h"
 #include "ipc/codec/LuSocketErrorText.h"
 
@@ -50,9 +51,13 @@ void CServerConnection::acceptConnection()
         QCoreApplication::postEvent(parent(), new QEvent(QEvent::Type(CStateMachine::MSG_EVENT_APP_SHUTDOWN)));
         return;
     }
-    if (m_pClientSocket) {
-        qWarning() << "further client refused, the display program is connected:" << pSocket->peerAddress().toString()
-                   << pSocket->peerPort();
+    const char* pszRefused = nullptr;
+    if (m_pClientSocket)
+        pszRefused = "further client refused, the display program is connected:";
+    else if (!boPeerInProcessTree(*pSocket, m_i64DisplayProgramPid))
+        pszRefused = "client refused, not the display program:";
+    if (pszRefused) {
+        qWarning() << pszRefused << pSocket->peerAddress().toString() << pSocket->peerPort();
         pSocket->abort();
         pSocket->deleteLater();
         return;

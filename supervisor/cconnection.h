@@ -16,7 +16,8 @@ class QTcpSocket;
 QString getHexString(const QByteArray& data);
 
 // Server end of the supervisor link for one start of the display program: it takes
-// exactly one client, so no other local process can take over the live signal.
+// exactly one client, and only from the display program it was given, so no other local
+// process can take over the live signal.
 class CServerConnection : public QTcpServer
 {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
 
     // Starts listening; -1 when the port cannot be bound or the server already listens.
     returntyp_t connectTaveroApp();
+    // The process whose connection is taken (it or one of its descendants, so that the
+    // program may be started through a wrapper); every other one is refused.
+    void setDisplayProgram(qint64 i64Pid) { m_i64DisplayProgramPid = i64Pid; }
     returntyp_t GetLiveSignal();
     void close();
 
@@ -48,6 +52,7 @@ private:
     CPDUParser& m_Parser;
     // The PDU being collected survives a read that ends in the middle of a frame.
     QByteArray m_baPdu;
+    qint64 m_i64DisplayProgramPid = 0;
     quint8 m_u8LogLevel;
 };
 

@@ -14,6 +14,8 @@ CProcess::CProcess(QObject* pParent, QString strProgramPath, quint8 u8LogLevel, 
     connect(this, &QProcess::errorOccurred, this, &CProcess::slotProcessError);
     connect(this, &QProcess::finished, this, &CProcess::slotProcessFinished);
     connect(this, &QProcess::started, this, &CProcess::slotProcessStarted);
+    m_StopWaitTimer.setSingleShot(true);
+    connect(&m_StopWaitTimer, &CTimer::timeout, this, &CProcess::slotStopWaitOut);
 }
 
 returntyp_t CProcess::start()
@@ -36,14 +38,26 @@ void CProcess::stopReportingErrors()
     disconnect(this, &QProcess::errorOccurred, this, &CProcess::slotProcessError);
 }
 
-returntyp_t CProcess::end()
+void CProcess::end()
 {
     OMBREL_ENTRY(m_u8LogLevel);
     stopReportingErrors();
-    if (!isStartingOrRunning())
-        return 0;
+    if (m_boEnding)
+        return;
+    m_boEnding = true;
+    if (!isStartingOrRunning()) {
+        QMetaObject::invokeMethod(this, &CProcess::sigEnded, Qt::QueuedConnection);
+        return;
+    }
     terminate();
-    return waitForFinished(m_i32StopWaitMs) ? 0 : -1;
+    m_StopWaitTimer.start(m_i32StopWaitMs);
+}
+
+void CProcess::slotStopWaitOut()
+{
+    OMBREL_ENTRY(m_u8LogLevel);
+    // The end is reported by the finished notification, as for a child that obeyed.
+    QProcess::kill();
 }
 
 void CProcess::kill()
@@ -98,6 +112,10 @@ void CProcess::slotProcessFinished(int iExitCode, QProcess::ExitStatus exitStatu
         OMBREL_LOG(m_u8LogLevel, 3, QStringLiteral("The process exited normally."));
     else if (exitStatus == QProcess::CrashExit)
         OMBREL_LOG(m_u8LogLevel, 3, QStringLiteral("The process crashed."));
+    if (m_boEnding) {
+        m_StopWaitTimer.stop();
+        emit sigEnded();
+    }
 }
 
 void CProcess::slotProcessStarted()

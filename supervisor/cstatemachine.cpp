@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -88,13 +89,13 @@ CStateMachine::CStateMachine(QString strProgramPath, quint8 u8LogLevel, const sO
         {MSG_EVENT_DOWN, QStringLiteral("MSG_EVENT_DOWN")},
     };
 
-    connect(&m_LiveSignalTimer, &QTimer::timeout, this, &CStateMachine::slotLiveSignalTimerOut);
+    connect(&m_LiveSignalTimer, &CTimer::timeout, this, &CStateMachine::slotLiveSignalTimerOut);
     m_LiveSignalTimer.setSingleShot(true);
-    connect(&m_NextLiveSignalTimer, &QTimer::timeout, this, &CStateMachine::slotTimerGetNextLiveSignal);
+    connect(&m_NextLiveSignalTimer, &CTimer::timeout, this, &CStateMachine::slotTimerGetNextLiveSignal);
     m_NextLiveSignalTimer.setSingleShot(true);
-    connect(&m_AppReadyTimer, &QTimer::timeout, this, &CStateMachine::slotAppReadyTimerOut);
+    connect(&m_AppReadyTimer, &CTimer::timeout, this, &CStateMachine::slotAppReadyTimerOut);
     m_AppReadyTimer.setSingleShot(true);
-    connect(&m_WatchDogTimer, &QTimer::timeout, this, &CStateMachine::slotTriggerWatchDogTimer);
+    connect(&m_WatchDogTimer, &CTimer::timeout, this, &CStateMachine::slotTriggerWatchDogTimer);
     m_WatchDogTimer.setSingleShot(false);
 
     post(MSG_EVENT_START_LUAPP);
@@ -104,6 +105,11 @@ CStateMachine::~CStateMachine()
 {
     OMBREL_ENTRY(m_u8LogLevel);
     ActionOmbrelShutDown();
+    // No event loop is left to wait for a display program that is still being stopped.
+    if (m_pProcess) {
+        disconnect(m_pProcess, nullptr, this, nullptr);
+        m_pProcess->kill();
+    }
 }
 
 void CStateMachine::post(MessageType_t type)
@@ -172,14 +178,30 @@ void CStateMachine::slotError()
     post(MSG_EVENT_ERROR);
 }
 
-void CStateMachine::stopProcess()
+void CStateMachine::slotTerminate(int iSignal)
 {
-    if (!m_pProcess)
+    OMBREL_ENTRY(m_u8LogLevel);
+    qWarning("received signal %s", iSignal == SIGINT ? "SIGINT" : "SIGTERM");
+    // Ending already: the stop under way ends in MSG_EVENT_DOWN.
+    if (m_i32CurrentState == s_iStateShutDown)
         return;
-    if (m_pProcess->end() == -1)
-        m_pProcess->kill();
-    delete m_pProcess;
+    m_i32CurrentState = s_iStateShutDown;
+    ActionOmbrelShutDown();
+}
+
+void CStateMachine::endProcess()
+{
+    connect(m_pProcess, &CProcess::sigEnded, this, &CStateMachine::slotProcessEnded, Qt::UniqueConnection);
+    m_pProcess->end();
+}
+
+void CStateMachine::slotProcessEnded()
+{
+    OMBREL_ENTRY(m_u8LogLevel);
+    // Called from the process object's own notification.
+    m_pProcess->deleteLater();
     m_pProcess = nullptr;
+    post(m_i32CurrentState == s_iStateShutDown ? MSG_EVENT_DOWN : MSG_EVENT_START_LUAPP);
 }
 
 void CStateMachine::closeServerConnection()
@@ -218,6 +240,7 @@ returntyp_t CStateMachine::ActionStartLUApp()
         post(MSG_EVENT_ERROR);
         return -1;
     }
+    m_pServerConnection->setDisplayProgram(m_pProcess->processId());
     m_AppReadyTimer.start(m_i32AppReadyTimerMs);
     return 0;
 }
@@ -282,7 +305,8 @@ returntyp_t CStateMachine::ActionReceiveLiveSignal()
 returntyp_t CStateMachine::ActionAppShutDown()
 {
     OMBREL_ENTRY(m_u8LogLevel);
-    stopProcess();
+    if (m_pProcess)
+        endProcess();
     closeServerConnection();
 
     // Nothing of the stopped run may act on the next one: one crash raises both a process
@@ -294,14 +318,17 @@ returntyp_t CStateMachine::ActionAppShutDown()
         if (iType != MSG_EVENT_TRIGGER_WATCHDOG)
             QCoreApplication::removePostedEvents(this, iType);
     }
-    post(MSG_EVENT_START_LUAPP);
+    // The next start waits for the end of this run, and the watchdog is fed meanwhile.
+    if (!m_pProcess)
+        post(MSG_EVENT_START_LUAPP);
     return 0;
 }
 
 returntyp_t CStateMachine::ActionOmbrelShutDown()
 {
     OMBREL_ENTRY(m_u8LogLevel);
-    stopProcess();
+    if (m_pProcess)
+        endProcess();
     closeServerConnection();
     m_WatchDogTimer.stop();
     m_AppReadyTimer.stop();
@@ -311,7 +338,9 @@ returntyp_t CStateMachine::ActionOmbrelShutDown()
         ::close(m_i32WatchDogFd);
         m_i32WatchDogFd = -1;
     }
-    post(MSG_EVENT_DOWN);
+    // The supervisor ends once the display program has.
+    if (!m_pProcess)
+        post(MSG_EVENT_DOWN);
     return 0;
 }
 

@@ -3,12 +3,12 @@
 
 #include "cpducoder.h"
 #include "cpduparser.h"
+#include "ctimer.h"
 #include "ombrelbase.h"
 
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QTimer>
 
 class CProcess;
 class CServerConnection;
@@ -48,7 +48,17 @@ protected slots:
     void slotLiveSignalTimerOut();
     void slotError();
 
+public slots:
+    // SIGTERM or SIGINT: the supervisor ends as when it gives up, from whatever state.
+    void slotTerminate(int iSignal);
+
+private slots:
+    // The stopped display program has ended: the next start, or the end of the supervisor.
+    void slotProcessEnded();
+
 private:
+    static constexpr int s_iStateShutDown = 2;
+
     typedef returntyp_t (CStateMachine::*Action_t)();
     struct sSzenarioState
     {
@@ -72,14 +82,14 @@ private:
     returntyp_t ActionDown();
 
     void post(MessageType_t type);
-    void stopProcess();
+    void endProcess();
     void closeServerConnection();
 
     QList<QList<sSzenarioState>> m_Szenario;
-    QTimer m_LiveSignalTimer;
-    QTimer m_NextLiveSignalTimer;
-    QTimer m_WatchDogTimer;
-    QTimer m_AppReadyTimer;
+    CTimer m_LiveSignalTimer;
+    CTimer m_NextLiveSignalTimer;
+    CTimer m_WatchDogTimer;
+    CTimer m_AppReadyTimer;
     qint32 m_i32LiveSignalTimerMs;
     qint32 m_i32NextLiveSignalTimerMs;
     qint32 m_i32WatchDogTimerMs;

@@ -1,4 +1,6 @@
+#include "csignalpipe.h"
 #include "cstatemachine.h"
+#include "ctimer.h"
 #include "ombrelbase.h"
 
 #include <QCoreApplication>
@@ -29,7 +31,12 @@ int main(int argc, char* argv[])
         return OMBREL_EXIT_GIVEN_UP;
     }
 
+    if (!CSignalPipe::boInstall())
+        qWarning("no signal pipe: SIGTERM and SIGINT end the supervisor at once");
     QCoreApplication app(argc, argv);
+    CTestClock::pCreateFromEnvironment(&app);
     CStateMachine stateMachine(strProgramPath, u8LogLevel, sOmbrelSettings_t::fromEnvironment());
+    CSignalPipe signalPipe(nullptr);
+    QObject::connect(&signalPipe, &CSignalPipe::sigTerminate, &stateMachine, &CStateMachine::slotTerminate);
     return app.exec();
 }

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "supervisor/StandinLog.h"
+
 namespace {
 
 constexpr quint16 s_u16Port = 1754;
@@ -50,9 +52,9 @@ private slots:
 private:
     void startOmbrel(const QString& strPlan, const QStringList& lstArguments = {});
     QString path(const QString& strName) const { return QDir(m_dir.path()).filePath(strName); }
-    QList<QByteArray> logLines() const;
-    int starts() const;
-    int acksOfLastStart() const;
+    QList<QByteArray> logLines() const { return StandinLog::lines(m_dir.path()); }
+    int starts() const { return int(StandinLog::startedPids(m_dir.path()).size()); }
+    int acksOfLastStart() const { return StandinLog::acksOfLastStart(m_dir.path()); }
     qint64 watchdogBytes() const { return QFileInfo(path(QStringLiteral("wd"))).size(); }
     bool ombrelRunning() const { return m_ombrel.state() != QProcess::NotRunning; }
 
@@ -118,34 +120,6 @@ void TestOmbrelBlackBox::startOmbrel(const QString& strPlan, const QStringList& 
                    lstArguments.isEmpty() ? QStringList{QStringLiteral(OMBREL_STANDIN_PATH), QStringLiteral("3")}
                                           : lstArguments);
     QVERIFY(m_ombrel.waitForStarted(10000));
-}
-
-QList<QByteArray> TestOmbrelBlackBox::logLines() const
-{
-    QFile log(path(QStringLiteral("log")));
-    if (!log.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return log.readAll().split('\n');
-}
-
-int TestOmbrelBlackBox::starts() const
-{
-    int iStarts = 0;
-    for (const QByteArray& baLine : logLines())
-        iStarts += baLine.startsWith("start ") ? 1 : 0;
-    return iStarts;
-}
-
-int TestOmbrelBlackBox::acksOfLastStart() const
-{
-    int iAcks = 0;
-    for (const QByteArray& baLine : logLines()) {
-        if (baLine.startsWith("start "))
-            iAcks = 0;
-        else if (baLine.startsWith("ack "))
-            ++iAcks;
-    }
-    return iAcks;
 }
 
 void TestOmbrelBlackBox::givesUpAtOnce_data()

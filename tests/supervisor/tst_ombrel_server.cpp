@@ -64,6 +64,8 @@ void TestOmbrelServer::init()
     m_decoder.reset();
     m_pParser = new CPDUParser(m_pSink);
     m_pServer = new CServerConnection(m_pSink, m_decoder, m_encoder, *m_pParser, 0);
+    // The test itself plays the display program.
+    m_pServer->setDisplayProgram(QCoreApplication::applicationPid());
     QCOMPARE(m_pServer->connectTaveroApp(), 0);
 }
 

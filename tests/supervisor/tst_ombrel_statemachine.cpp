@@ -83,7 +83,9 @@ void TestOmbrelStateMachine::secondErrorOfOneStopIsDropped()
         post(&machine, CStateMachine::MSG_EVENT_ERROR);
         deliver(&machine);
 
-        QCOMPARE(capture.texts(QtDebugMsg).filter(QStringLiteral("Neustart der Applikation")).size(), 2);
+        // The next start follows the end of the stopped program, which the event loop notices.
+        QTRY_COMPARE_WITH_TIMEOUT(capture.texts(QtDebugMsg).filter(QStringLiteral("Neustart der Applikation")).size(),
+                                  2, 10000);
         QVERIFY(!capture.texts(QtWarningMsg).contains(QStringLiteral("ombrel end")));
         QVERIFY(capture.texts(QtDebugMsg).filter(QStringLiteral("bereits 4 mal")).isEmpty());
     }

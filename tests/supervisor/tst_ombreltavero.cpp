@@ -1,6 +1,6 @@
 // The supervisor with the real display program: both as they run on the board, apart from
-// a plain file as watchdog, the offscreen platform and the display program's folders in a
-// temporary directory.
+// a plain file as watchdog, the offscreen platform, the display program's folders in a
+// temporary directory and the test clocks of both, which the test moves instead of waiting.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "app/TaveroRun.h"
+#include "supervisor/OmbrelClock.h"
 
 #include <csignal>
 
@@ -64,7 +65,16 @@ private slots:
     void restartedOnce();
 
 private:
-    void startOmbrel(int iNextLiveSignalMs);
+    void startOmbrel();
+    // Waits for the n-th start's first live-signal request and has the supervisor send more
+    // until that start has answered iCount: the next request is due 20 s after an answer.
+    bool requestsAnswered(int n, int iCount);
+    // True when moving the supervisor's clock by one watchdog period writes one byte.
+    bool fedOnce();
+    // Moves the display program's clock past its watch of 60 s, the supervisor's standing
+    // still: true when the watch runs out then and not 5 s before (the program's clock also
+    // moves with the wall clock).
+    bool watchRunsOut();
     qint64 watchdogBytes() const { return QFileInfo(m_run->path("wd")).size(); }
     // The display program's records from its n-th start on (counting from 1).
     QString logOfStart(int n) const;
@@ -74,6 +84,7 @@ private:
     qint64 taveroPid() const;
 
     QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<OmbrelClock> m_clock;
     QProcess m_ombrel;
     QByteArray m_baOutput;
     QList<qint64> m_lstSeenPids;
@@ -88,6 +99,7 @@ void TestOmbrelTavero::init()
     m_lstSeenPids.clear();
     m_run.reset(new TaveroRun(5));
     QVERIFY(m_run->boValid());
+    m_clock.reset(new OmbrelClock(m_run->path("ombrelclock")));
     {
         // The bus link over TCP on a port of its own keeps the program off the I2C device.
         QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
@@ -102,10 +114,11 @@ void TestOmbrelTavero::init()
 
     // The supervisor starts its program without arguments; the settings folder comes from
     // the command line, so a script hands it over and makes way for the program itself.
+    // Each start begins on a clock of its own: only the first one's is moved.
     QFile script(m_run->path("tavero.sh"));
     QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Text));
-    script.write(QStringLiteral("#!/bin/sh\nexec '%1' '-P%2'\n")
-                     .arg(QStringLiteral(TAVERO_BINARY), QFileInfo(m_run->path("wd")).path())
+    script.write(QStringLiteral("#!/bin/sh\nrm -f '%3'\nexec '%1' '-P%2'\n")
+                     .arg(QStringLiteral(TAVERO_BINARY), QFileInfo(m_run->path("wd")).path(), m_run->path("clock"))
                      .toUtf8());
     script.close();
     QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -134,15 +147,15 @@ void TestOmbrelTavero::cleanup()
     m_run.reset();
 }
 
-void TestOmbrelTavero::startOmbrel(int iNextLiveSignalMs)
+void TestOmbrelTavero::startOmbrel()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("OMBREL_WATCHDOG_DEVICE"), m_run->path("wd"));
-    env.insert(QStringLiteral("OMBREL_WATCHDOG_MS"), QStringLiteral("200"));
-    env.insert(QStringLiteral("OMBREL_NEXT_LIVESIGNAL_MS"), QString::number(iNextLiveSignalMs));
-    // A program built with the sanitizers takes its time to come up.
-    env.insert(QStringLiteral("OMBREL_APP_READY_MS"), QStringLiteral("60000"));
+    // The supervisor's time stands still but for the test's moves: a program built with the
+    // sanitizers may take its time to come up.
+    env.insert(QStringLiteral("OMBREL_TEST_CLOCK_FILE"), m_clock->path());
+    env.insert(QStringLiteral("TAVERO_TEST_CLOCK_FILE"), m_run->path("clock"));
     m_ombrel.setProcessEnvironment(env);
     m_ombrel.setProcessChannelMode(QProcess::MergedChannels);
     connect(&m_ombrel, &QProcess::readyRead, this, [this] { m_baOutput += m_ombrel.readAll(); });
@@ -181,27 +194,55 @@ qint64 TestOmbrelTavero::taveroPid() const
     return lstPids.first();
 }
 
+bool TestOmbrelTavero::requestsAnswered(int n, int iCount)
+{
+    static const QString request = QStringLiteral("LiveSignalRequest eingetroffen InvokeId = ");
+    const auto answered = [&] { return int(logOfStart(n).count(request)); };
+    if (!QTest::qWaitFor([&] { return answered() >= 1; }, 90000))
+        return false;
+    while (answered() < iCount) {
+        const int iAnswered = answered();
+        // The next request's timer starts when the supervisor has the answer.
+        if (!QTest::qWaitFor(
+                [&] { return m_baOutput.count("= MSG_EVENT_APP_REC_LIVESIGNAL") >= m_run->log().count(request); },
+                30000)
+            || !m_clock->boMoveBy(20000, m_baOutput) || !QTest::qWaitFor([&] { return answered() > iAnswered; }, 30000))
+            return false;
+    }
+    return true;
+}
+
+bool TestOmbrelTavero::fedOnce()
+{
+    const qint64 i64Fed = watchdogBytes();
+    return m_clock->boMoveBy(10000, m_baOutput) && watchdogBytes() == i64Fed + 1;
+}
+
+bool TestOmbrelTavero::watchRunsOut()
+{
+    static const QString timeout = QStringLiteral("LiveSignalRequest-Timeout");
+    return m_run->boMoveClock(55000) && !m_run->log().contains(timeout) && m_run->boMoveClock(5000)
+        && m_run->log().contains(timeout);
+}
+
 void TestOmbrelTavero::restartedOnce_data()
 {
     QTest::addColumn<bool>("kill");
-    QTest::addColumn<int>("nextLiveSignalMs");
     QTest::addColumn<int>("requestsBefore");
     QTest::addColumn<int>("requestsAfter");
     // Killed outright: a process error and a socket error, and still one restart.
-    QTest::newRow("killed") << true << 300 << 3 << 5;
-    // The supervisor asks less often than the display program's watch of 60 s: the program
-    // reports its shut-down and ends, and the supervisor starts it again.
-    QTest::newRow("requests too rare") << false << 75000 << 1 << 1;
+    QTest::newRow("killed") << true << 3 << 5;
+    // The supervisor's clock stands still while the display program's moves past its watch
+    // of 60 s: the program reports its shut-down and ends, and the supervisor starts it again.
+    QTest::newRow("requests too rare") << false << 2 << 1;
 }
 
 void TestOmbrelTavero::restartedOnce()
 {
     QFETCH(bool, kill);
-    QFETCH(int, nextLiveSignalMs);
     QFETCH(int, requestsBefore);
     QFETCH(int, requestsAfter);
-    static const QString request = QStringLiteral("LiveSignalRequest eingetroffen InvokeId = ");
-    startOmbrel(nextLiveSignalMs);
+    startOmbrel();
     // Other tests on the machine use the fixed port too; one may have taken it after the check.
     QVERIFY(QTest::qWaitFor([this] { return m_ombrel.state() == QProcess::NotRunning || !logOfStart(1).isEmpty(); },
                             90000));
@@ -209,8 +250,8 @@ void TestOmbrelTavero::restartedOnce()
         QSKIP("the supervisor could not listen on port 1754");
 
     // Up, reported ready, answering the live signal, and the watchdog fed.
-    QVERIFY(QTest::qWaitFor([&] { return logOfStart(1).count(request) >= requestsBefore; }, 90000));
-    QVERIFY(QTest::qWaitFor([this] { return watchdogBytes() >= 3; }, 30000));
+    QVERIFY(requestsAnswered(1, requestsBefore));
+    QVERIFY(fedOnce());
     QCOMPARE(countReady(), 1);
     qint64 first = 0;
     QVERIFY(QTest::qWaitFor([&] { return (first = taveroPid()) != 0; }, 10000));
@@ -218,16 +259,16 @@ void TestOmbrelTavero::restartedOnce()
 
     if (kill)
         QVERIFY(::kill(pid_t(first), SIGKILL) == 0);
+    else
+        QVERIFY(watchRunsOut());
 
     // One new program, which reports ready and answers the live signal again.
     qint64 second = 0;
     QVERIFY(QTest::qWaitFor([&] { return (second = taveroPid()) != 0 && second != first; }, 120000));
     m_lstSeenPids << second;
-    QVERIFY(QTest::qWaitFor([&] { return logOfStart(2).count(request) >= requestsAfter; }, 90000));
+    QVERIFY(requestsAnswered(2, requestsAfter));
     QVERIFY(processGone(first));
-    const qint64 i64Fed = watchdogBytes();
-    QVERIFY(QTest::qWaitFor([&] { return watchdogBytes() > i64Fed; }, 30000));
-
+    QVERIFY(fedOnce());
     QCOMPARE(m_ombrel.state(), QProcess::Running);
     QCOMPARE(taveroPid(), second);
     QCOMPARE(countReady(), 2);

@@ -6,6 +6,8 @@
 //   hang    answers the first request, then stays silent
 //   exit    answers the first request, then reports its shut-down and ends
 //   silent  connects and never reports ready
+//   stuck   as hang, and stays when its link goes or a terminate request comes (logs "term")
+//   late    connects only once the file "go" exists in the folder, then as normal
 #include "cpducoder.h"
 
 #include <QCoreApplication>
@@ -15,11 +17,20 @@
 #include <QTimer>
 
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
 QString g_strDir;
+int g_iLogFd = -1;
+
+void logTerm(int)
+{
+    // Only what is safe in a signal handler; the log was opened before.
+    const ssize_t iWritten = ::write(g_iLogFd, "term\n", 5);
+    (void)iWritten;
+}
 
 void appendLog(const QString& strLine)
 {
@@ -65,6 +76,12 @@ int main(int argc, char* argv[])
     // Never outlive a test run, whatever happens to the supervisor.
     QTimer::singleShot(120000, &app, [] { QCoreApplication::exit(3); });
 
+    if (strMode == QLatin1String("stuck")) {
+        g_iLogFd = ::open(QFile::encodeName(QDir(g_strDir).filePath(QStringLiteral("log"))).constData(),
+                          O_WRONLY | O_APPEND | O_CLOEXEC);
+        ::signal(SIGTERM, logTerm);
+    }
+
     QTcpSocket socket;
     CPDUDecoder decoder;
     QByteArray baPdu;
@@ -74,15 +91,15 @@ int main(int argc, char* argv[])
         if (strMode != QLatin1String("silent"))
             send(socket, QByteArray("\x01\x00\x00", 3));
     });
-    QObject::connect(&socket, &QTcpSocket::disconnected, [&] {
+    const auto linkGone = [&] {
         appendLog(QStringLiteral("disconnected"));
-        QCoreApplication::exit(0);
-    });
-    QObject::connect(&socket, &QTcpSocket::errorOccurred, [&] {
-        if (socket.state() != QAbstractSocket::ConnectedState) {
-            appendLog(QStringLiteral("disconnected"));
+        if (strMode != QLatin1String("stuck"))
             QCoreApplication::exit(0);
-        }
+    };
+    QObject::connect(&socket, &QTcpSocket::disconnected, linkGone);
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, [&] {
+        if (socket.state() != QAbstractSocket::ConnectedState)
+            linkGone();
     });
     QObject::connect(&socket, &QTcpSocket::readyRead, [&] {
         QByteArray baData = socket.readAll();
@@ -95,7 +112,7 @@ int main(int argc, char* argv[])
             appendLog(QStringLiteral("ack %1").arg(quint8(baRequest.at(1))));
             if (strMode == QLatin1String("crash")) {
                 ::raise(SIGKILL);
-            } else if (strMode == QLatin1String("hang")) {
+            } else if (strMode == QLatin1String("hang") || strMode == QLatin1String("stuck")) {
                 boAnswering = false;
             } else if (strMode == QLatin1String("exit")) {
                 send(socket, QByteArray("\x01\x00\x01", 3));
@@ -105,6 +122,17 @@ int main(int argc, char* argv[])
             }
         }
     });
-    socket.connectToHost(QHostAddress::LocalHost, 1754);
+    if (strMode != QLatin1String("late")) {
+        socket.connectToHost(QHostAddress::LocalHost, 1754);
+    } else {
+        QTimer* pWaitForGo = new QTimer(&app);
+        QObject::connect(pWaitForGo, &QTimer::timeout, [&socket, pWaitForGo] {
+            if (!QFile::exists(QDir(g_strDir).filePath(QStringLiteral("go"))))
+                return;
+            pWaitForGo->stop();
+            socket.connectToHost(QHostAddress::LocalHost, 1754);
+        });
+        pWaitForGo->start(20);
+    }
     return app.exec();
 }
