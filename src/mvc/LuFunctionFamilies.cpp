@@ -4,6 +4,7 @@
 #include "mvc/jalousie/LuJalousieFamily.h"
 #include "mvc/list/LuListFamily.h"
 #include "mvc/mainmenu/LuMainMenuFamily.h"
+#include "mvc/statusbar/LuStatusBarFamily.h"
 #include "mvc/sub/LuSubFamily.h"
 #include "mvc/wert/LuWertFamily.h"
 
@@ -20,4 +21,5 @@ void registerFunctionFamilies()
     registerJalousieFamily();
     registerMainMenuFamily();
     registerSubDialogs();
+    registerStatusBarFamily();
 }
