@@ -33,6 +33,7 @@ private slots:
     void ticks_data();
     void ticks();
     void symbolsInActivationOrder();
+    void symbolSoundsWhenBecomingActive();
     void builtSymbolRecordIsWhole_data();
     void builtSymbolRecordIsWhole();
     void screenshots_data();
@@ -232,6 +233,22 @@ void TstStatusLine::symbolsInActivationOrder()
     pC->SetDataPoint(1, false, true);
     QCOMPARE(controller()->activeList(), QList<int>({0, 1}));
     QCOMPARE(controller()->value(enStatusLineKeyActiveIcon, v, 1, true).toUInt(), uint(enPixStatusMuting));
+}
+
+void TstStatusLine::symbolSoundsWhenBecomingActive()
+{
+    start({});
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray record;
+    QLuStatusSymbolModel::pBuildConfig(builder, record, 0xC01A, 300, enPixStatusIntercom, 2, 3, 8, 1);
+    QLuBasicModel* pSymbol = QLuStatusSymbolModel::pGetInstance(record, 30);
+    QVERIFY(m_pHandler->boDoCommonRegistration(pSymbol));
+    const qint64 m = LogCapture::mark();
+    pSymbol->SetDataPoint(1, true, true);
+    QCOMPARE(LogCapture::count(m, enLogItemAppl, enLogModeNormal, QStringLiteral("PlaySound: '3', duration 1280")), 1);
+    const qint64 m2 = LogCapture::mark();
+    pSymbol->SetDataPoint(1, false, true);
+    QCOMPARE(LogCapture::countStartingWith(m2, enLogItemAppl, enLogModeNormal, QStringLiteral("PlaySound")), 0);
 }
 
 void TstStatusLine::builtSymbolRecordIsWhole_data()
