@@ -63,6 +63,20 @@ void benchPaint()
                 double(timer.nsecsElapsed()) / count / 1000.0);
 }
 
+// One paint first (fonts and icons loaded), then the figure.
+void benchRender(QWidget& view, const char* what)
+{
+    QImage image(view.size(), QImage::Format_RGB32);
+    view.render(&image);
+    constexpr int count = 500;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i)
+        view.render(&image);
+    std::printf("paint %s, %dx%d: %.1f us per paint\n", what, view.width(), view.height(),
+                double(timer.nsecsElapsed()) / count / 1000.0);
+}
+
 // The status line's controller with five active symbols and a room temperature status.
 class StatusLineController : public KeyController
 {
@@ -103,15 +117,7 @@ void benchStatusLine()
     QLuStatusLineView view(nullptr);
     view.resize(320, 22);
     view.setController(&ctrl);
-    QImage image(view.size(), QImage::Format_RGB32);
-    view.render(&image);
-    constexpr int count = 500;
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i)
-        view.render(&image);
-    std::printf("paint status line (time, 5 symbols, room temperature group), 320x22: %.1f us per paint\n",
-                double(timer.nsecsElapsed()) / count / 1000.0);
+    benchRender(view, "status line (time, 5 symbols, room temperature group)");
 }
 
 void benchLookup(const char* what, enPix_t id, enPixSize_t size, enPixAttribut_t attr)
