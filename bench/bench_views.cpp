@@ -101,8 +101,8 @@ public:
     }
     QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
     {
-        static const enPix_t s_aSymbols[] = {enPixStatusWind, enPixStatusMuting, enPixStatusIntercom,
-                                             enPixStatusAnswer, enPixStatusMultimedia};
+        static const enPix_t s_aSymbols[] = {enPixStatusWind, enPixStatusMuting, enPixStatusIntercom, enPixStatusAnswer,
+                                             enPixStatusMultimedia};
         if (key == enStatusLineKeyActiveIcon && sel >= 0 && sel < 5)
             v = uint(s_aSymbols[sel]);
         else

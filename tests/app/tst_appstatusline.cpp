@@ -118,8 +118,8 @@ QByteArray TestAppStatusLine::buzzerValues(int from) const
     for (int i = from; i < frames.size(); ++i) {
         const QByteArray p = BauTestPeer::payload(frames.at(i));
         if (BauTestPeer::u8Destination(frames.at(i)) == BauTestPeer::s_ucKnobAddress
-            && BauTestPeer::u8Service(frames.at(i)) == 5 && BauTestPeer::u8At(p, 1) == 0
-            && BauTestPeer::u8At(p, 2) == 5 && p.size() == 4)
+            && BauTestPeer::u8Service(frames.at(i)) == 5 && BauTestPeer::u8At(p, 1) == 0 && BauTestPeer::u8At(p, 2) == 5
+            && p.size() == 4)
             values += char(BauTestPeer::u8At(p, 3));
     }
     return values;
@@ -127,9 +127,10 @@ QByteArray TestAppStatusLine::buzzerValues(int from) const
 
 void TestAppStatusLine::symbolsRightToLeftAndSound()
 {
-    start({}, {{cPlainChannel, symbolRecord(300, enPixStatusWind, 0)},
-               {cInvertedChannel, symbolRecord(301, enPixStatusMuting, 1)},
-               {cSoundChannel, symbolRecord(302, enPixStatusIntercom, 2, 3, 8, 1)}});
+    start({},
+          {{cPlainChannel, symbolRecord(300, enPixStatusWind, 0)},
+           {cInvertedChannel, symbolRecord(301, enPixStatusMuting, 1)},
+           {cSoundChannel, symbolRecord(302, enPixStatusIntercom, 2, 3, 8, 1)}});
     QVERIFY(boWaitForLog(QStringLiteral("on channel  32 (Id:   302, ParentId: ")));
     const auto waitForIcons = [this](int from, const QList<int>& groups) {
         return QTest::qWaitFor(
@@ -200,8 +201,8 @@ void TestAppStatusLine::blinkPeriodCountsAsOne()
     for (int i = 0; i < 5; ++i) {
         const int from = int(m_run->log().size());
         QVERIFY(m_run->boMoveClock(100));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return m_run->log().indexOf(QStringLiteral("View=StatusLine:"), from) >= 0; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return m_run->log().indexOf(QStringLiteral("View=StatusLine:"), from) >= 0; },
+                                10000));
     }
     QCOMPARE(m_run->process()->state(), QProcess::Running);
     QVERIFY(m_run->boStopWith(SIGTERM));

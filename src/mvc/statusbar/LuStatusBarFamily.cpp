@@ -13,18 +13,18 @@ void registerStatusBarFamily()
                                   QLuStatusSymbolModel::GetConfigSize());
     QLuFamilyRegistry::addCreator(QLuUniRtrStatusModel::cAppId, &QLuUniRtrStatusModel::pGetInstance,
                                   QLuUniRtrStatusModel::GetConfigSize());
-    QLuFamilyRegistry::setStatusLine(QLuFamilyRegistry::sStatusLine_t{
-        [](QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId) -> QLuBasicModel* {
-            return new QLuStatusLineModel(pParent, guiId, parentGuiId);
-        },
-        [](QLuBasicModel* pStatusLine, QLuBasicModel* pRtrStatus) {
-            auto* pLine = qobject_cast<QLuStatusLineModel*>(pStatusLine);
-            auto* pRtr = qobject_cast<QLuUniRtrStatusModel*>(pRtrStatus);
-            if (!pLine || !pRtr)
-                return false;
-            pLine->setRtrStatusModel(pRtr);
-            return true;
-        }});
+    QLuFamilyRegistry::setStatusLine(
+        QLuFamilyRegistry::sStatusLine_t{[](QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId) -> QLuBasicModel* {
+                                             return new QLuStatusLineModel(pParent, guiId, parentGuiId);
+                                         },
+                                         [](QLuBasicModel* pStatusLine, QLuBasicModel* pRtrStatus) {
+                                             auto* pLine = qobject_cast<QLuStatusLineModel*>(pStatusLine);
+                                             auto* pRtr = qobject_cast<QLuUniRtrStatusModel*>(pRtrStatus);
+                                             if (!pLine || !pRtr)
+                                                 return false;
+                                             pLine->setRtrStatusModel(pRtr);
+                                             return true;
+                                         }});
     QLuFamilyRegistry::addView(enViewStatusLine,
                                [](QWidget* pParent, enView_t) -> QWidget* { return new QLuStatusLineView(pParent); });
     QLuFamilyRegistry::addView(enViewTitleLine,

@@ -65,9 +65,9 @@ QVariant& QLuStatusLineController::doValue(int key, QVariant& v, Selector_t sel)
         v = int(m_activeList.size());
         break;
     case enStatusLineKeyActiveIcon: {
-        const QLuBasicModel* pChild =
-            pGetModel() && sel >= 0 && sel < m_activeList.size() ? pGetModel()->pGetChildByPos(u8_t(m_activeList.at(sel)))
-                                                                 : nullptr;
+        const QLuBasicModel* pChild = pGetModel() && sel >= 0 && sel < m_activeList.size()
+            ? pGetModel()->pGetChildByPos(u8_t(m_activeList.at(sel)))
+            : nullptr;
         if (pChild)
             pChild->value(enStatusSymbolKeyIcon, v, cNoSelector, true);
         else

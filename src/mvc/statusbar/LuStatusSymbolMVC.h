@@ -37,8 +37,8 @@ public:
 
     static QLuBasicModel* pGetInstance(const QByteArray& config, u16_t channel);
     static size_t GetConfigSize() { return 14; }
-    static QByteArray& pBuildConfig(QLuConfigBuilder& builder, QByteArray& record, FunctionCode_t appId,
-                                    GuiId_t guiId, IconId_t icon, u8_t cfg, u8_t snd, u8_t timeBase, u8_t timeMult);
+    static QByteArray& pBuildConfig(QLuConfigBuilder& builder, QByteArray& record, FunctionCode_t appId, GuiId_t guiId,
+                                    IconId_t icon, u8_t cfg, u8_t snd, u8_t timeBase, u8_t timeMult);
 
     // The data point's value exclusive-or the invert flag.
     bool boIsActive() const;

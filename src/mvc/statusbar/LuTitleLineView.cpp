@@ -83,10 +83,10 @@ void QLuTitleLineView::doPaint()
     if (strParent.isEmpty()) {
         r = painter.drawText(logger, "Title", textRect, Qt::AlignLeft, strTitle);
     } else {
-        r = painter.drawText3LeftMidRight(
-            logger, "Title", textRect, s * c.u8Interspace, pen, enColorTypeFocus, strParent.toUpper(),
-            s * c.u8MinTextLen1, enColorTypeFocus, tr(">", "Zeichen zwischen ParentsTitle- und Title-String"),
-            s * c.u8MinTextLen2, enColorTypeFocus, strTitle, s * c.u8MinTextLen3);
+        r = painter.drawText3LeftMidRight(logger, "Title", textRect, s * c.u8Interspace, pen, enColorTypeFocus,
+                                          strParent.toUpper(), s * c.u8MinTextLen1, enColorTypeFocus,
+                                          tr(">", "Zeichen zwischen ParentsTitle- und Title-String"),
+                                          s * c.u8MinTextLen2, enColorTypeFocus, strTitle, s * c.u8MinTextLen3);
     }
     const int start = r.left() + r.width() + s * c.u16MarginPreLine;
     const int end = width() - s * c.u16MarginRight - 1;

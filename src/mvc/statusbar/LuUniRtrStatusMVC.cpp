@@ -23,8 +23,13 @@ enum : u8_t {
     cFanShow = 0x01,
     cModeShow = 0x01
 };
-enum : uint { cHvacHeating = 0x20, cHvacFrost = 0x40, cRhccHeating = 0x100, cRhccCoolingActive = 0x02,
-              cRhccHeatingActive = 0x200 };
+enum : uint {
+    cHvacHeating = 0x20,
+    cHvacFrost = 0x40,
+    cRhccHeating = 0x100,
+    cRhccCoolingActive = 0x02,
+    cRhccHeatingActive = 0x200
+};
 enum : u16_t { cParamLen = 7 };
 
 const EMIB::DPTOperationFlags cFromBus = EMIB::DPTOperationFlags(1);
@@ -96,8 +101,8 @@ QString QLuUniRtrStatusController::strTemperature() const
 {
     const auto* pModel = static_cast<const QLuUniRtrStatusModel*>(pGetModel());
     const double t = pModel->dDpt(QLuUniRtrStatusModel::cDptTemperature);
-    const bool boFahrenheit = m_boFahrenheitReceived ? pModel->boDpt(QLuUniRtrStatusModel::cDptFahrenheit)
-                                                     : pModel->boFahrenheitConfigured();
+    const bool boFahrenheit =
+        m_boFahrenheitReceived ? pModel->boDpt(QLuUniRtrStatusModel::cDptFahrenheit) : pModel->boFahrenheitConfigured();
     QString text;
     if (boFahrenheit) {
         text = QStringLiteral("%L1").arg(std::floor(t * 1.8 + 32.0 + 0.5), 2, 'f', 0, QLatin1Char(' '));

@@ -41,8 +41,22 @@ typedef QList<QPair<int, QVariant>> DptValues;
 Q_DECLARE_METATYPE(DptValues)
 
 namespace {
-enum : int { cTemp = 1, cHvac = 2, cRhcc = 3, cHeatCool = 4, cMalfunction = 5, cOverride = 7, cCondensate = 8,
-             cDew = 9, cWindow = 10, cOn = 11, cPresence = 12, cFanManual = 13, cFanLevel = 14, cFahrenheit = 15 };
+enum : int {
+    cTemp = 1,
+    cHvac = 2,
+    cRhcc = 3,
+    cHeatCool = 4,
+    cMalfunction = 5,
+    cOverride = 7,
+    cCondensate = 8,
+    cDew = 9,
+    cWindow = 10,
+    cOn = 11,
+    cPresence = 12,
+    cFanManual = 13,
+    cFanLevel = 14,
+    cFahrenheit = 15
+};
 // Shown temperature, coloured, by source (bits 5-6).
 enum : u8_t { cTempHeatCool = 0x11, cTempHvac = 0x31, cTempRhcc = 0x51, cTempNoSource = 0x71 };
 }
@@ -94,28 +108,22 @@ void TstRtrStatus::stateIconAndColour_data()
 
     const QPair<int, QVariant> on(cOn, true);
     const QPair<int, QVariant> heatingHvac(cHvac, 0x21u);
-    QTest::newRow("HVAC heating, comfort")
-        << int(cTempHvac) << DptValues{{cTemp, 21.34}, heatingHvac, on} << 14 << uint(enPixStatusRtcComfort)
-        << int(enColorTypeHeating);
-    QTest::newRow("HVAC frost bit wins the colour")
-        << int(cTempHvac) << DptValues{{cTemp, 21.0}, {cHvac, 0x61u}, on} << 14 << uint(enPixStatusRtcComfort)
-        << int(enColorTypeWhite);
-    QTest::newRow("HVAC cooling")
-        << int(cTempHvac) << DptValues{{cTemp, 21.0}, {cHvac, 0x01u}, on} << 14 << uint(enPixStatusRtcComfort)
-        << int(enColorTypeJalousie);
+    QTest::newRow("HVAC heating, comfort") << int(cTempHvac) << DptValues{{cTemp, 21.34}, heatingHvac, on} << 14
+                                           << uint(enPixStatusRtcComfort) << int(enColorTypeHeating);
+    QTest::newRow("HVAC frost bit wins the colour") << int(cTempHvac) << DptValues{{cTemp, 21.0}, {cHvac, 0x61u}, on}
+                                                    << 14 << uint(enPixStatusRtcComfort) << int(enColorTypeWhite);
+    QTest::newRow("HVAC cooling") << int(cTempHvac) << DptValues{{cTemp, 21.0}, {cHvac, 0x01u}, on} << 14
+                                  << uint(enPixStatusRtcComfort) << int(enColorTypeJalousie);
     QTest::newRow("malfunction before everything")
-        << int(cTempHvac) << DptValues{{cTemp, 21.0}, heatingHvac, on, {cMalfunction, true}, {cOverride, 1u},
-                                       {cWindow, true}}
-        << 1 << uint(enPixStatusAlarm) << int(enColorTypeHeating);
-    QTest::newRow("override comfort")
-        << int(cTempHvac) << DptValues{{cTemp, 21.0}, heatingHvac, {cOverride, 1u}} << 4
-        << uint(enPixStatusRtcComfort) << int(enColorTypeHeating);
-    QTest::newRow("override standby")
-        << int(cTempHvac) << DptValues{{cTemp, 21.0}, heatingHvac, {cOverride, 2u}} << 6
-        << uint(enPixStatusRtcStandby) << int(enColorTypeHeating);
-    QTest::newRow("override eco")
-        << int(cTempHvac) << DptValues{{cTemp, 21.0}, heatingHvac, {cOverride, 3u}} << 5 << uint(enPixStatusRtcEco)
-        << int(enColorTypeHeating);
+        << int(cTempHvac)
+        << DptValues{{cTemp, 21.0}, heatingHvac, on, {cMalfunction, true}, {cOverride, 1u}, {cWindow, true}} << 1
+        << uint(enPixStatusAlarm) << int(enColorTypeHeating);
+    QTest::newRow("override comfort") << int(cTempHvac) << DptValues{{cTemp, 21.0}, heatingHvac, {cOverride, 1u}} << 4
+                                      << uint(enPixStatusRtcComfort) << int(enColorTypeHeating);
+    QTest::newRow("override standby") << int(cTempHvac) << DptValues{{cTemp, 21.0}, heatingHvac, {cOverride, 2u}} << 6
+                                      << uint(enPixStatusRtcStandby) << int(enColorTypeHeating);
+    QTest::newRow("override eco") << int(cTempHvac) << DptValues{{cTemp, 21.0}, heatingHvac, {cOverride, 3u}} << 5
+                                  << uint(enPixStatusRtcEco) << int(enColorTypeHeating);
     QTest::newRow("override protection while cooling")
         << int(cTempHvac) << DptValues{{cTemp, 21.0}, {cHvac, 0x01u}, {cOverride, 4u}} << 3
         << uint(enPixStatusRtcAntiFreeze) << int(enColorTypeJalousie);
@@ -128,45 +136,39 @@ void TstRtrStatus::stateIconAndColour_data()
     QTest::newRow("condensate while cooling")
         << int(cTempHvac) << DptValues{{cTemp, 21.0}, {cHvac, 0x01u}, on, {cCondensate, true}} << 7
         << uint(enPixStatusRtcCondens) << int(enColorTypeJalousie);
-    QTest::newRow("dew while cooling")
-        << int(cTempHvac) << DptValues{{cTemp, 21.0}, {cHvac, 0x01u}, on, {cDew, true}} << 8
-        << uint(enPixStatusRtcDewpoint) << int(enColorTypeJalousie);
+    QTest::newRow("dew while cooling") << int(cTempHvac) << DptValues{{cTemp, 21.0}, {cHvac, 0x01u}, on, {cDew, true}}
+                                       << 8 << uint(enPixStatusRtcDewpoint) << int(enColorTypeJalousie);
     QTest::newRow("dew while heating is ignored")
         << int(cTempHvac) << DptValues{{cTemp, 21.0}, heatingHvac, on, {cDew, true}} << 14
         << uint(enPixStatusRtcComfort) << int(enColorTypeHeating);
-    QTest::newRow("window open")
-        << int(cTempHvac) << DptValues{{cTemp, 21.0}, heatingHvac, on, {cWindow, true}} << 9
-        << uint(enPixStatusRtcAntiFreeze) << int(enColorTypeHeating);
-    QTest::newRow("off") << int(cTempHvac) << DptValues{{cTemp, 21.0}, heatingHvac} << 10
-                         << uint(enPixStatusRtcOnOff) << int(enColorTypeHeating);
+    QTest::newRow("window open") << int(cTempHvac) << DptValues{{cTemp, 21.0}, heatingHvac, on, {cWindow, true}} << 9
+                                 << uint(enPixStatusRtcAntiFreeze) << int(enColorTypeHeating);
+    QTest::newRow("off") << int(cTempHvac) << DptValues{{cTemp, 21.0}, heatingHvac} << 10 << uint(enPixStatusRtcOnOff)
+                         << int(enColorTypeHeating);
     QTest::newRow("presence") << int(cTempHvac) << DptValues{{cTemp, 21.0}, heatingHvac, on, {cPresence, true}} << 11
                               << uint(enPixStatusRtcComfort) << int(enColorTypeHeating);
     QTest::newRow("HVAC eco") << int(cTempHvac) << DptValues{{cTemp, 21.0}, {cHvac, 0x24u}, on} << 15
                               << uint(enPixStatusRtcEcoGreen) << int(enColorTypeHeating);
-    QTest::newRow("HVAC protection heating")
-        << int(cTempHvac) << DptValues{{cTemp, 21.0}, {cHvac, 0x28u}, on} << 12 << uint(enPixStatusRtcAntiFreeze)
-        << int(enColorTypeHeating);
-    QTest::newRow("HVAC protection cooling")
-        << int(cTempHvac) << DptValues{{cTemp, 21.0}, {cHvac, 0x08u}, on} << 13 << uint(enPixStatusRtcAntiFreeze)
-        << int(enColorTypeJalousie);
+    QTest::newRow("HVAC protection heating") << int(cTempHvac) << DptValues{{cTemp, 21.0}, {cHvac, 0x28u}, on} << 12
+                                             << uint(enPixStatusRtcAntiFreeze) << int(enColorTypeHeating);
+    QTest::newRow("HVAC protection cooling") << int(cTempHvac) << DptValues{{cTemp, 21.0}, {cHvac, 0x08u}, on} << 13
+                                             << uint(enPixStatusRtcAntiFreeze) << int(enColorTypeJalousie);
     QTest::newRow("HVAC standby") << int(cTempHvac) << DptValues{{cTemp, 21.0}, {cHvac, 0x22u}, on} << 16
                                   << uint(enPixStatusRtcStandby) << int(enColorTypeHeating);
     QTest::newRow("heat/cool object on: heating")
-        << int(cTempHeatCool) << DptValues{{cTemp, 21.0}, {cHeatCool, true}, on} << 14
-        << uint(enPixStatusRtcComfort) << int(enColorTypeHeating);
+        << int(cTempHeatCool) << DptValues{{cTemp, 21.0}, {cHeatCool, true}, on} << 14 << uint(enPixStatusRtcComfort)
+        << int(enColorTypeHeating);
     QTest::newRow("heat/cool object off: cooling, condensate counts")
         << int(cTempHeatCool) << DptValues{{cTemp, 21.0}, {cHeatCool, false}, on, {cCondensate, true}} << 7
         << uint(enPixStatusRtcCondens) << int(enColorTypeJalousie);
     QTest::newRow("RHCC heating") << int(cTempRhcc) << DptValues{{cTemp, 21.0}, {cRhcc, 0x100u}, on} << 14
                                   << uint(enPixStatusRtcComfort) << int(enColorTypeHeating);
-    QTest::newRow("RHCC heating, cooling active bit")
-        << int(cTempRhcc) << DptValues{{cTemp, 21.0}, {cRhcc, 0x102u}, on} << 14 << uint(enPixStatusRtcComfort)
-        << int(enColorTypeWhite);
-    QTest::newRow("RHCC cooling") << int(cTempRhcc) << DptValues{{cTemp, 21.0}, {cRhcc, 0x000u}, on, {cDew, true}}
-                                  << 8 << uint(enPixStatusRtcDewpoint) << int(enColorTypeJalousie);
-    QTest::newRow("RHCC cooling, heating active bit")
-        << int(cTempRhcc) << DptValues{{cTemp, 21.0}, {cRhcc, 0x200u}, on} << 14 << uint(enPixStatusRtcComfort)
-        << int(enColorTypeWhite);
+    QTest::newRow("RHCC heating, cooling active bit") << int(cTempRhcc) << DptValues{{cTemp, 21.0}, {cRhcc, 0x102u}, on}
+                                                      << 14 << uint(enPixStatusRtcComfort) << int(enColorTypeWhite);
+    QTest::newRow("RHCC cooling") << int(cTempRhcc) << DptValues{{cTemp, 21.0}, {cRhcc, 0x000u}, on, {cDew, true}} << 8
+                                  << uint(enPixStatusRtcDewpoint) << int(enColorTypeJalousie);
+    QTest::newRow("RHCC cooling, heating active bit") << int(cTempRhcc) << DptValues{{cTemp, 21.0}, {cRhcc, 0x200u}, on}
+                                                      << 14 << uint(enPixStatusRtcComfort) << int(enColorTypeWhite);
     QTest::newRow("no source: never cooling")
         << int(cTempNoSource) << DptValues{{cTemp, 21.0}, {cHvac, 0x01u}, on, {cCondensate, true}} << 14
         << uint(enPixStatusRtcComfort) << int(enColorTypeHeating);
@@ -198,12 +200,12 @@ void TstRtrStatus::temperatureText_data()
     QTest::newRow("halves go up") << int(cTempHvac) << DptValues{{cTemp, 21.25}} << QStringLiteral("21.3°C");
     QTest::newRow("no unit") << int(cTempHvac | 0x04) << DptValues{{cTemp, 21.34}} << QStringLiteral("21.3");
     QTest::newRow("a single digit is padded") << int(cTempHvac) << DptValues{{cTemp, 5.0}} << QStringLiteral("5.0°C");
-    QTest::newRow("Fahrenheit configured") << int(cTempHvac | 0x02) << DptValues{{cTemp, 21.34}}
-                                           << QStringLiteral("70°F");
+    QTest::newRow("Fahrenheit configured")
+        << int(cTempHvac | 0x02) << DptValues{{cTemp, 21.34}} << QStringLiteral("70°F");
     QTest::newRow("Fahrenheit object off wins over the configuration")
         << int(cTempHvac | 0x02) << DptValues{{cTemp, 21.34}, {cFahrenheit, false}} << QStringLiteral("21.3°C");
-    QTest::newRow("Fahrenheit object on") << int(cTempHvac) << DptValues{{cTemp, 21.34}, {cFahrenheit, true}}
-                                          << QStringLiteral("70°F");
+    QTest::newRow("Fahrenheit object on")
+        << int(cTempHvac) << DptValues{{cTemp, 21.34}, {cFahrenheit, true}} << QStringLiteral("70°F");
     QTest::newRow("temperature not shown") << 0x30 << DptValues{{cTemp, 21.34}} << QString();
 }
 
@@ -250,7 +252,9 @@ void TstRtrStatus::builtRecordIsWhole()
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray record;
     QLuUniRtrStatusModel::pBuildConfig(builder, record, 0xC01E, 0x31, 1, 1);
-    QCOMPARE(record, QByteArray::fromHex("c01e0007310101" "0000"));
+    QCOMPARE(record,
+             QByteArray::fromHex("c01e0007310101"
+                                 "0000"));
     QVERIFY(size_t(record.size()) >= QLuUniRtrStatusModel::GetConfigSize());
 }
 
@@ -268,8 +272,7 @@ void TstRtrStatus::wrongStateHasNoIcon()
     const qint64 m = LogCapture::mark();
     QCOMPARE(uint(QLuUniRtrStatusController::modeIcon(enRtrStateUnknown)), 0u);
     QCOMPARE(uint(QLuUniRtrStatusController::modeIcon(17)), 0u);
-    QCOMPARE(LogCapture::count(m, enLogItemRtr, enLogModeWarning, QStringLiteral("Statusline wrong RTR-State: 17")),
-             1);
+    QCOMPARE(LogCapture::count(m, enLogItemRtr, enLogModeWarning, QStringLiteral("Statusline wrong RTR-State: 17")), 1);
 }
 
 QTEST_MAIN(TstRtrStatus)

@@ -255,8 +255,12 @@ void TstStatusLine::builtSymbolRecordIsWhole_data()
 {
     QTest::addColumn<int>("devCfgSize");
     QTest::addColumn<QByteArray>("record");
-    QTest::newRow("device block of 5") << 5 << QByteArray::fromHex("c01a0203eb0308010005012c" "000000");
-    QTest::newRow("short device block") << 2 << QByteArray::fromHex("c01a0203eb0308010002012c" "0000");
+    QTest::newRow("device block of 5") << 5
+                                       << QByteArray::fromHex("c01a0203eb0308010005012c"
+                                                              "000000");
+    QTest::newRow("short device block") << 2
+                                        << QByteArray::fromHex("c01a0203eb0308010002012c"
+                                                               "0000");
 }
 
 void TstStatusLine::builtSymbolRecordIsWhole()
