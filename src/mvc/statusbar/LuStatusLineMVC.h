@@ -33,7 +33,7 @@ public:
     const QList<int>& activeList() const { return m_activeList; }
 
 private:
-    // Null for a position that holds no status symbol.
+    // False also for a position that holds no status symbol.
     bool boIsActive(int pos) const;
 
     QList<int> m_activeList;
