@@ -6,6 +6,7 @@
 
 #include "app/TaveroRun.h"
 #include "mvc/statusbar/LuStatusSymbolMVC.h"
+#include "mvc/statusbar/LuUniRtrStatusMVC.h"
 #include "support/BauTestPeer.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuPixTypes.h"
@@ -19,6 +20,7 @@ class TestAppStatusLine : public QObject
 private slots:
     void cleanup();
     void symbolsRightToLeftAndSound();
+    void roomTemperatureGroupAfterItsTemperature();
     void blinkPeriodCountsAsOne_data();
     void blinkPeriodCountsAsOne();
 
@@ -85,6 +87,8 @@ void TestAppStatusLine::start(const QVariantMap& settings, const QList<QPair<qui
     all += records;
     m_peer->playStartup(all);
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
+    // From here on the status line follows the symbols' objects.
+    QVERIFY(boWaitForLog(QStringLiteral("configuration running successful")));
 }
 
 bool TestAppStatusLine::boWaitForLog(const QString& text, int n)
@@ -180,6 +184,36 @@ void TestAppStatusLine::symbolsRightToLeftAndSound()
     m_peer->sendFrame(BauTestPeer::valueFrame(cSoundChannel, 1, QByteArray(1, char(0))));
     QVERIFY(waitForIcons(from, {enPixStatusMuting}));
     QCOMPARE(buzzerValues(frame), QByteArray("\x03\x00", 2));
+}
+
+// A room temperature status joins the status line; its group and the separator show once
+// the bus sent its temperature.
+void TestAppStatusLine::roomTemperatureGroupAfterItsTemperature()
+{
+    const quint8 cRtrChannel = 33;
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray rtr;
+    QLuUniRtrStatusModel::pBuildConfig(builder, rtr, 0xC01E, 0x31, 1, 1);
+    start({}, {{cPlainChannel, symbolRecord(300, enPixStatusWind, 0)}, {cRtrChannel, rtr}});
+    QVERIFY(boWaitForLog(QStringLiteral("QLuUniRtrStatusModel)")));
+    QVERIFY(!m_run->log().contains(QStringLiteral("WARNING: no LuStatusLineModel")));
+    m_peer->sendFrame(BauTestPeer::valueFrame(cPlainChannel, 1, QByteArray(1, char(1))));
+    // HVAC status heating and comfort, the controller on.
+    m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, 2, QByteArray(1, char(0x21))));
+    m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, 11, QByteArray(1, char(1))));
+    QVERIFY(QTest::qWaitFor([this] { return statusPaints(0).value(statusPaints(0).size() - 1).size() == 1; }, 20000));
+    const int from = int(m_run->log().size());
+    QVERIFY(!m_run->log().contains(QStringLiteral("Txt=Temp:")));
+    // 21.34 as a KNX float: mantissa 1067, exponent 1.
+    m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, 1, QByteArray::fromHex("0c2b")));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const int at = int(m_run->log().indexOf(QStringLiteral("Txt=Temp:"), from));
+            return at >= 0 && m_run->log().indexOf(QStringLiteral("Line=Rtc:"), at) >= 0;
+        },
+        20000));
+    QVERIFY(m_run->log().contains(QStringLiteral("Pix=BetriebsartIcon:")));
+    QVERIFY(m_run->log().contains(QStringLiteral("Pix=RTRIcon:")));
 }
 
 void TestAppStatusLine::blinkPeriodCountsAsOne_data()
