@@ -1,5 +1,6 @@
 // Cost of a screen: painting the generic focus dialog (background, title and status
-// lines, five function icons, the function text) into an image, and looking up an icon.
+// lines, five function icons, the function text) into an image, painting the status line
+// with five symbols and the room temperature group, and looking up an icon.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -7,11 +8,14 @@
 
 #include <cstdio>
 
+#include "mvc/statusbar/LuStatusBarKeys.h"
+#include "mvc/statusbar/LuStatusLineView.h"
 #include "mvc/view/LuGenericFocusDlgView.h"
 #include "qtx/LuPixHandler.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
+#include "util/LuValueKeys.h"
 
 namespace {
 const enPix_t s_aIcons[] = {enPixFocusUp, enPixFocusDown, enPixFocusLight, enPixFocusAlarmClock, enPixFocusBlind};
@@ -59,6 +63,63 @@ void benchPaint()
                 double(timer.nsecsElapsed()) / count / 1000.0);
 }
 
+// One paint first (fonts and icons loaded), then the figure.
+void benchRender(QWidget& view, const char* what)
+{
+    QImage image(view.size(), QImage::Format_RGB32);
+    view.render(&image);
+    constexpr int count = 500;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i)
+        view.render(&image);
+    std::printf("paint %s, %dx%d: %.1f us per paint\n", what, view.width(), view.height(),
+                double(timer.nsecsElapsed()) / count / 1000.0);
+}
+
+// The status line's controller with five active symbols and a room temperature status.
+class StatusLineController : public KeyController
+{
+    Q_OBJECT
+public:
+    StatusLineController()
+        : KeyController(enViewStatusLine)
+    {
+        m_values.insert(enStatusLineKeyActiveCount, 5);
+        m_values.insert(enStatusLineKeyMessageIcon, 0);
+        m_values.insert(enStatusLineKeyRtrShown, true);
+        m_values.insert(enRtrStatusKeyShowTemp, true);
+        m_values.insert(enRtrStatusKeyShowMode, true);
+        m_values.insert(enRtrStatusKeyShowFan, true);
+        m_values.insert(enRtrStatusKeyTempText, QStringLiteral("21.3°C"));
+        m_values.insert(enRtrStatusKeyTempColor, int(enColorTypeHeating));
+        m_values.insert(enRtrStatusKeyModeIcon, uint(enPixStatusRtcComfort));
+        m_values.insert(enRtrStatusKeyFanIcon, uint(enPixStatusRtcFan));
+        m_values.insert(enRtrStatusKeyFanLevelText, QStringLiteral("2"));
+        m_values.insert(enRtrStatusKeyAutoFanText, QStringLiteral("A"));
+        m_values.insert(enKeyTimerState, 0);
+    }
+    QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
+    {
+        static const enPix_t s_aSymbols[] = {enPixStatusWind, enPixStatusMuting, enPixStatusIntercom, enPixStatusAnswer,
+                                             enPixStatusMultimedia};
+        if (key == enStatusLineKeyActiveIcon && sel >= 0 && sel < 5)
+            v = uint(s_aSymbols[sel]);
+        else
+            KeyController::doValueChain(key, v, sel);
+        return v;
+    }
+};
+
+void benchStatusLine()
+{
+    StatusLineController ctrl;
+    QLuStatusLineView view(nullptr);
+    view.resize(320, 22);
+    view.setController(&ctrl);
+    benchRender(view, "status line (time, 5 symbols, room temperature group)");
+}
+
 void benchLookup(const char* what, enPix_t id, enPixSize_t size, enPixAttribut_t attr)
 {
     rGetPixmap(id, size, attr, enPixAttributNone, enLayoutTypeCurrent);
@@ -89,6 +150,7 @@ int main(int argc, char** argv)
     benchLookup("by id, size and attribute:", enPixFocusLight, 56, enPixAttributNone);
     benchLookup("by id, any size (last variant):", enPixKmLight, 0, enPixAttributNone);
     benchPaint();
+    benchStatusLine();
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "mvc/list/LuListFamily.h"
 #include "mvc/mainmenu/LuMainMenuFamily.h"
 #include "mvc/msg/LuMsgFamily.h"
+#include "mvc/statusbar/LuStatusBarFamily.h"
 #include "mvc/sub/LuSubFamily.h"
 #include "mvc/wert/LuWertFamily.h"
 
@@ -22,4 +23,5 @@ void registerFunctionFamilies()
     registerMainMenuFamily();
     registerSubDialogs();
     registerMsgFamily();
+    registerStatusBarFamily();
 }

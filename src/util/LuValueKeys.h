@@ -138,6 +138,9 @@ enum enValueKey_t : int {
     enKeyChildCount = 19031,
     enKeyHasChildren = 19032,
     enKeySize = 19040, // a view's size
+    // The countdown timer in the status line: 0 none, 1 running, 2 paused; its remaining QTime.
+    enKeyTimerState = 19043,
+    enKeyTimerTime = 19044,
     enKeyDialogText = 19050 // selector: a key whose text gets the dialog mark
 };
 

@@ -99,6 +99,8 @@ void TestAppViews::rootViewAndTreeGeometries()
     QCOMPARE(logged(QStringLiteral("FullView"), QRect(0, 0, W, H)), 1);
     QCOMPARE(logged(QStringLiteral("Stack[7]"), QRect(0, S, W, H - S)), 1);
     QCOMPARE(logged(QStringLiteral("TitledView"), QRect(0, 0, W, H - S)), 1);
+    QCOMPARE(logged(QStringLiteral("StatusLine"), QRect(0, 0, W, S)), 1);
+    QCOMPARE(logged(QStringLiteral("TitleLine"), QRect(0, 0, W, T)), 1);
     QCOMPARE(logged(QStringLiteral("Stack[10]"), QRect(0, T, W, H - S - T)), 1);
     QCOMPARE(logged(QStringLiteral("Stack[11]"), message), 1);
     QCOMPARE(logged(QStringLiteral("Stack[27]"), dialog), 1);

@@ -9,6 +9,7 @@ struct sRegistry_t
     QHash<int, QLuFamilyRegistry::ViewFn_t> views;
     QLuFamilyRegistry::CircleFn_t pMainMenu = nullptr;
     QLuFamilyRegistry::sStdLists_t stdLists{nullptr, nullptr, nullptr};
+    QLuFamilyRegistry::sStatusLine_t statusLine{nullptr, nullptr};
     int (*pListType)(const QLuBasicModel*) = nullptr;
 };
 
@@ -39,6 +40,11 @@ void QLuFamilyRegistry::setStdLists(const sStdLists_t& lists)
     registry().stdLists = lists;
 }
 
+void QLuFamilyRegistry::setStatusLine(const sStatusLine_t& statusLine)
+{
+    registry().statusLine = statusLine;
+}
+
 void QLuFamilyRegistry::setListTypeFn(int (*pListType)(const QLuBasicModel* pModel))
 {
     registry().pListType = pListType;
@@ -62,6 +68,11 @@ QLuFamilyRegistry::CircleFn_t QLuFamilyRegistry::pMainMenuFn()
 const QLuFamilyRegistry::sStdLists_t& QLuFamilyRegistry::stdLists()
 {
     return registry().stdLists;
+}
+
+const QLuFamilyRegistry::sStatusLine_t& QLuFamilyRegistry::statusLine()
+{
+    return registry().statusLine;
 }
 
 int QLuFamilyRegistry::iListType(const QLuBasicModel* pModel)

@@ -40,18 +40,28 @@ public:
         QLuBasicModel* (*pZoomed)(QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos);
     };
 
+    // The status line of the standard configuration, and how a room temperature status joins
+    // it (false: one of the two models is not of the family's classes).
+    struct sStatusLine_t
+    {
+        QLuBasicModel* (*pCreate)(QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId);
+        bool (*pLinkRtrStatus)(QLuBasicModel* pStatusLine, QLuBasicModel* pRtrStatus);
+    };
+
     static void addCreator(u16_t appId, ModelFn_t pCreate, size_t minSize, ModelFn_t pUpdate = nullptr);
     static void addView(enView_t id, ViewFn_t pMake);
     static void setMainMenu(CircleFn_t pCreate);
     static void setStdLists(const sStdLists_t& lists);
     // The list type of a model (as the services interface names it), -1 for a model that
     // is no list of the registered list family.
+    static void setStatusLine(const sStatusLine_t& statusLine);
     static void setListTypeFn(int (*pListType)(const QLuBasicModel* pModel));
 
     static const QList<sCreator_t>& creators();
     static ViewFn_t pViewFn(enView_t id);
     static CircleFn_t pMainMenuFn();
     static const sStdLists_t& stdLists();
+    static const sStatusLine_t& statusLine();
     static int iListType(const QLuBasicModel* pModel);
 };
 

@@ -112,9 +112,8 @@ void QLuModelHandler::registerCreators()
         u16_t appId;
         size_t minSize;
     } reserved[] = {
-        {0xC00C, 15},  {0xC00B, 27}, {0xC00D, 15}, {0xC018, 67},  {0xC014, 71},
-        {0xC01A, 14}, {0xC01B, 17}, {0xC011, 13},  {0xC012, 184},
-        {0xC016, 296}, {0xC01D, 20}, {0xC01E, 9},  {0xC036, 113}, {0xC004, 9},
+        {0xC00C, 15}, {0xC00B, 27},  {0xC00D, 15},  {0xC018, 67}, {0xC014, 71},  {0xC01B, 17},
+        {0xC011, 13}, {0xC012, 184}, {0xC016, 296}, {0xC01D, 20}, {0xC036, 113}, {0xC004, 9},
     };
     for (const auto& row : reserved)
         if (!m_ModelCreatorMap.contains(row.appId))
@@ -194,11 +193,13 @@ bool QLuModelHandler::boDoCommonRegistration(QLuBasicModel* pModel)
             pModel->SetGuiPos(u8_t(iGetSpecialModelCount(enSpecialModelStatusSymbols)));
         }
         break;
-    case QLuBasicModel::enModelKindRtrStatus:
-        // Only a status line of its own class takes the room temperature status, and that
-        // class is not part of the program yet.
-        LU_LOG(enLogItemModel, enLogModeError, "WARNING: no LuStatusLineModel");
+    case QLuBasicModel::enModelKindRtrStatus: {
+        QLuBasicModel* pStatusLine = std::as_const(*this).pGetSpecialModel(enSpecialModelStatusLine);
+        const auto pLink = QLuFamilyRegistry::statusLine().pLinkRtrStatus;
+        if (!pStatusLine || !pLink || !pLink(pStatusLine, pModel))
+            LU_LOG(enLogItemModel, enLogModeError, "WARNING: no LuStatusLineModel");
         break;
+    }
     default:
         break;
     }

@@ -179,7 +179,11 @@ void QLuModelHandler::defineStdConfig()
         registerStdModel(titled(lists.pGeneric(this, systemMenu, mainMenu, 0, enPixKmSystem), enMhKeyTitleSystemMenu));
     if (lists.pDummy)
         registerStdModel(lists.pDummy(this, guiIdOfKey(enSysKeyPrimaryDummyListGuiId)));
-    add(QLuBasicModel::enModelKindStatusLine, cAppIdStatusLine, u16GetNextLocalGuiId(), 0, 0);
+    // A program without the status bar family has no status line; its GuiId stays taken
+    // so that the other standard models keep theirs.
+    const GuiId_t statusLine = u16GetNextLocalGuiId();
+    if (const auto pStatusLine = QLuFamilyRegistry::statusLine().pCreate)
+        registerStdModel(pStatusLine(this, statusLine, 0));
     if (lists.pGeneric)
         registerStdModel(titled(lists.pGeneric(this, deviceSettings, systemMenu, 0, 0), enMhKeyTitleDeviceSettings));
     add(QLuBasicModel::enModelKindListElement, cAppIdLocal, u16GetNextLocalGuiId(), systemMenu, 1);

@@ -149,7 +149,10 @@ void QLuViewHandler::createViews()
 
     QLuHelperView* pFullView = new QLuHelperView(pTopStack, QStringLiteral("FullView"), false);
     const enView_t fullView = registerHelperView(pFullView, enViewTopStack);
-    // The status line 8 joins here, at (0, 0, W, S) in FullView.
+    if (QWidget* pStatusLine = pCreateFamilyView(enViewStatusLine, pFullView)) {
+        placeView(pStatusLine, enViewStatusLine, QRect(0, 0, W, S));
+        registerView(enViewStatusLine, pStatusLine, fullView);
+    }
 
     QLuStackedView* pMainStack = new QLuStackedView(pFullView);
     placeView(pMainStack, enViewMainStack, QRect(0, S, W, H - S));
@@ -165,7 +168,10 @@ void QLuViewHandler::createViews()
 
     QLuHelperView* pTitledView = new QLuHelperView(pMainStack, QStringLiteral("TitledView"), false);
     const enView_t titledView = registerHelperView(pTitledView, enViewMainStack);
-    // The title line 9 joins here, at (0, 0, W, T) in TitledView.
+    if (QWidget* pTitleLine = pCreateFamilyView(enViewTitleLine, pTitledView)) {
+        placeView(pTitleLine, enViewTitleLine, QRect(0, 0, W, T));
+        registerView(enViewTitleLine, pTitleLine, titledView);
+    }
     QLuStackedView* pFunctionStack = new QLuStackedView(pTitledView);
     placeView(pFunctionStack, enViewFunctionStack, QRect(0, T, W, F));
     registerView(enViewFunctionStack, pFunctionStack, titledView);

@@ -183,8 +183,8 @@ void tst_viewhandler::registryHoldsTheTree()
     QLuViewHandler& h = build();
     // Only what exists of the tree today; the function views add their numbers as they come.
     QList<enView_t> expected;
-    for (int id :
-         {1, 2, 3, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 22, 24, 27, 30, 31, 33, 35, 36, 1025, 1026, 1027, 1028, 1029})
+    for (int id : {1,  2,  3,  7,  8,  9,  10, 11, 12, 13,   14,   15,   16,   17,  18,
+                   20, 22, 24, 27, 30, 31, 33, 35, 36, 1025, 1026, 1027, 1028, 1029})
         expected << enView_t(id);
     QCOMPARE(h.views().keys(), expected);
     for (auto it = h.views().cbegin(); it != h.views().cend(); ++it) {
@@ -268,6 +268,11 @@ void tst_viewhandler::treeGeometries()
     QCOMPARE(geom(3).size(), QSize(320 * f, 240 * f));
     QCOMPARE(geom(1025).size(), QSize(320 * f, 240 * f));
     QCOMPARE(geom(7), QRect(0, 22 * f, 320 * f, 218 * f));
+    // The status line above the main stack, the title line above the function stack.
+    QCOMPARE(geom(8), QRect(0, 0, 320 * f, 22 * f));
+    QCOMPARE(h.pGetView(enViewStatusLine)->parentWidget(), h.pGetWidget(enView_t(1025)));
+    QCOMPARE(geom(9), QRect(0, 0, 320 * f, 20 * f));
+    QCOMPARE(h.pGetView(enViewTitleLine)->parentWidget(), h.pGetWidget(enView_t(1027)));
     QCOMPARE(geom(1026).size(), QSize(320 * f, 218 * f));
     QCOMPARE(geom(11), QRect(7 * f, 4 * f, 306 * f, 185 * f));
     QCOMPARE(geom(1027).size(), QSize(320 * f, 218 * f));

@@ -1,0 +1,31 @@
+#ifndef LURTRSTATE_H
+#define LURTRSTATE_H
+
+#include <QString>
+
+// The operating states of a room temperature controller, as the status line shows them and
+// the room temperature controller reports them.
+enum enRtrState_t : int {
+    enRtrStateUnknown = 0,
+    enRtrStateMalfunction = 1,
+    enRtrStateOverrideProtect_Heat = 2,
+    enRtrStateOverrideProtect_Cool = 3,
+    enRtrStateOverrideComfort = 4,
+    enRtrStateOverrideEco = 5,
+    enRtrStateOverrideStandby = 6,
+    enRtrStateCondensateAlarm = 7,
+    enRtrStateDewAlarm = 8,
+    enRtrStateWindowOpen = 9,
+    enRtrStateOff = 10,
+    enRtrStatePresence = 11,
+    enRtrStateProtect_Heat = 12,
+    enRtrStateProtect_Cool = 13,
+    enRtrStateComfort = 14,
+    enRtrStateEco = 15,
+    enRtrStateStandby = 16
+};
+
+// The enumerator's name for log lines; "wrong enRtrState_t" for a value outside the enumeration.
+QString strGetRtrStateName(enRtrState_t state);
+
+#endif
