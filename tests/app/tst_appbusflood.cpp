@@ -58,6 +58,8 @@ void TestAppBusFlood::start(int logMode, bool boDebugFrames, const QStringList& 
         ini.setValue(QStringLiteral("Application/boUseI2c"), false);
         ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
         ini.setValue(QStringLiteral("LogHandler/u8LogChannels"), boDebugFrames ? 3 : 1);
+        // The floods write far more than the default limit; the checks read one log file whole.
+        ini.setValue(QStringLiteral("LogHandler/u32MaxLogFileSize"), 256 * 1024 * 1024);
         if (!itemModes.isEmpty())
             ini.setValue(QStringLiteral("LogHandler/strLstModeOfItems"), itemModes);
     }
