@@ -46,23 +46,6 @@ public:
     }
 };
 
-void benchPaint()
-{
-    FocusController ctrl;
-    QLuGenericFocusDlgView view(nullptr, enViewGenericFocusDlg);
-    view.resize(320, 200);
-    view.setController(&ctrl);
-    QImage image(view.size(), QImage::Format_RGB32);
-    view.render(&image);
-    constexpr int count = 500;
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < count; ++i)
-        view.render(&image);
-    std::printf("paint generic focus dialog (5 icons, title, status, text), 320x200: %.1f us per paint\n",
-                double(timer.nsecsElapsed()) / count / 1000.0);
-}
-
 // One paint first (fonts and icons loaded), then the figure.
 void benchRender(QWidget& view, const char* what)
 {
@@ -75,6 +58,15 @@ void benchRender(QWidget& view, const char* what)
         view.render(&image);
     std::printf("paint %s, %dx%d: %.1f us per paint\n", what, view.width(), view.height(),
                 double(timer.nsecsElapsed()) / count / 1000.0);
+}
+
+void benchPaint()
+{
+    FocusController ctrl;
+    QLuGenericFocusDlgView view(nullptr, enViewGenericFocusDlg);
+    view.resize(320, 200);
+    view.setController(&ctrl);
+    benchRender(view, "generic focus dialog (5 icons, title, status, text)");
 }
 
 // The status line's controller with five active symbols and a room temperature status.
