@@ -34,8 +34,6 @@ private:
     void sync();
     // The minimum display time of the message on the screen started with its full length.
     bool boMinTimeStarted(int from) const;
-    // The buzzer values that reached the knob module from frame number from on.
-    QByteArray buzzerValues(int from) const;
 
     QScopedPointer<TaveroRun> m_run;
     QScopedPointer<BauTestPeer> m_peer;
@@ -167,20 +165,6 @@ bool TestAppMessages::boMinTimeStarted(int from) const
     return m.hasMatch() && m.captured(1).toInt() == cMinDisplayTimeMs;
 }
 
-QByteArray TestAppMessages::buzzerValues(int from) const
-{
-    QByteArray values;
-    const QList<QByteArray>& frames = m_peer->frames();
-    for (int i = from; i < frames.size(); ++i) {
-        const QByteArray p = BauTestPeer::payload(frames.at(i));
-        if (BauTestPeer::u8Destination(frames.at(i)) == BauTestPeer::s_ucKnobAddress
-            && BauTestPeer::u8Service(frames.at(i)) == 5 && BauTestPeer::u8At(p, 1) == 0 && BauTestPeer::u8At(p, 2) == 5
-            && p.size() == 4)
-            values += char(BauTestPeer::u8At(p, 3));
-    }
-    return values;
-}
-
 // An alarm raised from the bus sounds and takes the screen. The knob closes it only once
 // its minimum display time is over, and the acknowledgement goes to the bus.
 void TestAppMessages::alarmSoundsAndAcknowledgesAfterMinimumTime()
@@ -190,7 +174,7 @@ void TestAppMessages::alarmSoundsAndAcknowledgesAfterMinimumTime()
     int from = int(m_run->log().size());
     m_peer->sendFrame(BauTestPeer::valueFrame(cAlarmChannel, cObjMsg, QByteArray(1, char(1))));
     // The sound is played as the message comes up: the buzzer command reaches the knob.
-    QVERIFY(QTest::qWaitFor([&] { return buzzerValues(frame).startsWith('\x03'); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(frame).startsWith('\x03'); }, 20000));
 
     const auto quitWrites = [&] {
         QList<QByteArray> writes;
