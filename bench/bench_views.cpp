@@ -1,6 +1,7 @@
 // Cost of a screen: painting the generic focus dialog (background, title and status
 // lines, five function icons, the function text) into an image, painting the status line
-// with five symbols and the room temperature group, and looking up an icon.
+// with five symbols and the room temperature group, painting a question message with two
+// buttons, and looking up an icon.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -8,6 +9,8 @@
 
 #include <cstdio>
 
+#include "mvc/msg/LuMessageView.h"
+#include "mvc/msg/LuMsg.h"
 #include "mvc/statusbar/LuStatusBarKeys.h"
 #include "mvc/statusbar/LuStatusLineView.h"
 #include "mvc/view/LuGenericFocusDlgView.h"
@@ -112,6 +115,40 @@ void benchStatusLine()
     benchRender(view, "status line (time, 5 symbols, room temperature group)");
 }
 
+// What a shown question message and its controller answer the message view.
+class QuestionController : public KeyController
+{
+    Q_OBJECT
+public:
+    QuestionController()
+        : KeyController(enViewMessage)
+    {
+        m_values.insert(QLuMsg::enMsgKeyTitle, QStringLiteral("Frage"));
+        m_values.insert(QLuMsg::enMsgKeyTitleUpperCase, true);
+        m_values.insert(QLuMsg::enMsgKeyDateTimeText, QStringLiteral("Mo 12.05. 10:15"));
+        m_values.insert(QLuMsg::enMsgKeyText, QStringLiteral("Sollen alle Lichter im Haus ausgeschaltet werden?"));
+        m_values.insert(QLuMsg::enMsgKeyTextColor, int(enColorTypeDefault));
+        m_values.insert(QLuMsg::enMsgKeyOkText, QStringLiteral("OK"));
+        m_values.insert(QLuMsg::enMsgKeyOkColor, 47);
+        m_values.insert(QLuMsg::enMsgKeyEscText, QStringLiteral("Abbrechen"));
+        m_values.insert(QLuMsg::enMsgKeyEscColor, 5);
+        m_values.insert(QLuMsg::enMsgKeyIcon, uint(enPixDiaConfirm));
+        m_values.insert(QLuMsg::enMsgKeyTopLineColor, 21);
+        m_values.insert(QLuMsg::enMsgKeyFrameIcon, 270);
+        m_values.insert(QLuMsg::enMsgKeyBigText, false);
+    }
+};
+
+void benchMessage()
+{
+    QuestionController ctrl;
+    QLuMessageView view(nullptr);
+    view.resize(320, 240);
+    view.linkController(&ctrl);
+    benchRender(view, "question message (title, date, icon, text, two buttons)");
+    view.clearController();
+}
+
 void benchLookup(const char* what, enPix_t id, enPixSize_t size, enPixAttribut_t attr)
 {
     rGetPixmap(id, size, attr, enPixAttributNone, enLayoutTypeCurrent);
@@ -143,6 +180,7 @@ int main(int argc, char** argv)
     benchLookup("by id, any size (last variant):", enPixKmLight, 0, enPixAttributNone);
     benchPaint();
     benchStatusLine();
+    benchMessage();
     return 0;
 }
 

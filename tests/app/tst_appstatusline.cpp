@@ -30,8 +30,6 @@ private:
     // The status line paints since the log held `from` characters: per paint, its status
     // icons as (icon group, x), left to right as drawn (rightmost first).
     QList<QList<QPair<int, int>>> statusPaints(int from) const;
-    // The buzzer values that reached the knob module from frame number from on.
-    QByteArray buzzerValues(int from) const;
 
     QScopedPointer<TaveroRun> m_run;
     QScopedPointer<BauTestPeer> m_peer;
@@ -115,20 +113,6 @@ QList<QList<QPair<int, int>>> TestAppStatusLine::statusPaints(int from) const
     return paints;
 }
 
-QByteArray TestAppStatusLine::buzzerValues(int from) const
-{
-    QByteArray values;
-    const QList<QByteArray>& frames = m_peer->frames();
-    for (int i = from; i < frames.size(); ++i) {
-        const QByteArray p = BauTestPeer::payload(frames.at(i));
-        if (BauTestPeer::u8Destination(frames.at(i)) == BauTestPeer::s_ucKnobAddress
-            && BauTestPeer::u8Service(frames.at(i)) == 5 && BauTestPeer::u8At(p, 1) == 0 && BauTestPeer::u8At(p, 2) == 5
-            && p.size() == 4)
-            values += char(BauTestPeer::u8At(p, 3));
-    }
-    return values;
-}
-
 void TestAppStatusLine::symbolsRightToLeftAndSound()
 {
     start({},
@@ -171,19 +155,19 @@ void TestAppStatusLine::symbolsRightToLeftAndSound()
     from = int(m_run->log().size());
     const int frame = m_peer->frames().size();
     m_peer->sendFrame(BauTestPeer::valueFrame(cSoundChannel, 1, QByteArray(1, char(1))));
-    QVERIFY(QTest::qWaitFor([&] { return buzzerValues(frame) == QByteArray(1, '\x03'); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(frame) == QByteArray(1, '\x03'); }, 20000));
     QVERIFY(waitForIcons(from, {enPixStatusWind, enPixStatusMuting, enPixStatusIntercom}));
     QVERIFY(m_run->log().contains(QStringLiteral("PlaySound: '3', duration 1280")));
     QVERIFY(m_run->log().contains(QStringLiteral("Timer.start: SoundDuration: active, singleshot, 1280 ms")));
     QVERIFY(m_run->boMoveClock(1280));
-    QVERIFY(QTest::qWaitFor([&] { return buzzerValues(frame) == QByteArray("\x03\x00", 2); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(frame) == QByteArray("\x03\x00", 2); }, 20000));
 
     // Switching it off is silent and closes the icons up.
     from = int(m_run->log().size());
     m_peer->sendFrame(BauTestPeer::valueFrame(cPlainChannel, 1, QByteArray(1, char(0))));
     m_peer->sendFrame(BauTestPeer::valueFrame(cSoundChannel, 1, QByteArray(1, char(0))));
     QVERIFY(waitForIcons(from, {enPixStatusMuting}));
-    QCOMPARE(buzzerValues(frame), QByteArray("\x03\x00", 2));
+    QCOMPARE(m_peer->buzzerValues(frame), QByteArray("\x03\x00", 2));
 }
 
 // A room temperature status joins the status line; its group and the separator show once

@@ -293,6 +293,20 @@ void BauTestPeer::playStartup(const QList<QPair<quint8, QByteArray>>& records)
     sendFrame(knobHelloFrame());
 }
 
+QByteArray BauTestPeer::buzzerValues(int from) const
+{
+    QByteArray values;
+    for (int i = from; i < m_Frames.size(); ++i) {
+        const QByteArray& f = m_Frames.at(i);
+        const QByteArray p = payload(f);
+        // Knob data point 5 on channel 0.
+        if (u8Destination(f) == s_ucKnobAddress && u8Service(f) == (enServiceDataIo & 0x0F) && u8At(p, 1) == 0
+            && u8At(p, 2) == 5 && p.size() == 4)
+            values += char(u8At(p, 3));
+    }
+    return values;
+}
+
 QByteArray BauTestPeer::waitForFrame(const std::function<bool(const QByteArray&)>& match, int from, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);

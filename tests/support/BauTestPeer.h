@@ -101,6 +101,8 @@ public:
 
     // Every frame received so far, stuffing removed, in order.
     const QList<QByteArray>& frames() const { return m_Frames; }
+    // The buzzer values sent to the knob module, from frame number from on.
+    QByteArray buzzerValues(int from) const;
     void clearFrames() { m_Frames.clear(); }
     // Waits (event loop running) until a frame received after the index "from" matches;
     // the frame, or an empty array when none came in time.

@@ -29,6 +29,12 @@ ViewTestStand::~ViewTestStand()
     delete m_pSystem;
 }
 
+void ViewTestStand::setStretch(int stretch)
+{
+    m_pSystem->m_values.insert(enSysKeyStretchFactor, stretch);
+    QLuPixHandler::deleteInstance();
+}
+
 KeyController::KeyController(enView_t enView)
     : QLuBasicController(nullptr)
     , m_enView(enView)

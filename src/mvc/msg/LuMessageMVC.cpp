@@ -171,6 +171,10 @@ QByteArray& QLuMessageDefModel::pBuildConfig(QLuConfigBuilder& builder, QByteArr
     s.setByteOrder(QDataStream::BigEndian);
     s << appId << cfg << titleOffset << textOffset << icon << sound << timeBase << timeMult
       << builder.u16GetDevCfgSize() << guiId;
+    // The whole device block its size announces (parent and position as zeros): the reader
+    // skips that many bytes before the texts.
+    for (int i = int(sizeof(GuiId_t)); i < int(builder.u16GetDevCfgSize()); ++i)
+        s << u8_t(0);
     builder.writeTxts(s, title, text);
     return record;
 }

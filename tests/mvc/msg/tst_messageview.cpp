@@ -79,7 +79,7 @@ private slots:
     void pictureSize();
 
 private:
-    void setStretch(int stretch) { m_pStand->m_pSystem->m_values.insert(enSysKeyStretchFactor, stretch); }
+    void setStretch(int stretch) { m_pStand->setStretch(stretch); }
     ViewTestStand* m_pStand = nullptr;
 };
 

@@ -229,11 +229,14 @@ void TstMsgClosing::recordReadBack_data()
     QTest::addColumn<int>("timeMult");
     QTest::addColumn<int>("duration");
     QTest::addColumn<bool>("warned");
+    QTest::addColumn<int>("devCfgSize");
 
-    QTest::newRow("note following") << 6 << 1 << false << true << false << 1 << 42 << 420 << false;
-    QTest::newRow("inverted alarm") << 15 << 3 << true << true << false << 0 << 0 << 0 << false;
-    QTest::newRow("type 7") << 0x1C << 3 << false << false << false << 0 << 0 << 0 << true;
-    QTest::newRow("warning with sound") << 0x28 << 2 << false << false << true << 8 << 1 << 1280 << false;
+    QTest::newRow("note following") << 6 << 1 << false << true << false << 1 << 42 << 420 << false << 2;
+    QTest::newRow("inverted alarm") << 15 << 3 << true << true << false << 0 << 0 << 0 << false << 2;
+    QTest::newRow("type 7") << 0x1C << 3 << false << false << false << 0 << 0 << 0 << true << 2;
+    QTest::newRow("warning with sound") << 0x28 << 2 << false << false << true << 8 << 1 << 1280 << false << 2;
+    // The device block the test configurations write: the texts start behind all of it.
+    QTest::newRow("device block of 5") << 0x2E << 3 << false << true << true << 8 << 1 << 1280 << false << 5;
 }
 
 void TstMsgClosing::recordReadBack()
@@ -247,8 +250,9 @@ void TstMsgClosing::recordReadBack()
     QFETCH(int, timeMult);
     QFETCH(int, duration);
     QFETCH(bool, warned);
+    QFETCH(int, devCfgSize);
 
-    QLuConfigBuilder builder(0, 0, 2);
+    QLuConfigBuilder builder(0, 0, u16_t(devCfgSize));
     QByteArray record;
     QLuMessageDefModel::pBuildConfig(builder, record, 0xC00E, 901, 14005, QStringLiteral("Titel"),
                                      QStringLiteral("Text"), u8_t(cfg), 4, u8_t(timeBase), u8_t(timeMult));
