@@ -8,8 +8,11 @@
 #include "mvc/handler/LuModelHandler.h"
 #include "util/LuClock.h"
 #include "util/LuConfigBuilder.h"
+#include "util/LuLocaleFormat.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
+#include "util/LuSysKeys.h"
+#include "util/LuSystemValue.h"
 #include "util/LuValueKeys.h"
 
 namespace {
@@ -160,9 +163,9 @@ QLuBasicModel* QLuMessageDefModel::pGetInstance(const QByteArray& config, u16_t 
     return new QLuMessageDefModel(pGetModelHandler(), config, channel);
 }
 
-QByteArray& QLuMessageDefModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray& record, u16_t appId,
-                                             GuiId_t guiId, u16_t icon, const QString& title, const QString& text,
-                                             u8_t cfg, u8_t sound, u8_t timeBase, u8_t timeMult)
+QByteArray& QLuMessageDefModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray& record, u16_t appId, GuiId_t guiId,
+                                             u16_t icon, const QString& title, const QString& text, u8_t cfg,
+                                             u8_t sound, u8_t timeBase, u8_t timeMult)
 {
     u16_t titleOffset = 0;
     u16_t textOffset = 0;
@@ -485,6 +488,17 @@ QVariant& QLuMessageModel::doValue(int key, QVariant& v, Selector_t sel) const
     case QLuMsg::enMsgKeyCloseOnTimeout:
         v = m_boCloseOnTimeout;
         break;
+    case QLuMsg::enMsgKeyDateTimeText: {
+        QVariant show;
+        if (!m_pMessageDefModel->value(QLuMsg::enMsgKeyShowDateTime, show, sel, true).toBool()) {
+            v = QString();
+            break;
+        }
+        const QLocale locale(sysKeyValue(enSysKeyLanguage, sel).toString());
+        v = LocaleDateTimeToString(locale, m_CreationTime,
+                                   sysKeyValue(enSysKeyMsgDateTimeFormatNoWeekday, sel).toString());
+        break;
+    }
     default:
         m_pMessageDefModel->pGetDefController()->value(key, v, sel, false);
         break;

@@ -7,7 +7,9 @@
 #include "ipc/LuGuiEvents.h"
 #include "mvc/handler/tst_mhsupport.h"
 #include "qtx/LuTimerDateTime.h"
+#include "util/LuClock.h"
 #include "util/LuConfigBuilder.h"
+#include "util/LuLocaleFormat.h"
 
 using namespace MhTest;
 
@@ -24,6 +26,7 @@ private slots:
     void recordReadBack_data();
     void recordReadBack();
     void minDisplayTimeRestartsOnReturn();
+    void dateTimeOfCreation();
 
 private:
     QTemporaryDir m_dir;
@@ -118,23 +121,38 @@ void TstMsgClosing::closingRules_data()
                 const QString ev = QString::fromLatin1(r.event);
                 QTest::addRow("%s, follow %s, time %s", r.event, follow ? "on" : "off", over ? "over" : "running")
                     << "cfg" << bool(follow) << false << bool(over) << ev << result.section(QLatin1Char('|'), 0, 0)
-                    << result.section(QLatin1Char('|'), 1) << (over && (ev == "knob" || ev == "menu" || ev == "turn+knob"));
+                    << result.section(QLatin1Char('|'), 1)
+                    << (over && (ev == "knob" || ev == "menu" || ev == "turn+knob"));
             }
         }
     }
     // Waiting behind another message: the bus removes it silently, a close ends it at once.
-    QTest::newRow("waiting, msg off, follow on") << "cfg" << true << true << false << "msg off" << "" << "" << false;
-    QTest::newRow("waiting, msg off, follow off") << "cfg" << false << true << false << "msg off" << "" << "" << false;
-    QTest::newRow("waiting, quit") << "cfg" << false << true << false << "quit" << "" << "" << false;
-    QTest::newRow("waiting, close") << "cfg" << false << true << false << "close" << "External:3" << "" << false;
+    QTest::newRow("waiting, msg off, follow on") << "cfg" << true << true << false << "msg off"
+                                                 << ""
+                                                 << "" << false;
+    QTest::newRow("waiting, msg off, follow off") << "cfg" << false << true << false << "msg off"
+                                                  << ""
+                                                  << "" << false;
+    QTest::newRow("waiting, quit") << "cfg" << false << true << false << "quit"
+                                   << ""
+                                   << "" << false;
+    QTest::newRow("waiting, close") << "cfg" << false << true << false << "close"
+                                    << "External:3"
+                                    << "" << false;
     // Two buttons: the turn chooses.
-    QTest::newRow("question, turn right") << "question" << false << false << true << "turn+knob" << "Ok2:8" << ""
-                                          << false;
-    QTest::newRow("question, turn right and left")
-        << "question" << false << false << true << "turn+back+knob" << "Ok1:8" << "" << false;
-    QTest::newRow("question, knob too early") << "question" << false << false << false << "knob" << "" << "" << false;
+    QTest::newRow("question, turn right") << "question" << false << false << true << "turn+knob"
+                                          << "Ok2:8"
+                                          << "" << false;
+    QTest::newRow("question, turn right and left") << "question" << false << false << true << "turn+back+knob"
+                                                   << "Ok1:8"
+                                                   << "" << false;
+    QTest::newRow("question, knob too early") << "question" << false << false << false << "knob"
+                                              << ""
+                                              << "" << false;
     // Closing on time-out by itself.
-    QTest::newRow("cleaning, time") << "clean" << false << false << false << "none" << "" << "TimeOut:9" << false;
+    QTest::newRow("cleaning, time") << "clean" << false << false << false << "none"
+                                    << ""
+                                    << "TimeOut:9" << false;
 }
 
 void TstMsgClosing::closingRules()
@@ -207,8 +225,8 @@ void TstMsgClosing::closingRules()
     moveClock(cMinTime);
     QCOMPARE(closings(closed), atEnd);
     // What did not close is still there; the message in front never moved.
-    const bool boClosed = !(atEvent + atEnd).isEmpty()
-        || (waiting && (event == "quit" || (event == "msg off" && follow)));
+    const bool boClosed =
+        !(atEvent + atEnd).isEmpty() || (waiting && (event == "quit" || (event == "msg off" && follow)));
     QCOMPARE(pDef->messages().size(), boClosed ? 0 : 1);
     QCOMPARE(pHandler->shownMessages().size(), (boClosed ? 0 : 1) + (waiting ? 1 : 0));
     if (waiting)
@@ -308,6 +326,31 @@ void TstMsgClosing::minDisplayTimeRestartsOnReturn()
     QVERIFY(!pMessage->pGetController()->value(QLuMsg::enMsgKeyMinDisplayTimeOver, v, cNoSelector, true).toBool());
     moveClock(500);
     QVERIFY(pMessage->pGetController()->value(QLuMsg::enMsgKeyMinDisplayTimeOver, v, cNoSelector, true).toBool());
+}
+
+// A shown message tells when it was raised, in the language's format, and keeps that time;
+// a definition without date and time gives an empty text.
+void TstMsgClosing::dateTimeOfCreation()
+{
+    QLuModelHandler* pHandler = m_fx.pHandler;
+    pHandler->setFocus(m_fx.pFn, true);
+    QVariant v;
+    const QLocale locale(pHandler->value(enSysKeyLanguage, v, cNoSelector).toString());
+    const QString format = pHandler->value(enSysKeyMsgDateTimeFormatNoWeekday, v, cNoSelector).toString();
+    QVERIFY(!format.isEmpty());
+    // Two days on, so that the text of the creation time differs from the text of "now".
+    moveClock(2 * 24 * 3600 * 1000);
+    const QString before = LocaleDateTimeToString(locale, LuClock::currentDateTime(), format);
+    QLuMessageModel* pQuestion = pHandler->pGetMessageDefModel(QLuMsg::enMsgTypeQuestion)->pShowMessage(true);
+    const QString after = LocaleDateTimeToString(locale, LuClock::currentDateTime(), format);
+    const QString shown = pQuestion->value(QLuMsg::enMsgKeyDateTimeText, v, cNoSelector, true).toString();
+    QVERIFY2(shown == before || shown == after, qPrintable(shown));
+    moveClock(2 * 24 * 3600 * 1000);
+    QCOMPARE(pQuestion->value(QLuMsg::enMsgKeyDateTimeText, v, cNoSelector, true).toString(), shown);
+
+    QLuMessageModel* pDownload = pHandler->pGetMessageDefModel(QLuMsg::enMsgTypePidDownload)->pShowMessage(true);
+    v = QStringLiteral("stale");
+    QCOMPARE(pDownload->value(QLuMsg::enMsgKeyDateTimeText, v, cNoSelector, true).toString(), QString());
 }
 
 QTEST_MAIN(TstMsgClosing)
