@@ -68,7 +68,7 @@ returntyp_t QLuMngLiveSignalSzenario::ActionResponseLiveSignal(QLuEvent*)
 returntyp_t QLuMngLiveSignalSzenario::ActionAppError(QLuEvent*)
 {
     LU_LOG(enLogItemOmbrel, enLogModeError, "trace");
-    stopWatch();
+    m_pWatch->stop();
     if (m_pClient) {
         m_pClient->SendUnConfirmedServiceRequest(eventNotification, applicationShutDown);
         // The ending may come before the event loop writes again: the report leaves now.
@@ -83,11 +83,6 @@ returntyp_t QLuMngLiveSignalSzenario::ActionDown(QLuEvent*)
     LU_LOG(enLogItemOmbrel, enLogModeError, "Application wird beendet");
     QCoreApplication::exit(0);
     return enMngNextState;
-}
-
-void QLuMngLiveSignalSzenario::stopWatch()
-{
-    m_pWatch->stop();
 }
 
 void QLuMngLiveSignalSzenario::slotWatchExpired()

@@ -40,8 +40,6 @@ private slots:
     void slotWatchExpired();
 
 private:
-    void stopWatch();
-
     // A timer of the program's clock, so that the watch runs with it.
     QLuTimer* m_pWatch;
     QPointer<LuTCP_ClientOmbrelConnection> m_pClient;

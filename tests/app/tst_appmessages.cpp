@@ -50,22 +50,8 @@ const int cMinDisplayTimeMs = 3000;
 // What the program's timers may run on the wall clock between two steps of a check.
 const int cWallMarginMs = 1000;
 
-enum : u8_t {
-    cCfgFollow = 0x02,
-    cCfgNote = 1 << 2,
-    cCfgWarning = 2 << 2,
-    cCfgAlarm = 3 << 2,
-    cCfgSoundOn = 0x20
-};
+enum : u8_t { cCfgFollow = 0x02, cCfgNote = 1 << 2, cCfgWarning = 2 << 2, cCfgAlarm = 3 << 2, cCfgSoundOn = 0x20 };
 enum : u8_t { cObjMsg = 1, cObjQuit = 2 };
-
-// The system function with sound switched on (Cfg2 bit 3).
-QByteArray soundOnSystemRecord()
-{
-    QByteArray record = BauTestPeer::systemRecord();
-    record[3] = char(record.at(3) | 0x08);
-    return record;
-}
 
 // Sound 3 for 1280 ms (time base 8, multiplier 1).
 QByteArray messageRecord(GuiId_t guiId, u8_t cfg, const QString& title, IconId_t icon = enPixDiaAlarm)
@@ -117,7 +103,7 @@ void TestAppMessages::start(const QList<QPair<quint8, QByteArray>>& records)
     m_peer.reset(new BauTestPeer);
     QVERIFY(m_peer->boConnect(port));
     m_peer->setAutoConfirm(true);
-    QList<QPair<quint8, QByteArray>> all{{cSystemChannel, soundOnSystemRecord()}};
+    QList<QPair<quint8, QByteArray>> all{{cSystemChannel, BauTestPeer::soundOnSystemRecord()}};
     all += records;
     m_peer->playStartup(all);
     QVERIFY(boWaitForLog(QStringLiteral("configuration running successful")));
@@ -160,7 +146,8 @@ void TestAppMessages::sync()
 
 bool TestAppMessages::boMinTimeStarted(int from) const
 {
-    static const QRegularExpression re(QStringLiteral("Timer.start: MinDisplayTimeTimer_\\d+: active, singleshot, (\\d+) ms"));
+    static const QRegularExpression re(
+        QStringLiteral("Timer.start: MinDisplayTimeTimer_\\d+: active, singleshot, (\\d+) ms"));
     const QRegularExpressionMatch m = re.match(m_run->log().mid(from));
     return m.hasMatch() && m.captured(1).toInt() == cMinDisplayTimeMs;
 }

@@ -41,14 +41,6 @@ const quint8 cPlainChannel = 30;
 const quint8 cInvertedChannel = 31;
 const quint8 cSoundChannel = 32;
 
-// The system function with sound switched on (Cfg2 bit 3).
-QByteArray soundOnSystemRecord()
-{
-    QByteArray record = BauTestPeer::systemRecord();
-    record[3] = char(record.at(3) | 0x08);
-    return record;
-}
-
 QByteArray symbolRecord(GuiId_t guiId, IconId_t icon, u8_t cfg, u8_t snd = 0, u8_t timeBase = 0, u8_t timeMult = 0)
 {
     QLuConfigBuilder builder(0, 0, 5);
@@ -81,7 +73,7 @@ void TestAppStatusLine::start(const QVariantMap& settings, const QList<QPair<qui
     m_peer.reset(new BauTestPeer);
     QVERIFY(m_peer->boConnect(port));
     m_peer->setAutoConfirm(true);
-    QList<QPair<quint8, QByteArray>> all{{cSystemChannel, soundOnSystemRecord()}};
+    QList<QPair<quint8, QByteArray>> all{{cSystemChannel, BauTestPeer::soundOnSystemRecord()}};
     all += records;
     m_peer->playStartup(all);
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));

@@ -367,6 +367,13 @@ QByteArray BauTestPeer::systemRecord(quint8 day, quint8 night, quint8 layout)
     return record;
 }
 
+QByteArray BauTestPeer::soundOnSystemRecord()
+{
+    QByteArray record = systemRecord();
+    record[3] = char(record.at(3) | 0x08);
+    return record;
+}
+
 quint16 BauTestPeer::u16FreePort()
 {
     QTcpServer probe;

@@ -58,6 +58,8 @@ public:
     // 60 s, slides 10 s, standby after 120 s, the brightness values and layout given, latitude
     // 48.1 and longitude 11.6, an empty device block.
     static QByteArray systemRecord(quint8 day = 100, quint8 night = 50, quint8 layout = 0);
+    // The same with the buzzer's sound switched on (Cfg2 bit 3).
+    static QByteArray soundOnSystemRecord();
     // A loopback port that nothing listens on at the moment.
     static quint16 u16FreePort();
     // The confirmation of a data-point write the display program sent, as the bus access
