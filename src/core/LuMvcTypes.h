@@ -29,6 +29,9 @@ enum enColorScheme_t {
 enum enView_t : int {
     enViewNone = 0,
     enViewRoot = 1,
+    enViewScreenSaverAnalogClock = 4,
+    enViewScreenSaverDigitalClock = 5,
+    enViewScreenSaverPic = 6,
     enViewStatusLine = 8,
     enViewTitleLine = 9,
     enViewMessage = 12,

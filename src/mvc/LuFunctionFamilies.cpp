@@ -7,6 +7,7 @@
 #include "mvc/msg/LuMsgFamily.h"
 #include "mvc/statusbar/LuStatusBarFamily.h"
 #include "mvc/sub/LuSubFamily.h"
+#include "mvc/system/LuSystemFamily.h"
 #include "mvc/wert/LuWertFamily.h"
 
 void registerFunctionFamilies()
@@ -24,4 +25,5 @@ void registerFunctionFamilies()
     registerSubDialogs();
     registerMsgFamily();
     registerStatusBarFamily();
+    registerSystemFamily();
 }

@@ -11,6 +11,7 @@ struct sRegistry_t
     QLuFamilyRegistry::sStdLists_t stdLists{nullptr, nullptr, nullptr};
     QLuFamilyRegistry::sStatusLine_t statusLine{nullptr, nullptr};
     int (*pListType)(const QLuBasicModel*) = nullptr;
+    QHash<int, QLuFamilyRegistry::LocalFn_t> deviceSettings;
 };
 
 sRegistry_t& registry()
@@ -50,6 +51,11 @@ void QLuFamilyRegistry::setListTypeFn(int (*pListType)(const QLuBasicModel* pMod
     registry().pListType = pListType;
 }
 
+void QLuFamilyRegistry::setDeviceSetting(u8_t pos, LocalFn_t pCreate)
+{
+    registry().deviceSettings.insert(pos, pCreate);
+}
+
 const QList<QLuFamilyRegistry::sCreator_t>& QLuFamilyRegistry::creators()
 {
     return registry().creators;
@@ -78,4 +84,9 @@ const QLuFamilyRegistry::sStatusLine_t& QLuFamilyRegistry::statusLine()
 int QLuFamilyRegistry::iListType(const QLuBasicModel* pModel)
 {
     return registry().pListType ? registry().pListType(pModel) : -1;
+}
+
+QLuFamilyRegistry::LocalFn_t QLuFamilyRegistry::pDeviceSettingFn(u8_t pos)
+{
+    return registry().deviceSettings.value(pos, nullptr);
 }

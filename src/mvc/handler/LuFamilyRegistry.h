@@ -48,6 +48,10 @@ public:
         bool (*pLinkRtrStatus)(QLuBasicModel* pStatusLine, QLuBasicModel* pRtrStatus);
     };
 
+    // An entry of the device-settings list of the standard configuration; a position
+    // without one keeps a local stand-in.
+    typedef QLuBasicModel* (*LocalFn_t)(QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos);
+
     static void addCreator(u16_t appId, ModelFn_t pCreate, size_t minSize, ModelFn_t pUpdate = nullptr);
     static void addView(enView_t id, ViewFn_t pMake);
     static void setMainMenu(CircleFn_t pCreate);
@@ -56,6 +60,7 @@ public:
     // is no list of the registered list family.
     static void setStatusLine(const sStatusLine_t& statusLine);
     static void setListTypeFn(int (*pListType)(const QLuBasicModel* pModel));
+    static void setDeviceSetting(u8_t pos, LocalFn_t pCreate);
 
     static const QList<sCreator_t>& creators();
     static ViewFn_t pViewFn(enView_t id);
@@ -63,6 +68,7 @@ public:
     static const sStdLists_t& stdLists();
     static const sStatusLine_t& statusLine();
     static int iListType(const QLuBasicModel* pModel);
+    static LocalFn_t pDeviceSettingFn(u8_t pos);
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "mvc/handler/LuViewHandler.h"
 #include "mvc/msg/LuMessageMVC.h"
 #include "mvc/system/LuSystemModel.h"
+#include "qtx/LuReleasableThread.h"
 #include "util/LuLog.h"
 
 namespace {
@@ -90,6 +91,9 @@ QLuModelHandler::~QLuModelHandler()
     m_pSystemModel = nullptr;
     delete m_pPinCodeModel;
     m_pPinCodeModel = nullptr;
+    // A picture thread that the models let go of may still decode; the end of the program
+    // waits for it, but not for ever.
+    QLuReleasableThread::boWaitForReleased(5000);
     for (QLuTimer** ppTimer : {&m_pOperationTimeout, &m_pSysTimeout, &m_pConfigTimeout}) {
         (*ppTimer)->stop();
         delete *ppTimer;

@@ -191,11 +191,25 @@ void QLuModelHandler::defineStdConfig()
     if (lists.pZoomed)
         registerStdModel(titled(lists.pZoomed(this, deviceLockList, systemMenu, 2), enMhKeyTitleDeviceLock));
     add(QLuBasicModel::enModelKindZoomedListElement, cAppIdDeviceBlock, u16GetNextLocalGuiId(), deviceLockList, 0);
-    add(QLuBasicModel::enModelKindListElement, cAppIdLocal, u16GetNextLocalGuiId(), deviceSettings, 0);
-    add(QLuBasicModel::enModelKindListElement, cAppIdLocal, u16GetNextLocalGuiId(), deviceSettings, 1);
-    add(QLuBasicModel::enModelKindListElement, cAppIdLocal, u16GetNextLocalGuiId(), deviceSettings, 2);
-    add(QLuBasicModel::enModelKindListElement, cAppIdDateTime, u16GetNextLocalGuiId(), deviceSettings, 3);
-    add(QLuBasicModel::enModelKindVersionList, cAppIdVersion, u16GetNextLocalGuiId(), deviceSettings, 4);
+    // The device-settings list: screen saver, brightness, mute, date and time, versions.
+    const struct
+    {
+        QLuBasicModel::enModelKind_t kind;
+        FunctionCode_t appId;
+    } deviceSettingStandIns[] = {{QLuBasicModel::enModelKindListElement, cAppIdLocal},
+                                 {QLuBasicModel::enModelKindListElement, cAppIdLocal},
+                                 {QLuBasicModel::enModelKindListElement, cAppIdLocal},
+                                 {QLuBasicModel::enModelKindListElement, cAppIdDateTime},
+                                 {QLuBasicModel::enModelKindVersionList, cAppIdVersion}};
+    u8_t pos = 0;
+    for (const auto& standIn : deviceSettingStandIns) {
+        const GuiId_t guiId = u16GetNextLocalGuiId();
+        if (QLuFamilyRegistry::LocalFn_t pCreate = QLuFamilyRegistry::pDeviceSettingFn(pos))
+            registerStdModel(pCreate(this, guiId, deviceSettings, pos));
+        else
+            add(standIn.kind, standIn.appId, guiId, deviceSettings, pos);
+        ++pos;
+    }
     LU_LOG(enLogItemModelHandler, enLogModeNormal, "loading standard config finished");
     readAllPersistentSettings();
     m_boIsUserConfig = false;

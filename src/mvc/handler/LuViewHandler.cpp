@@ -145,7 +145,9 @@ void QLuViewHandler::createViews()
     registerView(enViewTopStack, pTopStack, enViewRoot);
 
     registerView(enViewStandby, new QLuStandbyView(pTopStack), enViewTopStack);
-    // The screen savers join the top stack here: picture 6, analog clock 4, digital clock 5.
+    registerFamilyView(enViewScreenSaverPic, pTopStack, enViewTopStack);
+    registerFamilyView(enViewScreenSaverAnalogClock, pTopStack, enViewTopStack);
+    registerFamilyView(enViewScreenSaverDigitalClock, pTopStack, enViewTopStack);
 
     QLuHelperView* pFullView = new QLuHelperView(pTopStack, QStringLiteral("FullView"), false);
     const enView_t fullView = registerHelperView(pFullView, enViewTopStack);

@@ -1,0 +1,5 @@
+#include "mvc/system/LuSystemFamily.h"
+
+#include "mvc/handler/LuFamilyRegistry.h"
+
+void registerSystemFamily() { }
