@@ -2,6 +2,9 @@
 
 #include <QFontInfo>
 #include <QSettings>
+#include <QTime>
+
+#include <cmath>
 
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
@@ -347,4 +350,18 @@ void QLuPainter::drawRulerIconFrame(const QRect& rect)
 {
     if (m_u8Ruler & cRulerIcons)
         drawRulerFrame(rect);
+}
+
+QPoint clockHandEnd(const QPoint& centre, int iLength, double dDegrees)
+{
+    const double a = dDegrees * M_PI / 180.0;
+    const i16_t dx = i16_t(std::trunc(iLength * std::sin(a)));
+    const i16_t dy = i16_t(std::trunc(iLength * std::cos(a)));
+    return QPoint(centre.x() + dx, centre.y() - dy);
+}
+
+double clockHourAngle(const QTime& time)
+{
+    const int hour = time.hour() > 11 ? time.hour() - 12 : time.hour();
+    return hour * 30.0 + time.minute() / 2.0;
 }

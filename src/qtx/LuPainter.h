@@ -10,6 +10,7 @@
 #include "util/LuPixmap.h"
 
 class QLuLogger;
+class QTime;
 
 // Selector of system key 30002: the colour of everything drawn.
 enum enColorType_t : int {
@@ -162,5 +163,11 @@ private:
     static sStaticConfig_t s_config;
     static bool s_boConfigRead;
 };
+
+// Clock faces: the end of a hand of that length at that angle (degrees, clockwise from twelve
+// o'clock), each offset truncated towards zero; and the hour hand's angle, which moves half
+// a degree with every minute so that it never jumps a whole hour.
+QPoint clockHandEnd(const QPoint& centre, int iLength, double dDegrees);
+double clockHourAngle(const QTime& time);
 
 #endif

@@ -4,27 +4,12 @@
 #include <QSettings>
 #include <QTime>
 
-#include <cmath>
-
 #include "qtx/LuPainter.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
 
 namespace {
 enum : int { cStandbyView = 3, cClockUpdateMs = 1000, cSecondsWedgeRadius = 200 };
-
-double rad(double degrees)
-{
-    return degrees * M_PI / 180.0;
-}
-
-// The end of a line of that length from the centre, clockwise from twelve o'clock.
-QPoint handEnd(const QPoint& centre, int length, double degrees)
-{
-    const i16_t dx = i16_t(std::trunc(length * std::sin(rad(degrees))));
-    const i16_t dy = i16_t(std::trunc(length * std::cos(rad(degrees))));
-    return QPoint(centre.x() + dx, centre.y() - dy);
-}
 }
 
 QLuStandbyView::sStaticConfig_t QLuStandbyView::s_sStaticConfig = {0, 0, 0, 0, 0, 0};
@@ -116,18 +101,17 @@ void QLuStandbyView::paintAnalogClock(QLuPainter& painter, QLuLogger& logger)
 
     QPen pen(Qt::SolidLine);
     painter.setPenColorAndWidth(pen, c.u16MinutePointerWidth, enColorTypeWhite);
-    painter.drawLineSegment(logger, "minPtr", QLine(centre, handEnd(centre, c.u16MinutePointerLength, minute * 6.0)));
+    painter.drawLineSegment(logger, "minPtr",
+                            QLine(centre, clockHandEnd(centre, c.u16MinutePointerLength, minute * 6.0)));
 
-    const int hour = now.hour() > 11 ? now.hour() - 12 : now.hour();
-    const float hourAngle = float(hour) * 30.0f + float(minute) / 2.0f;
     painter.setPenColorAndWidth(pen, c.u16HourPointerWidth, enColorTypeWhite);
     painter.drawLineSegment(logger, "hourPtr",
-                            QLine(centre, handEnd(centre, c.u16HourPointerLength, double(hourAngle))));
+                            QLine(centre, clockHandEnd(centre, c.u16HourPointerLength, clockHourAngle(now))));
 
     painter.setBrushColor(enColorTypeWhite);
     painter.setPenColorAndWidth(pen, 1, enColorTypeWhite);
-    const QPoint wedge[3] = {centre, handEnd(centre, cSecondsWedgeRadius, second * 6.0 - 3.0),
-                             handEnd(centre, cSecondsWedgeRadius, second * 6.0 + 3.0)};
+    const QPoint wedge[3] = {centre, clockHandEnd(centre, cSecondsWedgeRadius, second * 6.0 - 3.0),
+                             clockHandEnd(centre, cSecondsWedgeRadius, second * 6.0 + 3.0)};
     painter.drawPolygon(logger, wedge, 3);
 
     // The dot over the centre blinks with the seconds.

@@ -53,6 +53,8 @@ const Layout s_layouts[3] = {
 
 const QColor s_ecoGreen(0x3c, 0xb0, 0x43);
 const QColor s_alarmRed(0xd0, 0x10, 0x10);
+const QColor s_dial(0xf0, 0xf0, 0xf0);
+const QColor s_dialMarks(0x30, 0x30, 0x30);
 
 struct Variant
 {
@@ -347,7 +349,7 @@ const Bitmap s_bitmaps[] = {
     {"enBitListCheckInact", BitDefFoc, 20, 20, KindCheck, "", "", false},
     {"enBitListRadioAct", BitDefFoc, 20, 20, KindRadio, "", "", true},
     {"enBitListRadioInact", BitDefFoc, 20, 20, KindRadio, "", "", false},
-    {"enBitScreensaverClock", BitPlain, 200, 200, KindClock, "", "", false},
+    {"enBitScreensaverClock", BitPlain, 320, 240, KindClock, "", "", false},
     {"enBitAppPinEntry", BitDefFocErr, 36, 44, KindPinEntry, "", "", false},
     {"enBitAppPinEntryBack", BitDefFoc, 24, 24, KindSymbol, "backspace", "", false},
     {"enBitDialogue", BitPlain, 280, 150, KindFrame, "", "", false},
@@ -637,15 +639,19 @@ QImage Generator::drawBitmap(const Bitmap& b, const QString& symbol, const Varia
         }
         break;
     case KindClock: {
+        // The whole screen, drawn at its top-left corner: the face lies round the view's
+        // centre, where the hands start, and its marks stand just beyond the longest hand.
+        // A light dial in every layout: the hands of the clock colour keep a contrast of at
+        // least 3:1 to it (#5B513C black, #7680A5 blue, #696666 light).
         const QPointF c(w / 2.0, h / 2.0);
-        const double r = w / 2.0 - 2;
+        const double r = h * 0.375;
         p.setPen(QPen(l.dimmed, 3));
-        p.setBrush(l.panel);
+        p.setBrush(s_dial);
         p.drawEllipse(c, r, r);
         for (int i = 0; i < 60; ++i) {
             const double a = i * M_PI / 30;
             const double inner = i % 5 == 0 ? r * 0.82 : r * 0.92;
-            p.setPen(QPen(l.foreground, i % 5 == 0 ? 4 : 1.5, Qt::SolidLine, Qt::RoundCap));
+            p.setPen(QPen(s_dialMarks, i % 5 == 0 ? 4 : 1.5, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(c + QPointF(qSin(a), -qCos(a)) * inner, c + QPointF(qSin(a), -qCos(a)) * (r * 0.97));
         }
         break;
