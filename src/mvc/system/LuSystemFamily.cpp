@@ -1,5 +1,12 @@
 #include "mvc/system/LuSystemFamily.h"
 
 #include "mvc/handler/LuFamilyRegistry.h"
+#include "mvc/system/LuScreensaverMVC.h"
 
-void registerSystemFamily() { }
+void registerSystemFamily()
+{
+    QLuFamilyRegistry::setDeviceSetting(
+        0, [](QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos) -> QLuBasicModel* {
+            return new QLuScreensaverModel(pParent, guiId, parentGuiId, pos);
+        });
+}
