@@ -294,13 +294,11 @@ void QLuScreensaverController::startPreview(const QString& path)
         LU_LOG(enLogItemController, enLogModeError, QStringLiteral("ungueltige Dateiauswahl! '%1'").arg(path));
         return;
     }
-    // Both views live for the whole program run.
+    // Both views live for the whole program run; without one the browser stays open.
     QLuMvcServices* pServices = LuMvcProtocol::pServices();
     QLuBasicView* pSaverView = pServices ? pServices->pGetView(enViewScreenSaverPic) : nullptr;
     QLuBasicView* pPreviewView = pServices ? pServices->pGetView(enViewPicMessage) : nullptr;
     auto* pPreview = qobject_cast<QLuPicPreviewSubController*>(pGetSubController(cSubPreview, true));
-    Q_ASSERT(NULL != pSaverView);
-    Q_ASSERT(NULL != pPreviewView);
     if (!pSaverView || !pPreviewView || !pPreview) {
         LU_LOG(enLogItemDevError, enLogModeSysDevError, "DEV_ERROR: no picture views for the single picture's preview");
         return;
