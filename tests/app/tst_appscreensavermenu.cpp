@@ -56,8 +56,8 @@ bool TestAppScreensaverMenu::boWaitForLog(const QString& text, int n, int timeou
     return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs);
 }
 
-// Each operation waits until the program has taken it: a click that follows the last one
-// too closely would not count as a click of its own.
+// Each operation waits until the program has made its event: a release becomes one only once
+// the click has been told from a long press, and a turn sent next would overtake it.
 void TestAppScreensaverMenu::turn(int steps)
 {
     const QString stop = QStringLiteral("Event Name: QLuGuiTurnStopEvent");
@@ -69,8 +69,9 @@ void TestAppScreensaverMenu::turn(int steps)
 
 void TestAppScreensaverMenu::press(quint8 index)
 {
-    const QString release = index == BauTestPeer::enKnobIndexMenu ? QStringLiteral("Event Name: QLuGuiOperationReleaseMenuEvent")
-                                                                   : QStringLiteral("Event Name: QLuGuiOperationReleaseKnobEvent");
+    const QString release = index == BauTestPeer::enKnobIndexMenu
+        ? QStringLiteral("Event Name: QLuGuiOperationReleaseMenuEvent")
+        : QStringLiteral("Event Name: QLuGuiOperationReleaseKnobEvent");
     const int before = int(m_run->log().count(release));
     m_peer->sendFrame(BauTestPeer::knobFrame(index, 1));
     m_peer->sendFrame(BauTestPeer::knobFrame(index, 0));

@@ -57,7 +57,8 @@ void QLuSinglePicLoaderThread::run()
     const QSize previewSize = m_PreviewSize;
     m_Mutex.unlock();
 
-    LU_LOG(enLogItemPixmap, enLogModeVerbose, QStringLiteral("SinglePicLoaderThread: read image, file: '%1'").arg(file));
+    LU_LOG(enLogItemPixmap, enLogModeVerbose,
+           QStringLiteral("SinglePicLoaderThread: read image, file: '%1'").arg(file));
     const QImage image(file);
     if (image.isNull()) {
         LU_LOG(enLogItemPixmap, enLogModeError,
@@ -66,7 +67,8 @@ void QLuSinglePicLoaderThread::run()
         return;
     }
     if (m_boAbort) {
-        LU_LOG(enLogItemPixmap, enLogModeVerbose, QStringLiteral("SinglePicLoaderThread: abandoned pix: '%1'").arg(file));
+        LU_LOG(enLogItemPixmap, enLogModeVerbose,
+               QStringLiteral("SinglePicLoaderThread: abandoned pix: '%1'").arg(file));
         return;
     }
     const QImage save = fitted(image, saveSize);

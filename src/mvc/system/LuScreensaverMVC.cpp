@@ -10,8 +10,8 @@
 #include "mvc/sub/LuFileBrowserSubController.h"
 #include "mvc/sub/LuGenericListSubController.h"
 #include "mvc/sub/LuTimeSubController.h"
-#include "mvc/view/LuBasicView.h"
 #include "mvc/system/LuPicPreviewSubController.h"
+#include "mvc/view/LuBasicView.h"
 #include "util/LuLog.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
@@ -90,8 +90,9 @@ QLuScreensaverController::QLuScreensaverController()
     registerSubController(cSubSlideShow, pSlideShow);
     registerSubController(cSubSlideTime, pTimePage(this, cSubSlideShow, cTxtSetSlideTime, cMaxMinSec));
     registerSubController(cSubSlideFolder,
-                          new QLuDateibrowserSubController(this, cSubSlideShow, QLuDateibrowserSubController::enFileKindPicture,
-                                                           root, cTxtSlideFolder));
+                          new QLuDateibrowserSubController(this, cSubSlideShow,
+                                                           QLuDateibrowserSubController::enFileKindPicture, root,
+                                                           cTxtSlideFolder));
 
     auto* pSeconds = new QLuBasicRadioListSubController(this, cSubMainList, cTxtAnalogClock);
     pSeconds->addElement(cTxtWithoutSeconds, 0);
@@ -99,8 +100,9 @@ QLuScreensaverController::QLuScreensaverController()
     registerSubController(cSubAnalogClock, pSeconds);
 
     registerSubController(cSubSinglePic,
-                          new QLuDateibrowserSubController(this, cSubMainList, QLuDateibrowserSubController::enFileKindPicture,
-                                                           root, cTxtSinglePic));
+                          new QLuDateibrowserSubController(this, cSubMainList,
+                                                           QLuDateibrowserSubController::enFileKindPicture, root,
+                                                           cTxtSinglePic));
     registerSubController(cSubPreview, new QLuPicPreviewSubController(this, cSubSinglePic));
 }
 

@@ -241,16 +241,16 @@ void TstScreensaverMenu::createdAsFirstDeviceSetting()
 {
     QCOMPARE(model()->GetGuiPos(), u8_t(0));
     QCOMPARE(model()->GetParentGuiId(), GuiId_t(sysValue(enSysKeyDeviceSettingsListGuiId).toUInt()));
-    QVERIFY(boLogged(-1, QStringLiteral("creating Model:QLuScreensaverModel=fff0 Id:Gui=%1 Id:ParentGui=%2 "
-                                        "u8:GuiPos=0")
-                             .arg(model()->GetGuiId())
-                             .arg(model()->GetParentGuiId())));
+    QVERIFY(boLogged(-1,
+                     QStringLiteral("creating Model:QLuScreensaverModel=fff0 Id:Gui=%1 Id:ParentGui=%2 "
+                                    "u8:GuiPos=0")
+                         .arg(model()->GetGuiId())
+                         .arg(model()->GetParentGuiId())));
     QVariant v;
     QCOMPARE(model()->value(enKeyName, v, cNoSelector, true).toString(), QStringLiteral("Bildschirmschoner"));
     QVERIFY(model()->value(enKeyHasChildren, v, cNoSelector, true).toBool());
     // The main list's rows are the six pages.
-    const auto* pMain =
-        qobject_cast<QLuBasicGenericListSubController*>(controller()->pGetSubController(2, true));
+    const auto* pMain = qobject_cast<QLuBasicGenericListSubController*>(controller()->pGetSubController(2, true));
     QVERIFY(pMain);
     ZeileStr row;
     pMain->getElement(row, 1);
@@ -274,8 +274,8 @@ void TstScreensaverMenu::pageWritesItsKey_data()
     QTest::newRow("screen-saver delay +1 min") << "h>rr>r" << int(enSysKeyScreenSaverDelay) << QVariant(120000) << 4;
     QTest::newRow("standby delay +1 h") << "h>>rr>r" << int(enSysKeyStandbyDelay) << QVariant(3660000) << 5;
     QTest::newRow("slide time +2 min") << "h>>>rhrr>>r" << int(enSysKeySlideTime) << QVariant(180000) << 7;
-    QTest::newRow("analog clock with seconds") << "h>>>>rh>r" << int(enSysKeyAnalogClockWithSeconds) << QVariant(true)
-                                               << 9;
+    QTest::newRow("analog clock with seconds")
+        << "h>>>>rh>r" << int(enSysKeyAnalogClockWithSeconds) << QVariant(true) << 9;
     QTest::newRow("analog clock without seconds")
         << "h>>>>rh>r<r" << int(enSysKeyAnalogClockWithSeconds) << QVariant(false) << 9;
 }
@@ -373,8 +373,9 @@ void TstScreensaverMenu::pickedPictureLoadsAndOkStoresBitmap()
     const qint64 mark = LogCapture::mark();
     pick(1);
     QCOMPARE(state(), int(QLuScreensaverController::cSubPreview));
-    QVERIFY(boLogged(mark, QStringLiteral("SinglePicLoaderThread::readImage: init loading pix '%1/big.png'")
-                               .arg(QDir(sdCard()).canonicalPath())));
+    QVERIFY(boLogged(mark,
+                     QStringLiteral("SinglePicLoaderThread::readImage: init loading pix '%1/big.png'")
+                         .arg(QDir(sdCard()).canonicalPath())));
     QVERIFY(!ctrlValue(QLuMsg::enMsgKeyPicLoaded).toBool());
     render("screensaver-preview-loading");
     QVERIFY(boWaitLoaded());
@@ -413,14 +414,12 @@ void TstScreensaverMenu::secondQuickPickShown()
     operate(QStringLiteral("m<<r"));
     QCOMPARE(state(), int(QLuScreensaverController::cSubPreview));
     QVERIFY(boWaitLoaded());
-    QCOMPARE(QColor(previewImage().pixel(previewImage().width() - 1, previewImage().height() - 1)),
-             QColor(Qt::blue));
+    QCOMPARE(QColor(previewImage().pixel(previewImage().width() - 1, previewImage().height() - 1)), QColor(Qt::blue));
     // The abandoned load ends without its picture reaching the preview.
     QVERIFY(QTest::qWaitFor([mark] { return boLogged(mark, QStringLiteral("SinglePicLoaderThread: abandoned pix")); },
                             30000));
     QTest::qWait(100);
-    QCOMPARE(QColor(previewImage().pixel(previewImage().width() - 1, previewImage().height() - 1)),
-             QColor(Qt::blue));
+    QCOMPARE(QColor(previewImage().pixel(previewImage().width() - 1, previewImage().height() - 1)), QColor(Qt::blue));
     QCOMPARE(previewImage().size(), QSize(64, 48));
 }
 
@@ -459,8 +458,9 @@ void TstScreensaverMenu::okNotSelectableUntilLoaded()
     operate(QStringLiteral("<r"));
     QCOMPARE(state(), int(QLuScreensaverController::cSubPreview));
     QVERIFY(QTest::qWaitFor([this] { return ctrlValue(QLuMsg::enMsgKeyPicFailed).toBool(); }, 20000));
-    QVERIFY(boLogged(mark, QStringLiteral("SinglePicLoaderThread: can NOT load pix '%1/broken.png'")
-                               .arg(QDir(sdCard()).canonicalPath())));
+    QVERIFY(boLogged(
+        mark,
+        QStringLiteral("SinglePicLoaderThread: can NOT load pix '%1/broken.png'").arg(QDir(sdCard()).canonicalPath())));
     QCOMPARE(ctrlValue(QLuMsg::enMsgKeyIcon).toInt(), int(enPixDiaInfo));
     QCOMPARE(ctrlValue(QLuMsg::enMsgKeyText).toString(), QStringLiteral("Loading picture failed"));
     render("screensaver-preview-failed");
@@ -569,8 +569,9 @@ int main(int argc, char** argv)
     QDir().mkpath(sdCard());
     registerFunctionFamilies();
     if (!QLuFamilyRegistry::pViewFn(enViewScreenSaverPic))
-        QLuFamilyRegistry::addView(enViewScreenSaverPic,
-                                   [](QWidget* pParent, enView_t) -> QWidget* { return new PictureViewStandIn(pParent); });
+        QLuFamilyRegistry::addView(enViewScreenSaverPic, [](QWidget* pParent, enView_t) -> QWidget* {
+            return new PictureViewStandIn(pParent);
+        });
     int appArgc = 1;
     char* appArgv[] = {argv[0], nullptr};
     QLuApplication::createLuApp(appArgc, appArgv);
