@@ -209,8 +209,7 @@ void QLuPicPreviewSubController::copySinglePic()
     // and a cut picture would replace the old one. Without a commit the file is discarded.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !m_SaveImage.save(&file, "BMP", 100) || !file.flush() || !file.commit())
-        LU_LOG(enLogItemController, enLogModeError,
-               QStringLiteral("ERROR: could not save single pic file '%1' (%2)").arg(path, file.errorString()));
+        LU_LOG(enLogItemController, enLogModeError, QStringLiteral("ERROR: could not save single pic file"));
 }
 
 QVariant& QLuPicPreviewSubController::doValue(int key, QVariant& v, Selector_t) const

@@ -196,8 +196,10 @@ QVariant& QLuScreensaverController::doValue(int key, QVariant& v, Selector_t sel
     case enKeyRadioSelection:
         if (state == cSubMode)
             value(enSysKeyScreenSaverMode, v, cNoSelector, true);
-        else if (state == cSubAnalogClock)
-            v = value(enSysKeyAnalogClockWithSeconds, v, cNoSelector, true).toBool() ? 1 : 0;
+        else if (state == cSubAnalogClock) {
+            QVariant seconds;
+            v = value(enSysKeyAnalogClockWithSeconds, seconds, cNoSelector, true).toBool() ? 1 : 0;
+        }
         break;
     case enKeyStartFolder:
         if (state == cSubSlideFolder || state == cSubSinglePic)
@@ -293,7 +295,7 @@ void QLuScreensaverController::setState(int key)
 void QLuScreensaverController::startPreview(const QString& path)
 {
     if (!QFileInfo(path).isFile()) {
-        LU_LOG(enLogItemController, enLogModeError, QStringLiteral("ungueltige Dateiauswahl! '%1'").arg(path));
+        LU_LOG(enLogItemController, enLogModeError, QStringLiteral("ungueltige Dateiauswahl!"));
         return;
     }
     // Both views live for the whole program run; without one the browser stays open.

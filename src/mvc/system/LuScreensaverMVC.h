@@ -47,7 +47,7 @@ public:
     int iGetState() const { return m_iActiveSubKey; }
 
 private:
-    // The system key a page edits; 0 for a page that edits none through the key.
+    // The system key of a time picker's page; 0 for the other pages.
     static int iSystemKeyOfTime(int state);
     QString strText(int key) const;
 

@@ -511,7 +511,7 @@ void TstScreensaverMenu::failedSaveKeepsOldPicture()
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     QCOMPARE(state(), int(QLuScreensaverController::cSubMainList));
-    QVERIFY(boLogged(mark, QStringLiteral("ERROR: could not save single pic file '%1'").arg(singlePicFile())));
+    QVERIFY(boLogged(mark, QStringLiteral("ERROR: could not save single pic file")));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), oldBytes);
     QCOMPARE(QDir(singlePicFolder()).entryList(QDir::Files), QStringList({QStringLiteral("picture")}));
