@@ -103,10 +103,17 @@ void TestAppMenus::turn(int steps)
     m_peer->sendFrame(BauTestPeer::turnFrame(0));
 }
 
+// The release becomes an operation event only once the click has been told from a long
+// press: waiting for it keeps a turn sent next from overtaking it.
 void TestAppMenus::press(quint8 index)
 {
+    const QString release = index == BauTestPeer::enKnobIndexMenu
+        ? QStringLiteral("Event Name: QLuGuiOperationReleaseMenuEvent")
+        : QStringLiteral("Event Name: QLuGuiOperationReleaseKnobEvent");
+    const int before = int(m_run->log().count(release));
     m_peer->sendFrame(BauTestPeer::knobFrame(index, 1));
     m_peer->sendFrame(BauTestPeer::knobFrame(index, 0));
+    QVERIFY(boWaitForLog(release, before + 1));
 }
 
 namespace {
@@ -214,15 +221,18 @@ void TestAppMenus::knobWalksMenuAndLists()
 }
 
 // The built-in system menu holds its device settings, the commissioning and the device lock;
-// the functions of commissioning, device lock and device settings are not part of the program
-// yet and only hold their places. The knob walks every entry that can be entered, passes over
-// the places, and the menu key brings it home; the knob stays alive all the way.
+// the functions of commissioning and device lock and all device settings but the screen-saver
+// menu are not part of the program yet and only hold their places. The knob walks every entry
+// that can be entered, passes over the places, and the menu key brings it home; the knob stays
+// alive all the way.
 void TestAppMenus::knobWalksSystemMenu()
 {
     const GuiId_t systemMenu = 30;
     const GuiId_t deviceSettings = 65533;
     // After the 13 built-in messages and the status line: commissioning, the device lock list.
     const GuiId_t deviceLockList = 60015;
+    // Then the device block and the first of the device settings.
+    const GuiId_t screensaverMenu = 60017;
     m_peer->setAutoConfirm(true);
     m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}});
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
@@ -246,12 +256,11 @@ void TestAppMenus::knobWalksSystemMenu()
         {"right turn at the end stays on the device lock", [this] { turn(1); }, zoomed, deviceLockList},
         {"left turn passes over commissioning", [this] { turn(-1); }, generic, deviceSettings},
         {"left turn at the start stays on the device settings", [this] { turn(-1); }, generic, deviceSettings},
-        {"a release on the device settings, nothing to enter; a right turn",
-         [this] {
-             press(BauTestPeer::enKnobIndexPush);
-             turn(1);
-         },
-         zoomed, deviceLockList},
+        {"a release on the device settings enters their first entry, the screen-saver menu",
+         [this] { press(BauTestPeer::enKnobIndexPush); }, "QLuScreensaverModel", screensaverMenu},
+        {"the menu key returns from the screen-saver menu to the device settings",
+         [this] { press(BauTestPeer::enKnobIndexMenu); }, generic, deviceSettings},
+        {"right turn passes over commissioning again", [this] { turn(1); }, zoomed, deviceLockList},
         {"a release on the device lock, nothing to enter; a left turn",
          [this] {
              press(BauTestPeer::enKnobIndexPush);

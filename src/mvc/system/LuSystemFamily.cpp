@@ -2,6 +2,7 @@
 
 #include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/system/LuScreenSaverClockViews.h"
+#include "mvc/system/LuScreensaverMVC.h"
 
 void registerSystemFamily()
 {
@@ -11,4 +12,8 @@ void registerSystemFamily()
     QLuFamilyRegistry::addView(enViewScreenSaverDigitalClock, [](QWidget* pParent, enView_t) -> QWidget* {
         return new QLuScreenSaverDigitalClockView(pParent);
     });
+    QLuFamilyRegistry::setDeviceSetting(
+        0, [](QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos) -> QLuBasicModel* {
+            return new QLuScreensaverModel(pParent, guiId, parentGuiId, pos);
+        });
 }
