@@ -39,7 +39,8 @@ QLuSystemController::QLuSystemController(QObject* parent)
     , m_LiveTimer(QStringLiteral("LiveTimer"), this)
     , m_ClockUpdateTimer(QStringLiteral("ClockUpdateTimer"), this)
     , m_BacklightOnDelayTimer(QStringLiteral("BacklightOnDelayTimer"), this)
-    , m_pImgReaderThread(new QLuImgReaderThread)
+    , m_pImgReaderThread(pNewReader())
+    , m_boReadPending(false)
     , m_SlideTimer(QStringLiteral("SlideTimer"), this)
     , m_boSlideTimeOver(false)
     , m_boNextImageReady(false)
@@ -51,10 +52,27 @@ QLuSystemController::QLuSystemController(QObject* parent)
     connect(&m_LiveTimer, &QLuTimer::timeout, this, &QLuSystemController::goStandby);
     connect(&m_ClockUpdateTimer, &QLuTimer::timeout, this, &QLuSystemController::updateClock);
     connect(&m_BacklightOnDelayTimer, &QLuTimer::timeout, this, &QLuSystemController::leaveStandby);
-    connect(m_pImgReaderThread, &QLuImgReaderThread::sigImageReadReady, this, &QLuSystemController::loadedImage);
-    connect(m_pImgReaderThread, &QLuImgReaderThread::sigImageReadFailed, this,
-            &QLuSystemController::loadingImageFailed);
     connect(&m_SlideTimer, &QLuTimer::timeout, this, &QLuSystemController::slideTimeOver);
+}
+
+QLuImgReaderThread* QLuSystemController::pNewReader()
+{
+    auto* pReader = new QLuImgReaderThread;
+    connect(pReader, &QLuImgReaderThread::sigImageReadReady, this, &QLuSystemController::loadedImage);
+    connect(pReader, &QLuImgReaderThread::sigImageReadFailed, this, &QLuSystemController::loadingImageFailed);
+    return pReader;
+}
+
+void QLuSystemController::dropPendingRead()
+{
+    if (!m_boReadPending)
+        return;
+    // The new one first, so that it never has the address of the old one, whose results
+    // may still be on their way.
+    QLuImgReaderThread* pOld = m_pImgReaderThread;
+    m_pImgReaderThread = pNewReader();
+    QLuReleasableThread::release(pOld);
+    m_boReadPending = false;
 }
 
 QLuSystemController::~QLuSystemController()
@@ -162,6 +180,8 @@ void QLuSystemController::SetFocus(bool, QLuBasicModel*)
         m_strLstFiles = strLstPictureFiles(value(enSysKeyPicturePath, folder, cNoSelector, true).toString());
         m_u16FileIndex = 0;
         m_iFailedReads = 0;
+        // A failure of a read asked for before would count against this start's pass.
+        dropPendingRead();
         startLiveTimer();
         if (m_strLstFiles.isEmpty())
             m_SlideTimer.stop();
@@ -385,6 +405,7 @@ void QLuSystemController::nextFile()
             pView->value(enKeySize, size, cNoSelector, true);
             m_pImgReaderThread->readImage(file.toString(), size.toSize(), boSysFlag(enSysKeyUseDithering),
                                           boSysFlag(enSysKeyClipColor565));
+            m_boReadPending = true;
         }
     } else {
         LU_LOG(enLogItemController, enLogModeError, "DiaSlideShow: missing view");
@@ -394,8 +415,16 @@ void QLuSystemController::nextFile()
         m_u16FileIndex = 0;
 }
 
+bool QLuSystemController::boFromOldReader() const
+{
+    return sender() && sender() != m_pImgReaderThread;
+}
+
 void QLuSystemController::loadedImage(QImage image)
 {
+    if (boFromOldReader())
+        return;
+    m_boReadPending = false;
     m_NextImage = image;
     m_boNextImageReady = true;
     m_iFailedReads = 0;
@@ -431,6 +460,9 @@ void QLuSystemController::showNextImage()
 
 void QLuSystemController::loadingImageFailed()
 {
+    if (boFromOldReader())
+        return;
+    m_boReadPending = false;
     ++m_iFailedReads;
     // Without the focus nobody looks: the next start reads again.
     if (!boPicturesRun())
@@ -440,7 +472,7 @@ void QLuSystemController::loadingImageFailed()
         return;
     }
     LU_LOG(enLogItemController, enLogModeWarning,
-           QStringLiteral("WARNING: none of %1 picture reads succeeded; next try at the next slide time")
+           QStringLiteral("none of %1 picture reads succeeded; next try at the next slide time")
                .arg(m_iFailedReads));
     // The slide timer may have run out during the pass; the next pass waits for it.
     if (!m_SlideTimer.isActive() && !m_strLstFiles.isEmpty())

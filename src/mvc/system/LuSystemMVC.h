@@ -41,6 +41,10 @@ public:
     void setState(int) override { }
 
     enState_t enGetState() const { return m_enState; }
+    // A picture has been read and waits for the slide time.
+    bool boNextImageReady() const { return m_boNextImageReady; }
+    // A picture has been asked for and its result has not come yet.
+    bool boReadPending() const { return m_boReadPending; }
     void enterStandby();
     // Asks the reader for the picture that comes next.
     void nextFile();
@@ -63,6 +67,11 @@ private slots:
 private:
     int iSysInt(int key) const;
     bool boSysFlag(int key) const;
+    QLuImgReaderThread* pNewReader();
+    // Whatever the reader still delivers belongs to an earlier start: it is let go.
+    void dropPendingRead();
+    // A result that was already posted when its reader was let go.
+    bool boFromOldReader() const;
     void startLiveTimer();
     void startSlideTimer();
     // The screen saver shows pictures: immediate reads are worth making.
@@ -83,6 +92,7 @@ private:
     QLuTimer m_BacklightOnDelayTimer;
     // Held by pointer: a rebuild of the models may drop the controller while a picture decodes.
     QLuImgReaderThread* m_pImgReaderThread;
+    bool m_boReadPending;
     QLuTimer m_SlideTimer;
     bool m_boSlideTimeOver;
     QImage m_CurrentImage;

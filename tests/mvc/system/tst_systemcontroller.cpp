@@ -28,10 +28,12 @@
 
 namespace {
 typedef QLuSystemController C;
-const int cStandbyDelay = 7000;
-const int cSlideTime = 5000;
+// Long enough that the timers' own wall-clock waits never run out during a test.
+const int cStandbyDelay = 30000;
+const int cSlideTime = 12000;
+const int cBacklightOnDelay = 4000;
 const QString cCannotLoad = QStringLiteral("ImageReaderThread: can NOT load pix '");
-const QString cPassFailed = QStringLiteral("WARNING: none of ");
+const QString cPassFailed = QStringLiteral("none of ");
 const QString cTimeDropped = QStringLiteral(
     "Die neue Uhrzeit ist groeßer als 23:59 bzw. kleiner als 00:01 Uhr. Diese Uhrzeit darf nicht gesetzt werden. Die "
     "Uhrzeit ist ungültig und wird verworfen!");
@@ -51,7 +53,8 @@ public:
     void doPaint() override { }
 };
 
-// Takes what the controller posts to the application.
+// Takes what the controller posts to the application; hands other events of the program
+// to the model handler, as the application does.
 class AppSink : public QObject
 {
 public:
@@ -61,11 +64,14 @@ public:
             events << QStringLiteral("press");
         else if (auto* p = dynamic_cast<QLuGuiOperationReleaseKnobEvent*>(e))
             events << QStringLiteral("release %1").arg(p->u32GetDuration());
+        else if (auto* p = dynamic_cast<QLuEvent*>(e))
+            return pHandler && pHandler->customLuEvent(p);
         else
             return QObject::event(e);
         return true;
     }
     QStringList events;
+    QLuModelHandler* pHandler = nullptr;
 };
 
 // A start function that takes the focus home.
@@ -193,6 +199,16 @@ private:
         return system()->value(key, v, cNoSelector, true);
     }
     void startSaver() { m_pHandler->setFocus(system(), true); }
+    // Choosing the single picture reads it at once: that read, of a missing picture, is
+    // waited for, so that its record falls before what the test counts.
+    void chooseMode(int mode)
+    {
+        const qint64 mark = LogCapture::mark();
+        set(enSysKeyScreenSaverMode, mode);
+        if (mode == QLuSystemModel::enScreenSaverModeSinglePic)
+            QTRY_COMPARE(logCount(mark, cCannotLoad), 1);
+        QTRY_VERIFY(!controller()->boReadPending());
+    }
     void goHome() { m_pHandler->setFocus(m_pHome, true); }
     void sendEvent(QLuEvent* pEvent)
     {
@@ -231,6 +247,7 @@ private:
     std::unique_ptr<QLuModelHandler> m_pHandler;
     std::unique_ptr<QLuViewHandler> m_pViews;
     HomeModel* m_pHome = nullptr;
+    qint64 m_i64TestMark = -1;
 };
 
 void tst_systemcontroller::initTestCase()
@@ -244,6 +261,7 @@ void tst_systemcontroller::initTestCase()
 
 void tst_systemcontroller::init()
 {
+    m_i64TestMark = LogCapture::mark();
     LuClock::setOffsetMSecs(0);
     m_pFolder = std::make_unique<SystemSettingsFolder>();
     m_pPics = std::make_unique<QTemporaryDir>();
@@ -253,17 +271,25 @@ void tst_systemcontroller::init()
     m_pFolder->writeFile(QStringLiteral("max_brightness"), "1000\n");
     m_pFolder->writeFile(QStringLiteral("brightness"), "0\n");
     QVariantMap ini = m_pFolder->boardFiles();
+    // The log is what the tests count on: room for a whole test's records.
+    ini.insert(QStringLiteral("LogHandler/i8LogMode"), 6);
+    ini.insert(QStringLiteral("LogHandler/u8LogChannels"), int(enLogChannelLocal));
+    ini.insert(QStringLiteral("LogHandler/iMaxLogQueueSize"), 50000);
     ini.insert(QStringLiteral("SystemModel/ScreenSaver/strPicturePath"), pics());
     ini.insert(QStringLiteral("SystemModel/ScreenSaver/strSinglePicPath"), pics());
     ini.insert(QStringLiteral("SystemModel/ScreenSaver/strSinglePicName"), QStringLiteral("single.png"));
     ini.insert(QStringLiteral("SystemModel/ScreenSaver/boUseDithering"), false);
     ini.insert(QStringLiteral("SystemModel/ScreenSaver/u8DigitalClockWithSeconds"), 1);
+    ini.insert(QStringLiteral("SystemModel/Backlight/iBacklightOnDelay"), cBacklightOnDelay);
     ini.insert(QStringLiteral("StandbyView/u8DisplayMode"), 0);
     m_pFolder->use(ini);
     QLuStandbyView::readSettings();
     m_pHandler = std::make_unique<QLuModelHandler>(nullptr);
+    m_app.pHandler = m_pHandler.get();
     m_pViews = std::make_unique<QLuViewHandler>(nullptr);
     m_pViews->createViews();
+    // The status line's tick would fill the log while the clock moves.
+    timer("StatusLineUpdate")->stop();
     // A record gives the system model its data points, the controller its subscriptions.
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray record;
@@ -281,6 +307,12 @@ void tst_systemcontroller::init()
 
 void tst_systemcontroller::cleanup()
 {
+    if (QTest::currentTestFailed()) {
+        for (const QLuBasicLogger& r : LogCapture::since(m_i64TestMark)) {
+            if (!r.text().contains(QLatin1String("imer")))
+                fprintf(stderr, "%s\n", qPrintable(r.text()));
+        }
+    }
     m_pViews.reset();
     m_pHandler.reset();
     m_pBus.reset();
@@ -415,12 +447,12 @@ void tst_systemcontroller::standbyClockAndBacklight()
     QCOMPARE(m_pFolder->readFile(QStringLiteral("brightness")), QByteArray("0"));
     set(enSysKeyBacklightDayMode, true);
     goHome();
-    QVERIFY(boRunsWith("BacklightOnDelayTimer", read(enSysKeyBacklightOnDelay).toInt()));
-    QCOMPARE(read(enSysKeyBacklightOnDelay).toInt(), 123);
+    QVERIFY(boRunsWith("BacklightOnDelayTimer", cBacklightOnDelay));
     QCOMPARE(m_pFolder->readFile(QStringLiteral("brightness")), QByteArray("0"));
-    advance(122);
+    // The program clock runs on in real time: a margin for the milliseconds the test takes.
+    advance(cBacklightOnDelay - 500);
     QCOMPARE(m_pFolder->readFile(QStringLiteral("brightness")), QByteArray("0"));
-    advance(1);
+    advance(500);
     QCOMPARE(m_pFolder->readFile(QStringLiteral("brightness")), QByteArray("1000"));
     QCOMPARE(LogCapture::count(mark, enLogItemAppl, enLogModeSpare,
                                QStringLiteral("Backlight On Delay over; leave standby")),
@@ -548,14 +580,14 @@ void tst_systemcontroller::queuedTimeEventsKeepTheNewest()
     LuClock::setOffsetMSecs(QDateTime::currentDateTime().msecsTo(QDateTime(today, QTime(8, 0))));
     const qint64 mark = LogCapture::mark();
     // Two time telegrams wait at once; the first one delivered finds the second.
-    QCoreApplication::postEvent(m_pHandler.get(), new QGUIDateTimeDataPointEvent(
+    QCoreApplication::postEvent(&m_app, new QGUIDateTimeDataPointEvent(
                                                      u8_t(cChannel), 3, QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_DATE_TIME,
                                                      knxTime(QTime(10, 0, 0)), 0));
-    QCoreApplication::postEvent(m_pHandler.get(), new QGUIDateTimeDataPointEvent(
+    QCoreApplication::postEvent(&m_app, new QGUIDateTimeDataPointEvent(
                                                      u8_t(cChannel), 3, QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_DATE_TIME,
                                                      knxTime(QTime(11, 0, 0)), 0));
     QCOMPARE(QGUIDateTimeDataPointEvent::u32GetObjectCount(), 2u);
-    QCoreApplication::sendPostedEvents(m_pHandler.get());
+    QCoreApplication::sendPostedEvents(&m_app);
     QCOMPARE(QGUIDateTimeDataPointEvent::u32GetObjectCount(), 0u);
     QCOMPARE(LogCapture::count(mark, enLogItemEvent, enLogModeWarning,
                                QStringLiteral("Es gibt 2 QGUIDateTimeDataPointEvents. Dieses Event wird verworfen! ")),
@@ -614,26 +646,30 @@ void tst_systemcontroller::slideShowSkipsDamagedPicture()
     writeDamaged(pics("b.png"));
     writePicture(pics("c.png"), cBlue);
     set(enSysKeyScreenSaverMode, 2);
-    const qint64 mark = LogCapture::mark();
+    const QString loaded = QStringLiteral("ImageReaderThread: loaded pix: '");
+    qint64 mark = LogCapture::mark();
     startSaver();
     QVERIFY(boRunsWith("SlideTimer", cSlideTime));
     // The first picture shows as soon as it is read; the damaged one is skipped at once and
     // the third waits for the slide time.
     QTRY_COMPARE(shown().pixel(0, 0), cRed);
-    QTRY_COMPARE(logCount(mark, QStringLiteral("ImageReaderThread: loaded pix: '") + pics("c.png")), 1);
+    QTRY_VERIFY(controller()->boNextImageReady());
+    QCOMPARE(logCount(mark, loaded + pics("c.png")), 1);
     QCOMPARE(logCount(mark, cCannotLoad + pics("b.png")), 1);
-    QCoreApplication::sendPostedEvents();
     QCOMPARE(shown().pixel(0, 0), cRed);
-    advance(cSlideTime - 1);
+    advance(cSlideTime - 500);
     QCOMPARE(shown().pixel(0, 0), cRed);
-    advance(1);
+    mark = LogCapture::mark();
+    advance(500);
     QCOMPARE(shown().pixel(0, 0), cBlue);
-    QTRY_COMPARE(logCount(mark, QStringLiteral("ImageReaderThread: loaded pix: '") + pics("a.png")), 2);
-    QCoreApplication::sendPostedEvents();
+    QTRY_VERIFY(controller()->boNextImageReady());
+    QCOMPARE(logCount(mark, loaded + pics("a.png")), 1);
+    mark = LogCapture::mark();
     advance(cSlideTime);
     QCOMPARE(shown().pixel(0, 0), cRed);
-    QTRY_COMPARE(logCount(mark, QStringLiteral("ImageReaderThread: loaded pix: '") + pics("c.png")), 2);
-    QCOMPARE(logCount(mark, cCannotLoad + pics("b.png")), 2);
+    QTRY_VERIFY(controller()->boNextImageReady());
+    QCOMPARE(logCount(mark, loaded + pics("c.png")), 1);
+    QCOMPARE(logCount(mark, cCannotLoad + pics("b.png")), 1);
     QCOMPARE(logCount(mark, cPassFailed), 0);
     goHome();
 }
@@ -652,40 +688,47 @@ void tst_systemcontroller::failedReadsAreBounded()
     QFETCH(int, mode);
     QFETCH(int, damaged);
     QFETCH(int, pass);
+    const QString asked = QStringLiteral("ImageReaderThread::readImage: init loading pix");
     for (int i = 0; i < damaged; ++i)
         writeDamaged(pics() + QStringLiteral("/bad%1.jpg").arg(i));
-    set(enSysKeyScreenSaverMode, mode);
-    const qint64 mark = LogCapture::mark();
+    chooseMode(mode);
+    qint64 mark = LogCapture::mark();
     startSaver();
     QVERIFY(boRunsWith("SlideTimer", cSlideTime));
     // One pass, then the controller waits: no read is asked for after the pass's end.
     QTRY_COMPARE(logCount(mark, cPassFailed), 1);
     QCOMPARE(logCount(mark, cCannotLoad), pass);
-    QCOMPARE(logCount(mark, QStringLiteral("ImageReaderThread::readImage: init loading pix")), pass);
+    QCOMPARE(logCount(mark, asked), pass);
     QVERIFY(shown().isNull());
     // The next pass at the slide time, and the slide timer runs again.
+    mark = LogCapture::mark();
     advance(cSlideTime);
-    QTRY_COMPARE(logCount(mark, cPassFailed), 2);
-    QCOMPARE(logCount(mark, cCannotLoad), 2 * pass);
+    QTRY_COMPARE(logCount(mark, cPassFailed), 1);
+    QCOMPARE(logCount(mark, cCannotLoad), pass);
     QVERIFY(boRunsWith("SlideTimer", cSlideTime));
-    // The screen saver ends during a pass: the read on its way fails, nothing follows.
-    advance(cSlideTime);
     goHome();
-    QTRY_COMPARE(logCount(mark, cCannotLoad), 2 * pass + 1);
-    QCoreApplication::sendPostedEvents();
-    QCOMPARE(logCount(mark, QStringLiteral("ImageReaderThread::readImage: init loading pix")), 2 * pass + 1);
     // A new start, a new pass.
+    mark = LogCapture::mark();
     startSaver();
-    QTRY_COMPARE(logCount(mark, cPassFailed), 3);
-    QCOMPARE(logCount(mark, cCannotLoad), 3 * pass + 1);
+    QTRY_COMPARE(logCount(mark, cPassFailed), 1);
+    QCOMPARE(logCount(mark, cCannotLoad), pass);
+    // The screen saver ends while the first read of a pass is on its way: it fails, nothing follows.
     goHome();
+    mark = LogCapture::mark();
+    startSaver();
+    goHome();
+    QTRY_VERIFY(!controller()->boReadPending());
+    QCOMPARE(logCount(mark, cCannotLoad), 1);
+    QCOMPARE(logCount(mark, asked), 1);
+    QCOMPARE(logCount(mark, cPassFailed), 0);
 }
 
 void tst_systemcontroller::failedReadsStopOutsideScreenSaver()
 {
+    const QString asked = QStringLiteral("ImageReaderThread::readImage: init loading pix");
     // A single picture that is missing, an empty picture folder: no slide timer.
-    set(enSysKeyScreenSaverMode, 1);
-    const qint64 mark = LogCapture::mark();
+    chooseMode(1);
+    qint64 mark = LogCapture::mark();
     startSaver();
     QVERIFY(!timer("SlideTimer")->isActive());
     QTRY_COMPARE(logCount(mark, cPassFailed), 1);
@@ -694,14 +737,17 @@ void tst_systemcontroller::failedReadsStopOutsideScreenSaver()
     QCOMPARE(state(), 5);
     goHome();
     // Choosing the mode in the menu reads the picture once.
+    mark = LogCapture::mark();
     set(enSysKeyScreenSaverMode, 2);
     set(enSysKeyScreenSaverMode, 1);
-    QTRY_COMPARE(logCount(mark, cCannotLoad), 2);
-    QCoreApplication::sendPostedEvents();
+    QTRY_VERIFY(!controller()->boReadPending());
+    QCOMPARE(logCount(mark, cCannotLoad), 1);
+    QCOMPARE(logCount(mark, asked), 1);
+    mark = LogCapture::mark();
     advance(cSlideTime);
-    QCoreApplication::sendPostedEvents();
-    QCOMPARE(logCount(mark, QStringLiteral("ImageReaderThread::readImage: init loading pix")), 2);
-    QCOMPARE(logCount(mark, cPassFailed), 1);
+    QVERIFY(!controller()->boReadPending());
+    QCOMPARE(logCount(mark, asked), 0);
+    QCOMPARE(logCount(mark, cPassFailed), 0);
 }
 
 QTEST_MAIN(tst_systemcontroller)
