@@ -5,6 +5,7 @@
 
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuEvent.h"
+#include "mvc/handler/LuViewHandler.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuLog.h"
 
@@ -62,9 +63,9 @@ void QLuSystemModel::readMaxBrightness()
 
 bool QLuSystemModel::updateBacklight()
 {
-    // Standby darkens the display through boSetBacklightValue(0) of the system controller.
+    // Dark while the standby view is shown, whatever else changes the backlight meanwhile.
     int raw = 0;
-    if (!m_boPowerSave) {
+    if (!m_boPowerSave && m_Controller.enGetView() != QLuViewHandler::enViewStandby) {
         int percent = m_boBacklightIsDayMode ? m_sPersistentConfig.u8BacklightValueDay
                                              : m_sPersistentConfig.u8BacklightValueNight;
         percent = qMax<int>(percent, m_u8BacklightValueMin);

@@ -58,7 +58,6 @@ bool QLuSystemModel::initConfig(const QByteArray& record, u16_t channel)
     m_sPersistentConfig.boSoundOn = (cfg2 & 0x08) != 0;
     m_boDateTimeNoSend = (cfg2 & 0x10) != 0;
     m_boDateTimeOneDpt = (cfg2 & 0x04) != 0;
-    // Who reacts to a received time (the system controller) is not subscribed here.
     const EMIB::DPTOperationFlags timeFlags = m_boDateTimeNoSend ? EMIB::DPTOperationFlags(EMIB::eDptOpFlagWrite)
                                                                  : EMIB::DPTOperationFlags(EMIB::eDptOpFlagTransmit);
     if (m_boDateTimeOneDpt) {
@@ -94,6 +93,11 @@ bool QLuSystemModel::initConfig(const QByteArray& record, u16_t channel)
     boCreateDpt(QStringLiteral("Naeherung"), EMIB::eDptOpFlagWrite, 1, eDPT_Switch, true, false);
     boCreateDpt(QStringLiteral("TagNacht"), EMIB::eDptOpFlagWrite, 2, eDPT_Switch, false, false);
     SetDataPoint(1, false, false);
+    // The controller is told the index under which each data point changed.
+    for (eDptIndex_t index = 1; index <= 4; ++index) {
+        if (ExistsDataPoint(index, false))
+            subscribeToData(&m_Controller, index, index);
+    }
 
     u8_t brightness = 0;
     CfgGetU8(rec, __LINE__, "Helligkeit Tag", s, brightness);

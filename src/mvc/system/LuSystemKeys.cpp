@@ -369,8 +369,10 @@ bool QLuSystemModel::setPersistentVal(int key, const QVariant& v, Selector_t)
         p.i32StandbyDelay = qMax(v.toInt(), 5000);
         break;
     case enSysKeyScreenSaverMode:
-        // The system controller that prepares the next picture is not part of the model yet.
         p.enScreenSaverMode = enScreenSaverMode_t(v.toInt());
+        // The first picture is ready when the screen saver starts.
+        if (p.enScreenSaverMode == enScreenSaverModeSinglePic || p.enScreenSaverMode == enScreenSaverModeSlideShow)
+            m_Controller.nextFile();
         break;
     case enSysKeyAnalogClockWithSeconds:
         p.boAnalogClockWithSeconds = v.toBool();

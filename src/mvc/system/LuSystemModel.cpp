@@ -47,7 +47,9 @@ QLuSystemModel::QLuSystemModel(QLuModelHandler* pHandler, const QByteArray& conf
     , m_pSysDateTimeSendTimer(nullptr)
     , m_pSoundDurationTimer(nullptr)
     , m_pAuthorisationTimer(nullptr)
+    , m_Controller(nullptr)
 {
+    setController(&m_Controller);
     m_sPersistentConfig.u8DateFormatIdx = 0;
     m_sPersistentConfig.u8TimeFormatIdx = 0;
     initStaticConfig();

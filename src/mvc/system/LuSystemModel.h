@@ -11,6 +11,7 @@
 #include <cstddef>
 
 #include "mvc/basic/LuBasicModel.h"
+#include "mvc/system/LuSystemMVC.h"
 
 class QDataStream;
 class QLuConfigBuilder;
@@ -305,6 +306,7 @@ private:
     QLuTimer* m_pAuthorisationTimer;
     QString m_strSdCardPath;
     QString m_strPidPath;
+    QLuSystemController m_Controller;
 };
 
 #endif
