@@ -1,0 +1,134 @@
+#include <QDir>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QtTest>
+
+#include <csignal>
+
+#include "app/TaveroRun.h"
+#include "support/BauTestPeer.h"
+
+// The real program in its slide show over large pictures while the bus access unit peer
+// clears and rebuilds its configuration, and while it is told to end: the picture reader
+// may be in the middle of a decode each time; the program neither aborts nor hangs.
+class TestAppPicRebuild : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void rebuildAndEndWhileDecoding();
+
+private:
+    bool boWaitForLog(const QString& text, int n);
+    void rebuild(int round);
+
+    QTemporaryDir m_pictures;
+    QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<BauTestPeer> m_peer;
+};
+
+namespace {
+const quint8 cSystemChannel = 7;
+const int cPictureCount = 3;
+const QString cReading = QStringLiteral("ImageReaderThread: read image, file: '");
+const QString cRunning = QStringLiteral("configuration running successful");
+
+// Noise does not compress: each picture takes a while to decode.
+QImage noise(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QRandomGenerator rng(4711);
+    for (int y = 0; y < h; ++y) {
+        QRgb* pRow = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            pRow[x] = rng.generate() | 0xFF000000u;
+    }
+    return image;
+}
+}
+
+void TestAppPicRebuild::initTestCase()
+{
+    QVERIFY(m_pictures.isValid());
+    const QImage big = noise(3000, 2250);
+    for (int i = 0; i < cPictureCount; ++i)
+        QVERIFY(big.save(m_pictures.filePath(QStringLiteral("big%1.png").arg(i)), "PNG", 0));
+}
+
+void TestAppPicRebuild::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run && m_run->process())
+        qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
+    m_peer.reset();
+    m_run.reset();
+}
+
+bool TestAppPicRebuild::boWaitForLog(const QString& text, int n)
+{
+    return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 60000);
+}
+
+void TestAppPicRebuild::rebuild(int round)
+{
+    m_peer->sendFrame(BauTestPeer::clearFrame());
+    m_peer->sendFrame(BauTestPeer::configFrame(cSystemChannel, BauTestPeer::systemRecord()));
+    m_peer->sendFrame(BauTestPeer::runFrame(1));
+    QVERIFY2(boWaitForLog(cRunning, round + 1), "the configuration did not run again");
+}
+
+void TestAppPicRebuild::rebuildAndEndWhileDecoding()
+{
+    m_run.reset(new TaveroRun(5));
+    QVERIFY(m_run->boValid());
+    const quint16 port = BauTestPeer::u16FreePort();
+    {
+        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
+        ini.setValue(QStringLiteral("LogHandler/u32MaxLogFileSize"), 64 * 1024 * 1024);
+        ini.setValue(QStringLiteral("SystemModel/strSdCardPath"), m_pictures.path());
+        ini.setValue(QStringLiteral("SystemModel/ScreenSaver/strPicturePath"), m_pictures.path());
+        ini.setValue(QStringLiteral("SystemModel/ScreenSaver/strSinglePicPath"), m_run->path("singlepic"));
+    }
+    {
+        // A stored delay below the record's 5 s is restored as stored; no standby.
+        QFile persistent(m_run->path("TaveroPersistentData.ini"));
+        QVERIFY(persistent.open(QIODevice::WriteOnly));
+        persistent.write("[SystemSettings]\nVERSION=1\ni32ScreenSaverDelay=1000\ni32StandbyDelay=0\n"
+                         "enScreenSaverMode=2\nboAnalogClockWithSeconds=false\ni32ScreenSaverSlideTime=5000\n"
+                         "strPicturePath="
+                         + m_pictures.path().toUtf8()
+                         + "\nu8BacklightValueDay=80\nu8BacklightValueNight=40\nboSoundOn=false\n"
+                           "u8DateFormatIdx=0\nu8TimeFormatIdx=0\nboSummerTime=false\n");
+    }
+    QVERIFY(m_run->boStart());
+    m_peer.reset(new BauTestPeer);
+    QVERIFY(m_peer->boConnect(port));
+    m_peer->setAutoConfirm(true);
+    m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}});
+    QVERIFY(boWaitForLog(cRunning, 1));
+
+    // Each round: the screen saver starts, its reader begins a decode, and the models are
+    // rebuilt (the system model and its controller with them) before it has ended.
+    const int rounds = 3;
+    for (int round = 1; round <= rounds; ++round) {
+        const int reads = int(m_run->log().count(cReading));
+        // Past the operation time-out and the screen-saver delay.
+        QVERIFY(m_run->boMoveClock(30000));
+        QVERIFY2(boWaitForLog(cReading, reads + 1), "the screen saver read no picture");
+        rebuild(round);
+        QCOMPARE(m_run->process()->state(), QProcess::Running);
+    }
+
+    // And the end of the program while a decode runs.
+    const int reads = int(m_run->log().count(cReading));
+    QVERIFY(m_run->boMoveClock(30000));
+    QVERIFY(boWaitForLog(cReading, reads + 1));
+    QVERIFY(m_run->boStopWith(SIGTERM));
+    QVERIFY(!m_run->log().contains(QStringLiteral("still runs at program end")));
+}
+
+QTEST_GUILESS_MAIN(TestAppPicRebuild)
+#include "tst_apppicrebuild.moc"
