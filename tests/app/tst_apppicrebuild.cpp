@@ -22,7 +22,9 @@ private slots:
 
 private:
     bool boWaitForLog(const QString& text, int n);
-    void rebuild(int round);
+    // The configuration that the peer's Run starts has run, after the log held `from` characters.
+    bool boWaitForRun(int from);
+    void rebuild();
 
     QTemporaryDir m_pictures;
     QScopedPointer<TaveroRun> m_run;
@@ -33,6 +35,7 @@ namespace {
 const quint8 cSystemChannel = 7;
 const int cPictureCount = 3;
 const QString cReading = QStringLiteral("ImageReaderThread: read image, file: '");
+const QString cRunEvent = QStringLiteral("customLuEvent SERVICE_RUN");
 const QString cRunning = QStringLiteral("configuration running successful");
 
 // Noise does not compress: each picture takes a while to decode.
@@ -59,8 +62,9 @@ void TestAppPicRebuild::initTestCase()
 
 void TestAppPicRebuild::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
+    if (QTest::currentTestFailed() && m_run && m_run->process()) {
         qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
+    }
     m_peer.reset();
     m_run.reset();
 }
@@ -70,12 +74,24 @@ bool TestAppPicRebuild::boWaitForLog(const QString& text, int n)
     return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 60000);
 }
 
-void TestAppPicRebuild::rebuild(int round)
+bool TestAppPicRebuild::boWaitForRun(int from)
 {
+    return QTest::qWaitFor(
+        [&] {
+            const QString log = m_run->log();
+            const int run = int(log.indexOf(cRunEvent, from));
+            return run >= 0 && log.indexOf(cRunning, run) >= 0;
+        },
+        60000);
+}
+
+void TestAppPicRebuild::rebuild()
+{
+    const int from = int(m_run->log().size());
     m_peer->sendFrame(BauTestPeer::clearFrame());
     m_peer->sendFrame(BauTestPeer::configFrame(cSystemChannel, BauTestPeer::systemRecord()));
     m_peer->sendFrame(BauTestPeer::runFrame(1));
-    QVERIFY2(boWaitForLog(cRunning, round + 1), "the configuration did not run again");
+    QVERIFY2(boWaitForRun(from), "the configuration did not run again");
 }
 
 void TestAppPicRebuild::rebuildAndEndWhileDecoding()
@@ -107,18 +123,19 @@ void TestAppPicRebuild::rebuildAndEndWhileDecoding()
     m_peer.reset(new BauTestPeer);
     QVERIFY(m_peer->boConnect(port));
     m_peer->setAutoConfirm(true);
+    const int from = int(m_run->log().size());
     m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}});
-    QVERIFY(boWaitForLog(cRunning, 1));
+    QVERIFY(boWaitForRun(from));
 
     // Each round: the screen saver starts, its reader begins a decode, and the models are
     // rebuilt (the system model and its controller with them) before it has ended.
     const int rounds = 3;
-    for (int round = 1; round <= rounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const int reads = int(m_run->log().count(cReading));
         // Past the operation time-out and the screen-saver delay.
         QVERIFY(m_run->boMoveClock(30000));
         QVERIFY2(boWaitForLog(cReading, reads + 1), "the screen saver read no picture");
-        rebuild(round);
+        rebuild();
         QCOMPARE(m_run->process()->state(), QProcess::Running);
     }
 
