@@ -138,6 +138,8 @@ enum enValueKey_t : int {
     enKeyChildCount = 19031,
     enKeyHasChildren = 19032,
     enKeySize = 19040, // a view's size
+    enKeySaverPicFile = 19041,
+    enKeySaverPicImage = 19042,
     // The countdown timer in the status line: 0 none, 1 running, 2 paused; its remaining QTime.
     enKeyTimerState = 19043,
     enKeyTimerTime = 19044,
