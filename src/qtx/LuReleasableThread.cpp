@@ -6,7 +6,9 @@
 #include "util/LuLog.h"
 
 namespace {
-// Released threads that still run; touched in the GUI thread only.
+enum : int { cReleasedWaitMs = 5000 };
+
+// Released threads not yet deleted; touched in the GUI thread only.
 QSet<QLuReleasableThread*>& released()
 {
     static QSet<QLuReleasableThread*> s_released;
@@ -44,11 +46,11 @@ void QLuReleasableThread::release(QLuReleasableThread* pThread)
 
 void QLuReleasableThread::releasedRunEnded()
 {
-    // finished() comes just before the thread's end: the wait is short.
-    if (wait(QDeadlineTimer(5000))) {
-        released().remove(this);
+    // finished() comes just before the thread's end: the wait is short. The thread stays
+    // in the set until it is deleted, so that boWaitForReleased deletes it when the event
+    // loop has ended before the deferred delete came.
+    if (wait(QDeadlineTimer(cReleasedWaitMs)))
         deleteLater();
-    }
 }
 
 bool QLuReleasableThread::boWaitForReleased(int ms)

@@ -5,18 +5,25 @@
 #include "util/LuLog.h"
 
 namespace {
-int clampedAdd(int channel, int error, int weight)
+// The display's colour depth: 4 bits of red, 5 of green, 4 of blue.
+enum : int { cMaskRed = 0xF0, cMaskGreen = 0xF8, cMaskBlue = 0xF0 };
+
+QRgb quantised(QRgb p)
+{
+    return qRgb(qRed(p) & cMaskRed, qGreen(p) & cMaskGreen, qBlue(p) & cMaskBlue);
+}
+
+int withError(int channel, int error, int weight)
 {
     return qBound(0, channel + (weight * error + 8) / 16, 255);
 }
 
-// Adds the weighted error of one quantised pixel to a neighbour.
-void diffuse(QImage& image, int x, int y, int eR, int eG, int eB, int weight)
+// Adds its share of a quantised pixel's error to a neighbour.
+void diffuse(QRgb& neighbour, QRgb original, QRgb written, int weight)
 {
-    const QRgb p = image.pixel(x, y);
-    image.setPixel(
-        x, y,
-        qRgb(clampedAdd(qRed(p), eR, weight), clampedAdd(qGreen(p), eG, weight), clampedAdd(qBlue(p), eB, weight)));
+    neighbour = qRgb(withError(qRed(neighbour), qRed(original) - qRed(written), weight),
+                     withError(qGreen(neighbour), qGreen(original) - qGreen(written), weight),
+                     withError(qBlue(neighbour), qBlue(original) - qBlue(written), weight));
 }
 }
 
@@ -67,7 +74,8 @@ void QLuImgReaderThread::run()
             emit sigImageReadReady(image);
 
         QMutexLocker lock(&m_Mutex);
-        if (!boInterrupted())
+        // A wake-up without a request would read the same picture again.
+        while (!boInterrupted())
             m_Condition.wait(&m_Mutex);
         m_boRestart = false;
     }
@@ -77,14 +85,18 @@ QImage QLuImgReaderThread::doReadImage(const QString& file, const QSize& size, b
 {
     LU_LOG(enLogItemPixmap, enLogModeVerbose, QStringLiteral("ImageReaderThread: read image, file: '%1'").arg(file));
     QImage image(file);
+    if (!image.isNull() && (image.width() > size.width() || image.height() > size.height()))
+        image = image.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
     if (image.isNull()) {
         LU_LOG(enLogItemPixmap, enLogModeError, QStringLiteral("ImageReaderThread: can NOT load pix '%1'").arg(file));
-        emit sigImageReadFailed();
+        // The failure of a request that a newer one replaced must not make the owner skip
+        // the newer one.
+        if (!boInterrupted())
+            emit sigImageReadFailed();
         return QImage();
     }
-    if (image.width() > size.width() || image.height() > size.height())
-        image = image.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
-    // setPixel on an indexed picture takes an index, not a colour.
+    // The loops below work on colours: on a picture with a colour table they would write
+    // colours where indexes belong.
     if (image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(QImage::Format_RGB32);
 
@@ -92,16 +104,16 @@ QImage QLuImgReaderThread::doReadImage(const QString& file, const QSize& size, b
     const int h = image.height();
     if (dither) {
         for (int y = 0; y < h - 1 && !boInterrupted(); ++y) {
+            QRgb* pRow = reinterpret_cast<QRgb*>(image.scanLine(y));
+            QRgb* pNext = reinterpret_cast<QRgb*>(image.scanLine(y + 1));
             for (int x = 1; x < w - 1; ++x) {
-                const QRgb p = image.pixel(x, y);
-                const int r = qRed(p), g = qGreen(p), b = qBlue(p);
-                const int R = r & 0xF0, G = g & 0xF8, B = b & 0xF0;
-                image.setPixel(x, y, qRgb(R, G, B));
-                const int eR = r - R, eG = g - G, eB = b - B;
-                diffuse(image, x + 1, y, eR, eG, eB, 7);
-                diffuse(image, x - 1, y + 1, eR, eG, eB, 3);
-                diffuse(image, x, y + 1, eR, eG, eB, 5);
-                diffuse(image, x + 1, y + 1, eR, eG, eB, 1);
+                const QRgb original = pRow[x];
+                const QRgb written = quantised(original);
+                pRow[x] = written;
+                diffuse(pRow[x + 1], original, written, 7);
+                diffuse(pNext[x - 1], original, written, 3);
+                diffuse(pNext[x], original, written, 5);
+                diffuse(pNext[x + 1], original, written, 1);
             }
         }
     }
@@ -109,7 +121,7 @@ QImage QLuImgReaderThread::doReadImage(const QString& file, const QSize& size, b
         for (int y = 0; y < h && !boInterrupted(); ++y) {
             QRgb* pRow = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < w; ++x)
-                pRow[x] = qRgb(qRed(pRow[x]) & 0xF0, qGreen(pRow[x]) & 0xF8, qBlue(pRow[x]) & 0xF0);
+                pRow[x] = quantised(pRow[x]);
         }
     }
     if (boInterrupted()) {

@@ -2,10 +2,13 @@
 
 #include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/system/LuScreenSaverClockViews.h"
+#include "mvc/system/LuScreenSaverPicView.h"
 #include "mvc/system/LuScreensaverMVC.h"
 
 void registerSystemFamily()
 {
+    QLuFamilyRegistry::addView(enViewScreenSaverPic,
+                               [](QWidget* pParent, enView_t) -> QWidget* { return new QLuScreenSaverPicView(pParent); });
     QLuFamilyRegistry::addView(enViewScreenSaverAnalogClock, [](QWidget* pParent, enView_t) -> QWidget* {
         return new QLuScreenSaverAnalogClockView(pParent);
     });
