@@ -27,13 +27,16 @@ private:
     // mode) and plays the start-up with the system record and the further records.
     void start(int saverDelay, int standbyDelay, int mode, const QByteArray& systemRecord,
                const QList<QPair<quint8, QByteArray>>& records = {}, const QVariantMap& settings = {});
-    // After the run the loading message stays 3 s, the operation time-out (20 s) then brings
-    // the focus home, where the system delay starts.
+    // After the run the loading message stays 3 s; then the focus goes to the system menu,
+    // where the system delay starts at once.
     void leaveLoadingMessage();
     bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
-    // The program clock (ms) in the first record from character from on that holds the text;
-    // -1 when there is none.
-    qint64 stamp(const QString& text, int from = 0) const;
+    // The program clock (ms) of the first record from character from on that holds the text,
+    // or with before set of the last one before that character; -1 when there is none.
+    qint64 stamp(const QString& text, int from = 0, bool before = false) const;
+    // Waits until a paint from character from on draws a text under the name whose text
+    // matches; the texts of the other paints are reported when none does.
+    bool boWaitForDrawn(const QString& name, const QRegularExpression& text, int from = -1);
     QByteArray backlight() const;
     void knob(quint8 value, const QString& event);
 
@@ -172,7 +175,6 @@ void TestAppScreenSaver::start(int saverDelay, int standbyDelay, int mode, const
 void TestAppScreenSaver::leaveLoadingMessage()
 {
     QVERIFY(m_run->boMoveClock(3000));
-    QVERIFY(m_run->boMoveClock(20000));
 }
 
 bool TestAppScreenSaver::boWaitForLog(const QString& text, int n, int timeoutMs)
@@ -183,16 +185,41 @@ bool TestAppScreenSaver::boWaitForLog(const QString& text, int n, int timeoutMs)
     return false;
 }
 
-qint64 TestAppScreenSaver::stamp(const QString& text, int from) const
+qint64 TestAppScreenSaver::stamp(const QString& text, int from, bool before) const
 {
-    static const QRegularExpression clock(QStringLiteral("(\\d{8})"));
+    static const QRegularExpression clock(QStringLiteral("^(\\d{8})"));
     const QString log = m_run->log();
-    const int at = int(log.indexOf(text, from));
+    const int at = int(before ? log.lastIndexOf(text, from) : log.indexOf(text, from));
     if (at < 0)
         return -1;
     const int begin = int(log.lastIndexOf(QLatin1Char('\n'), at)) + 1;
     const QRegularExpressionMatch m = clock.match(log.mid(begin, at - begin));
     return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+bool TestAppScreenSaver::boWaitForDrawn(const QString& name, const QRegularExpression& text, int from)
+{
+    // From now on unless told otherwise: an earlier paint shows an earlier clock.
+    if (from < 0)
+        from = int(m_run->log().size());
+    const QRegularExpression drawn(QRegularExpression::escape(name) + QStringLiteral("[-\\d,]*'([^']*)'"));
+    QStringList texts;
+    const bool boFound = QTest::qWaitFor(
+        [&] {
+            texts.clear();
+            for (auto it = drawn.globalMatch(m_run->log().mid(from)); it.hasNext();)
+                texts << it.next().captured(1);
+            for (const QString& t : std::as_const(texts)) {
+                if (text.match(t).hasMatch())
+                    return true;
+            }
+            return false;
+        },
+        20000);
+    if (!boFound)
+        qWarning("%s drew %s, not %s", qPrintable(name), qPrintable(texts.join(QLatin1Char(' '))),
+                 qPrintable(text.pattern()));
+    return boFound;
 }
 
 QByteArray TestAppScreenSaver::backlight() const
@@ -213,21 +240,20 @@ void TestAppScreenSaver::delaysAndBacklight()
 {
     start(1000, 1500, cModeDigitalClock, BauTestPeer::systemRecord());
     leaveLoadingMessage();
+    // The stored day brightness, 80 % of the maximum.
     const QByteArray normal = backlight();
-    QVERIFY2(normal.toInt() > 0, normal.constData());
+    QCOMPARE(normal, QByteArray::number(cMaxBrightness * 80 / 100));
 
     // The screen-saver delay counts from the moment the focus came home.
-    const int home = int(m_run->log().size());
     QVERIFY(boWaitForLog(QStringLiteral("SysDelayTimeout started (1000 ms; ScreenSaver delay)")));
     QVERIFY(m_run->boMoveClock(1000));
     QVERIFY(boWaitForLog(cDigitalClock));
     QVERIFY(boWaitForLog(QStringLiteral("View=DigitalClockView:")));
-    const qint64 homeAt = stamp(QStringLiteral("SysDelayTimeout started (1000 ms"), home);
+    const int saver = int(m_run->log().indexOf(cDigitalClock));
+    const qint64 homeAt = stamp(QStringLiteral("SysDelayTimeout started"), saver, true);
     const qint64 saverAt = stamp(cDigitalClock);
     QVERIFY2(saverAt - homeAt >= 1000 && saverAt - homeAt < 1000 + cSlackMs,
              qPrintable(QStringLiteral("%1 -> %2").arg(homeAt).arg(saverAt)));
-    QCOMPARE(backlight(), normal);
-    QVERIFY(!m_run->log().contains(cEnterStandby));
 
     // The standby delay counts from the start of the screen saver.
     QVERIFY(m_run->boMoveClock(1500));
@@ -237,6 +263,8 @@ void TestAppScreenSaver::delaysAndBacklight()
              qPrintable(QStringLiteral("%1 -> %2").arg(saverAt).arg(standbyAt)));
     QVERIFY(boWaitForLog(QStringLiteral("View=Standby:")));
     QCOMPARE(backlight(), QByteArray("0"));
+    // Dark with standby, not with the screen saver.
+    QVERIFY(stamp(QStringLiteral("boSetBacklightValue: aktueller Helligkeitswert 0 "), saver) >= saverAt + 1500);
 
     // A press alone changes nothing.
     knob(1, cPressEvent);
@@ -245,7 +273,6 @@ void TestAppScreenSaver::delaysAndBacklight()
     const int released = int(m_run->log().size());
     knob(0, cReleaseEvent);
     QVERIFY(boWaitForLog(QStringLiteral("iBacklightOnDelay started 123")));
-    QCOMPARE(backlight(), QByteArray("0"));
     QVERIFY(m_run->boMoveClock(123));
     QVERIFY(boWaitForLog(cBacklightBack));
     const qint64 offAt = stamp(QStringLiteral("iBacklightOnDelay started"), released);
@@ -262,6 +289,8 @@ void TestAppScreenSaver::releaseAlsoOperatesStartFunction()
     start(1000, 1500, cModeNone, BauTestPeer::systemRecord(),
           {{cListChannel, listRecord()}, {cSwitchChannel, switchRecord()}});
     leaveLoadingMessage();
+    // The operation time-out brings the focus home to the start function.
+    QVERIFY(m_run->boMoveClock(20000));
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuAbsDimmSwitchModel 'Decke', Id: 5")));
     // Without a screen saver the standby delay counts from home.
     QVERIFY(m_run->boMoveClock(1500));
@@ -284,15 +313,47 @@ void TestAppScreenSaver::releaseAlsoOperatesStartFunction()
     QVERIFY(boWaitForLog(QStringLiteral("iBacklightOnDelay started 123")));
 }
 
+// The bus sends the time first, then the date: a date is taken only while the panel's own
+// time lies between 00:01 and 23:59. The drawn clock and the status line's date show what
+// the program's clock holds; times close to midnight are dropped. The program's clock is
+// not moved by the test after the bus set it: its timers keep their old expiry.
 void TestAppScreenSaver::busTimeAndDate()
 {
-    // The digital clock with seconds, until the panel is operated.
-    start(1000, 0, cModeDigitalClock, busClockSystemRecord(), {},
+    // The digital clock with seconds repaints every second until the panel is operated.
+    start(5000, 0, cModeDigitalClock, busClockSystemRecord(), {},
           {{QStringLiteral("SystemModel/ScreenSaver/u8DigitalClockWithSeconds"), 2}});
     leaveLoadingMessage();
-    QVERIFY(m_run->boMoveClock(1000));
+    QVERIFY(boWaitForLog(QStringLiteral("SysDelayTimeout started (5000 ms; ScreenSaver delay)")));
+    QVERIFY(m_run->boMoveClock(5000));
     QVERIFY(boWaitForLog(cDigitalClock));
     QVERIFY(boWaitForLog(QStringLiteral("View=DigitalClockView:")));
+
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 3, knxTime(12, 0, 0)));
+    QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^12:00:0\\d$"))));
+    const QDate date(2031, 3, 14);
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 4, knxDate(date)));
+    QVERIFY(boWaitForLog(QStringLiteral("Ch: 7, Idx: 4, GuiId: 65535, Typ: eDPT_Date")));
+
+    // Too close to midnight: dropped, the clock goes on from noon.
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 3, knxTime(23, 59, 30)));
+    QVERIFY(boWaitForLog(cTimeDropped, 1));
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 3, knxTime(0, 0, 45)));
+    QVERIFY(boWaitForLog(cTimeDropped, 2));
+    QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^12:0\\d:\\d\\d$"))));
+
+    // 23:59:00 is still taken; a second later no date is.
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 3, knxTime(23, 59, 0)));
+    QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^23:59:0[1-9]$"))));
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 4, knxDate(date.addDays(37))));
+    QVERIFY(boWaitForLog(cDateDropped));
+    QCOMPARE(int(m_run->log().count(cTimeDropped)), 2);
+    QVERIFY(!m_run->log().contains(QStringLiteral("QGUIDateTimeDataPointEvents")));
+
+    // At home the status line shows the date the bus set first.
+    const int home = int(m_run->log().size());
+    knob(1, cPressEvent);
+    knob(0, cReleaseEvent);
+    QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Date:"), QRegularExpression(QStringLiteral("^14\\.03\\.31$")), home));
 }
 
 QTEST_GUILESS_MAIN(TestAppScreenSaver)
