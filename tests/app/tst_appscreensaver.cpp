@@ -1,0 +1,360 @@
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QtTest>
+
+#include "app/TaveroRun.h"
+#include "mvc/dimm/LuDimmSwitchMVC.h"
+#include "mvc/list/LuListMenuModel.h"
+#include "support/BauTestPeer.h"
+#include "util/LuConfigBuilder.h"
+
+// The real program left alone: after the screen-saver delay its screen saver, after the
+// standby delay the standby view with the backlight off; the knob of the bus access unit
+// peer brings it back. The bus clock of the peer sets the program's clock.
+class TestAppScreenSaver : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void delaysAndBacklight();
+    void releaseAlsoOperatesStartFunction();
+    void busTimeAndDate();
+
+private:
+    // Starts the program with the stored system block (screen saver delay, standby delay,
+    // mode) and plays the start-up with the system record and the further records.
+    void start(int saverDelay, int standbyDelay, int mode, const QByteArray& systemRecord,
+               const QList<QPair<quint8, QByteArray>>& records = {}, const QVariantMap& settings = {});
+    // After the run the loading message stays 3 s; then the focus goes to the system menu,
+    // where the system delay starts at once.
+    void leaveLoadingMessage();
+    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
+    // The program clock (ms) of the first record from character from on that holds the text,
+    // or with before set of the last one before that character; -1 when there is none.
+    qint64 stamp(const QString& text, int from = 0, bool before = false) const;
+    // Waits until a paint from character from on draws a text under the name whose text
+    // matches; the texts of the other paints are reported when none does.
+    bool boWaitForDrawn(const QString& name, const QRegularExpression& text, int from = -1);
+    QByteArray backlight() const;
+    void knob(quint8 value, const QString& event);
+
+    QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<BauTestPeer> m_peer;
+};
+
+namespace {
+const quint8 cSystemChannel = 7;
+const quint8 cListChannel = 20;
+const quint8 cSwitchChannel = 21;
+const GuiId_t cPrimaryGuiId = 5;
+const GuiId_t cMainMenuGuiId = 7;
+const GuiId_t cListGuiId = 100;
+const int cModeNone = 0;
+const int cModeDigitalClock = 4;
+const int cMaxBrightness = 200;
+// The knob's push data point.
+const QString cPressEvent = QStringLiteral("Event Name: QLuGuiOperationPressKnobEvent");
+const QString cReleaseEvent = QStringLiteral("Event Name: QLuGuiOperationReleaseKnobEvent");
+const QString cDigitalClock = QStringLiteral("start screen saver (mode: enStateScreenSaverDigitalClock)");
+const QString cEnterStandby = QStringLiteral("enter standby");
+const QString cBacklightBack = QStringLiteral("Backlight On Delay over; leave standby");
+const QString cTimeDropped = QStringLiteral("Die neue Uhrzeit ist groeßer als 23:59 bzw. kleiner als 00:01 Uhr. Diese "
+                                            "Uhrzeit darf nicht gesetzt werden. Die Uhrzeit ist ungültig und wird "
+                                            "verworfen!");
+const QString cDateDropped = QStringLiteral("Die aktuelle Uhrzeit liegt zwischen 23:59 und 00:01 Uhr. Waehrend dieser "
+                                            "Zeitspanne darf keine Uhrzeit gesetzt werden. Die Uhrzeit wird "
+                                            "verworfen!");
+// What the real time may add to a delay between two records of the program clock.
+const qint64 cSlackMs = 400;
+
+QByteArray listRecord()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return QLuListMenuModel::pBuildConfig(builder, r, 0xC019, cListGuiId, cMainMenuGuiId, 1, 0,
+                                          QStringLiteral("Wohnen"), 0x2A52, 0, QLuListMenuModel::enListTypeZoomed, 1,
+                                          enColorSchemeLight);
+}
+
+// With the start function's GUI id: the focus comes home to it.
+QByteArray switchRecord()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return *QLuAbsDimmSwitchModel::pBuildConfig(builder, &r, 0xC007, cPrimaryGuiId, cListGuiId, 0, 1, enPixNone,
+                                                enPixNone, enPixNone, QStringLiteral("Decke"), QStringLiteral("On"),
+                                                QStringLiteral("Off"), QStringLiteral("Dimmen"), 8, 96, 16);
+}
+
+// The system record with the time and the date as objects that the bus writes (Cfg2 bit 4:
+// the panel sends no time of its own) and the date in the status line (Cfg3 bit 7).
+QByteArray busClockSystemRecord()
+{
+    QByteArray r = BauTestPeer::systemRecord();
+    r[3] = char(0x10);
+    r[4] = char(0x80);
+    return r;
+}
+
+// KNX time of day: weekday (0: none) and hour, minute, second.
+QByteArray knxTime(int h, int m, int s)
+{
+    const char bytes[] = {char(h), char(m), char(s)};
+    return QByteArray(bytes, 3);
+}
+
+// KNX date: day, month, year of the century (below 90: 20xx).
+QByteArray knxDate(const QDate& d)
+{
+    const char bytes[] = {char(d.day()), char(d.month()), char(d.year() % 100)};
+    return QByteArray(bytes, 3);
+}
+}
+
+void TestAppScreenSaver::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run && m_run->process())
+        qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
+    m_peer.reset();
+    m_run.reset();
+}
+
+void TestAppScreenSaver::start(int saverDelay, int standbyDelay, int mode, const QByteArray& systemRecord,
+                               const QList<QPair<quint8, QByteArray>>& records, const QVariantMap& settings)
+{
+    // The views' paints are logged at the extra verbose level.
+    m_run.reset(new TaveroRun(6));
+    QVERIFY(m_run->boValid());
+    const quint16 port = BauTestPeer::u16FreePort();
+    QVERIFY(QDir(m_run->path("")).mkpath(QStringLiteral("pics")));
+    QVERIFY(QDir(m_run->path("")).mkpath(QStringLiteral("singlepic")));
+    for (const char* name : {"brightness", "max_brightness"}) {
+        QFile f(m_run->path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(cMaxBrightness));
+    }
+    {
+        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
+        ini.setValue(QStringLiteral("LogHandler/u32MaxLogFileSize"), 64 * 1024 * 1024);
+        ini.setValue(QStringLiteral("SystemModel/strSdCardPath"), m_run->path("pics"));
+        ini.setValue(QStringLiteral("SystemModel/ScreenSaver/strPicturePath"), m_run->path("pics"));
+        ini.setValue(QStringLiteral("SystemModel/ScreenSaver/strSinglePicPath"), m_run->path("singlepic"));
+        // Written and read back in the same file.
+        ini.setValue(QStringLiteral("SystemModel/Backlight/strBacklightWriteFile"), m_run->path("brightness"));
+        ini.setValue(QStringLiteral("SystemModel/Backlight/strBacklightReadFile"), m_run->path("brightness"));
+        ini.setValue(QStringLiteral("SystemModel/Backlight/strMaxBrightnessFile"), m_run->path("max_brightness"));
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            ini.setValue(it.key(), it.value());
+    }
+    {
+        QFile f(m_run->path("TaveroPersistentData.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[SystemSettings]\nVERSION=1\ni32ScreenSaverDelay=" + QByteArray::number(saverDelay)
+                + "\ni32StandbyDelay=" + QByteArray::number(standbyDelay)
+                + "\nenScreenSaverMode=" + QByteArray::number(mode)
+                + "\nboAnalogClockWithSeconds=false\ni32ScreenSaverSlideTime=10000\nstrPicturePath="
+                + m_run->path("pics").toUtf8()
+                + "\nu8BacklightValueDay=80\nu8BacklightValueNight=40\nboSoundOn=false\nu8DateFormatIdx=0\n"
+                  "u8TimeFormatIdx=0\nboSummerTime=false\n");
+    }
+    QVERIFY(m_run->boStart());
+    m_peer.reset(new BauTestPeer);
+    QVERIFY(m_peer->boConnect(port));
+    m_peer->setAutoConfirm(true);
+    QList<QPair<quint8, QByteArray>> all{{cSystemChannel, systemRecord}};
+    all += records;
+    m_peer->playStartup(all);
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
+    QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+}
+
+void TestAppScreenSaver::leaveLoadingMessage()
+{
+    QVERIFY(m_run->boMoveClock(3000));
+}
+
+bool TestAppScreenSaver::boWaitForLog(const QString& text, int n, int timeoutMs)
+{
+    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs))
+        return true;
+    qWarning("'%s' not %d times in the log", qPrintable(text), n);
+    return false;
+}
+
+qint64 TestAppScreenSaver::stamp(const QString& text, int from, bool before) const
+{
+    static const QRegularExpression clock(QStringLiteral("^(\\d{8})"));
+    const QString log = m_run->log();
+    const int at = int(before ? log.lastIndexOf(text, from) : log.indexOf(text, from));
+    if (at < 0)
+        return -1;
+    const int begin = int(log.lastIndexOf(QLatin1Char('\n'), at)) + 1;
+    const QRegularExpressionMatch m = clock.match(log.mid(begin, at - begin));
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+bool TestAppScreenSaver::boWaitForDrawn(const QString& name, const QRegularExpression& text, int from)
+{
+    // From now on unless told otherwise: an earlier paint shows an earlier clock.
+    if (from < 0)
+        from = int(m_run->log().size());
+    const QRegularExpression drawn(QRegularExpression::escape(name) + QStringLiteral("[-\\d,]*'([^']*)'"));
+    QStringList texts;
+    const bool boFound = QTest::qWaitFor(
+        [&] {
+            texts.clear();
+            for (auto it = drawn.globalMatch(m_run->log().mid(from)); it.hasNext();)
+                texts << it.next().captured(1);
+            for (const QString& t : std::as_const(texts)) {
+                if (text.match(t).hasMatch())
+                    return true;
+            }
+            return false;
+        },
+        20000);
+    if (!boFound)
+        qWarning("%s drew %s, not %s", qPrintable(name), qPrintable(texts.join(QLatin1Char(' '))),
+                 qPrintable(text.pattern()));
+    return boFound;
+}
+
+QByteArray TestAppScreenSaver::backlight() const
+{
+    QFile f(m_run->path("brightness"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+}
+
+// Waits until the program has made its event of the knob's push data point.
+void TestAppScreenSaver::knob(quint8 value, const QString& event)
+{
+    const int before = int(m_run->log().count(event));
+    m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, value));
+    QVERIFY(boWaitForLog(event, before + 1));
+}
+
+void TestAppScreenSaver::delaysAndBacklight()
+{
+    start(1000, 1500, cModeDigitalClock, BauTestPeer::systemRecord());
+    leaveLoadingMessage();
+    // The stored day brightness, 80 % of the maximum.
+    const QByteArray normal = backlight();
+    QCOMPARE(normal, QByteArray::number(cMaxBrightness * 80 / 100));
+
+    // The screen-saver delay counts from the moment the focus came home.
+    QVERIFY(boWaitForLog(QStringLiteral("SysDelayTimeout started (1000 ms; ScreenSaver delay)")));
+    QVERIFY(m_run->boMoveClock(1000));
+    QVERIFY(boWaitForLog(cDigitalClock));
+    QVERIFY(boWaitForLog(QStringLiteral("View=DigitalClockView:")));
+    const int saver = int(m_run->log().indexOf(cDigitalClock));
+    const qint64 homeAt = stamp(QStringLiteral("SysDelayTimeout started"), saver, true);
+    const qint64 saverAt = stamp(cDigitalClock);
+    QVERIFY2(saverAt - homeAt >= 1000 && saverAt - homeAt < 1000 + cSlackMs,
+             qPrintable(QStringLiteral("%1 -> %2").arg(homeAt).arg(saverAt)));
+
+    // The standby delay counts from the start of the screen saver.
+    QVERIFY(m_run->boMoveClock(1500));
+    QVERIFY(boWaitForLog(cEnterStandby));
+    const qint64 standbyAt = stamp(cEnterStandby);
+    QVERIFY2(standbyAt - saverAt >= 1500 && standbyAt - saverAt < 1500 + cSlackMs,
+             qPrintable(QStringLiteral("%1 -> %2").arg(saverAt).arg(standbyAt)));
+    QVERIFY(boWaitForLog(QStringLiteral("View=Standby:")));
+    QCOMPARE(backlight(), QByteArray("0"));
+    // Dark with standby, not with the screen saver.
+    QVERIFY(stamp(QStringLiteral("boSetBacklightValue: aktueller Helligkeitswert 0 "), saver) >= saverAt + 1500);
+
+    // A press alone changes nothing.
+    knob(1, cPressEvent);
+    QVERIFY(!m_run->log().contains(QStringLiteral("iBacklightOnDelay started")));
+    // The release ends standby; the backlight comes back after its delay.
+    const int released = int(m_run->log().size());
+    knob(0, cReleaseEvent);
+    QVERIFY(boWaitForLog(QStringLiteral("iBacklightOnDelay started 123")));
+    QVERIFY(m_run->boMoveClock(123));
+    QVERIFY(boWaitForLog(cBacklightBack));
+    const qint64 offAt = stamp(QStringLiteral("iBacklightOnDelay started"), released);
+    const qint64 onAt = stamp(cBacklightBack, released);
+    QVERIFY2(onAt - offAt >= 123 && onAt - offAt < 123 + cSlackMs,
+             qPrintable(QStringLiteral("%1 -> %2").arg(offAt).arg(onAt)));
+    QCOMPARE(backlight(), normal);
+    QVERIFY(!m_run->log().contains(QStringLiteral("DEV_ERROR: event in wrong state")));
+}
+
+// The click that ends standby reaches the start function: it switches the light on.
+void TestAppScreenSaver::releaseAlsoOperatesStartFunction()
+{
+    start(1000, 1500, cModeNone, BauTestPeer::systemRecord(),
+          {{cListChannel, listRecord()}, {cSwitchChannel, switchRecord()}});
+    leaveLoadingMessage();
+    // The operation time-out brings the focus home to the start function.
+    QVERIFY(m_run->boMoveClock(20000));
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuAbsDimmSwitchModel 'Decke', Id: 5")));
+    // Without a screen saver the standby delay counts from home.
+    QVERIFY(m_run->boMoveClock(1500));
+    QVERIFY(boWaitForLog(cEnterStandby));
+    QCOMPARE(backlight(), QByteArray("0"));
+    QVERIFY(!m_run->log().contains(QStringLiteral("start screen saver")));
+
+    const int from = m_peer->frames().size();
+    knob(1, cPressEvent);
+    knob(0, cReleaseEvent);
+    const QByteArray write = m_peer->waitForFrame(
+        [](const QByteArray& f) {
+            const QByteArray p = BauTestPeer::payload(f);
+            return BauTestPeer::boDataPointWrite(f) && BauTestPeer::u8At(p, 1) == cSwitchChannel
+                && BauTestPeer::u8At(p, 2) == 2;
+        },
+        from, 20000);
+    QVERIFY2(!write.isEmpty(), "no switch write");
+    QCOMPARE(BauTestPeer::payload(write).mid(3), QByteArray(1, char(1)));
+    QVERIFY(boWaitForLog(QStringLiteral("iBacklightOnDelay started 123")));
+}
+
+// The bus sends the time first, then the date: a date is taken only while the panel's own
+// time lies between 00:01 and 23:59. The drawn clock and the status line's date show what
+// the program's clock holds; times close to midnight are dropped. The program's clock is
+// not moved by the test after the bus set it: its timers keep their old expiry.
+void TestAppScreenSaver::busTimeAndDate()
+{
+    // The digital clock with seconds repaints every second until the panel is operated.
+    start(5000, 0, cModeDigitalClock, busClockSystemRecord(), {},
+          {{QStringLiteral("SystemModel/ScreenSaver/u8DigitalClockWithSeconds"), 2}});
+    leaveLoadingMessage();
+    QVERIFY(boWaitForLog(QStringLiteral("SysDelayTimeout started (5000 ms; ScreenSaver delay)")));
+    QVERIFY(m_run->boMoveClock(5000));
+    QVERIFY(boWaitForLog(cDigitalClock));
+    QVERIFY(boWaitForLog(QStringLiteral("View=DigitalClockView:")));
+
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 3, knxTime(12, 0, 0)));
+    QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^12:00:0\\d$"))));
+    const QDate date(2031, 3, 14);
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 4, knxDate(date)));
+    QVERIFY(boWaitForLog(QStringLiteral("Ch: 7, Idx: 4, GuiId: 65535, Typ: eDPT_Date")));
+
+    // Too close to midnight: dropped, the clock goes on from noon.
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 3, knxTime(23, 59, 30)));
+    QVERIFY(boWaitForLog(cTimeDropped, 1));
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 3, knxTime(0, 0, 45)));
+    QVERIFY(boWaitForLog(cTimeDropped, 2));
+    QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^12:0\\d:\\d\\d$"))));
+
+    // 23:59:00 is still taken; a second later no date is.
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 3, knxTime(23, 59, 0)));
+    QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^23:59:0[1-9]$"))));
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 4, knxDate(date.addDays(37))));
+    QVERIFY(boWaitForLog(cDateDropped));
+    QCOMPARE(int(m_run->log().count(cTimeDropped)), 2);
+    QVERIFY(!m_run->log().contains(QStringLiteral("QGUIDateTimeDataPointEvents")));
+
+    // At home the status line shows the date the bus set first.
+    const int home = int(m_run->log().size());
+    knob(1, cPressEvent);
+    knob(0, cReleaseEvent);
+    QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Date:"), QRegularExpression(QStringLiteral("^14\\.03\\.31$")), home));
+}
+
+QTEST_GUILESS_MAIN(TestAppScreenSaver)
+#include "tst_appscreensaver.moc"
