@@ -246,6 +246,17 @@ void QLuTimerHandler::advanceClock(qint64 ms)
     moveTo(i64Target);
 }
 
+void QLuTimerHandler::clockSet(qint64 ms)
+{
+    const QList<QLuTimer*> timers = m_timerIndex.keys();
+    for (QLuTimer* pTimer : timers) {
+        if (!pTimer->isActive())
+            continue;
+        pTimer->m_expiry = pTimer->m_expiry.addMSecs(ms);
+        registerTimer(pTimer);
+    }
+}
+
 QLuTime::QLuTime()
     : QLuObject(nullptr)
 { }

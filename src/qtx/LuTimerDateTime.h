@@ -42,6 +42,8 @@ public slots:
     void emitTimeout();
 
 private:
+    friend class QLuTimerHandler;
+
     QTimer m_timer;
     QString m_strName;
     QString m_strName2;
@@ -78,6 +80,9 @@ public:
     // are delivered before the clock moves on, so that what a time-out restarts runs from
     // there. The machine's clock and the timers' wall-clock waits are not touched.
     void advanceClock(qint64 ms);
+    // The program's clock was set by ms (a time from the bus): the timers measure
+    // durations, so their expiries move with it and none falls due early or late.
+    void clockSet(qint64 ms);
 
 private:
     QMultiMap<qint64, QLuTimer*> m_expiryIndex;

@@ -49,6 +49,7 @@ private slots:
     void sameExpiryBothRegistered();
     void registryDumpFlags();
     void msecsToExpiry();
+    void clockSetMovesExpiries();
     void fullNameAndFind();
     void clockFollowsLuClock();
     void deleteAndRecreateRegistry();
@@ -250,6 +251,32 @@ void TestTimers::msecsToExpiry()
     QCOMPARE(QLuTimerHandler::msecsFromNow(timer.expiry()) < 0, true);
     timer.stop();
     QCOMPARE(timer.msecsToExpiry(), qint64(0));
+}
+
+void TestTimers::clockSetMovesExpiries()
+{
+    QLuTimer once(QStringLiteral("Once"), nullptr);
+    once.setSingleShot(true);
+    QLuTimer tick(QStringLiteral("Tick"), nullptr);
+    QLuTimer idle(QStringLiteral("Idle"), nullptr);
+    QSignalSpy onceSpy(&once, &QLuTimer::timeout);
+    QSignalSpy tickSpy(&tick, &QLuTimer::timeout);
+    once.start(5000);
+    tick.start(100);
+    // The clock set an hour ahead, as a time from the bus does.
+    const qint64 i64Hour = 3600 * 1000;
+    LuClock::setOffsetMSecs(LuClock::offsetMSecs() + i64Hour);
+    QLuTimerHandler::pGetTimerHandler()->clockSet(i64Hour);
+    QVERIFY(once.msecsToExpiry() > 4000);
+    QVERIFY(once.msecsToExpiry() <= 5000);
+    QVERIFY(!idle.isActive());
+    QLuTimerHandler::pGetTimerHandler()->advanceClock(4000);
+    QCOMPARE(onceSpy.count(), 0);
+    QLuTimerHandler::pGetTimerHandler()->advanceClock(1000);
+    QCOMPARE(onceSpy.count(), 1);
+    // Not once for each of the hour's 36000 periods.
+    QVERIFY2(tickSpy.count() >= 49 && tickSpy.count() <= 51, qPrintable(QString::number(tickSpy.count())));
+    tick.stop();
 }
 
 void TestTimers::fullNameAndFind()

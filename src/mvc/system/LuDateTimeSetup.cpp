@@ -1,5 +1,6 @@
 #include "mvc/system/LuDateTimeSetup.h"
 
+#include "qtx/LuTimerDateTime.h"
 #include "util/LuClock.h"
 #include "util/LuLog.h"
 
@@ -27,8 +28,11 @@ bool DateTimeSetup::setLocalDateTime(QDateTime& local)
 {
     if (!local.isValid())
         return false;
+    const qint64 i64Before = LuClock::currentMSecsSinceEpoch();
     const bool boSet = s_pSetter ? s_pSetter->boSetClock(local) : boMoveProgramClock(local);
-    if (!boSet)
+    if (boSet)
+        QLuTimerHandler::pGetTimerHandler()->clockSet(LuClock::currentMSecsSinceEpoch() - i64Before);
+    else
         LU_LOG(enLogItemTime, enLogModeError,
                QStringLiteral("ERROR: clock not set to %1").arg(local.toString(Qt::ISODate)));
     return local.isDaylightTime();
