@@ -5,6 +5,7 @@
 
 void registerSystemFamily()
 {
-    QLuFamilyRegistry::addView(enViewScreenSaverPic,
-                               [](QWidget* pParent, enView_t) -> QWidget* { return new QLuScreenSaverPicView(pParent); });
+    QLuFamilyRegistry::addView(enViewScreenSaverPic, [](QWidget* pParent, enView_t) -> QWidget* {
+        return new QLuScreenSaverPicView(pParent);
+    });
 }
