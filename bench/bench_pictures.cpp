@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -26,7 +27,7 @@
 #include "support/BusySpin.h"
 
 namespace {
-enum : int { cReadSamples = 30, cKnobSamples = 100, cWaitMs = 30000 };
+enum : int { cReadSamples = 30, cKnobSamples = 50, cWaitMs = 30000, cPaintWaitMs = 5000 };
 const QSize cViewSize(320, 240);
 // The loading message stays for the operation time-out after the run.
 const qint64 cPastLoadingMessageMs = 25000;
@@ -110,12 +111,9 @@ void benchRead(const QString& dir)
         bool clip;
     };
     const Case cases[] = {
-        {"JPEG, shrunk, dithered", "JPG", true, false},
-        {"JPEG, shrunk, dithered and clipped", "JPG", true, true},
-        {"JPEG, shrunk, clipped", "JPG", false, true},
-        {"JPEG, shrunk only", "JPG", false, false},
-        {"PNG, shrunk, dithered", "PNG", true, false},
-        {"BMP, shrunk, dithered", "BMP", true, false},
+        {"JPEG, shrunk, dithered", "JPG", true, false}, {"JPEG, shrunk, dithered and clipped", "JPG", true, true},
+        {"JPEG, shrunk, clipped", "JPG", false, true},  {"JPEG, shrunk only", "JPG", false, false},
+        {"PNG, shrunk, dithered", "PNG", true, false},  {"BMP, shrunk, dithered", "BMP", true, false},
     };
     Reader reader;
     for (const Case& c : cases) {
@@ -139,34 +137,39 @@ void benchRead(const QString& dir)
     }
 }
 
-// Every paint of the main menu as it begins.
+// Every paint of the main menu or its selected entry as it begins, with the names of all
+// views painted.
 class PaintWatch : public QObject
 {
 public:
     bool eventFilter(QObject* pObject, QEvent* pEvent) override
     {
         if (pEvent->type() == QEvent::Paint) {
-            const auto* pView = qobject_cast<const QLuBasicView*>(pObject);
-            if (pView && qstrcmp(pView->pszGetViewName(), "MainMenu") == 0)
-                paints.push_back(s_Clock.nsecsElapsed());
+            if (const auto* pView = qobject_cast<const QLuBasicView*>(pObject)) {
+                if (qstrncmp(pView->pszGetViewName(), "Main", 4) == 0)
+                    paints.push_back(s_Clock.nsecsElapsed());
+                names.insert(QLatin1String(pView->pszGetViewName()));
+            }
         }
         return false;
     }
     std::vector<qint64> paints;
+    QSet<QString> names;
 };
 
-// Turns right and back, one step at a time; the time to the first paint of the main menu.
-void benchKnob(BauTestPeer& peer, const char* what)
+// Turns right and back, one step at a time; the time to the first paint of the main menu
+// or of its selected entry.
+void benchKnob(BauTestPeer& peer, const char* what, int samples = cKnobSamples)
 {
     PaintWatch watch;
     qApp->installEventFilter(&watch);
     std::vector<double> ms;
     int lost = 0;
-    for (int i = 0; i < cKnobSamples; ++i) {
+    for (int i = 0; i < samples; ++i) {
         watch.paints.clear();
         const qint64 start = s_Clock.nsecsElapsed();
         peer.sendWire(BauTestPeer::stuff(BauTestPeer::turnFrame(i % 2 == 0 ? 1 : -1)));
-        if (boBusySpin([&] { return !watch.paints.empty(); }, cWaitMs))
+        if (boBusySpin([&] { return !watch.paints.empty(); }, cPaintWaitMs))
             ms.push_back(double(watch.paints.front() - start) / 1e6);
         else
             ++lost;
@@ -175,13 +178,15 @@ void benchKnob(BauTestPeer& peer, const char* what)
         boBusySpin([] { return false; }, 300);
     }
     qApp->removeEventFilter(&watch);
-    printFigures(what, ms, lost);
+    QStringList names = watch.names.values();
+    names.sort();
+    printFigures(
+        qPrintable(QStringLiteral("%1 (views painted: %2)").arg(QLatin1String(what), names.join(QStringLiteral(", ")))),
+        ms, lost);
 }
 
 int run(quint16 port, const QString& dir)
 {
-    benchRead(dir);
-
     if (QWidget* pRoot = pGetViewHandler()->pGetWidget(enViewRoot))
         pRoot->show();
     BauTestPeer peer;
@@ -195,24 +200,39 @@ int run(quint16 port, const QString& dir)
         return 1;
     }
     QLuTimerHandler::pGetTimerHandler()->advanceClock(cPastLoadingMessageMs);
+    // Until no message is shown (key 25001: the highest severity shown), then the main menu.
+    boBusySpin(
+        [] {
+            QVariant v;
+            return pGetModelHandler()->value(25001, v, cNoSelector).toInt() == 0;
+        },
+        cWaitMs);
+    pGetModelHandler()->focusHome(false, false);
     boBusySpin([] { return false; }, 500);
-    benchKnob(peer, "knob turn -> paint of the main menu, reader idle");
+    benchKnob(peer, "warm-up", 3);
+    benchKnob(peer, "knob turn -> paint of the main menu or its selected entry, reader idle");
 
     // Large pictures one after the other, each dithered and clipped, for as long as the knob is measured.
-    const QString large = dir + QStringLiteral("/large.jpg");
-    photo(3200, 2400).save(large, "JPG", 90);
-    Reader reader;
-    QObject::connect(reader.m_pThread, &QLuImgReaderThread::sigImageReadReady, &reader,
-                     [&](const QImage&) { reader.m_pThread->readImage(large, cViewSize, true, true); });
-    reader.m_pThread->readImage(large, cViewSize, true, true);
-    benchKnob(peer, "knob turn -> paint of the main menu, reader decoding 3200x2400 JPEGs");
-    std::printf("pictures read meanwhile: %d\n", reader.m_iDone);
+    {
+        const QString large = dir + QStringLiteral("/large.jpg");
+        photo(3200, 2400).save(large, "JPG", 90);
+        Reader reader;
+        QObject::connect(reader.m_pThread, &QLuImgReaderThread::sigImageReadReady, &reader,
+                         [&](const QImage&) { reader.m_pThread->readImage(large, cViewSize, true, true); });
+        reader.m_pThread->readImage(large, cViewSize, true, true);
+        benchKnob(peer, "knob turn -> paint of the main menu or its selected entry, reader decoding 3200x2400 JPEGs");
+        std::printf("pictures read meanwhile: %d\n", reader.m_iDone);
+    }
+    // Last, with the busy reader gone: the knob events above keep the screen saver away, this does not.
+    benchRead(dir);
     return 0;
 }
 }
 
 int main(int, char** argv)
 {
+    // A figure at a time, also when the output goes to a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     s_Clock.start();
     QTemporaryDir dir;

@@ -7,8 +7,9 @@
 
 void registerSystemFamily()
 {
-    QLuFamilyRegistry::addView(enViewScreenSaverPic,
-                               [](QWidget* pParent, enView_t) -> QWidget* { return new QLuScreenSaverPicView(pParent); });
+    QLuFamilyRegistry::addView(enViewScreenSaverPic, [](QWidget* pParent, enView_t) -> QWidget* {
+        return new QLuScreenSaverPicView(pParent);
+    });
     QLuFamilyRegistry::addView(enViewScreenSaverAnalogClock, [](QWidget* pParent, enView_t) -> QWidget* {
         return new QLuScreenSaverAnalogClockView(pParent);
     });

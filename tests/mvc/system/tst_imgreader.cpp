@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "mvc/system/LuImgReaderThread.h"
+#include "support/BusySpin.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -59,6 +60,13 @@ QImage noise(int w, int h, quint32 seed)
     return image;
 }
 
+// Waits, without naps, until the reader thread has begun to decode the file.
+bool boDecodeBegun(qint64 mark, const QString& file)
+{
+    const QString text = QStringLiteral("ImageReaderThread: read image, file: '%1'").arg(file);
+    return boBusySpin([&] { return LogCapture::count(mark, enLogItemPixmap, enLogModeVerbose, text) > 0; }, cWaitMs);
+}
+
 QString pixelText(const QImage& image, int x, int y)
 {
     const QRgb p = image.pixel(x, y);
@@ -99,7 +107,7 @@ void TstImgReader::initTestCase()
     QVERIFY(m_Dir.isValid());
     // Long enough to decode that a second request comes while it does; stored without
     // compression to be written quickly.
-    const QImage large = noise(2400, 1800, 7);
+    const QImage large = noise(4000, 3000, 7);
     m_strLarge = m_Dir.filePath(QStringLiteral("large.png"));
     QVERIFY(large.save(m_strLarge, "PNG", 100));
 }
@@ -136,8 +144,8 @@ void TstImgReader::colours_data()
         // Partly transparent: the colour stays, the result is opaque.
         QImage picture(1, 1, QImage::Format_ARGB32);
         picture.setPixel(0, 0, qRgba(17, 9, 33, 100));
-        QTest::newRow("clipped, translucent") << picture << int(QImage::Format_ARGB32) << false << true
-                                              << filled(1, 1, qRgb(16, 8, 32));
+        QTest::newRow("clipped, translucent")
+            << picture << int(QImage::Format_ARGB32) << false << true << filled(1, 1, qRgb(16, 8, 32));
     }
     QTest::newRow("clipped, grey") << filled(2, 2, qRgb(17, 17, 17)) << int(QImage::Format_Grayscale8) << false << true
                                    << filled(2, 2, qRgb(16, 16, 16));
@@ -149,7 +157,8 @@ void TstImgReader::colours_data()
     QImage expected(4, 2, QImage::Format_RGB32);
     {
         const int e1[] = {23 - 16, 45 - 40, 67 - 64}; // the error of (1, 0)
-        const int p2[] = {23 + share(e1[0], 7), 45 + share(e1[1], 7), 67 + share(e1[2], 7)}; // (2, 0) before it is quantised
+        const int p2[] = {23 + share(e1[0], 7), 45 + share(e1[1], 7),
+                          67 + share(e1[2], 7)}; // (2, 0) before it is quantised
         const int q2[] = {p2[0] & 0xF0, p2[1] & 0xF8, p2[2] & 0xF0};
         const int e2[] = {p2[0] - q2[0], p2[1] - q2[1], p2[2] - q2[2]};
         const int base[] = {23, 45, 67};
@@ -178,8 +187,8 @@ void TstImgReader::colours_data()
     QCOMPARE(expected.pixel(1, 1), qRgb(27, 48, 69));
     QTest::newRow("dithered 4x2") << filled(4, 2, qRgb(23, 45, 67)) << int(QImage::Format_RGB32) << true << false
                                   << expected;
-    QTest::newRow("dithered 4x2, colour table") << filled(4, 2, qRgb(23, 45, 67)) << int(QImage::Format_Indexed8)
-                                                << true << false << expected;
+    QTest::newRow("dithered 4x2, colour table")
+        << filled(4, 2, qRgb(23, 45, 67)) << int(QImage::Format_Indexed8) << true << false << expected;
     QImage clippedToo = expected;
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x) {
@@ -314,6 +323,7 @@ void TstImgReader::newestRequestWins()
     QSignalSpy failed(pReader.get(), &QLuImgReaderThread::sigImageReadFailed);
     const qint64 mark = LogCapture::mark();
     pReader->readImage(m_strLarge, QSize(320, 240), true, true);
+    QVERIFY(boDecodeBegun(mark, m_strLarge));
     pReader->readImage(small, QSize(320, 240), true, true);
     QVERIFY(ready.wait(cWaitMs));
     pReader->readImage(other, QSize(320, 240), false, true);
@@ -350,7 +360,9 @@ void TstImgReader::replacedFailureNotReported()
     ReaderPtr pReader(new QLuImgReaderThread);
     QSignalSpy ready(pReader.get(), &QLuImgReaderThread::sigImageReadReady);
     QSignalSpy failed(pReader.get(), &QLuImgReaderThread::sigImageReadFailed);
+    const qint64 mark = LogCapture::mark();
     pReader->readImage(cut, QSize(320, 240), false, false);
+    QVERIFY(boDecodeBegun(mark, cut));
     pReader->readImage(small, QSize(320, 240), false, false);
     QVERIFY(ready.wait(cWaitMs));
     pReader->readImage(other, QSize(320, 240), false, false);
@@ -366,8 +378,9 @@ void TstImgReader::releasedWhileDecoding()
     auto* pReader = new QLuImgReaderThread;
     QPointer<QLuImgReaderThread> p = pReader;
     QSignalSpy ready(pReader, &QLuImgReaderThread::sigImageReadReady);
+    const qint64 mark = LogCapture::mark();
     pReader->readImage(m_strLarge, QSize(320, 240), true, true);
-    QVERIFY(pReader->isRunning());
+    QVERIFY(boDecodeBegun(mark, m_strLarge));
     QLuReleasableThread::release(pReader);
     QVERIFY(QLuReleasableThread::boWaitForReleased(cWaitMs));
     QVERIFY(p.isNull());

@@ -76,6 +76,12 @@ private slots:
     void slide();
 
 private:
+    // The panel's schemes share the colour with the plain background: a colour of its own
+    // shows which one is drawn.
+    void pinBackground()
+    {
+        m_pStand->m_pSystem->m_colors.insert(enColorTypeBgPixNotAvailable, QStringLiteral("#c03090"));
+    }
     QColor background() const { return QColor(m_pStand->m_pSystem->colorName(enColorTypeBgPixNotAvailable)); }
     ViewTestStand* m_pStand = nullptr;
 };
@@ -98,7 +104,7 @@ void TstPicView::centred()
     QFETCH(QSize, view);
     QFETCH(QSize, picture);
     QFETCH(QPoint, topLeft);
-    QVERIFY(background() != QColor(cPictureColour));
+    pinBackground();
     QImage image(picture, QImage::Format_RGB32);
     image.fill(cPictureColour);
     PictureController ctrl(image);
@@ -115,8 +121,8 @@ void TstPicView::centred()
     const QRect area(topLeft, picture);
     for (const QPoint& pt : {area.topLeft(), area.bottomRight(), area.topRight(), area.bottomLeft()})
         QCOMPARE(shot.pixelColor(pt), QColor(cPictureColour));
-    for (const QPoint& pt : {QPoint(0, 0), QPoint(view.width() - 1, view.height() - 1),
-                             area.topLeft() - QPoint(1, 1), area.bottomRight() + QPoint(1, 1)}) {
+    for (const QPoint& pt : {QPoint(0, 0), QPoint(view.width() - 1, view.height() - 1), area.topLeft() - QPoint(1, 1),
+                             area.bottomRight() + QPoint(1, 1)}) {
         if (shot.rect().contains(pt) && !area.contains(pt))
             QCOMPARE(shot.pixelColor(pt), background());
     }
@@ -126,6 +132,7 @@ void TstPicView::centred()
 // A screen saver without a picture: the colour of colour type 11 alone, and the record.
 void TstPicView::noPicture()
 {
+    pinBackground();
     PictureController ctrl{QImage()};
     QLuScreenSaverPicView pic(nullptr);
     pic.resize(320, 240);
@@ -154,6 +161,7 @@ void TstPicView::slide_data()
 void TstPicView::slide()
 {
     QFETCH(int, stretch);
+    m_pStand->m_pSystem->m_colors.remove(enColorTypeBgPixNotAvailable);
     m_pStand->setStretch(stretch);
     PictureController ctrl(landscape(240 * stretch, 160 * stretch));
     QLuScreenSaverPicView pic(nullptr);
