@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QImage>
-#include <QRandomGenerator>
 #include <QSettings>
 #include <QtTest>
 
@@ -38,15 +37,14 @@ const QString cReading = QStringLiteral("ImageReaderThread: read image, file: '"
 const QString cRunEvent = QStringLiteral("customLuEvent SERVICE_RUN");
 const QString cRunning = QStringLiteral("configuration running successful");
 
-// Noise does not compress: each picture takes a while to decode.
-QImage noise(int w, int h)
+// A large picture decodes for a while whatever it shows; a gradient keeps the file small.
+QImage gradient(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
-    QRandomGenerator rng(4711);
     for (int y = 0; y < h; ++y) {
         QRgb* pRow = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < w; ++x)
-            pRow[x] = rng.generate() | 0xFF000000u;
+            pRow[x] = qRgb(x * 255 / w, y * 255 / h, 128);
     }
     return image;
 }
@@ -55,9 +53,11 @@ QImage noise(int w, int h)
 void TestAppPicRebuild::initTestCase()
 {
     QVERIFY(m_pictures.isValid());
-    const QImage big = noise(3000, 2250);
+    // Below the image readers' allocation limit of 128 MB.
+    const QImage big = gradient(5600, 4200);
     for (int i = 0; i < cPictureCount; ++i)
-        QVERIFY(big.save(m_pictures.filePath(QStringLiteral("big%1.png").arg(i)), "PNG", 0));
+        QVERIFY(big.save(m_pictures.filePath(QStringLiteral("big%1.jpg").arg(i)), "JPG", 90));
+    QVERIFY(!QImage(m_pictures.filePath(QStringLiteral("big0.jpg"))).isNull());
 }
 
 void TestAppPicRebuild::cleanup()
