@@ -165,7 +165,7 @@ void QLuSystemController::SetFocus(bool, QLuBasicModel*)
 {
     const int mode = iSysInt(enSysKeyScreenSaverMode);
     m_enState = mode >= enStateScreenSaverSinglePic && mode <= enStateScreenSaverDigitalClock ? enState_t(mode)
-                                                                                                : enStateStandby;
+                                                                                              : enStateStandby;
     QVariant language;
     setVal(enSysKeyLanguage, value(enSysKeySysLanguage, language, cNoSelector, true), 1, true);
     m_CurrentImage = QImage();
@@ -193,7 +193,7 @@ void QLuSystemController::SetFocus(bool, QLuBasicModel*)
     case enStateScreenSaverAnalogClock:
     case enStateScreenSaverDigitalClock: {
         const bool boSeconds = boSysFlag(m_enState == enStateScreenSaverAnalogClock ? enSysKeyAnalogClockWithSeconds
-                                                                                     : enSysKeyDigitalClockWithSeconds);
+                                                                                    : enSysKeyDigitalClockWithSeconds);
         m_ClockUpdateTimer.start(boSeconds ? cClockWithSecondsMs : cClockWithoutSecondsMs);
         startLiveTimer();
         break;
@@ -354,8 +354,8 @@ void QLuSystemController::updatedDataByModel(int key)
         break;
     case cDptDayNight:
         LU_LOG(enLogItemBackLight, enLogModeNormal,
-               QStringLiteral("change day-night-dpt to %1").arg(v.toBool() ? QStringLiteral("day")
-                                                                           : QStringLiteral("night")));
+               QStringLiteral("change day-night-dpt to %1")
+                   .arg(v.toBool() ? QStringLiteral("day") : QStringLiteral("night")));
         setVal(enSysKeyBacklightDayMode, v.toBool(), cNoSelector, true);
         break;
     case cDptTime:
@@ -381,8 +381,7 @@ int QLuSystemController::iPassLength() const
 bool QLuSystemController::boPicturesRun() const
 {
     const QLuBasicModel* pModel = pGetModel();
-    return pModel && pModel->boHasFocus()
-        && (boPictureState(m_enState) || m_enState == enStatePendingStandby);
+    return pModel && pModel->boHasFocus() && (boPictureState(m_enState) || m_enState == enStatePendingStandby);
 }
 
 void QLuSystemController::startSlideTimer()
@@ -472,8 +471,7 @@ void QLuSystemController::loadingImageFailed()
         return;
     }
     LU_LOG(enLogItemController, enLogModeWarning,
-           QStringLiteral("none of %1 picture reads succeeded; next try at the next slide time")
-               .arg(m_iFailedReads));
+           QStringLiteral("none of %1 picture reads succeeded; next try at the next slide time").arg(m_iFailedReads));
     // The slide timer may have run out during the pass; the next pass waits for it.
     if (!m_SlideTimer.isActive() && !m_strLstFiles.isEmpty())
         startSlideTimer();

@@ -293,8 +293,7 @@ void tst_systemcontroller::init()
     // A record gives the system model its data points, the controller its subscriptions.
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray record;
-    QLuSystemModel::pBuildConfig(builder, record, 0xC00A, 0x00, 0x10, 0x00, 30, 5, 7, 0, 255, 128, 1, 0, 48.5f,
-                                 11.25f);
+    QLuSystemModel::pBuildConfig(builder, record, 0xC00A, 0x00, 0x10, 0x00, 30, 5, 7, 0, 255, 128, 1, 0, 48.5f, 11.25f);
     m_pHandler->boCreateModel(0xC00A, cChannel, record);
     m_pHandler->preRunAllModels();
     m_pHome = new HomeModel(m_pHandler.get(), GuiId_t(read(enSysKeyPrimaryModelGuiId).toUInt()));
@@ -397,8 +396,8 @@ void tst_systemcontroller::clockTimers_data()
                                          << "enStateScreenSaverAnalogClock";
     QTest::newRow("analog without") << 3 << int(enSysKeyAnalogClockWithSeconds) << QVariant(false) << 60000
                                     << "enStateScreenSaverAnalogClock";
-    QTest::newRow("digital with seconds") << 4 << int(enSysKeyAnalogClockWithSeconds) << QVariant(true) << 1000
-                                          << "enStateScreenSaverDigitalClock";
+    QTest::newRow("digital with seconds")
+        << 4 << int(enSysKeyAnalogClockWithSeconds) << QVariant(true) << 1000 << "enStateScreenSaverDigitalClock";
     QTest::newRow("digital without") << 4 << int(enSysKeyAnalogClockWithSeconds) << QVariant(false) << 60000
                                      << "enStateScreenSaverDigitalClock";
 }
@@ -580,12 +579,14 @@ void tst_systemcontroller::queuedTimeEventsKeepTheNewest()
     LuClock::setOffsetMSecs(QDateTime::currentDateTime().msecsTo(QDateTime(today, QTime(8, 0))));
     const qint64 mark = LogCapture::mark();
     // Two time telegrams wait at once; the first one delivered finds the second.
-    QCoreApplication::postEvent(&m_app, new QGUIDateTimeDataPointEvent(
-                                                     u8_t(cChannel), 3, QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_DATE_TIME,
-                                                     knxTime(QTime(10, 0, 0)), 0));
-    QCoreApplication::postEvent(&m_app, new QGUIDateTimeDataPointEvent(
-                                                     u8_t(cChannel), 3, QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_DATE_TIME,
-                                                     knxTime(QTime(11, 0, 0)), 0));
+    QCoreApplication::postEvent(&m_app,
+                                new QGUIDateTimeDataPointEvent(u8_t(cChannel), 3,
+                                                               QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_DATE_TIME,
+                                                               knxTime(QTime(10, 0, 0)), 0));
+    QCoreApplication::postEvent(&m_app,
+                                new QGUIDateTimeDataPointEvent(u8_t(cChannel), 3,
+                                                               QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_DATE_TIME,
+                                                               knxTime(QTime(11, 0, 0)), 0));
     QCOMPARE(QGUIDateTimeDataPointEvent::u32GetObjectCount(), 2u);
     QCoreApplication::sendPostedEvents(&m_app);
     QCOMPARE(QGUIDateTimeDataPointEvent::u32GetObjectCount(), 0u);
