@@ -25,6 +25,7 @@ private slots:
     void slideShowSkipsDamagedPicture();
     void failedPassWaitsForSlideTime_data();
     void failedPassWaitsForSlideTime();
+    void missingSinglePicWithoutFolderWaitsForNextStart();
 
 private:
     // Starts the program with the stored system block (screen saver delay, standby delay,
@@ -190,11 +191,9 @@ void TestAppScreenSaver::start(int saverDelay, int standbyDelay, int mode, const
         QFile f(m_run->path("TaveroPersistentData.ini"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[SystemSettings]\nVERSION=1\ni32ScreenSaverDelay=" + QByteArray::number(saverDelay)
-                + "\ni32StandbyDelay=" + QByteArray::number(standbyDelay)
-                + "\nenScreenSaverMode=" + QByteArray::number(mode)
-                + "\nboAnalogClockWithSeconds=false\ni32ScreenSaverSlideTime=" + QByteArray::number(cSlideTimeMs)
-                + "\nstrPicturePath="
-                + m_run->path("pics").toUtf8()
+                + "\ni32StandbyDelay=" + QByteArray::number(standbyDelay) + "\nenScreenSaverMode="
+                + QByteArray::number(mode) + "\nboAnalogClockWithSeconds=false\ni32ScreenSaverSlideTime="
+                + QByteArray::number(cSlideTimeMs) + "\nstrPicturePath=" + m_run->path("pics").toUtf8()
                 + "\nu8BacklightValueDay=80\nu8BacklightValueNight=40\nboSoundOn=false\nu8DateFormatIdx=0\n"
                   "u8TimeFormatIdx=0\nboSummerTime=false\n");
     }
@@ -541,6 +540,34 @@ void TestAppScreenSaver::failedPassWaitsForSlideTime()
     }
     QCOMPARE(readFiles(from), pass + pass);
     QCOMPARE(int(m_run->log().count(QStringLiteral("start screen saver"))), 1);
+}
+
+// Without pictures in the folder no slide timer runs in single-picture mode: after one failed
+// read of the missing single picture the next one comes with the next start of the screen saver.
+void TestAppScreenSaver::missingSinglePicWithoutFolderWaitsForNextStart()
+{
+    start(cLongSaverDelay, 0, cModeSinglePic, BauTestPeer::systemRecord());
+    const QString state = QStringLiteral("enStateScreenSaverSinglePic");
+    const int from = startScreenSaver(cLongSaverDelay, state);
+    QVERIFY(from >= 0);
+    const auto failures = [&] { return int(m_run->log().mid(from).count(cPictureFailed)); };
+    QTRY_COMPARE_WITH_TIMEOUT(failures(), 1, 20000);
+    for (int step = 0; step < 2; ++step) {
+        QVERIFY(m_run->boMoveClock(cSlideTimeMs));
+        QCOMPARE(failures(), 1);
+    }
+
+    knob(1, cPressEvent);
+    knob(0, cReleaseEvent);
+    QVERIFY(boWaitForLog(QStringLiteral("SysDelayTimeout started (%1 ms; ScreenSaver delay)").arg(cLongSaverDelay), 2));
+    QVERIFY(m_run->boMoveClock(cSlideTimeMs));
+    QCOMPARE(failures(), 1);
+    QVERIFY(m_run->boMoveClock(cLongSaverDelay - cSlideTimeMs));
+    QVERIFY(boWaitForLog(QStringLiteral("start screen saver (mode: %1)").arg(state), 2));
+    QTRY_COMPARE_WITH_TIMEOUT(failures(), 2, 20000);
+    QVERIFY(m_run->boMoveClock(cSlideTimeMs));
+    QCOMPARE(failures(), 2);
+    QCOMPARE(readFiles(from), (QStringList{QStringLiteral("picture"), QStringLiteral("picture")}));
 }
 
 QTEST_GUILESS_MAIN(TestAppScreenSaver)
