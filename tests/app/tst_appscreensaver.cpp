@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
@@ -21,6 +22,10 @@ private slots:
     void delaysAndBacklight();
     void releaseAlsoOperatesStartFunction();
     void busTimeAndDate();
+    void slideShowSkipsDamagedPicture();
+    void failedPassWaitsForSlideTime_data();
+    void failedPassWaitsForSlideTime();
+    void missingSinglePicWithoutFolderWaitsForNextStart();
 
 private:
     // Starts the program with the stored system block (screen saver delay, standby delay,
@@ -39,6 +44,14 @@ private:
     bool boWaitForDrawn(const QString& name, const QRegularExpression& text, int from = -1);
     QByteArray backlight() const;
     void knob(quint8 value, const QString& event);
+    // Past the loading message and the screen-saver delay until the screen saver of the
+    // state named started; returns where its start record begins in the log (-1: none).
+    int startScreenSaver(int saverDelay, const QString& state);
+    // The files that the picture reader began to read from character from on, in order.
+    QStringList readFiles(int from) const;
+    // The sizes ("120x60") of the slides painted from character from on, a repaint of the
+    // same size counted once.
+    QStringList slideSizes(int from) const;
 
     QScopedPointer<TaveroRun> m_run;
     QScopedPointer<BauTestPeer> m_peer;
@@ -53,11 +66,19 @@ const GuiId_t cMainMenuGuiId = 7;
 const GuiId_t cListGuiId = 100;
 const int cModeNone = 0;
 const int cModeDigitalClock = 4;
+const int cModeSinglePic = 1;
+const int cModeSlideShow = 2;
 const int cMaxBrightness = 200;
+// As stored in the system block that start() writes.
+const int cSlideTimeMs = 10000;
+// Long enough that the screen saver does not start again while a test looks at the time after it.
+const int cLongSaverDelay = 30000;
 // The knob's push data point.
 const QString cPressEvent = QStringLiteral("Event Name: QLuGuiOperationPressKnobEvent");
 const QString cReleaseEvent = QStringLiteral("Event Name: QLuGuiOperationReleaseKnobEvent");
 const QString cDigitalClock = QStringLiteral("start screen saver (mode: enStateScreenSaverDigitalClock)");
+const QString cReadPicture = QStringLiteral("ImageReaderThread: read image, file: '");
+const QString cPictureFailed = QStringLiteral("ImageReaderThread: can NOT load pix '");
 const QString cEnterStandby = QStringLiteral("enter standby");
 const QString cBacklightBack = QStringLiteral("Backlight On Delay over; leave standby");
 const QString cTimeDropped = QStringLiteral("Die neue Uhrzeit ist groeßer als 23:59 bzw. kleiner als 00:01 Uhr. Diese "
@@ -96,6 +117,22 @@ QByteArray busClockSystemRecord()
     r[3] = char(0x10);
     r[4] = char(0x80);
     return r;
+}
+
+// A picture of one colour; its size tells it apart in the paints.
+void writePicture(const QString& file, const QSize& size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(file));
+}
+
+// A file with a picture's name that holds no picture.
+void writeDamaged(const QString& file)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("no picture at all\n").repeated(40));
 }
 
 // KNX time of day: weekday (0: none) and hour, minute, second.
@@ -154,10 +191,9 @@ void TestAppScreenSaver::start(int saverDelay, int standbyDelay, int mode, const
         QFile f(m_run->path("TaveroPersistentData.ini"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[SystemSettings]\nVERSION=1\ni32ScreenSaverDelay=" + QByteArray::number(saverDelay)
-                + "\ni32StandbyDelay=" + QByteArray::number(standbyDelay)
-                + "\nenScreenSaverMode=" + QByteArray::number(mode)
-                + "\nboAnalogClockWithSeconds=false\ni32ScreenSaverSlideTime=10000\nstrPicturePath="
-                + m_run->path("pics").toUtf8()
+                + "\ni32StandbyDelay=" + QByteArray::number(standbyDelay) + "\nenScreenSaverMode="
+                + QByteArray::number(mode) + "\nboAnalogClockWithSeconds=false\ni32ScreenSaverSlideTime="
+                + QByteArray::number(cSlideTimeMs) + "\nstrPicturePath=" + m_run->path("pics").toUtf8()
                 + "\nu8BacklightValueDay=80\nu8BacklightValueNight=40\nboSoundOn=false\nu8DateFormatIdx=0\n"
                   "u8TimeFormatIdx=0\nboSummerTime=false\n");
     }
@@ -234,6 +270,38 @@ void TestAppScreenSaver::knob(quint8 value, const QString& event)
     const int before = int(m_run->log().count(event));
     m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, value));
     QVERIFY(boWaitForLog(event, before + 1));
+}
+
+int TestAppScreenSaver::startScreenSaver(int saverDelay, const QString& state)
+{
+    leaveLoadingMessage();
+    if (!boWaitForLog(QStringLiteral("SysDelayTimeout started (%1 ms; ScreenSaver delay)").arg(saverDelay))
+        || !m_run->boMoveClock(saverDelay))
+        return -1;
+    const QString started = QStringLiteral("start screen saver (mode: %1)").arg(state);
+    return boWaitForLog(started) ? int(m_run->log().indexOf(started)) : -1;
+}
+
+QStringList TestAppScreenSaver::readFiles(int from) const
+{
+    static const QRegularExpression read(QRegularExpression::escape(cReadPicture) + QStringLiteral("([^']*)'"));
+    QStringList files;
+    for (auto it = read.globalMatch(m_run->log().mid(from)); it.hasNext();)
+        files << QFileInfo(it.next().captured(1)).fileName();
+    return files;
+}
+
+QStringList TestAppScreenSaver::slideSizes(int from) const
+{
+    static const QRegularExpression slide(QStringLiteral("Pix=Slide:-?\\d+,-?\\d+,(\\d+),(\\d+)"));
+    QStringList sizes;
+    for (auto it = slide.globalMatch(m_run->log().mid(from)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString size = m.captured(1) + QLatin1Char('x') + m.captured(2);
+        if (sizes.isEmpty() || sizes.constLast() != size)
+            sizes << size;
+    }
+    return sizes;
 }
 
 void TestAppScreenSaver::delaysAndBacklight()
@@ -354,6 +422,152 @@ void TestAppScreenSaver::busTimeAndDate()
     knob(1, cPressEvent);
     knob(0, cReleaseEvent);
     QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Date:"), QRegularExpression(QStringLiteral("^14\\.03\\.31$")), home));
+}
+
+// A damaged picture between two good ones: it is skipped at once, not a slide time later,
+// and the good ones take turns at every slide time.
+void TestAppScreenSaver::slideShowSkipsDamagedPicture()
+{
+    start(cLongSaverDelay, 0, cModeSlideShow, BauTestPeer::systemRecord());
+    const QString pics = m_run->path("pics");
+    writePicture(pics + QStringLiteral("/a.png"), QSize(120, 60), Qt::red);
+    writeDamaged(pics + QStringLiteral("/b.png"));
+    writePicture(pics + QStringLiteral("/c.png"), QSize(70, 40), Qt::blue);
+    const int from = startScreenSaver(cLongSaverDelay, QStringLiteral("enStateScreenSaverSlideShow"));
+    QVERIFY(from >= 0);
+
+    // The first picture is shown at once; b fails while it is read ahead, and c is read in
+    // its place before the clock moves on.
+    const QStringList ab{QStringLiteral("a.png"), QStringLiteral("b.png")};
+    const QStringList abc = ab + QStringList{QStringLiteral("c.png")};
+    QTRY_COMPARE_WITH_TIMEOUT(readFiles(from), abc, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(slideSizes(from), QStringList{QStringLiteral("120x60")}, 20000);
+    QVERIFY(boWaitForLog(cPictureFailed + pics + QStringLiteral("/b.png'")));
+    const qint64 failedAt = stamp(cPictureFailed, from);
+    const qint64 nextAt = stamp(cReadPicture + pics + QStringLiteral("/c.png'"), from);
+    QVERIFY2(failedAt >= 0 && nextAt >= failedAt && nextAt - failedAt < cSlackMs,
+             qPrintable(QStringLiteral("%1 -> %2").arg(failedAt).arg(nextAt)));
+
+    // Every slide time the picture read ahead is shown and the next one is read.
+    QVERIFY(m_run->boMoveClock(cSlideTimeMs));
+    QTRY_COMPARE_WITH_TIMEOUT(slideSizes(from), (QStringList{QStringLiteral("120x60"), QStringLiteral("70x40")}),
+                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(readFiles(from), abc + QStringList{QStringLiteral("a.png")}, 20000);
+    QVERIFY(m_run->boMoveClock(cSlideTimeMs));
+    QTRY_COMPARE_WITH_TIMEOUT(readFiles(from), abc + abc, 20000);
+    QVERIFY(m_run->boMoveClock(cSlideTimeMs));
+    QTRY_COMPARE_WITH_TIMEOUT(slideSizes(from),
+                              (QStringList{QStringLiteral("120x60"), QStringLiteral("70x40"), QStringLiteral("120x60"),
+                                           QStringLiteral("70x40")}),
+                              20000);
+    QCOMPARE(readFiles(from), abc + abc + QStringList{QStringLiteral("a.png")});
+    QCOMPARE(int(m_run->log().mid(from).count(cPictureFailed)), 2);
+}
+
+void TestAppScreenSaver::failedPassWaitsForSlideTime_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("damaged");
+    QTest::addColumn<QStringList>("good");
+    // The files of one pass, in the order read.
+    QTest::addColumn<QStringList>("pass");
+
+    const QStringList damaged{QStringLiteral("a.png"), QStringLiteral("b.jpg"), QStringLiteral("c.bmp")};
+    QTest::newRow("slide show of damaged files")
+        << cModeSlideShow << QStringLiteral("enStateScreenSaverSlideShow") << damaged << QStringList() << damaged;
+    // The pictures of the folder only make the slide timer run; the single picture is read
+    // once for each of them.
+    QTest::newRow("missing single picture")
+        << cModeSinglePic << QStringLiteral("enStateScreenSaverSinglePic") << QStringList()
+        << QStringList{QStringLiteral("x.png"), QStringLiteral("y.png")}
+        << QStringList{QStringLiteral("picture"), QStringLiteral("picture")};
+}
+
+// When no file can be read, one pass of failed reads is made, then nothing until the next
+// slide time; after the screen saver has ended nothing at all.
+void TestAppScreenSaver::failedPassWaitsForSlideTime()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, state);
+    QFETCH(QStringList, damaged);
+    QFETCH(QStringList, good);
+    QFETCH(QStringList, pass);
+
+    start(cLongSaverDelay, 0, mode, BauTestPeer::systemRecord());
+    const QString pics = m_run->path("pics");
+    for (const QString& name : std::as_const(damaged))
+        writeDamaged(pics + QLatin1Char('/') + name);
+    for (const QString& name : std::as_const(good))
+        writePicture(pics + QLatin1Char('/') + name, QSize(50, 50), Qt::green);
+    QVERIFY(!QFile::exists(m_run->path("singlepic") + QStringLiteral("/picture")));
+    const int from = startScreenSaver(cLongSaverDelay, state);
+    QVERIFY(from >= 0);
+    const qint64 startAt = stamp(state, from);
+    const auto failures = [&] { return int(m_run->log().mid(from).count(cPictureFailed)); };
+
+    // One pass, then quiet while the clock stays below the slide time.
+    const int n = int(pass.size());
+    QTRY_COMPARE_WITH_TIMEOUT(failures(), n, 20000);
+    for (int step = 0; step < 2; ++step) {
+        QVERIFY(m_run->boMoveClock(3000));
+        QCOMPARE(failures(), n);
+    }
+    QCOMPARE(readFiles(from), pass);
+
+    // The next pass at the slide time, and again only one.
+    QVERIFY(m_run->boMoveClock(cSlideTimeMs - 6000));
+    QTRY_COMPARE_WITH_TIMEOUT(failures(), 2 * n, 20000);
+    // Its first read, the one after the first pass.
+    int second = from;
+    for (int i = 0; i <= n; ++i)
+        second = int(m_run->log().indexOf(cReadPicture, second + 1));
+    QVERIFY(second > from);
+    const qint64 secondAt = stamp(cReadPicture, second);
+    QVERIFY2(startAt >= 0 && secondAt - startAt >= cSlideTimeMs,
+             qPrintable(QStringLiteral("%1 -> %2").arg(startAt).arg(secondAt)));
+    QVERIFY(m_run->boMoveClock(3000));
+    QCOMPARE(failures(), 2 * n);
+    QCOMPARE(readFiles(from), pass + pass);
+
+    // The screen saver ends: no further reads, not even at the slide times that follow.
+    knob(1, cPressEvent);
+    knob(0, cReleaseEvent);
+    QVERIFY(boWaitForLog(QStringLiteral("SysDelayTimeout started (%1 ms; ScreenSaver delay)").arg(cLongSaverDelay), 2));
+    for (int step = 0; step < 2; ++step) {
+        QVERIFY(m_run->boMoveClock(cSlideTimeMs));
+        QCOMPARE(failures(), 2 * n);
+    }
+    QCOMPARE(readFiles(from), pass + pass);
+    QCOMPARE(int(m_run->log().count(QStringLiteral("start screen saver"))), 1);
+}
+
+// Without pictures in the folder no slide timer runs in single-picture mode: after one failed
+// read of the missing single picture the next one comes with the next start of the screen saver.
+void TestAppScreenSaver::missingSinglePicWithoutFolderWaitsForNextStart()
+{
+    start(cLongSaverDelay, 0, cModeSinglePic, BauTestPeer::systemRecord());
+    const QString state = QStringLiteral("enStateScreenSaverSinglePic");
+    const int from = startScreenSaver(cLongSaverDelay, state);
+    QVERIFY(from >= 0);
+    const auto failures = [&] { return int(m_run->log().mid(from).count(cPictureFailed)); };
+    QTRY_COMPARE_WITH_TIMEOUT(failures(), 1, 20000);
+    for (int step = 0; step < 2; ++step) {
+        QVERIFY(m_run->boMoveClock(cSlideTimeMs));
+        QCOMPARE(failures(), 1);
+    }
+
+    knob(1, cPressEvent);
+    knob(0, cReleaseEvent);
+    QVERIFY(boWaitForLog(QStringLiteral("SysDelayTimeout started (%1 ms; ScreenSaver delay)").arg(cLongSaverDelay), 2));
+    QVERIFY(m_run->boMoveClock(cSlideTimeMs));
+    QCOMPARE(failures(), 1);
+    QVERIFY(m_run->boMoveClock(cLongSaverDelay - cSlideTimeMs));
+    QVERIFY(boWaitForLog(QStringLiteral("start screen saver (mode: %1)").arg(state), 2));
+    QTRY_COMPARE_WITH_TIMEOUT(failures(), 2, 20000);
+    QVERIFY(m_run->boMoveClock(cSlideTimeMs));
+    QCOMPARE(failures(), 2);
+    QCOMPARE(readFiles(from), (QStringList{QStringLiteral("picture"), QStringLiteral("picture")}));
 }
 
 QTEST_GUILESS_MAIN(TestAppScreenSaver)
