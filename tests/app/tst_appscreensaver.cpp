@@ -70,9 +70,9 @@ const int cModeSinglePic = 1;
 const int cModeSlideShow = 2;
 const int cMaxBrightness = 200;
 // As stored in the system block that start() writes.
-const int cSlideTimeMs = 10000;
+const int cSlideTimeMs = 20000;
 // Long enough that the screen saver does not start again while a test looks at the time after it.
-const int cLongSaverDelay = 30000;
+const int cLongSaverDelay = 60000;
 // The knob's push data point.
 const QString cPressEvent = QStringLiteral("Event Name: QLuGuiOperationPressKnobEvent");
 const QString cReleaseEvent = QStringLiteral("Event Name: QLuGuiOperationReleaseKnobEvent");
@@ -524,7 +524,8 @@ void TestAppScreenSaver::failedPassWaitsForSlideTime()
         second = int(m_run->log().indexOf(cReadPicture, second + 1));
     QVERIFY(second > from);
     const qint64 secondAt = stamp(cReadPicture, second);
-    QVERIFY2(startAt >= 0 && secondAt - startAt >= cSlideTimeMs,
+    // The slide timer starts a moment before the start record is written.
+    QVERIFY2(startAt >= 0 && secondAt - startAt >= cSlideTimeMs - 100,
              qPrintable(QStringLiteral("%1 -> %2").arg(startAt).arg(secondAt)));
     QVERIFY(m_run->boMoveClock(3000));
     QCOMPARE(failures(), 2 * n);
