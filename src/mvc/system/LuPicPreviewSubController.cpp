@@ -198,11 +198,11 @@ void QLuPicPreviewSubController::copySinglePic()
     }
     const QDir folder(value(enSysKeySinglePicPath, cNoSelector).toString());
     const QString path = folder.absoluteFilePath(value(enSysKeySinglePicName, cNoSelector).toString());
-    if (!folder.exists() && !folder.mkpath(QStringLiteral("."))) {
+    // Without the folder the save below fails with its own record, which tells that the
+    // picture was not stored.
+    if (!folder.exists() && !folder.mkpath(QStringLiteral(".")))
         LU_LOG(enLogItemController, enLogModeError,
                QStringLiteral("ERROR: could not create single pic folder '%1'").arg(folder.absolutePath()));
-        return;
-    }
     // Written beside the old picture under a name without a picture extension (no slide show
     // lists it) and renamed over it only when complete. The buffered tail is written by the
     // explicit flush: a write error while commit closes the file would not stop the rename,

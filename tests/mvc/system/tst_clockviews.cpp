@@ -521,6 +521,7 @@ void tst_clockviews::digitalMargins_data()
     QTest::newRow("defaults 3 and 3") << 3 << 3 << 1 << 3 << 314;
     QTest::newRow("10 and 0 at stretch 2") << 10 << 0 << 2 << 20 << 620;
     QTest::newRow("0 and 40") << 0 << 40 << 1 << 0 << 280;
+    QTest::newRow("0 and 40 at stretch 2") << 0 << 40 << 2 << 0 << 560;
 }
 
 // The text stands centred between the box's edges.

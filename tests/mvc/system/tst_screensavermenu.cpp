@@ -517,8 +517,8 @@ void TstScreensaverMenu::failedSaveKeepsOldPicture()
     QCOMPARE(QDir(singlePicFolder()).entryList(QDir::Files), QStringList({QStringLiteral("picture")}));
 }
 
-// Where the folder should be lies a file: nothing is written, the file stays, the menu
-// goes on.
+// Where the folder should be lies a file: nothing is written, the file stays, the records
+// say that the picture was not stored, and the menu goes on.
 void TstScreensaverMenu::folderThatIsAFile()
 {
     QDir(singlePicFolder()).removeRecursively();
@@ -532,6 +532,7 @@ void TstScreensaverMenu::folderThatIsAFile()
     operate(QStringLiteral("<r"));
     QCOMPARE(state(), int(QLuScreensaverController::cSubMainList));
     QVERIFY(boLogged(mark, QStringLiteral("ERROR: could not create single pic folder")));
+    QVERIFY(boLogged(mark, QStringLiteral("ERROR: could not save single pic file")));
     QVERIFY(blocker.open(QIODevice::ReadOnly));
     QCOMPARE(blocker.readAll(), QByteArray("not a folder"));
     blocker.close();
