@@ -44,12 +44,15 @@ enum enView_t : int {
     enViewListStack = 20,
     enViewGenericFocus = 22,
     enViewTextWertAnzeige = 24,
+    enViewUniRtrMain = 25,
     enViewDialogArea = 27,
     enViewGenericFocusDlg = 30,
     enViewDimmDlg = 31,
     enViewMediaVolume = 33,
     enViewDateDialog = 35,
     enViewTimeDialog = 36,
+    enViewUniRtrSetpoint = 38,
+    enViewUniRtrFan = 39,
     // Never registered: stands for the controller's own view.
     enViewOwn = 42
 };

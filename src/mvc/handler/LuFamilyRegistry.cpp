@@ -10,6 +10,7 @@ struct sRegistry_t
     QLuFamilyRegistry::CircleFn_t pMainMenu = nullptr;
     QLuFamilyRegistry::sStdLists_t stdLists{nullptr, nullptr, nullptr};
     QLuFamilyRegistry::sStatusLine_t statusLine{nullptr, nullptr};
+    QLuFamilyRegistry::sRtrBinding_t rtrBinding{nullptr, nullptr};
     int (*pListType)(const QLuBasicModel*) = nullptr;
     QHash<int, QLuFamilyRegistry::LocalFn_t> deviceSettings;
 };
@@ -46,6 +47,11 @@ void QLuFamilyRegistry::setStatusLine(const sStatusLine_t& statusLine)
     registry().statusLine = statusLine;
 }
 
+void QLuFamilyRegistry::setRtrBinding(const sRtrBinding_t& binding)
+{
+    registry().rtrBinding = binding;
+}
+
 void QLuFamilyRegistry::setListTypeFn(int (*pListType)(const QLuBasicModel* pModel))
 {
     registry().pListType = pListType;
@@ -79,6 +85,11 @@ const QLuFamilyRegistry::sStdLists_t& QLuFamilyRegistry::stdLists()
 const QLuFamilyRegistry::sStatusLine_t& QLuFamilyRegistry::statusLine()
 {
     return registry().statusLine;
+}
+
+const QLuFamilyRegistry::sRtrBinding_t& QLuFamilyRegistry::rtrBinding()
+{
+    return registry().rtrBinding;
 }
 
 int QLuFamilyRegistry::iListType(const QLuBasicModel* pModel)

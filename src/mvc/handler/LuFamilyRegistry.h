@@ -9,6 +9,7 @@
 #include "core/LuMvcTypes.h"
 
 class QLuBasicModel;
+class QLuObject;
 class QObject;
 class QWidget;
 
@@ -48,6 +49,14 @@ public:
         bool (*pLinkRtrStatus)(QLuBasicModel* pStatusLine, QLuBasicModel* pRtrStatus);
     };
 
+    // The one binding of the room temperature controllers to their core, which the model
+    // handler owns, and how a new model joins it (false: the model is not of the family).
+    struct sRtrBinding_t
+    {
+        QLuObject* (*pCreate)();
+        bool (*pAttach)(QLuObject* pBinding, QLuBasicModel* pModel);
+    };
+
     // An entry of the device-settings list of the standard configuration; a position
     // without one keeps a local stand-in.
     typedef QLuBasicModel* (*LocalFn_t)(QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos);
@@ -59,6 +68,7 @@ public:
     // The list type of a model (as the services interface names it), -1 for a model that
     // is no list of the registered list family.
     static void setStatusLine(const sStatusLine_t& statusLine);
+    static void setRtrBinding(const sRtrBinding_t& binding);
     static void setListTypeFn(int (*pListType)(const QLuBasicModel* pModel));
     static void setDeviceSetting(u8_t pos, LocalFn_t pCreate);
 
@@ -67,6 +77,7 @@ public:
     static CircleFn_t pMainMenuFn();
     static const sStdLists_t& stdLists();
     static const sStatusLine_t& statusLine();
+    static const sRtrBinding_t& rtrBinding();
     static int iListType(const QLuBasicModel* pModel);
     static LocalFn_t pDeviceSettingFn(u8_t pos);
 };

@@ -60,6 +60,9 @@ QLuModelHandler::QLuModelHandler(QObject* parent)
     readSettingsOnce();
     clearDownloadData();
     s_pModelHandler = this;
+    // Before any record: the controllers' models join the binding as they are registered.
+    if (const auto pCreate = QLuFamilyRegistry::rtrBinding().pCreate)
+        m_pUniRtrInstanceHandler = pCreate();
     QLuMvcServices::set(this);
     QLuSystemValueSource::set(this);
     readAllPersistentSettings();
@@ -86,6 +89,9 @@ QLuModelHandler::~QLuModelHandler()
 {
     // Not boClearConfig: its fresh system model would write the backlight while the program ends.
     deleteModels();
+    // After the models: each leaves the binding in its destructor.
+    delete m_pUniRtrInstanceHandler;
+    m_pUniRtrInstanceHandler = nullptr;
     m_ModelRegistry.removeChannelEntries(m_pSystemModel);
     delete m_pSystemModel;
     m_pSystemModel = nullptr;
@@ -226,6 +232,9 @@ bool QLuModelHandler::boDoCommonRegistration(QLuBasicModel* pModel)
     }
     m_ModelRegistry.add(pModel);
     LU_LOG(enLogItemModel, enLogModeSpare, QStringLiteral("registered model ") + strModelLine(pModel));
+    // After the persistent settings and doInit, before doPreRun starts the model's core.
+    if (const auto pAttach = QLuFamilyRegistry::rtrBinding().pAttach; m_pUniRtrInstanceHandler && pAttach)
+        pAttach(m_pUniRtrInstanceHandler, pModel);
     return true;
 }
 

@@ -158,6 +158,8 @@ public:
     QLuBasicModel* pGetSpecialModel(enSpecialModel_tag tag) { return std::as_const(*this).pGetSpecialModel(tag); }
     int iGetSpecialModelCount(enSpecialModel_tag tag) const;
     QLuSystemModel* pGetSystemModelInstance() const { return m_pSystemModel; }
+    // The binding of the room temperature controllers to their core; null without the family.
+    QLuObject* pGetUniRtrInstanceHandler() const { return m_pUniRtrInstanceHandler; }
     bool boHomeModelHasFocus() const;
     bool boIsFirstTimeClear() const { return m_boFirstTimeClear; }
     void preRunAllModels();
@@ -268,6 +270,7 @@ private:
     QList<QLuBasicModel*> m_MessageDefList;
     QList<QLuMessageModel*> m_MessageList;
     QLuPersistentStore m_PersistentStore;
+    QLuObject* m_pUniRtrInstanceHandler = nullptr;
     QLuSystemModel* m_pSystemModel;
     QLuBasicModel* m_pPinCodeModel;
     QLuBasicModel* m_pFocusedModel;

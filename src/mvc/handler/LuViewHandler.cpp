@@ -195,6 +195,9 @@ void QLuViewHandler::createViews()
     // page 25, set point 38, fan 39.
     registerFamilyView(enViewDateDialog, pDialogStack, enViewDialogStack);
     registerFamilyView(enViewTimeDialog, pDialogStack, enViewDialogStack);
+    registerFamilyView(enViewUniRtrMain, pDialogStack, enViewDialogStack);
+    registerFamilyView(enViewUniRtrSetpoint, pDialogStack, enViewDialogStack);
+    registerFamilyView(enViewUniRtrFan, pDialogStack, enViewDialogStack);
 
     QLuHelperView* pMainArea = new QLuHelperView(pFunctionStack, QStringLiteral("MainArea"), false);
     const enView_t mainArea = registerHelperView(pMainArea, enViewFunctionStack);

@@ -1,0 +1,7 @@
+#include "mvc/rtr/LuUniRtrFamily.h"
+
+#include "mvc/handler/LuFamilyRegistry.h"
+
+void registerUniRtrFamily()
+{
+}
