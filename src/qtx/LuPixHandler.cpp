@@ -341,3 +341,10 @@ bool boPixmapExists(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAt
 {
     return QLuPixHandler::pGetInstance()->boPixmapExists(id, size, attr1, attr2, layout, boWarning);
 }
+
+QImage shrunkToFit(const QImage& image, const QSize& area)
+{
+    if (image.width() > area.width() || image.height() > area.height())
+        return image.scaled(area, Qt::KeepAspectRatio, Qt::FastTransformation);
+    return image;
+}

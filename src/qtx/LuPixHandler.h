@@ -1,6 +1,7 @@
 #ifndef LUPIXHANDLER_H
 #define LUPIXHANDLER_H
 
+#include <QImage>
 #include <QMap>
 #include <QMultiHash>
 #include <QPixmap>
@@ -59,5 +60,8 @@ const QLuPixmap& rGetPixmap(enPix_t id, enPixSize_t size, enPixAttribut_t attr1,
                             enLayoutType_t layout);
 bool boPixmapExists(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2, enLayoutType_t layout,
                     bool boWarning);
+// A picture larger than the area, shrunk into it with its aspect ratio kept (nearest
+// pixel, fast); one that fits stays as it is, never enlarged.
+QImage shrunkToFit(const QImage& image, const QSize& area);
 
 #endif

@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
 #include "mvc/dimm/LuDimmSwitchMVC.h"
 #include "mvc/jalousie/LuJalousieMVC.h"
@@ -62,31 +63,7 @@ namespace {
 const quint8 cSystemChannel = 7;
 const quint8 cListChannel = 20;
 const quint8 cSwitchChannel = 21;
-// The program's default GUI ids: 5 the start function, 7 the main menu.
-const GuiId_t cPrimaryGuiId = 5;
-const GuiId_t cMainMenuGuiId = 7;
-const GuiId_t cListGuiId = 100;
-
-QByteArray listRecord()
-{
-    QLuConfigBuilder builder(0, 0, 5);
-    QByteArray r;
-    // Behind the system menu at position 0 of the main menu.
-    return QLuListMenuModel::pBuildConfig(builder, r, 0xC019, cListGuiId, cMainMenuGuiId, 1, 0,
-                                          QStringLiteral("Wohnen"), 0x2A52, 0, QLuListMenuModel::enListTypeZoomed, 1,
-                                          enColorSchemeLight);
-}
-
-// Configured as the first entry of the list; with the start function's GUI id the program
-// gives it the focus at the home position once the loading message is gone.
-QByteArray switchRecord()
-{
-    QLuConfigBuilder builder(0, 0, 5);
-    QByteArray r;
-    return *QLuAbsDimmSwitchModel::pBuildConfig(builder, &r, 0xC007, cPrimaryGuiId, cListGuiId, 0, 1, enPixNone,
-                                                enPixNone, enPixNone, QStringLiteral("Decke"), QStringLiteral("On"),
-                                                QStringLiteral("Off"), QStringLiteral("Dimmen"), 8, 96, 16);
-}
+using namespace StartFunction;
 }
 
 namespace {

@@ -5,11 +5,9 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
-#include "mvc/dimm/LuDimmSwitchMVC.h"
-#include "mvc/list/LuListMenuModel.h"
 #include "support/BauTestPeer.h"
-#include "util/LuConfigBuilder.h"
 
 // The real program left alone: after the screen-saver delay its screen saver, after the
 // standby delay the standby view with the backlight off; the knob of the bus access unit
@@ -61,9 +59,7 @@ namespace {
 const quint8 cSystemChannel = 7;
 const quint8 cListChannel = 20;
 const quint8 cSwitchChannel = 21;
-const GuiId_t cPrimaryGuiId = 5;
-const GuiId_t cMainMenuGuiId = 7;
-const GuiId_t cListGuiId = 100;
+using namespace StartFunction;
 const int cModeNone = 0;
 const int cModeDigitalClock = 4;
 const int cModeSinglePic = 1;
@@ -89,25 +85,6 @@ const QString cDateDropped = QStringLiteral("Die aktuelle Uhrzeit liegt zwischen
                                             "verworfen!");
 // What the real time may add to a delay between two records of the program clock.
 const qint64 cSlackMs = 400;
-
-QByteArray listRecord()
-{
-    QLuConfigBuilder builder(0, 0, 5);
-    QByteArray r;
-    return QLuListMenuModel::pBuildConfig(builder, r, 0xC019, cListGuiId, cMainMenuGuiId, 1, 0,
-                                          QStringLiteral("Wohnen"), 0x2A52, 0, QLuListMenuModel::enListTypeZoomed, 1,
-                                          enColorSchemeLight);
-}
-
-// With the start function's GUI id: the focus comes home to it.
-QByteArray switchRecord()
-{
-    QLuConfigBuilder builder(0, 0, 5);
-    QByteArray r;
-    return *QLuAbsDimmSwitchModel::pBuildConfig(builder, &r, 0xC007, cPrimaryGuiId, cListGuiId, 0, 1, enPixNone,
-                                                enPixNone, enPixNone, QStringLiteral("Decke"), QStringLiteral("On"),
-                                                QStringLiteral("Off"), QStringLiteral("Dimmen"), 8, 96, 16);
-}
 
 // The system record with the time and the date as objects that the bus writes (Cfg2 bit 4:
 // the panel sends no time of its own) and the date in the status line (Cfg3 bit 7).

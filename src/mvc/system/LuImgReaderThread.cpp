@@ -2,6 +2,7 @@
 
 #include <QMutexLocker>
 
+#include "qtx/LuPixHandler.h"
 #include "util/LuLog.h"
 
 namespace {
@@ -84,9 +85,7 @@ void QLuImgReaderThread::run()
 QImage QLuImgReaderThread::doReadImage(const QString& file, const QSize& size, bool dither, bool clip)
 {
     LU_LOG(enLogItemPixmap, enLogModeVerbose, QStringLiteral("ImageReaderThread: read image, file: '%1'").arg(file));
-    QImage image(file);
-    if (!image.isNull() && (image.width() > size.width() || image.height() > size.height()))
-        image = image.scaled(size, Qt::KeepAspectRatio, Qt::FastTransformation);
+    QImage image = shrunkToFit(QImage(file), size);
     if (image.isNull()) {
         LU_LOG(enLogItemPixmap, enLogModeError, QStringLiteral("ImageReaderThread: can NOT load pix '%1'").arg(file));
         // The failure of a request that a newer one replaced must not make the owner skip

@@ -7,6 +7,7 @@
 #include "ipc/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/msg/LuMsg.h"
+#include "qtx/LuPixHandler.h"
 #include "util/LuLog.h"
 #include "util/LuPixTypes.h"
 #include "util/LuSysKeys.h"
@@ -14,14 +15,6 @@
 namespace {
 enum : int { cButtonOk = 0, cButtonCancel = 1 };
 enum : int { cColorDefault = 4, cColorDisabled = 5, cColorNotification = 21, cColorSelected = 47 };
-
-// Shrinks a picture into the area, keeping its aspect ratio; a smaller one stays as it is.
-QImage fitted(const QImage& image, const QSize& area)
-{
-    if (image.width() > area.width() || image.height() > area.height())
-        return image.scaled(area, Qt::KeepAspectRatio, Qt::FastTransformation);
-    return image;
-}
 }
 
 // ------------------------------------------------------------------ loader thread
@@ -71,8 +64,8 @@ void QLuSinglePicLoaderThread::run()
                QStringLiteral("SinglePicLoaderThread: abandoned pix: '%1'").arg(file));
         return;
     }
-    const QImage save = fitted(image, saveSize);
-    const QImage preview = fitted(image, previewSize);
+    const QImage save = shrunkToFit(image, saveSize);
+    const QImage preview = shrunkToFit(image, previewSize);
     LU_LOG(enLogItemPixmap, enLogModeVerbose, QStringLiteral("SinglePicLoaderThread: loaded pix: '%1'").arg(file));
     emit sigImageReadReady(preview, save);
 }

@@ -3,6 +3,8 @@
 #include <QLine>
 #include <QTime>
 
+#include <iterator>
+
 #include "mvc/view/LuViewSettings.h"
 #include "qtx/LuPixHandler.h"
 #include "util/LuLog.h"
@@ -67,31 +69,11 @@ enView_t QLuScreenSaverAnalogClockView::enGetView() const
 
 QVariant& QLuScreenSaverAnalogClockView::doValue(int key, QVariant& result, Selector_t) const
 {
-    const sStaticConfig_t& c = s_config;
-    int pixels = -1;
-    switch (key) {
-    case enKeyHourPointerLength:
-        pixels = c.u16HourPointerLength;
-        break;
-    case enKeyHourPointerWidth:
-        pixels = c.u16HourPointerWidth;
-        break;
-    case enKeyMinutePointerLength:
-        pixels = c.u16MinutePointerLength;
-        break;
-    case enKeyMinutePointerWidth:
-        pixels = c.u16MinutePointerWidth;
-        break;
-    case enKeySecondPointerLength:
-        pixels = c.u16SecondPointerLength;
-        break;
-    case enKeySecondPointerWidth:
-        pixels = c.u16SecondPointerWidth;
-        break;
-    default:
+    // Keys 15501 to 15506 in the order of the group's table.
+    const int index = key - enKeyHourPointerLength;
+    if (index < 0 || index >= int(std::size(s_analogKeys)))
         return result;
-    }
-    result = iStretchOf(*this) * pixels;
+    result = iStretchOf(*this) * int(s_config.*s_analogKeys[index].pField);
     return result;
 }
 
