@@ -40,7 +40,8 @@ bool boCoreToModel(RIO_eDataPoint_t dp, RIO_Variant_t v, QVariant& out, u8_t* pT
 
 bool boModelToCore(RIO_eDataPoint_t dp, const QVariant& v, RIO_Variant_t& out, u8_t* pType)
 {
-    out = RIO_Variant_t{};
+    // All four bytes: brace-initialising the union would clear only its first member.
+    out.ulValue = 0;
     const u8_t ucType = RTC_GetDataPointType(dp);
     if (pType)
         *pType = ucType;

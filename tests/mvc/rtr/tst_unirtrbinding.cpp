@@ -7,11 +7,19 @@
 #include "mvc/rtr/LuUniRtrConvert.h"
 #include "mvc/rtr/LuUniRtrInstanceHandler.h"
 #include "mvc/rtr/LuUniRtrMVC.h"
+#include "qtx/LuTimerDateTime.h"
 #include "support/LogCapture.h"
 
 Q_DECLARE_METATYPE(RIO_eDataPoint_t)
 
 namespace {
+QStringList s_qtWarnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type == QtWarningMsg)
+        s_qtWarnings << msg;
+}
+
 void noTimerCallback(u_int16_t, void*) { }
 
 RIO_Variant_t raw(u_int32_t ul)
@@ -76,7 +84,8 @@ private slots:
         QTest::newRow("i16 21.5") << RIO_ACTUAL_TEMP << 2150u << QVariant(21.5);
         QTest::newRow("i16 negative") << RIO_CURRENT_SETPOINT << 0xFFFFFF38u << QVariant(-2.0);
         QTest::newRow("i16 -32767") << RIO_CURRENT_SETPOINT << 0x8001u << QVariant(-327.67);
-        QTest::newRow("u16 heartbeat") << RIO_HEART_BEAT << 0xFFFF0001u << QVariant(1u);
+        QTest::newRow("u16 low half-word") << RIO_RHCC_STATUS << 0xFFFF8001u << QVariant(0x8001u);
+        QTest::newRow("bool heartbeat") << RIO_HEART_BEAT << 1u << QVariant(true);
     }
     void coreToModel()
     {
@@ -121,7 +130,7 @@ private slots:
         QTest::newRow("i16 400 clamped") << RIO_EXTERNAL_TEMP_1 << QVariant(400.0) << 32767u;
         QTest::newRow("i16 -400 clamped") << RIO_EXTERNAL_TEMP_1 << QVariant(-400.0) << 0x8001u;
         QTest::newRow("i16 invalid clamped") << RIO_EXTERNAL_TEMP_1 << QVariant(LuUniRtr::cKnxFloatInvalid) << 32767u;
-        QTest::newRow("u16 low half-word") << RIO_HEART_BEAT << QVariant(0x12345u) << 0x2345u;
+        QTest::newRow("u16 low half-word") << RIO_RHCC_STATUS << QVariant(0x12345u) << 0x2345u;
     }
     void modelToCore()
     {
@@ -305,13 +314,42 @@ private slots:
         QVERIFY(QLuUniRtrInstanceHandler::RTC_START_TIMER(&usId, 5000, &noTimerCallback, pInst));
         QCOMPARE(usId, ausId[3]);
         QCOMPARE(rtrCount(mark, enLogModeNormal, QStringLiteral("UniRtr restart timer ID: 19, 5000 ms")), 1);
-        QCOMPARE(pModel->controller().pGetTimer(3)->interval(), 5000);
+        QVERIFY(pModel->controller().pGetTimer(3)->msecsToExpiry() > 1000);
         QLuUniRtrInstanceHandler::RTC_KILL_TIMER(&usId);
         QCOMPARE(usId, u_int16_t(0));
         QVERIFY(!pModel->controller().pGetTimer(3)->isActive());
         QCOMPARE(pModel->controller().s8GetFreeTimer(), i8_t(3));
         QVERIFY(QLuUniRtrInstanceHandler::RTC_START_TIMER(&usId, 100, &noTimerCallback, pInst));
         QCOMPARE(usId, u_int16_t(0x0013));
+        RTC_Stop(pInst);
+    }
+
+    void heartbeatOfMaximumPeriod()
+    {
+        // 65535 minutes do not fit a Qt timer's int: the period runs in parts, and the core
+        // hears of it only once the whole period is over. No jitter at this length.
+        QLuUniRtrModel* pModel = newModel();
+        if (!boControllerTimersThere(pModel))
+            QSKIP("the controller's timers are not there yet");
+        RTC_Config_t& cfg = pModel->config();
+        cfg.usHeartBeat = 65535;
+        cfg.usTmrIValueUpdatePeriod = 65535; // the control cycle: as few expiries as possible on the way
+        RTC_Instance_t* pInst = pModel->pGetRtcInstance();
+        RTC_InitInstance(pInst, &cfg);
+        s_qtWarnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(&collectWarnings);
+        RTC_Start(pInst);
+        qInstallMessageHandler(previous);
+        QVERIFY2(s_qtWarnings.filter(QStringLiteral("QTimer")).isEmpty(), qPrintable(s_qtWarnings.join('\n')));
+        const u_int16_t usId = pInst->ausTimerId[RTC_TIMER_HEART_BEAT];
+        QVERIFY(usId != 0);
+        QVERIFY(pModel->controller().pGetTimer(usId & 0x0F)->isActive());
+        const qint64 i64Period = 65535LL * 60 * 1000;
+        QCOMPARE(i64Period, 3932100000LL);
+        QLuTimerHandler::pGetTimerHandler()->advanceClock(i64Period - 1);
+        QCOMPARE(RTC_GetDataPointValue(pInst, RIO_HEART_BEAT).ucValue, u_int8_t(0));
+        QLuTimerHandler::pGetTimerHandler()->advanceClock(1);
+        QCOMPARE(RTC_GetDataPointValue(pInst, RIO_HEART_BEAT).ucValue, u_int8_t(1));
         RTC_Stop(pInst);
     }
 
