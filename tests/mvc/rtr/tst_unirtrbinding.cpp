@@ -9,6 +9,7 @@
 #include "mvc/rtr/LuUniRtrMVC.h"
 #include "qtx/LuTimerDateTime.h"
 #include "support/LogCapture.h"
+#include "util/LuClock.h"
 
 Q_DECLARE_METATYPE(RIO_eDataPoint_t)
 
@@ -338,17 +339,23 @@ private slots:
         RTC_InitInstance(pInst, &cfg);
         s_qtWarnings.clear();
         const QtMessageHandler previous = qInstallMessageHandler(&collectWarnings);
+        const qint64 i64Before = LuClock::currentMSecsSinceEpoch();
         RTC_Start(pInst);
+        const qint64 i64After = LuClock::currentMSecsSinceEpoch();
         qInstallMessageHandler(previous);
-        QVERIFY2(s_qtWarnings.filter(QStringLiteral("QTimer")).isEmpty(), qPrintable(s_qtWarnings.join('\n')));
+        QVERIFY2(s_qtWarnings.isEmpty(), qPrintable(s_qtWarnings.join('\n')));
         const u_int16_t usId = pInst->ausTimerId[RTC_TIMER_HEART_BEAT];
         QVERIFY(usId != 0);
         QVERIFY(pModel->controller().pGetTimer(usId & 0x0F)->isActive());
         const qint64 i64Period = 65535LL * 60 * 1000;
         QCOMPARE(i64Period, 3932100000LL);
-        QLuTimerHandler::pGetTimerHandler()->advanceClock(i64Period - 1);
+        // The wall clock moves on under the test clock's offset: the heartbeat is due between
+        // i64Before and i64After plus the period, and the first look stays a second clear of it.
+        QLuTimerHandler::pGetTimerHandler()->advanceClock(i64Before + i64Period - 1000 -
+                                                          LuClock::currentMSecsSinceEpoch());
         QCOMPARE(RTC_GetDataPointValue(pInst, RIO_HEART_BEAT).ucValue, u_int8_t(0));
-        QLuTimerHandler::pGetTimerHandler()->advanceClock(1);
+        QVERIFY(pModel->controller().pGetTimer(usId & 0x0F)->isActive());
+        QLuTimerHandler::pGetTimerHandler()->advanceClock(i64After + i64Period - LuClock::currentMSecsSinceEpoch());
         QCOMPARE(RTC_GetDataPointValue(pInst, RIO_HEART_BEAT).ucValue, u_int8_t(1));
         RTC_Stop(pInst);
     }
