@@ -67,7 +67,9 @@ QLuUniRtrModel::QLuUniRtrModel(QLuModelHandler* parent, const QByteArray& config
 {
     setController(&m_Controller);
     LU_LOG(enLogItemRtr, enLogModeVerbose,
-           QStringLiteral("size %1 data: %2").arg(config.size()).arg(QString::fromLatin1(config.left(cLogDumpMax).toHex(' '))));
+           QStringLiteral("size %1 data: %2")
+               .arg(config.size())
+               .arg(QString::fromLatin1(config.left(cLogDumpMax).toHex(' '))));
     initConfig(config, channel);
     RTC_InitInstance(m_pRtcInstance, &m_sConfig);
 }
@@ -91,8 +93,8 @@ size_t QLuUniRtrModel::GetConfigSize()
 }
 
 QByteArray& QLuUniRtrModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId,
-                                         u8_t ucConfigUi1, u8_t ucConfigSubstation, GuiId_t guiId,
-                                         GuiId_t parentGuiId, u8_t pos, const QString& title)
+                                         u8_t ucConfigUi1, u8_t ucConfigSubstation, GuiId_t guiId, GuiId_t parentGuiId,
+                                         u8_t pos, const QString& title)
 {
     QLuLogger rec(LU_POS, enLogItemConfig, enLogModeVerbose);
     rec.addText(QStringLiteral("QLuUniRtrModel::pBuildConfig"));
@@ -178,9 +180,7 @@ u8_t QLuUniRtrModel::u8GetColorScheme() const
     return 2;
 }
 
-void QLuUniRtrModel::doInit()
-{
-}
+void QLuUniRtrModel::doInit() { }
 
 void QLuUniRtrModel::doPreRun()
 {
@@ -227,10 +227,13 @@ void QLuUniRtrModel::WriteDataPoint(eDptIndex_t dp, const QVariant& value, bool 
             pDpt->setExtraFlag(local);
             if (pDpt->writeValue(confirmed))
                 LU_LOG(enLogItemDpt, enLogModeSpare,
-                       strDptRecord("Tx-Dpt", dp, pDpt) + (local ? QStringLiteral(" - Local") : QStringLiteral(" - Remote")));
+                       strDptRecord("Tx-Dpt", dp, pDpt)
+                           + (local ? QStringLiteral(" - Local") : QStringLiteral(" - Remote")));
             else
                 LU_LOG(enLogItemDpt, enLogModeError,
-                       QStringLiteral("Fehler beim Senden des Datenpunktes Channel %1 Index %2").arg(u16GetChannel()).arg(dp));
+                       QStringLiteral("Fehler beim Senden des Datenpunktes Channel %1 Index %2")
+                           .arg(u16GetChannel())
+                           .arg(dp));
         }
     }
     if (dp == RIO_CURRENT_SETPOINT_SUB) {

@@ -13,8 +13,34 @@ using namespace UniRtrTest;
 namespace {
 
 // The numbers a substation has; a controlling unit has all but 10.
-const QList<int> s_substationDpts = {5,  6,  7,  8,  9,  12, 13, 14, 15, 16, 17, 19, 20, 28, 31,
-                                     35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46};
+const QList<int> s_substationDpts = {5,  6,  7,  8,  9,  12, 13, 14, 15, 16, 17, 19, 20,
+                                     28, 31, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46};
+
+// The rows as the function defines them: controlling-unit flags, substation flags,
+// auto-confirm, value type; row n is data point n + 1.
+struct sRow_t
+{
+    int ctrl;
+    int sub;
+    bool boAutoConfirm;
+    DPTTyp_t typ;
+};
+const sRow_t s_aRows[47] = {{2, 0, true, eDPT_Scaling},    {2, 0, true, eDPT_Scaling},    {2, 0, true, eDPT_Scaling},
+                            {2, 0, true, eDPT_Scaling},    {3, 1, true, eDPT_Switch},     {2, 2, false, eDPT_KNX_Float},
+                            {3, 3, false, eDPT_KNX_Float}, {3, 3, false, eDPT_KNX_Float}, {3, 1, true, eDPT_Switch},
+                            {0, 0, false, eDPT_KNX_Float}, {2, 0, true, eDPT_KNX_Float},  {3, 2, false, eDPT_u8_t},
+                            {3, 1, false, eDPT_u8_t},      {1, 1, false, eDPT_Switch},    {1, 1, false, eDPT_Switch},
+                            {3, 1, false, eDPT_Switch},    {3, 1, false, eDPT_Switch},    {1, 0, false, eDPT_Switch},
+                            {3, 1, true, eDPT_Switch},     {3, 1, true, eDPT_Switch},     {2, 0, true, eDPT_u8_t},
+                            {1, 0, false, eDPT_u8_t},      {2, 0, false, eDPT_Switch},    {2, 0, false, eDPT_Switch},
+                            {2, 0, false, eDPT_Switch},    {2, 0, false, eDPT_Switch},    {2, 0, false, eDPT_Switch},
+                            {3, 1, false, eDPT_KNX_Float}, {1, 0, false, eDPT_Scaling},   {3, 0, false, eDPT_Scaling},
+                            {3, 1, false, eDPT_Scaling},   {1, 0, false, eDPT_KNX_Float}, {2, 0, false, eDPT_Switch},
+                            {2, 0, false, eDPT_Switch},    {3, 3, false, eDPT_Switch},    {1, 1, false, eDPT_Switch},
+                            {3, 3, false, eDPT_Switch},    {3, 1, true, eDPT_KNX_Float},  {3, 2, false, eDPT_i8_t},
+                            {3, 1, true, eDPT_i8_t},       {3, 3, false, eDPT_Switch},    {3, 2, false, eDPT_Switch},
+                            {3, 3, false, eDPT_u8_t},      {3, 1, true, eDPT_u8_t},       {2, 0, false, eDPT_u16_t},
+                            {3, 1, true, eDPT_u8_t},       {2, 0, false, eDPT_Switch}};
 
 // Tells whether the model marked the value as the core's while it was published.
 class ProbeController : public QLuBasicController
@@ -84,16 +110,17 @@ void TstUniRtrModel::dataPoints()
     for (const RIO_DataPointBinding_t* pRow = QLuUniRtrModel::pGetDptTable(); pRow->iNumber != -1; ++pRow) {
         ++rows;
         QCOMPARE(pRow->iNumber, rows);
-        const bool boExpected = controlling ? pRow->iNumber != RIO_LOCAL_TEMPERATURE
-                                            : s_substationDpts.contains(pRow->iNumber);
+        const bool boExpected =
+            controlling ? pRow->iNumber != RIO_LOCAL_TEMPERATURE : s_substationDpts.contains(pRow->iNumber);
         QVERIFY2(pModel->ExistsDataPoint(pRow->iNumber, false) == boExpected, pRow->pszName);
         if (!boExpected)
             continue;
         QLuBasicDataPoint* pDpt = pModel->pGetDataPoint(pRow->iNumber);
-        QCOMPARE(int(pDpt->getOperationFlags()), int(controlling ? pRow->ucFlagsCtrl : pRow->ucFlagsSub));
+        const sRow_t& row = s_aRows[pRow->iNumber - 1];
+        QCOMPARE(int(pDpt->getOperationFlags()), controlling ? row.ctrl : row.sub);
         QCOMPARE(pDpt->getName(), QString::fromLatin1(pRow->pszName));
-        QCOMPARE(pDpt->getType(), pRow->typ);
-        QCOMPARE(dynamic_cast<DPT_AutoConfirm*>(pDpt) != nullptr, pRow->boAutoConfirm);
+        QCOMPARE(pDpt->getType(), row.typ);
+        QCOMPARE(dynamic_cast<DPT_AutoConfirm*>(pDpt) != nullptr, row.boAutoConfirm);
     }
     QCOMPARE(rows, 47);
 }
@@ -209,32 +236,29 @@ void TstUniRtrModel::rtrState_data()
     QTest::addColumn<bool>("on");
     QTest::addColumn<bool>("presence");
     QTest::addColumn<int>("state");
-    QTest::newRow("malfunction") << 0x20 << 0 << true << false << false << true << false
-                                 << int(enRtrStateMalfunction);
-    QTest::newRow("override 4 + malfunction") << 0x20 << 4 << true << false << false << true << false
-                                              << int(enRtrStateMalfunction);
+    QTest::newRow("malfunction") << 0x20 << 0 << true << false << false << true << false << int(enRtrStateMalfunction);
+    QTest::newRow("override 4 + malfunction")
+        << 0x20 << 4 << true << false << false << true << false << int(enRtrStateMalfunction);
     QTest::newRow("override comfort") << 0x20 << 1 << false << false << false << true << false
                                       << int(enRtrStateOverrideComfort);
     QTest::newRow("override standby") << 0x20 << 2 << false << false << false << true << false
                                       << int(enRtrStateOverrideStandby);
     QTest::newRow("override eco") << 0x20 << 3 << false << false << false << true << false
                                   << int(enRtrStateOverrideEco);
-    QTest::newRow("override protect heat") << 0x20 << 4 << false << false << false << false << false
-                                           << int(enRtrStateOverrideProtect_Heat);
-    QTest::newRow("override protect cool") << 0x00 << 4 << false << true << false << true << false
-                                           << int(enRtrStateOverrideProtect_Cool);
+    QTest::newRow("override protect heat")
+        << 0x20 << 4 << false << false << false << false << false << int(enRtrStateOverrideProtect_Heat);
+    QTest::newRow("override protect cool")
+        << 0x00 << 4 << false << true << false << true << false << int(enRtrStateOverrideProtect_Cool);
     QTest::newRow("override 5 is none") << 0x21 << 5 << false << false << false << true << false
                                         << int(enRtrStateComfort);
     QTest::newRow("condensate cooling") << 0x10 << 0 << false << true << true << false << true
                                         << int(enRtrStateCondensateAlarm);
-    QTest::newRow("condensate heating hidden") << 0x24 << 0 << false << true << false << true << false
-                                               << int(enRtrStateEco);
-    QTest::newRow("dew cooling") << 0x10 << 0 << false << false << true << true << false
-                                 << int(enRtrStateDewAlarm);
+    QTest::newRow("condensate heating hidden")
+        << 0x24 << 0 << false << true << false << true << false << int(enRtrStateEco);
+    QTest::newRow("dew cooling") << 0x10 << 0 << false << false << true << true << false << int(enRtrStateDewAlarm);
     QTest::newRow("dew heating hidden") << 0x31 << 0 << false << false << false << true << false
                                         << int(enRtrStateComfort);
-    QTest::newRow("window") << 0x20 << 0 << false << false << true << false << true
-                            << int(enRtrStateWindowOpen);
+    QTest::newRow("window") << 0x20 << 0 << false << false << true << false << true << int(enRtrStateWindowOpen);
     QTest::newRow("off") << 0x20 << 0 << false << false << false << false << true << int(enRtrStateOff);
     QTest::newRow("presence") << 0x24 << 0 << false << false << false << true << true << int(enRtrStatePresence);
     QTest::newRow("0x24 eco") << 0x24 << 0 << false << false << false << true << false << int(enRtrStateEco);
@@ -242,12 +266,9 @@ void TstUniRtrModel::rtrState_data()
                                        << int(enRtrStateProtect_Cool);
     QTest::newRow("0x28 protect heat") << 0x28 << 0 << false << false << false << true << false
                                        << int(enRtrStateProtect_Heat);
-    QTest::newRow("0x22 standby") << 0x22 << 0 << false << false << false << true << false
-                                  << int(enRtrStateStandby);
-    QTest::newRow("0x21 comfort") << 0x21 << 0 << false << false << false << true << false
-                                  << int(enRtrStateComfort);
-    QTest::newRow("0x2C comfort") << 0x2C << 0 << false << false << false << true << false
-                                  << int(enRtrStateComfort);
+    QTest::newRow("0x22 standby") << 0x22 << 0 << false << false << false << true << false << int(enRtrStateStandby);
+    QTest::newRow("0x21 comfort") << 0x21 << 0 << false << false << false << true << false << int(enRtrStateComfort);
+    QTest::newRow("0x2C comfort") << 0x2C << 0 << false << false << false << true << false << int(enRtrStateComfort);
 }
 
 void TstUniRtrModel::rtrState()
