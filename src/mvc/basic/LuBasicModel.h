@@ -215,6 +215,8 @@ public:
     // index -1: every data point of the model.
     void unSubscribeToData(QLuBasicController* pController, eDptIndex_t index = -1);
     static void establishSync(QLuBasicModel* pModel1, eDptIndex_t index1, QLuBasicModel* pModel2, eDptIndex_t index2);
+    // Text of the Rx-Dpt and Tx-Dpt records up to the value.
+    QString strDptRecord(const char* direction, eDptIndex_t index, const QLuBasicDataPoint* pDpt) const;
 
 private:
     bool boStreamGood(QLuLogger& rec, int line, const char* name, QDataStream& s) const;
@@ -222,8 +224,6 @@ private:
                    int bytes, bool boSecret = false) const;
     bool CfgGetDptValue(QLuLogger& rec, int line, const char* name, QDataStream& s, QVariant& out, DPTTyp_t typ,
                         int bytes) const;
-    // Text of the Rx-Dpt and Tx-Dpt records up to the value.
-    QString strDptRecord(const char* direction, eDptIndex_t index, const QLuBasicDataPoint* pDpt) const;
 
     QMap<u8_t, QLuBasicModel*> m_children;
     QLuBasicController* m_pController;

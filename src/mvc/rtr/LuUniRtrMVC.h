@@ -35,6 +35,8 @@ class QLuUniRtrModel : public QLuListElementModel
     Q_OBJECT
 public:
     enum : FunctionCode_t { cAppId = 0xC036 };
+    // Whether the controller's page shows the set-point and the fan entry.
+    enum : int { enKeySetpointEntryShown = 16501, enKeyFanEntryShown = 16506 };
 
     struct sPersistentConfig_tag
     {

@@ -1,8 +1,44 @@
 #include "mvc/rtr/LuUniRtrMVC.h"
 
+#include <QDataStream>
+#include <QIODevice>
+
 #include "mvc/handler/LuModelHandler.h"
+#include "mvc/rtr/LuUniRtrConvert.h"
 #include "mvc/rtr/LuUniRtrInstanceHandler.h"
 #include "util/LuConfigBuilder.h"
+#include "util/LuLog.h"
+#include "util/LuPixTypes.h"
+#include "util/LuValueKeys.h"
+
+namespace {
+enum : int { cFixedSize = 113, cTitleMax = 160, cLogDumpMax = 256 };
+enum : u8_t { cHvacDew = 0x10, cHvacHeating = 0x20, cHvacModeMask = 0x0F };
+// The core marks a temperature or set point it does not have yet with 32767 hundredths.
+constexpr double cCoreNoValueLimit = 327.0;
+
+bool boIsTemperatureDpt(eDptIndex_t dp)
+{
+    return dp == RIO_ACTUAL_TEMP || dp == RIO_CURRENT_SETPOINT || dp == RIO_CURRENT_SETPOINT_SUB;
+}
+
+bool boChangesState(eDptIndex_t dp)
+{
+    switch (dp) {
+    case RIO_ON_OFF:
+    case RIO_MALFUNCTION_EXTERNAL_ACTTEMP:
+    case RIO_OPMODE_OVERRIDE:
+    case RIO_WINDOWCONTACT:
+    case RIO_PRESENCEDETECTOR:
+    case RIO_SWITCH_HEATING_COOLING:
+    case RIO_CONDENSATE_ALERT:
+    case RIO_HVAC_STATUS:
+        return true;
+    default:
+        return false;
+    }
+}
+}
 
 QLuUniRtrModel::QLuUniRtrModel(QLuModelHandler* parent, const QByteArray& config, u16_t channel)
     : QLuListElementModel(parent, config, channel)
@@ -29,59 +65,127 @@ QLuUniRtrModel::QLuUniRtrModel(QLuModelHandler* parent, const QByteArray& config
     , m_sPersistentData{}
     , m_iCoreWriteDp(-1)
 {
+    setController(&m_Controller);
+    LU_LOG(enLogItemRtr, enLogModeVerbose,
+           QStringLiteral("size %1 data: %2")
+               .arg(config.size())
+               .arg(QString::fromLatin1(config.left(cLogDumpMax).toHex(' '))));
+    initConfig(config, channel);
+    RTC_InitInstance(m_pRtcInstance, &m_sConfig);
 }
 
-QLuUniRtrModel::~QLuUniRtrModel() = default;
+// The core's timers go before the controller that runs them; pending callbacks find no model.
+QLuUniRtrModel::~QLuUniRtrModel()
+{
+    RTC_Stop(m_pRtcInstance);
+    if (m_pInstanceHandler)
+        m_pInstanceHandler->UnregisterInstance(this);
+}
 
 QLuBasicModel* QLuUniRtrModel::pGetInstance(const QByteArray& config, u16_t channel)
 {
-    Q_UNUSED(config);
-    Q_UNUSED(channel);
-    return nullptr;
+    return new QLuUniRtrModel(pGetModelHandler(), config, channel);
 }
 
 size_t QLuUniRtrModel::GetConfigSize()
 {
-    return 113;
+    return cFixedSize;
 }
 
 QByteArray& QLuUniRtrModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId,
-                                         u8_t ucConfigUi1, u8_t ucConfigSubstation, GuiId_t guiId,
-                                         GuiId_t parentGuiId, u8_t pos, const QString& title)
+                                         u8_t ucConfigUi1, u8_t ucConfigSubstation, GuiId_t guiId, GuiId_t parentGuiId,
+                                         u8_t pos, const QString& title)
 {
-    Q_UNUSED(builder);
-    Q_UNUSED(appId);
-    Q_UNUSED(ucConfigUi1);
-    Q_UNUSED(ucConfigSubstation);
-    Q_UNUSED(guiId);
-    Q_UNUSED(parentGuiId);
-    Q_UNUSED(pos);
-    Q_UNUSED(title);
+    QLuLogger rec(LU_POS, enLogItemConfig, enLogModeVerbose);
+    rec.addText(QStringLiteral("QLuUniRtrModel::pBuildConfig"));
+    u16_t titleOffset = 0;
+    builder.getTextOffset(titleOffset);
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::BigEndian);
+    const auto zeros = [&s](int count) {
+        for (int i = 0; i < count; ++i)
+            s << u8_t(0);
+    };
+    s << u16_t(appId);
+    zeros(4);
+    s << ucConfigUi1;
+    zeros(79 - 7);
+    s << ucConfigSubstation;
+    zeros(101 - 80);
+    s << titleOffset << u8_t(0);
+    s << builder.u16GetDevCfgSize() << guiId << parentGuiId << pos;
+    builder.writeTxtLog(rec, s, title);
+    rec.addHexDump("Cfg=", reinterpret_cast<const u8_t*>(out.constData()), int(s.device()->pos()), ' ');
     return out;
 }
 
-QVariant& QLuUniRtrModel::doValue(int key, QVariant& v, Selector_t sel) const
+QVariant& QLuUniRtrModel::doValue(int key, QVariant& v, Selector_t) const
 {
-    return QLuListElementModel::doValue(key, v, sel);
+    switch (key) {
+    case enKeyTitle:
+    case enKeyName:
+        v = m_strTitle;
+        break;
+    case enKeyFunctionTxt:
+        v = tr("Einstellen...", "Funktionstext UniRTRMenu");
+        break;
+    case enKeyFunctionIcon:
+        v = uint(enPixFocusTempc);
+        break;
+    case enKeyOperationMode:
+        v = 0;
+        break;
+    case enKeySetpointEntryShown: {
+        bool boShown = false;
+        if (m_Controller.boTempReceived()) {
+            const enRtrState_t state = enGetRtrState();
+            boShown = m_boSetpointEntry && (state == enRtrStatePresence || state == enRtrStateComfort);
+        }
+        v = boShown;
+        break;
+    }
+    case enKeyFanEntryShown: {
+        bool boShown = false;
+        if (m_Controller.boTempReceived()) {
+            const enRtrState_t state = enGetRtrState();
+            if (state == enRtrStatePresence || state == enRtrStateComfort)
+                boShown = boIsCooling() ? m_boFanEntryCooling : m_boFanEntryHeating;
+        }
+        v = boShown;
+        break;
+    }
+    case enKeyStatusIconAttr:
+        v = int(enPixAttributFoc);
+        break;
+    case enKeyStatusText:
+        v = 0;
+        break;
+    default:
+        break;
+    }
+    return v;
 }
 
 QVariant& QLuUniRtrModel::doValueChain(int key, QVariant& v, Selector_t sel) const
 {
+    QLuUniRtrModel::doValue(key, v, sel);
+    if (v.isValid())
+        return v;
     return QLuListElementModel::doValueChain(key, v, sel);
 }
 
+// The function always draws in scheme 2, whatever the record's colour scheme says.
 u8_t QLuUniRtrModel::u8GetColorScheme() const
 {
-    return QLuListElementModel::u8GetColorScheme();
+    return 2;
 }
 
-void QLuUniRtrModel::doInit()
-{
-}
+void QLuUniRtrModel::doInit() { }
 
 void QLuUniRtrModel::doPreRun()
 {
     QLuListElementModel::doPreRun();
+    RTC_Start(m_pRtcInstance);
 }
 
 u8_t QLuUniRtrModel::u8GetFreigabeMode() const
@@ -91,21 +195,64 @@ u8_t QLuUniRtrModel::u8GetFreigabeMode() const
 
 bool QLuUniRtrModel::boIstFreigegeben() const
 {
-    return false;
+    return m_Controller.boOperable();
 }
 
 const bool* QLuUniRtrModel::pGetFeatureTable() const
 {
-    return QLuListElementModel::pGetFeatureTable();
+    static const bool s_aboFeatures[enFeatureCount] = {true, true, false, true, false, false, true, false};
+    return s_aboFeatures;
 }
 
 void QLuUniRtrModel::WriteDataPoint(eDptIndex_t dp, const QVariant& value, bool publish, bool confirmed, bool local)
 {
-    Q_UNUSED(dp);
-    Q_UNUSED(value);
-    Q_UNUSED(publish);
-    Q_UNUSED(confirmed);
-    Q_UNUSED(local);
+    QVariant v = value;
+    // Also without the data point (a substation has no RIO_CURRENT_SETPOINT) the core's
+    // "no value yet" mark is no set point and must not start the persistent replay.
+    const bool boNoValueMark = boIsTemperatureDpt(dp) && v.toDouble() > cCoreNoValueLimit;
+    if (ExistsDataPoint(dp, true)) {
+        if (boNoValueMark)
+            v = LuUniRtr::cKnxFloatInvalid;
+        // Marked while the subscribers hear of it, so the controller does not pass the core's
+        // own value back into the core; nested core writes restore the outer mark.
+        const eDptIndex_t prev = m_iCoreWriteDp;
+        m_iCoreWriteDp = dp;
+        SetDataPoint(dp, v, publish);
+        m_iCoreWriteDp = prev;
+        QLuBasicDataPoint* pDpt = pGetDataPoint(dp);
+        if (!(pDpt->getOperationFlags() & EMIB::eDptOpFlagTransmit)) {
+            LU_LOG(enLogItemDpt, enLogModeVerbose,
+                   QStringLiteral("Ignoring (due to no TransmitEnable) ") + strDptRecord("Tx-Dpt", dp, pDpt));
+        } else {
+            pDpt->setExtraFlag(local);
+            if (pDpt->writeValue(confirmed))
+                LU_LOG(enLogItemDpt, enLogModeSpare,
+                       strDptRecord("Tx-Dpt", dp, pDpt)
+                           + (local ? QStringLiteral(" - Local") : QStringLiteral(" - Remote")));
+            else
+                LU_LOG(enLogItemDpt, enLogModeError,
+                       QStringLiteral("Fehler beim Senden des Datenpunktes Channel %1 Index %2")
+                           .arg(u16GetChannel())
+                           .arg(dp));
+        }
+    }
+    if (dp == RIO_CURRENT_SETPOINT_SUB) {
+        QVariant setpoint;
+        if (getDataPointValue(dp, setpoint).isValid() && setpoint.toDouble() < cCoreNoValueLimit)
+            m_Controller.setTempReceived();
+    } else if (boChangesState(dp)) {
+        enGetRtrState();
+    }
+    if (dp == RIO_CURRENT_SETPOINT && !m_boPersistentRestored && !boNoValueMark) {
+        LU_LOG(enLogItemDpt, enLogModeSpare,
+               QStringLiteral("LuUniRtrMVC: Bedingung für Herstellung persistenter Daten erfüllt. DptIdx: %1; "
+                              "CurrentSetpoint: %2")
+                   .arg(dp)
+                   .arg(v.toDouble()));
+        GetPersistentDataForRtc();
+        m_boPersistentRestored = true;
+    }
+    storePersistentOnChange(dp);
 }
 
 bool QLuUniRtrModel::boIsCoreWrite(eDptIndex_t dp) const
@@ -115,7 +262,69 @@ bool QLuUniRtrModel::boIsCoreWrite(eDptIndex_t dp) const
 
 enRtrState_t QLuUniRtrModel::enGetRtrState() const
 {
-    return m_enLastRtrState;
+    const uint hvac = uDpt(RIO_HVAC_STATUS);
+    const uint override = uDpt(RIO_OPMODE_OVERRIDE);
+    const bool boDew = (hvac & cHvacDew) != 0;
+    const bool boCooling = boIsCooling();
+    const bool boMalfunction = boDpt(RIO_MALFUNCTION_EXTERNAL_ACTTEMP);
+    const bool boCondensate = boDpt(RIO_CONDENSATE_ALERT);
+    const bool boWindow = boDpt(RIO_WINDOWCONTACT);
+    const bool boOn = boDpt(RIO_ON_OFF);
+    const bool boPresence = boDpt(RIO_PRESENCEDETECTOR);
+    enRtrState_t state;
+    if (boMalfunction)
+        state = enRtrStateMalfunction;
+    else if (override == 1)
+        state = enRtrStateOverrideComfort;
+    else if (override == 2)
+        state = enRtrStateOverrideStandby;
+    else if (override == 3)
+        state = enRtrStateOverrideEco;
+    else if (override == 4)
+        state = boCooling ? enRtrStateOverrideProtect_Cool : enRtrStateOverrideProtect_Heat;
+    else if (boCooling && boCondensate)
+        state = enRtrStateCondensateAlarm;
+    else if (boCooling && boDew)
+        state = enRtrStateDewAlarm;
+    else if (boWindow)
+        state = enRtrStateWindowOpen;
+    else if (!boOn)
+        state = enRtrStateOff;
+    else if (boPresence)
+        state = enRtrStatePresence;
+    else {
+        switch (hvac & cHvacModeMask) {
+        case 4:
+            state = enRtrStateEco;
+            break;
+        case 8:
+            state = boCooling ? enRtrStateProtect_Cool : enRtrStateProtect_Heat;
+            break;
+        case 2:
+            state = enRtrStateStandby;
+            break;
+        default:
+            state = enRtrStateComfort;
+            break;
+        }
+    }
+    m_enLastRtrState = state;
+    m_Controller.UpdateStateP(state);
+    LU_LOG(enLogItemRtr, enLogModeVerbose,
+           QStringLiteral("UniRtr-State '%1' (%2); Hvac 0x%3, OpModeOverride 0x%4, Cooling %5, DewAlarm %6, "
+                          "MalFunction %7, CondensateAlert %8, WindowContact %9, On %10, Presence %11")
+               .arg(strGetRtrStateName(state))
+               .arg(int(state))
+               .arg(hvac & 0xFF, 2, 16, QLatin1Char('0'))
+               .arg(override & 0xFF, 2, 16, QLatin1Char('0'))
+               .arg(int(boCooling))
+               .arg(int(boDew))
+               .arg(int(boMalfunction))
+               .arg(int(boCondensate))
+               .arg(int(boWindow))
+               .arg(int(boOn))
+               .arg(int(boPresence)));
+    return state;
 }
 
 enRtrState_t QLuUniRtrModel::enGetLastRtrState() const
@@ -123,40 +332,40 @@ enRtrState_t QLuUniRtrModel::enGetLastRtrState() const
     return m_enLastRtrState;
 }
 
+// Bit 5 of the HVAC status is heating: a status of 0 counts as cooling.
 bool QLuUniRtrModel::boIsCooling() const
 {
-    return false;
+    return (uDpt(RIO_HVAC_STATUS) & cHvacHeating) == 0;
 }
 
 bool QLuUniRtrModel::boIsFahrenheit() const
 {
-    return m_boFahrenheitCfg;
+    return m_Controller.boFahrenheitReceived() ? boDpt(RIO_FAHRENHEIT) : m_boFahrenheitCfg;
 }
 
 uint QLuUniRtrModel::uDpt(eDptIndex_t dp) const
 {
-    Q_UNUSED(dp);
-    return 0;
+    QVariant v;
+    return getDataPointValue(dp, v).toUInt();
 }
 
 int QLuUniRtrModel::iDpt(eDptIndex_t dp) const
 {
-    Q_UNUSED(dp);
-    return 0;
+    QVariant v;
+    return getDataPointValue(dp, v).toInt();
 }
 
 bool QLuUniRtrModel::boDpt(eDptIndex_t dp) const
 {
-    Q_UNUSED(dp);
-    return false;
+    QVariant v;
+    return getDataPointValue(dp, v).toBool();
 }
 
 double QLuUniRtrModel::dDpt(eDptIndex_t dp) const
 {
-    Q_UNUSED(dp);
-    return 0.0;
+    QVariant v;
+    return getDataPointValue(dp, v).toDouble();
 }
-
 void QLuUniRtrModel::setInstanceHandler(QLuUniRtrInstanceHandler* pHandler)
 {
     m_pInstanceHandler = pHandler;
@@ -244,7 +453,139 @@ bool QLuUniRtrModel::boSetpointEntry() const
 
 bool QLuUniRtrModel::initConfig(const QByteArray& config, u16_t channel)
 {
-    Q_UNUSED(config);
-    Q_UNUSED(channel);
+    QLuLogger rec(LU_POS, enLogItemModel, enLogModeVerbose);
+    QByteArray copy = config;
+    QDataStream s(copy);
+    s.setByteOrder(QDataStream::BigEndian);
+    RTC_Config_t& c = m_sConfig;
+    const auto u8 = [&](const char* name, u_int8_t& out) { CfgGetU8(rec, __LINE__, name, s, out); };
+    const auto u16 = [&](const char* name, u_int16_t& out) { CfgGetU16(rec, __LINE__, name, s, out); };
+    const auto i8 = [&](const char* name, int8_t& out) {
+        i8_t raw = 0;
+        CfgGetI8(rec, __LINE__, name, s, raw);
+        out = int8_t(raw);
+    };
+    // Whole degrees or tenths in the record, hundredths in the core.
+    const auto i8Scaled = [&](const char* name, int16_t& out, int factor) {
+        i8_t raw = 0;
+        CfgGetI8(rec, __LINE__, name, s, raw);
+        out = int16_t(raw * factor);
+    };
+    CfgGetAppId(rec, __LINE__, nullptr, s, m_functionCode, cAppId);
+    u8("ucConfig1", c.ucConfig1);
+    u8("ucBaseSetpointConfig", c.ucBaseSetpointConfig);
+    u8("ucConfig2", c.ucConfig2);
+    u8("ucOpAfterReset", c.ucOpAfterReset);
+    u8("ucConfigUi1", c.ucConfigUi1);
+    u8("ucControllerTypeHeating", c.ucControllerTypeHeating);
+    u8("ucControllerTypeCooling", c.ucControllerTypeCooling);
+    u8("ucActuatingValueOutput", c.ucActuatingValueOutput);
+    u8("ucConfig3", c.ucConfig3);
+    u8("ucGeneralManualAdjustmentSettings", c.ucGeneralManualAdjustmentSettings);
+    u8("ucManualAdjustmentLimits_Cooling", c.ucManualAdjustmentLimits_Cooling);
+    u8("ucManualAdjustmentLimits_Heating", c.ucManualAdjustmentLimits_Heating);
+    u8("ucConfigFanCoil", c.ucConfigFanCoil);
+    u8("ucActuatingValueMalfunction", c.ucActuatingValueMalfunction);
+    u16("usTmrIValueUpdatePeriod", c.usTmrIValueUpdatePeriod);
+    u16("usTmrActTemp", c.usTmrActTemp);
+    u16("usTmrSendSetpointPeriodically", c.usTmrSendSetpointPeriodically);
+    u16("usTmrUpdateInternalTemperature", c.usTmrUpdateInternalTemperature);
+    i8Scaled("ssSpHeatingComfort", c.ssSpHeatingComfort, 100);
+    i8Scaled("ssSpCoolingComfort", c.ssSpCoolingComfort, 100);
+    i8Scaled("ssSpHeatingStandby", c.ssSpHeatingStandby, 100);
+    i8Scaled("ssSpHeatingEco", c.ssSpHeatingEco, 100);
+    i8Scaled("ssSpFrostProtection", c.ssSpFrostProtection, 100);
+    i8Scaled("ssSpCoolingStandby", c.ssSpCoolingStandby, 100);
+    i8Scaled("ssSpCoolingEco", c.ssSpCoolingEco, 100);
+    i8Scaled("ssSpHeatProtection", c.ssSpHeatProtection, 100);
+    u8("ucControllerParamHeating1", c.ucControllerParamHeating1);
+    u8("ucControllerParamHeating2", c.ucControllerParamHeating2);
+    u16("usTmrPwmHeating", c.usTmrPwmHeating);
+    u8("ucMaxActuatingValueHeating", c.ucMaxActuatingValueHeating);
+    u8("ucMinActuatingValueHeating", c.ucMinActuatingValueHeating);
+    // The core takes the add-on distances as signed tenths.
+    i8("ucTempDiffHeatingAddOn", c.ucTempDiffHeatingAddOn);
+    u8("ucCOVCurrentRoomTemp", c.ucCOVCurrentRoomTemp);
+    u16("usHeartBeat", c.usHeartBeat);
+    u8("ucControllerParamCooling1", c.ucControllerParamCooling1);
+    u8("ucControllerParamCooling2", c.ucControllerParamCooling2);
+    u16("usTmrPwmCooling", c.usTmrPwmCooling);
+    u8("ucMaxActuatingValueCooling", c.ucMaxActuatingValueCooling);
+    u8("ucMinActuatingValueCooling", c.ucMinActuatingValueCooling);
+    i8("ucTempDiffCoolingAddOn", c.ucTempDiffCoolingAddOn);
+    i8("scMatchWithIndoorTemperature", c.scMatchWithIndoorTemperature);
+    u8("ucConfigUi2", c.ucConfigUi2);
+    u8("ucDelayReadAfterInitSec", c.ucDelayReadAfterInitSec);
+    i8("scMatchWithOutdoorTemperature", c.scMatchWithOutdoorTemperature);
+    i8Scaled("ssSingleSetpointHysteresis", c.ssSingleSetpointHysteresis, 10);
+    i8Scaled("ssSpSingleSetpointMode", c.ssSpSingleSetpointMode, 100);
+    u16("usFreeParamSpace_6_2Byte", c.usFreeParamSpace_6_2Byte);
+    u8("ucValueFanLevelH1", c.ucValueFanLevelH1);
+    u8("ucValueFanLevelH2", c.ucValueFanLevelH2);
+    u8("ucValueFanLevelH3", c.ucValueFanLevelH3);
+    u8("ucValueFanLevelH4", c.ucValueFanLevelH4);
+    u8("ucValueFanLevelH5", c.ucValueFanLevelH5);
+    u8("ucValueFanLevelC1", c.ucValueFanLevelC1);
+    u8("ucValueFanLevelC2", c.ucValueFanLevelC2);
+    u8("ucValueFanLevelC3", c.ucValueFanLevelC3);
+    u8("ucValueFanLevelC4", c.ucValueFanLevelC4);
+    u8("ucValueFanLevelC5", c.ucValueFanLevelC5);
+    u8("ucConfigFanCoil2", c.ucConfigFanCoil2);
+    u8("ucConfigFanCoilH", c.ucConfigFanCoilH);
+    u8("ucConfigFanCoilC", c.ucConfigFanCoilC);
+    u16("usTimeoutOffH", c.usTimeoutOffH);
+    u16("usTimeoutOffC", c.usTimeoutOffC);
+    i8("scSummerCompensationStart", c.scSummerCompensationStart);
+    i8("scSummerCompensationEnd", c.scSummerCompensationEnd);
+    i8("scOffsetStart", c.scOffsetStart);
+    i8("scOffsetEnd", c.scOffsetEnd);
+    u8("ucFreeParamSpace_7_1Byte", c.ucFreeParamSpace_7_1Byte);
+    u8("ucConfigSubstation", c.ucConfigSubstation);
+    u8("ucConfig5", c.ucConfig5);
+    u8("ucWeightIntRoomTemp", c.ucWeightIntRoomTemp);
+    u8("ucWeightExtRoomTemp_1", c.ucWeightExtRoomTemp_1);
+    u8("ucWeightExtRoomTemp_2", c.ucWeightExtRoomTemp_2);
+    u8("ucConfigAddHeatCool", c.ucConfigAddHeatCool);
+    u8("ucControllerTypeAddHeating", c.ucControllerTypeAddHeating);
+    u8("ucControllerParamAddHeating1", c.ucControllerParamAddHeating1);
+    u8("ucControllerParamAddHeating2", c.ucControllerParamAddHeating2);
+    u16("usTmrPwmAddHeating", c.usTmrPwmAddHeating);
+    u8("ucMaxActuatingValueAddHeating", c.ucMaxActuatingValueAddHeating);
+    u8("ucMinActuatingValueAddHeating", c.ucMinActuatingValueAddHeating);
+    u8("ucControllerTypeAddCooling", c.ucControllerTypeAddCooling);
+    u8("ucControllerParamAddCooling1", c.ucControllerParamAddCooling1);
+    u8("ucControllerParamAddCooling2", c.ucControllerParamAddCooling2);
+    u16("usTmrPwmAddCooling", c.usTmrPwmAddCooling);
+    u8("ucMaxActuatingValueAddCooling", c.ucMaxActuatingValueAddCooling);
+    u8("ucMinActuatingValueAddCooling", c.ucMinActuatingValueAddCooling);
+    i8Scaled("ssFrostAlarmTemperatureForStatus", c.ssFrostAlarmTemperatureForStatus, 100);
+    i8Scaled("ssHeatAlarmTemperatureForStatus", c.ssHeatAlarmTemperatureForStatus, 100);
+    const u16_t maxOffset = u16_t(qBound(0, int(copy.size()) - int(cFixedSize), 0xFFFF));
+    CfgGetOffset(rec, __LINE__, "usOffsetTitleText6344", s, c.usOffsetTitleText6344, maxOffset);
+    u8("ucColorScheme", c.ucColorScheme);
+    int endPos = 0;
+    u16_t devCfgSize = 0;
+    CfgGetDevCfg(rec, __LINE__, s, endPos, devCfgSize, m_guiId, m_parentGuiId, m_u8GuiPos, channel);
+    copy.remove(0, qMin(endPos, int(copy.size())));
+    CfgGetTxt(rec, __LINE__, "Title", copy, c.usOffsetTitleText6344, m_strTitle, cTitleMax);
+
+    m_boRunsController = (c.ucConfigSubstation & 3) < 2;
+    m_boSetpointEntry = (c.ucConfigUi1 & 0x01) != 0;
+    m_boOnOffEntry = (c.ucConfigUi1 & 0x02) != 0;
+    m_boEcoEntry = (c.ucConfigUi1 & 0x04) != 0;
+    m_boSwitchEntry = (c.ucConfigUi1 & 0x08) != 0;
+    m_boFahrenheitCfg = (c.ucConfigUi1 & 0x10) != 0;
+    m_boFanEntryHeating = (c.ucConfigUi1 & 0x40) != 0;
+    m_boFanEntryCooling = (c.ucConfigUi1 & 0x80) != 0;
+
+    for (const RIO_DataPointBinding_t* pRow = pGetDptTable(); pRow->iNumber != -1; ++pRow) {
+        const u8_t flags = m_boRunsController ? pRow->ucFlagsCtrl : pRow->ucFlagsSub;
+        if (flags == 0)
+            continue;
+        if (boCreateDpt(QString::fromLatin1(pRow->pszName), EMIB::DPTOperationFlags(flags), pRow->iNumber, pRow->typ,
+                        false, pRow->boAutoConfirm))
+            subscribeToData(&m_Controller, pRow->iNumber, pRow->iNumber);
+    }
+    initPersistentDefaults();
     return true;
 }
