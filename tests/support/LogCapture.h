@@ -32,11 +32,15 @@ inline void install()
     QLuLogHandler::pInstance();
 }
 
-// The number of the newest record so far (-1 before the first); later records have higher numbers.
+// The highest record number so far (-1 before the first); later records have higher numbers.
+// Not the last record's number: a collecting record is numbered when it starts and queued when it
+// ends, after the records it started.
 inline qint64 mark()
 {
-    const QList<QLuBasicLogger> all = QLuLogHandler::pGetLogHandler()->queuedRecords();
-    return all.isEmpty() ? -1 : qint64(all.last().number());
+    qint64 highest = -1;
+    for (const QLuBasicLogger& record : QLuLogHandler::pGetLogHandler()->queuedRecords())
+        highest = qMax(highest, qint64(record.number()));
+    return highest;
 }
 
 inline QList<QLuBasicLogger> since(qint64 markNumber)
