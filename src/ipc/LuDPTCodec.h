@@ -14,9 +14,11 @@
 // every other type.
 int DPTIntegerWidth(DPTTyp_t type, bool& boSigned);
 
-// Raw 0x7FFF means "no value" to every receiver, so the largest value sent is 0x7FFE.
+// The top of the range encodes as 0x7FFF, which receivers take as "no value": a value
+// beyond what two bytes hold goes out as invalid rather than as a wrong number, and the
+// room temperature controller sends its "not known yet" mark this way.
 constexpr double KnxFloatMinimum = -671088.64;
-constexpr double KnxFloatMaximum = 670433.28;
+constexpr double KnxFloatMaximum = 670760.96;
 
 // Bounded to the two limits first; not-a-number comes out as the minimum.
 u16_t knxFloatFromDouble(double value);

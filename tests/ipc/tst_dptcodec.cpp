@@ -54,11 +54,11 @@ void DptCodecTest::knxFloatFromDouble_data()
     QTest::newRow("-1.15") << -1.15 << 0x878D;
     QTest::newRow("-273 away from zero") << -273.0 << 0xA155;
     QTest::newRow("273 toward zero") << 273.0 << 0x26AA;
-    // 0x7FFF is "no value" to the receivers: the top stays one step below it.
+    // The top of the range and everything above it is 0x7FFF, "no value" to the receivers.
     QTest::newRow("670433.28") << 670433.28 << 0x7FFE;
-    QTest::newRow("670760.96") << 670760.96 << 0x7FFE;
-    QTest::newRow("1e9") << 1e9 << 0x7FFE;
-    QTest::newRow("infinity") << qInf() << 0x7FFE;
+    QTest::newRow("670760.96") << 670760.96 << 0x7FFF;
+    QTest::newRow("1e9") << 1e9 << 0x7FFF;
+    QTest::newRow("infinity") << qInf() << 0x7FFF;
     QTest::newRow("-671088.64") << -671088.64 << 0xF800;
     QTest::newRow("-1e9") << -1e9 << 0xF800;
     QTest::newRow("NaN as minimum") << qQNaN() << 0xF800;
@@ -167,7 +167,7 @@ void DptCodecTest::u16FromVariantByType_data()
     QTest::newRow("u16 70000 low bits") << int(eDPT_u16_t) << QVariant(70000u) << 4464;
     QTest::newRow("u8 258") << int(eDPT_u8_t) << QVariant(258u) << 258;
     QTest::newRow("knx 21") << int(eDPT_KNX_Float) << QVariant(21.0) << 0x0C1A;
-    QTest::newRow("knx 1e9") << int(eDPT_KNX_Float) << QVariant(1e9) << 0x7FFE;
+    QTest::newRow("knx 1e9") << int(eDPT_KNX_Float) << QVariant(1e9) << 0x7FFF;
     QTest::newRow("switch true") << int(eDPT_Switch) << QVariant(true) << 1;
     QTest::newRow("switch 0") << int(eDPT_Switch) << QVariant(0) << 0;
 }

@@ -106,8 +106,8 @@ void WriteResponseTest::conversion_data()
     QTest::newRow("knx float 21") << QVariant(21.0) << int(eDPT_KNX_Float) << bytes({0x0C, 0x1A}) << true << false;
     QTest::newRow("knx float -1") << QVariant(-1.0) << int(eDPT_KNX_Float) << bytes({0x87, 0x9C}) << true << false;
     QTest::newRow("knx float int 100") << QVariant(100) << int(eDPT_KNX_Float) << bytes({0x1C, 0xE2}) << true << false;
-    QTest::newRow("knx float 1e9") << QVariant(1e9) << int(eDPT_KNX_Float) << bytes({0x7F, 0xFE}) << true << false;
-    QTest::newRow("knx float 670760.96") << QVariant(670760.96) << int(eDPT_KNX_Float) << bytes({0x7F, 0xFE}) << true
+    QTest::newRow("knx float 1e9") << QVariant(1e9) << int(eDPT_KNX_Float) << bytes({0x7F, 0xFF}) << true << false;
+    QTest::newRow("knx float 670760.96") << QVariant(670760.96) << int(eDPT_KNX_Float) << bytes({0x7F, 0xFF}) << true
                                          << false;
     QTest::newRow("knx float -1e9") << QVariant(-1e9) << int(eDPT_KNX_Float) << bytes({0xF8, 0x00}) << true << false;
     QTest::newRow("knx float NaN") << QVariant(qQNaN()) << int(eDPT_KNX_Float) << QByteArray() << false << false;

@@ -320,9 +320,7 @@ void TstUniRtrModel::writeDataPoint()
     QList<FakeControllayer::Sent> writes = m_fx.takeWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).index, int(RIO_CURRENT_SETPOINT));
-    // 0x7FFF is the bus's "invalid"; the data points' encoder bounds every float to 0x7FFE,
-    // which is a temperature (670433.28) - to be settled in the encoder.
-    QEXPECT_FAIL("", "the float encoder sends the invalid mark as 0x7FFE", Continue);
+    // 0x7FFF is the bus's "invalid", not a temperature.
     QCOMPARE(writes.at(0).data, QByteArray("\x7F\xFF", 2));
     QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDpt, enLogModeSpare, restored), 0);
     QVERIFY(!pModel->boPersistentRestored());
