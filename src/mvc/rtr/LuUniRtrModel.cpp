@@ -13,7 +13,7 @@
 
 namespace {
 enum : int { cFixedSize = 113, cTitleMax = 160, cLogDumpMax = 256 };
-enum : u8_t { cHvacDew = 0x10, cHvacHeating = 0x20, cHvacModeMask = 0x0F };
+enum : u8_t { cHvacDew = 0x10, cHvacHeating = 0x20 };
 // The core marks a temperature or set point it does not have yet with 32767 hundredths.
 constexpr double cCoreNoValueLimit = 327.0;
 
@@ -264,50 +264,17 @@ enRtrState_t QLuUniRtrModel::enGetRtrState() const
 {
     const uint hvac = uDpt(RIO_HVAC_STATUS);
     const uint override = uDpt(RIO_OPMODE_OVERRIDE);
-    const bool boDew = (hvac & cHvacDew) != 0;
-    const bool boCooling = boIsCooling();
-    const bool boMalfunction = boDpt(RIO_MALFUNCTION_EXTERNAL_ACTTEMP);
-    const bool boCondensate = boDpt(RIO_CONDENSATE_ALERT);
-    const bool boWindow = boDpt(RIO_WINDOWCONTACT);
-    const bool boOn = boDpt(RIO_ON_OFF);
-    const bool boPresence = boDpt(RIO_PRESENCEDETECTOR);
-    enRtrState_t state;
-    if (boMalfunction)
-        state = enRtrStateMalfunction;
-    else if (override == 1)
-        state = enRtrStateOverrideComfort;
-    else if (override == 2)
-        state = enRtrStateOverrideStandby;
-    else if (override == 3)
-        state = enRtrStateOverrideEco;
-    else if (override == 4)
-        state = boCooling ? enRtrStateOverrideProtect_Cool : enRtrStateOverrideProtect_Heat;
-    else if (boCooling && boCondensate)
-        state = enRtrStateCondensateAlarm;
-    else if (boCooling && boDew)
-        state = enRtrStateDewAlarm;
-    else if (boWindow)
-        state = enRtrStateWindowOpen;
-    else if (!boOn)
-        state = enRtrStateOff;
-    else if (boPresence)
-        state = enRtrStatePresence;
-    else {
-        switch (hvac & cHvacModeMask) {
-        case 4:
-            state = enRtrStateEco;
-            break;
-        case 8:
-            state = boCooling ? enRtrStateProtect_Cool : enRtrStateProtect_Heat;
-            break;
-        case 2:
-            state = enRtrStateStandby;
-            break;
-        default:
-            state = enRtrStateComfort;
-            break;
-        }
-    }
+    sRtrStateInputs_t in;
+    in.uHvacStatus = hvac;
+    in.uOpModeOverride = override;
+    in.boCooling = boIsCooling();
+    in.boMalfunction = boDpt(RIO_MALFUNCTION_EXTERNAL_ACTTEMP);
+    in.boCondensate = boDpt(RIO_CONDENSATE_ALERT);
+    in.boDew = (hvac & cHvacDew) != 0;
+    in.boWindow = boDpt(RIO_WINDOWCONTACT);
+    in.boOn = boDpt(RIO_ON_OFF);
+    in.boPresence = boDpt(RIO_PRESENCEDETECTOR);
+    const enRtrState_t state = enRtrStateFrom(in);
     m_enLastRtrState = state;
     m_Controller.UpdateStateP(state);
     LU_LOG(enLogItemRtr, enLogModeVerbose,
@@ -317,13 +284,13 @@ enRtrState_t QLuUniRtrModel::enGetRtrState() const
                .arg(int(state))
                .arg(hvac & 0xFF, 2, 16, QLatin1Char('0'))
                .arg(override & 0xFF, 2, 16, QLatin1Char('0'))
-               .arg(int(boCooling))
-               .arg(int(boDew))
-               .arg(int(boMalfunction))
-               .arg(int(boCondensate))
-               .arg(int(boWindow))
-               .arg(int(boOn))
-               .arg(int(boPresence)));
+               .arg(int(in.boCooling))
+               .arg(int(in.boDew))
+               .arg(int(in.boMalfunction))
+               .arg(int(in.boCondensate))
+               .arg(int(in.boWindow))
+               .arg(int(in.boOn))
+               .arg(int(in.boPresence)));
     return state;
 }
 

@@ -28,4 +28,22 @@ enum enRtrState_t : int {
 // The enumerator's name for log lines; "wrong enRtrState_t" for a value outside the enumeration.
 QString strGetRtrStateName(enRtrState_t state);
 
+// What a controller's state is made of, wherever its values come from.
+struct sRtrStateInputs_t
+{
+    unsigned uHvacStatus = 0; // only the low nibble, the HVAC mode, is read
+    unsigned uOpModeOverride = 0;
+    bool boCooling = false;
+    bool boMalfunction = false;
+    bool boCondensate = false;
+    bool boDew = false;
+    bool boWindow = false;
+    bool boOn = false;
+    bool boPresence = false;
+};
+
+// The first rule that holds decides: malfunction, overrides, the alarms of cooling, the open
+// window, off, presence, then the HVAC mode (comfort for any mode without a state of its own).
+enRtrState_t enRtrStateFrom(const sRtrStateInputs_t& in);
+
 #endif

@@ -330,53 +330,30 @@ enRtrState_t QLuUniRtrStatusModel::enGetRtrStatus() const
 {
     const uint hvac = uDpt(cDptHvacStatus) & 0xFF;
     const uint override = uDpt(cDptOperationModeOverride) & 0xFF;
-    const bool boCooling = boIsCooling();
-    const bool boMalfunction = boDpt(cDptMalfunction);
-    const bool boCondensate = boDpt(cDptCondensateAlert);
-    const bool boDew = boDpt(cDptDewAlert);
-    const bool boWindow = boDpt(cDptWindowContact);
-    const bool boOn = boDpt(cDptOnOff);
-    const bool boPresence = boDpt(cDptPresenceDetector);
-    enRtrState_t state = enRtrStateComfort;
-    if (boMalfunction)
-        state = enRtrStateMalfunction;
-    else if (override == 1)
-        state = enRtrStateOverrideComfort;
-    else if (override == 2)
-        state = enRtrStateOverrideStandby;
-    else if (override == 3)
-        state = enRtrStateOverrideEco;
-    else if (override == 4)
-        state = boCooling ? enRtrStateOverrideProtect_Cool : enRtrStateOverrideProtect_Heat;
-    else if (boCooling && boCondensate)
-        state = enRtrStateCondensateAlarm;
-    else if (boCooling && boDew)
-        state = enRtrStateDewAlarm;
-    else if (boWindow)
-        state = enRtrStateWindowOpen;
-    else if (!boOn)
-        state = enRtrStateOff;
-    else if (boPresence)
-        state = enRtrStatePresence;
-    else if ((hvac & 0x0F) == 4)
-        state = enRtrStateEco;
-    else if ((hvac & 0x0F) == 8)
-        state = boCooling ? enRtrStateProtect_Cool : enRtrStateProtect_Heat;
-    else if ((hvac & 0x0F) == 2)
-        state = enRtrStateStandby;
+    sRtrStateInputs_t in;
+    in.uHvacStatus = hvac;
+    in.uOpModeOverride = override;
+    in.boCooling = boIsCooling();
+    in.boMalfunction = boDpt(cDptMalfunction);
+    in.boCondensate = boDpt(cDptCondensateAlert);
+    in.boDew = boDpt(cDptDewAlert);
+    in.boWindow = boDpt(cDptWindowContact);
+    in.boOn = boDpt(cDptOnOff);
+    in.boPresence = boDpt(cDptPresenceDetector);
+    const enRtrState_t state = enRtrStateFrom(in);
     LU_LOG(enLogItemRtr, enLogModeVerbose,
            QStringLiteral("StatusBar-RTR '%1' (%2); Hvac %3, OpModeOverride %4, Cooling %5, DewAlarm %6, MalFunction "
                           "%7, CondensateAlert %8, WindowContact %9, On %10, Presence %11")
                .arg(strGetRtrStateName(state))
                .arg(int(state))
                .arg(hex(hvac, 2), hex(override, 2))
-               .arg(int(boCooling))
-               .arg(int(boDew))
-               .arg(int(boMalfunction))
-               .arg(int(boCondensate))
-               .arg(int(boWindow))
-               .arg(int(boOn))
-               .arg(int(boPresence)));
+               .arg(int(in.boCooling))
+               .arg(int(in.boDew))
+               .arg(int(in.boMalfunction))
+               .arg(int(in.boCondensate))
+               .arg(int(in.boWindow))
+               .arg(int(in.boOn))
+               .arg(int(in.boPresence)));
     return state;
 }
 
