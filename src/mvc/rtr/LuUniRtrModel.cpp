@@ -12,7 +12,7 @@
 #include "util/LuValueKeys.h"
 
 namespace {
-enum : int { cFixedSize = 113, cTitleMax = 160, cLogDumpMax = 256 };
+enum : int { cMinRecordSize = 113, cTitleMax = 160, cLogDumpMax = 256 };
 enum : u8_t { cHvacDew = 0x10, cHvacHeating = 0x20 };
 // The core marks a temperature or set point it does not have yet with 32767 hundredths.
 constexpr double cCoreNoValueLimit = 327.0;
@@ -89,7 +89,7 @@ QLuBasicModel* QLuUniRtrModel::pGetInstance(const QByteArray& config, u16_t chan
 
 size_t QLuUniRtrModel::GetConfigSize()
 {
-    return cFixedSize;
+    return cMinRecordSize;
 }
 
 QByteArray& QLuUniRtrModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId,
@@ -215,12 +215,19 @@ void QLuUniRtrModel::WriteDataPoint(eDptIndex_t dp, const QVariant& value, bool 
             v = LuUniRtr::cKnxFloatInvalid;
         // Marked while the subscribers hear of it, so the controller does not pass the core's
         // own value back into the core; nested core writes restore the outer mark.
+        QLuBasicDataPoint* pDpt = pGetDataPoint(dp);
         const eDptIndex_t prev = m_iCoreWriteDp;
         m_iCoreWriteDp = dp;
-        SetDataPoint(dp, v, publish);
+        const bool boStored = pDpt->setValue(v, publish);
         m_iCoreWriteDp = prev;
-        QLuBasicDataPoint* pDpt = pGetDataPoint(dp);
-        if (!(pDpt->getOperationFlags() & EMIB::eDptOpFlagTransmit)) {
+        if (!boStored) {
+            // Sending now would put the data point's previous value on the bus as the core's.
+            LU_LOG(enLogItemRtr, enLogModeError,
+                   QStringLiteral("UniRtr Ch %1 Idx %2: value %3 refused by the data point, not sent")
+                       .arg(u16GetChannel())
+                       .arg(dp)
+                       .arg(v.toString()));
+        } else if (!(pDpt->getOperationFlags() & EMIB::eDptOpFlagTransmit)) {
             LU_LOG(enLogItemDpt, enLogModeVerbose,
                    QStringLiteral("Ignoring (due to no TransmitEnable) ") + strDptRecord("Tx-Dpt", dp, pDpt));
         } else {
@@ -336,6 +343,8 @@ double QLuUniRtrModel::dDpt(eDptIndex_t dp) const
 void QLuUniRtrModel::setInstanceHandler(QLuUniRtrInstanceHandler* pHandler)
 {
     m_pInstanceHandler = pHandler;
+    if (pHandler)
+        pHandler->RegisterInstance(this);
 }
 
 RTC_Instance_t* QLuUniRtrModel::pGetRtcInstance() const
@@ -527,14 +536,14 @@ bool QLuUniRtrModel::initConfig(const QByteArray& config, u16_t channel)
     u8("ucMinActuatingValueAddCooling", c.ucMinActuatingValueAddCooling);
     i8Scaled("ssFrostAlarmTemperatureForStatus", c.ssFrostAlarmTemperatureForStatus, 100);
     i8Scaled("ssHeatAlarmTemperatureForStatus", c.ssHeatAlarmTemperatureForStatus, 100);
-    const u16_t maxOffset = u16_t(qBound(0, int(copy.size()) - int(cFixedSize), 0xFFFF));
+    const u16_t maxOffset = u16_t(qBound(0, int(copy.size()) - int(cMinRecordSize), 0xFFFF));
     CfgGetOffset(rec, __LINE__, "usOffsetTitleText6344", s, c.usOffsetTitleText6344, maxOffset);
     u8("ucColorScheme", c.ucColorScheme);
     int endPos = 0;
     u16_t devCfgSize = 0;
     CfgGetDevCfg(rec, __LINE__, s, endPos, devCfgSize, m_guiId, m_parentGuiId, m_u8GuiPos, channel);
     copy.remove(0, qMin(endPos, int(copy.size())));
-    CfgGetTxt(rec, __LINE__, "Title", copy, c.usOffsetTitleText6344, m_strTitle, cTitleMax);
+    CfgGetTxt(rec, __LINE__, "List", copy, c.usOffsetTitleText6344, m_strTitle, cTitleMax);
 
     m_boRunsController = (c.ucConfigSubstation & 3) < 2;
     m_boSetpointEntry = (c.ucConfigUi1 & 0x01) != 0;

@@ -168,6 +168,17 @@ private slots:
         QCOMPARE(rtrCount(mark, enLogModeNormal, QStringLiteral("s_iInstanceCounter overrun")), 1);
         QCOMPARE(QLuUniRtrInstanceHandler::pGetModelByTimerId(u_int16_t(4095 << 4)), pLast);
     }
+    void setInstanceHandlerRegisters()
+    {
+        // The model handler hands every new model its binding this way; that alone must make
+        // the core's callbacks find the model.
+        auto* pModel = new QLuUniRtrModel(nullptr, QByteArray(), 7);
+        pModel->setInstanceHandler(m_pHandler);
+        QCOMPARE(QLuUniRtrInstanceHandler::iRegisteredCount(), 1);
+        QCOMPARE(QLuUniRtrInstanceHandler::pGetModelByInstance(pModel->pGetRtcInstance()), pModel);
+        delete pModel;
+        QCOMPARE(QLuUniRtrInstanceHandler::iRegisteredCount(), 0);
+    }
     void unregisterRemovesOnlyItsModel()
     {
         QLuUniRtrModel* pA = newModel();
@@ -250,8 +261,8 @@ private slots:
         QTest::newRow("dp 0") << false << 0 << "wrong param _eDataPoint 0";
         QTest::newRow("dp 48") << false << 48 << "wrong param _eDataPoint 48";
         QTest::newRow("dp -1") << false << -1 << "wrong param _eDataPoint -1";
-        QTest::newRow("local temperature") << false << int(RIO_LOCAL_TEMPERATURE)
-                                           << "_eDataPoint 10 does not exist (Id: %1 Ch: 7)";
+        QTest::newRow("local temperature")
+            << false << int(RIO_LOCAL_TEMPERATURE) << "_eDataPoint 10 does not exist (Id: %1 Ch: 7)";
     }
     void writeAndReadFailures()
     {
@@ -298,8 +309,8 @@ private slots:
         u_int16_t ausId[15] = {};
         qint64 mark = LogCapture::mark();
         for (int i = 0; i < 14; ++i) {
-            QVERIFY(QLuUniRtrInstanceHandler::RTC_START_TIMER(&ausId[i], 1000u + u_int32_t(i), &noTimerCallback,
-                                                              pInst));
+            QVERIFY(
+                QLuUniRtrInstanceHandler::RTC_START_TIMER(&ausId[i], 1000u + u_int32_t(i), &noTimerCallback, pInst));
             QCOMPARE(ausId[i], u_int16_t(0x0010 | i));
             QVERIFY(pModel->controller().pGetTimer(i)->isActive());
         }
@@ -351,8 +362,8 @@ private slots:
         QCOMPARE(i64Period, 3932100000LL);
         // The wall clock moves on under the test clock's offset: the heartbeat is due between
         // i64Before and i64After plus the period, and the first look stays a second clear of it.
-        QLuTimerHandler::pGetTimerHandler()->advanceClock(i64Before + i64Period - 1000 -
-                                                          LuClock::currentMSecsSinceEpoch());
+        QLuTimerHandler::pGetTimerHandler()->advanceClock(i64Before + i64Period - 1000
+                                                          - LuClock::currentMSecsSinceEpoch());
         QCOMPARE(RTC_GetDataPointValue(pInst, RIO_HEART_BEAT).ucValue, u_int8_t(0));
         QVERIFY(pModel->controller().pGetTimer(usId & 0x0F)->isActive());
         QLuTimerHandler::pGetTimerHandler()->advanceClock(i64After + i64Period - LuClock::currentMSecsSinceEpoch());
@@ -377,17 +388,17 @@ private slots:
         mark = LogCapture::mark();
         QLuUniRtrInstanceHandler::RTC_WRITE_DPT_CALLBACK(pInst, RIO_ACTUAL_TEMP, raw(2150), RTC_SOURCE_CORE, true,
                                                          nullptr);
-        QCOMPARE(rtrCount(mark, enLogModeNormal,
-                          QStringLiteral("write DPT from lib - Ch 7 Idx 6, val 21.5 Transmit true")),
-                 1);
+        QCOMPARE(
+            rtrCount(mark, enLogModeNormal, QStringLiteral("write DPT from lib - Ch 7 Idx 6, val 21.5 Transmit true")),
+            1);
         QCOMPARE(pModel->dDpt(RIO_ACTUAL_TEMP), 21.5);
         mark = LogCapture::mark();
         QLuUniRtrInstanceHandler::RTC_WRITE_DPT_CALLBACK(pInst, RIO_ACTUAL_TEMP, raw(0x7FFF), RTC_SOURCE_CORE, false,
                                                          nullptr);
-        QCOMPARE(rtrCount(mark, enLogModeNormal,
-                          QStringLiteral(
-                              "write - LocalService - DPT from lib - Ch 7 Idx 6, val 670760.96 Transmit false")),
-                 1);
+        QCOMPARE(
+            rtrCount(mark, enLogModeNormal,
+                     QStringLiteral("write - LocalService - DPT from lib - Ch 7 Idx 6, val 670760.96 Transmit false")),
+            1);
         QCOMPARE(pModel->dDpt(RIO_ACTUAL_TEMP), LuUniRtr::cKnxFloatInvalid);
         mark = LogCapture::mark();
         QLuUniRtrInstanceHandler::RTC_READ_DPT_CALLBACK(pInst, RIO_ACTUAL_TEMP);

@@ -79,6 +79,7 @@ private slots:
     void rtrState();
     void writeDataPoint();
     void writeIgnoredAndLocal();
+    void refusedValueNotSent();
     void coreWriteMark();
     void keys();
     void entriesAfterSetpoint();
@@ -378,6 +379,21 @@ void TstUniRtrModel::writeIgnoredAndLocal()
     writes = m_fx.takeWrites();
     QCOMPARE(writes.size(), 1);
     QVERIFY(!(writes.at(0).flags & EMIB::eDptOpFlagExtra));
+}
+
+void TstUniRtrModel::refusedValueNotSent()
+{
+    // The core's alerts are booleans; their data points are percentages. A value the data
+    // point refuses must not send its previous value in its place.
+    std::unique_ptr<QLuUniRtrModel> pModel(m_fx.make(uniRtrRecord(sRec_t()), 3));
+    m_fx.takeWrites();
+    const qint64 mark = LogCapture::mark();
+    pModel->WriteDataPoint(RIO_RESET_MANUAL_CONTROLS, true, true, false, false);
+    QVERIFY(m_fx.takeWrites().isEmpty());
+    QCOMPARE(LogCapture::count(mark, enLogItemRtr, enLogModeError,
+                               QStringLiteral("UniRtr Ch 3 Idx 29: value true refused by the data point, not sent")),
+             1);
+    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDpt, enLogModeSpare, QStringLiteral("Tx-Dpt")), 0);
 }
 
 void TstUniRtrModel::coreWriteMark()
