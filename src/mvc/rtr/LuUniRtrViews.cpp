@@ -2,6 +2,7 @@
 
 #include <QPen>
 
+#include "mvc/rtr/LuUniRtrMVC.h"
 #include "mvc/view/LuViewSettings.h"
 #include "qtx/LuPainter.h"
 #include "qtx/LuPixHandler.h"
@@ -9,16 +10,6 @@
 #include "util/LuValueKeys.h"
 
 namespace {
-
-// The controller's answers the pages are drawn from.
-enum : int {
-    enKeySetpointEntryShown = 16501,
-    enKeySetpointText = 16504,
-    enKeySetpointColor = 16505,
-    enKeyFanStatusShown = 16506,
-    enKeyFanStatusText = 16507,
-    enKeyFanLevelText = 16701
-};
 
 enum : int { cMaxRowEntries = 5, cFocusMargin = 14 };
 
@@ -140,8 +131,8 @@ int QLuUniRtrSetpointView::drawSetpointButton(QLuPainter& painter, QPen& pen, QL
     painter.drawPixmap(rec, "LB", QPoint(x, y), left);
     painter.drawScaledPixmap(rec, "MB", QPoint(x + left.width(), y), middle, mid, middle.height());
     painter.drawPixmap(rec, "RB", QPoint(x + left.width() + mid, y), right);
-    painter.setPenColor(pen, enColorType_t(valueOf(enKeySetpointColor, cNoSelector).toInt()));
-    const QString text = valueOf(enKeySetpointText, cNoSelector).toString();
+    painter.setPenColor(pen, enColorType_t(valueOf(QLuUniRtrController::enKeySetpointColor, cNoSelector).toInt()));
+    const QString text = valueOf(QLuUniRtrController::enKeySetpointText, cNoSelector).toString();
     painter.drawText(rec, "SetptVal", QRect(x, y + (left.height() + fh - 6) / 2, B, fh), Qt::AlignHCenter, text);
     painter.restore();
     return B + e;
@@ -184,10 +175,10 @@ void QLuUniRtrMainView::doPaint()
 {
     QLuLogger rec(LU_POS, enLogItemView, enLogModeNormal);
     QLuPainter painter(rec, this);
-    const bool boButton = valueOf(enKeySetpointEntryShown, cNoSelector).toBool();
+    const bool boButton = valueOf(QLuUniRtrModel::enKeySetpointEntryShown, cNoSelector).toBool();
     QPen pen(Qt::SolidLine);
     const int fh = startPage(*this, painter, rec, pen, enSysKeyFontSize2);
-    if (valueOf(enKeyFanStatusShown, cNoSelector).toBool())
+    if (valueOf(QLuUniRtrModel::enKeyFanEntryShown, cNoSelector).toBool())
         drawFanStatus(painter, rec);
 
     const int s = iStretchOf(*this);
@@ -240,7 +231,7 @@ void QLuUniRtrMainView::drawFanStatus(QLuPainter& painter, QLuLogger& rec)
     QPen pen(Qt::SolidLine);
     painter.setPenColor(pen, enColorTypeMaxDefault);
     const QLuPixmap& icon = pixmap(enPixStatusRtcFan, 0, enPixAttributNone);
-    const QString text = valueOf(enKeyFanStatusText, cNoSelector).toString();
+    const QString text = valueOf(QLuUniRtrController::enKeyFanStatusText, cNoSelector).toString();
     if (text.isEmpty()) {
         painter.drawPixmap(rec, "Fan", QPoint(width() - icon.width() - 7, 5), icon);
     } else {
@@ -281,7 +272,7 @@ void QLuUniRtrFanView::doPaint()
     const int fh = startPage(*this, painter, rec, pen, enSysKeyFontSize3);
     const int s = iStretchOf(*this);
     const QLuPixmap& icon = pixmap(enPixStateDisplayRtcFan, 0, enPixAttributNone);
-    const QString text = valueOf(enKeyFanLevelText, cNoSelector).toString();
+    const QString text = valueOf(QLuUniRtrController::enKeyFanLevelText, cNoSelector).toString();
     const int tw = iTextWidth(painter, width(), fh, text);
     const int g = s * s_config.u8ButtonInterspace;
     const int x = (width() - (icon.width() + g + tw)) / 2;
