@@ -225,6 +225,13 @@ void QLuUniRtrMainView::readSettings()
 
 void QLuUniRtrMainView::drawFanStatus(QLuPainter& painter, QLuLogger& rec)
 {
+    // The margins grow with the font: unstretched, a larger stretch factor puts the text's
+    // baseline above the top of its glyphs and cuts the text off at the view's top edge.
+    const int s = iStretchOf(*this);
+    const int right = s * 7;
+    const int top = s * 5;
+    const int gap = s * 10;
+    const int baseline = s * 21;
     painter.save();
     QFont font;
     const int fh3 = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize2);
@@ -233,13 +240,13 @@ void QLuUniRtrMainView::drawFanStatus(QLuPainter& painter, QLuLogger& rec)
     const QLuPixmap& icon = pixmap(enPixStatusRtcFan, 0, enPixAttributNone);
     const QString text = valueOf(QLuUniRtrController::enKeyFanStatusText, cNoSelector).toString();
     if (text.isEmpty()) {
-        painter.drawPixmap(rec, "Fan", QPoint(width() - icon.width() - 7, 5), icon);
+        painter.drawPixmap(rec, "Fan", QPoint(width() - icon.width() - right, top), icon);
     } else {
         const int tw = iTextWidth(painter, width(), fh3, text);
-        const int x = width() - (icon.width() + tw + 10) - 7;
-        painter.drawPixmap(rec, "Fan", QPoint(x, 5), icon);
+        const int x = width() - (icon.width() + tw + gap) - right;
+        painter.drawPixmap(rec, "Fan", QPoint(x, top), icon);
         painter.setPenColor(pen, enColorType_t(valueOf(enKeyStatusColor, cNoSelector).toInt()));
-        painter.drawText(rec, "FanTxt", QRect(x + icon.width() + 10, 21, tw, fh3), Qt::AlignLeft, text);
+        painter.drawText(rec, "FanTxt", QRect(x + icon.width() + gap, baseline, tw, fh3), Qt::AlignLeft, text);
     }
     painter.restore();
 }

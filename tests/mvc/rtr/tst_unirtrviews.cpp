@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "mvc/handler/LuFamilyRegistry.h"
+#include "ipc/LuDPTCodec.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "mvc/rtr/LuUniRtrFamily.h"
 #include "mvc/rtr/LuUniRtrSubControllers.h"
@@ -176,6 +177,77 @@ private:
         return result;
     }
 
+    // The views the handler shows the function on: the list entry and the three pages.
+    struct sPages_t
+    {
+        QLuGenericFocusDlgView list{nullptr, enViewGenericFocus};
+        MainView main{nullptr};
+        SetpointView setpoint{nullptr};
+        FanView fan{nullptr};
+    };
+    sPages_t* m_pPages = nullptr;
+
+    void showPagesOnTheHandler()
+    {
+        if (!m_pPages)
+            m_pPages = new sPages_t;
+        const QList<QPair<enView_t, QLuBasicView*>> views = {{enViewGenericFocus, &m_pPages->list},
+                                                             {enViewUniRtrMain, &m_pPages->main},
+                                                             {enViewUniRtrSetpoint, &m_pPages->setpoint},
+                                                             {enViewUniRtrFan, &m_pPages->fan}};
+        for (const auto& v : views) {
+            v.second->resize(cViewWidth * m_iStretch, cViewHeight * m_iStretch);
+            m_fx.pHandler->m_views.insert(v.first, v.second);
+        }
+    }
+
+    QLuBasicView* shownPage() const
+    {
+        return m_fx.pHandler->m_shown.isEmpty() ? nullptr : m_fx.pHandler->m_views.value(enView_t(m_fx.pHandler->m_shown.last()));
+    }
+
+    // The paint record of the page the handler shows last, drawn as it stands.
+    QString paintShown(const QString& pngName, QImage* pImage)
+    {
+        QLuBasicView* pView = shownPage();
+        if (!pView)
+            return QString();
+        const qint64 mark = LogCapture::mark();
+        *pImage = renderView(*pView, pngName);
+        QString text;
+        drawnPixmaps(mark, &text, QStringLiteral("View=%1").arg(QLatin1String(pView->pszGetViewName())));
+        return text;
+    }
+
+    void busSetpoint(double degrees)
+    {
+        const u16_t raw = knxFloatFromDouble(degrees);
+        m_fx.busValue(cChannel, RIO_CURRENT_SETPOINT_SUB, FnTest::bytes({raw >> 8, raw & 0xFF}));
+    }
+
+    void busByte(int dp, int value) { m_fx.busValue(cChannel, dp, FnTest::bytes({value})); }
+
+    // The function with all entries, heating in comfort, focused as the list's entry and its
+    // main page opened.
+    QLuUniRtrModel* comfortPage()
+    {
+        QLuUniRtrModel* pModel = substation(0xFF);
+        if (!pModel)
+            return nullptr;
+        showPagesOnTheHandler();
+        busByte(RIO_HVAC_STATUS, 0x21);
+        busByte(RIO_ON_OFF, 1);
+        busByte(RIO_FAN_LEVEL_MAN, 0);
+        busByte(RIO_FAN_LEVEL_RES, 3);
+        // The bus chooses degrees Celsius over the configured Fahrenheit.
+        busByte(RIO_FAHRENHEIT, 0);
+        busSetpoint(21.5);
+        m_fx.focus(pModel, true);
+        m_fx.releaseKnob();
+        m_fx.takeWrites();
+        return pModel;
+    }
+
     QLuUniRtrModel* substation(u8_t ucConfigUi1)
     {
         sRec_t r;
@@ -217,6 +289,10 @@ private slots:
     void fanTurn_data();
     void fanTurn();
     void pagesWithoutModelIgnoreTurns();
+    void releaseClosesThePage_data();
+    void releaseClosesThePage();
+    void screenshots_data();
+    void screenshots();
 };
 
 void TstUniRtrViews::initTestCase()
@@ -244,6 +320,8 @@ void TstUniRtrViews::cleanup()
     if (m_iStretch != 1)
         useStretch(1);
     m_fx.tearDown();
+    delete m_pPages;
+    m_pPages = nullptr;
     for (int i = 0; i < 3; ++i)
         writeGroup(groups().at(i), m_written[i]);
     rereadGroups();
@@ -522,15 +600,23 @@ void TstUniRtrViews::sixEntriesAreRefused()
 void TstUniRtrViews::fanStatus_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty: the icon alone") << "";
-    QTest::newRow("with text") << "AUTO (3)";
+    QTest::addColumn<int>("stretch");
+    QTest::newRow("empty: the icon alone") << "" << 1;
+    QTest::newRow("with text") << "AUTO (3)" << 1;
+    QTest::newRow("empty, stretch 2") << "" << 2;
+    QTest::newRow("with text, stretch 2") << "AUTO (3)" << 2;
 }
 
 // The fan status in the top right corner: 7 pixels from the right edge, 5 from the top; a
-// text stands 10 pixels right of the icon, in the status text colour.
+// text stands 10 pixels right of the icon with its baseline at 21, in the status text colour.
+// All of it times the stretch factor, so that the text stays inside the view.
 void TstUniRtrViews::fanStatus()
 {
     QFETCH(QString, text);
+    QFETCH(int, stretch);
+    useStretch(stretch);
+    const int s = stretch;
+    const int W = cViewWidth * s;
     RowController controller(enViewUniRtrMain);
     setRow(controller, true);
     controller.m_entries = {{0, 56, enPixAttributFoc}};
@@ -543,12 +629,14 @@ void TstUniRtrViews::fanStatus()
     QVERIFY2(fan.size.width() > 0, qPrintable(record));
     const sTxt_t drawn = drawnText(record, QStringLiteral("FanTxt"));
     if (text.isEmpty()) {
-        QCOMPARE(fan.pt, QPoint(cViewWidth - fan.size.width() - 7, 5));
+        QCOMPARE(fan.pt, QPoint(W - fan.size.width() - 7 * s, 5 * s));
         QVERIFY(!drawn.rect.isValid());
     } else {
         QCOMPARE(drawn.text, text);
-        QCOMPARE(drawn.rect.topLeft(), QPoint(fan.pt.x() + fan.size.width() + 10, 21));
-        QCOMPARE(fan.pt, QPoint(cViewWidth - (fan.size.width() + drawn.rect.width() + 10) - 7, 5));
+        QCOMPARE(drawn.rect.topLeft(), QPoint(fan.pt.x() + fan.size.width() + 10 * s, 21 * s));
+        QCOMPARE(fan.pt, QPoint(W - (fan.size.width() + drawn.rect.width() + 10 * s) - 7 * s, 5 * s));
+        // The glyphs stand on the baseline, at most one line height above it.
+        QVERIFY(drawn.rect.y() - drawn.rect.height() >= 0);
     }
     // Without key 16506 no fan status at all.
     controller.m_values.insert(QLuUniRtrModel::enKeyFanEntryShown, false);
@@ -681,6 +769,115 @@ void TstUniRtrViews::pagesWithoutModelIgnoreTurns()
     QVERIFY(m_fx.takeWrites().isEmpty());
     QCOMPARE(LogCapture::countStartingWith(mark, enLogItemRtr, enLogModeNormal, QStringLiteral("ResVal")), 0);
     QCOMPARE(LogCapture::countStartingWith(mark, enLogItemRtr, enLogModeNormal, QStringLiteral("old FanLevel")), 0);
+}
+
+void TstUniRtrViews::releaseClosesThePage_data()
+{
+    QTest::addColumn<int>("rightTurns");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("requestDp");
+    QTest::addColumn<bool>("knob");
+    QTest::newRow("set-point page, knob") << 0 << int(enViewUniRtrSetpoint) << int(RIO_CURRENT_SETPOINT_STEP_REQ) << true;
+    QTest::newRow("set-point page, menu key") << 0 << int(enViewUniRtrSetpoint) << int(RIO_CURRENT_SETPOINT_STEP_REQ)
+                                              << false;
+    QTest::newRow("fan page, knob") << 3 << int(enViewUniRtrFan) << int(RIO_FAN_LEVEL_REQ) << true;
+    QTest::newRow("fan page, menu key") << 3 << int(enViewUniRtrFan) << int(RIO_FAN_LEVEL_REQ) << false;
+}
+
+// On its page a turn writes the request; a release of the knob or of the menu key closes the
+// page, and the main page comes back on its first entry.
+void TstUniRtrViews::releaseClosesThePage()
+{
+    QFETCH(int, rightTurns);
+    QFETCH(int, page);
+    QFETCH(int, requestDp);
+    QFETCH(bool, knob);
+    QLuUniRtrModel* pModel = comfortPage();
+    QVERIFY(pModel);
+    m_fx.turnRight(rightTurns);
+    m_fx.releaseKnob();
+    QCOMPARE(m_fx.pHandler->m_shown.last(), page);
+    QCOMPARE(int(pModel->controller().enGetView()), page);
+    m_fx.takeWrites();
+    m_fx.turnRight();
+    QCOMPARE(FnTest::firstBytes(m_fx.takeWrites(), requestDp).size(), 1);
+    if (knob)
+        m_fx.releaseKnob();
+    else
+        m_fx.releaseMenu();
+    QCOMPARE(m_fx.pHandler->m_shown.last(), int(enViewUniRtrMain));
+    QCOMPARE(pModel->controller().enGetState(), QLuUniRtrController::enStateComfort_Setpoint);
+    QVERIFY(m_fx.takeWrites().isEmpty());
+    // The turns belong to the main page again: no request.
+    m_fx.turnRight();
+    QVERIFY(FnTest::firstBytes(m_fx.takeWrites(), requestDp).isEmpty());
+}
+
+void TstUniRtrViews::screenshots_data()
+{
+    QTest::addColumn<int>("stretch");
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("shows");
+    for (int stretch = 1; stretch <= 2; ++stretch) {
+        QTest::addRow("list entry %d", stretch) << stretch << "list-entry" << "'Einstellen…'";
+        QTest::addRow("comfort %d", stretch) << stretch << "comfort" << "Sollwert ändern";
+        QTest::addRow("waiting %d", stretch) << stretch << "waiting" << "Icon0";
+        QTest::addRow("off %d", stretch) << stretch << "off" << "Regler EIN";
+        QTest::addRow("eco %d", stretch) << stretch << "eco" << "ECO AUS";
+        QTest::addRow("set-point celsius %d", stretch) << stretch << "setpoint-celsius" << "21.5°C";
+        QTest::addRow("set-point fahrenheit %d", stretch) << stretch << "setpoint-fahrenheit" << "71°F";
+        QTest::addRow("fan auto %d", stretch) << stretch << "fan-auto" << "AUTO (3)";
+        QTest::addRow("fan manual %d", stretch) << stretch << "fan-manual" << "'2'";
+    }
+}
+
+// The function as the panel shows it, from bus values through the real model and controller
+// onto the views the handler shows: its list entry, the comfort page with all five entries,
+// the waiting form before the first set-point, the off and eco pages, the set-point page in
+// both units and the fan page in both modes.
+void TstUniRtrViews::screenshots()
+{
+    QFETCH(int, stretch);
+    QFETCH(QString, scene);
+    QFETCH(QString, shows);
+    useStretch(stretch);
+    QLuUniRtrModel* pModel = nullptr;
+    if (scene == QLatin1String("list-entry") || scene == QLatin1String("waiting")) {
+        pModel = substation(0xFF);
+        QVERIFY(pModel);
+        showPagesOnTheHandler();
+        busByte(RIO_HVAC_STATUS, 0x21);
+        busByte(RIO_ON_OFF, 1);
+        if (scene == QLatin1String("list-entry"))
+            busSetpoint(21.5);
+        m_fx.focus(pModel, true);
+        if (scene == QLatin1String("waiting"))
+            m_fx.releaseKnob();
+    } else {
+        pModel = comfortPage();
+        QVERIFY(pModel);
+    }
+    if (scene == QLatin1String("off"))
+        busByte(RIO_ON_OFF, 0);
+    if (scene == QLatin1String("eco"))
+        busByte(RIO_HVAC_STATUS, 0x24);
+    if (scene.startsWith(QLatin1String("setpoint"))) {
+        if (scene.endsWith(QLatin1String("fahrenheit")))
+            busByte(RIO_FAHRENHEIT, 1);
+        m_fx.releaseKnob();
+    }
+    if (scene.startsWith(QLatin1String("fan"))) {
+        if (scene.endsWith(QLatin1String("manual"))) {
+            busByte(RIO_FAN_LEVEL_MAN, 1);
+            busByte(RIO_FAN_LEVEL_RES, 2);
+        }
+        m_fx.turnRight(3);
+        m_fx.releaseKnob();
+    }
+    QImage image;
+    const QString record = paintShown(QStringLiteral("unirtr-%1-stretch%2").arg(scene).arg(stretch), &image);
+    QVERIFY2(record.contains(shows), qPrintable(record));
+    QCOMPARE(image.size(), QSize(cViewWidth * stretch, cViewHeight * stretch));
 }
 
 QTEST_MAIN(TstUniRtrViews)
