@@ -39,8 +39,7 @@ QVariant dptValue(const QLuBasicModel& model, RIO_eDataPoint_t dp)
 
 QLuSetpointSubController::QLuSetpointSubController(QObject* master, int parentKey, int valueKey)
     : QLuSubController(master, parentKey, valueKey)
-{
-}
+{ }
 
 QLuSetpointSubController::~QLuSetpointSubController() = default;
 
@@ -72,8 +71,7 @@ void QLuSetpointSubController::changeValue(const int& step)
 
 QLuFanSubController::QLuFanSubController(QObject* master, int parentKey, int valueKey)
     : QLuSubController(master, parentKey, valueKey)
-{
-}
+{ }
 
 QLuFanSubController::~QLuFanSubController() = default;
 
@@ -98,13 +96,16 @@ void QLuFanSubController::changeValue(const int& step)
     u8_t newLevel = level;
     if (boManual) {
         newLevel = u8_t(level + step);
-        LU_LOG(enLogItemRtr, enLogModeNormal, QStringLiteral("old FanLevel %1 new FanLevel %2").arg(level).arg(newLevel));
+        LU_LOG(enLogItemRtr, enLogModeNormal,
+               QStringLiteral("old FanLevel %1 new FanLevel %2").arg(level).arg(newLevel));
     } else if (step > 0) {
         newLevel = 0x00;
-        LU_LOG(enLogItemRtr, enLogModeNormal, QStringLiteral("old FanLevel auto %1 INC new FanLevel fix 0x00").arg(level));
+        LU_LOG(enLogItemRtr, enLogModeNormal,
+               QStringLiteral("old FanLevel auto %1 INC new FanLevel fix 0x00").arg(level));
     } else if (step < 0) {
         newLevel = 0xFF;
-        LU_LOG(enLogItemRtr, enLogModeNormal, QStringLiteral("old FanLevel auto %1 DEC new FanLevel fix 0xff").arg(level));
+        LU_LOG(enLogItemRtr, enLogModeNormal,
+               QStringLiteral("old FanLevel auto %1 DEC new FanLevel fix 0xff").arg(level));
     } else {
         LU_LOG(enLogItemRtr, enLogModeNormal, QStringLiteral("old FanLevel auto %1 unchanged").arg(level));
     }

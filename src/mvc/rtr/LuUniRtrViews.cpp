@@ -114,8 +114,8 @@ void QLuUniRtrSetpointView::readSettings()
     readViewSettings("UniRtrSetpointView", s_config, s_setpointKeys);
 }
 
-int QLuUniRtrSetpointView::drawSetpointButton(QLuPainter& painter, QPen& pen, QLuLogger& rec,
-                                              enPixAttribut_t attribut, int rest, int fh)
+int QLuUniRtrSetpointView::drawSetpointButton(QLuPainter& painter, QPen& pen, QLuLogger& rec, enPixAttribut_t attribut,
+                                              int rest, int fh)
 {
     const int mid = iStretchOf(*this) * s_config.u8MidButtonWidth;
     const QLuPixmap& left = pixmap(enBitButtonLeft, 0, attribut);

@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "mvc/handler/LuFamilyRegistry.h"
 #include "ipc/LuDPTCodec.h"
+#include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "mvc/rtr/LuUniRtrFamily.h"
 #include "mvc/rtr/LuUniRtrSubControllers.h"
@@ -39,8 +39,8 @@ struct sTxt_t
 // A text part of a paint record: "Txt=<name>:x,y,w,h,'text'".
 sTxt_t drawnText(const QString& record, const QString& name)
 {
-    const QRegularExpression re(QStringLiteral("Txt=%1:(-?\\d+),(-?\\d+),(-?\\d+),(-?\\d+),'([^']*)'")
-                                    .arg(QRegularExpression::escape(name)));
+    const QRegularExpression re(
+        QStringLiteral("Txt=%1:(-?\\d+),(-?\\d+),(-?\\d+),(-?\\d+),'([^']*)'").arg(QRegularExpression::escape(name)));
     const QRegularExpressionMatch m = re.match(record);
     sTxt_t t;
     if (m.hasMatch()) {
@@ -171,8 +171,9 @@ private:
         auto it = re.globalMatch(record);
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
-            result.insert(m.captured(1), {QPoint(m.captured(2).toInt(), m.captured(3).toInt()),
-                                          QSize(m.captured(4).toInt(), m.captured(5).toInt())});
+            result.insert(m.captured(1),
+                          {QPoint(m.captured(2).toInt(), m.captured(3).toInt()),
+                           QSize(m.captured(4).toInt(), m.captured(5).toInt())});
         }
         return result;
     }
@@ -203,7 +204,8 @@ private:
 
     QLuBasicView* shownPage() const
     {
-        return m_fx.pHandler->m_shown.isEmpty() ? nullptr : m_fx.pHandler->m_views.value(enView_t(m_fx.pHandler->m_shown.last()));
+        return m_fx.pHandler->m_shown.isEmpty() ? nullptr
+                                                : m_fx.pHandler->m_views.value(enView_t(m_fx.pHandler->m_shown.last()));
     }
 
     // The paint record of the page the handler shows last, drawn as it stands.
@@ -357,17 +359,16 @@ void TstUniRtrViews::viewHandlerPlacesThemInTheDialogArea()
 // Every key with its default, and nothing else (no "-comment" keys).
 void TstUniRtrViews::groupsWrittenWithDefaults()
 {
-    const QList<QVariantMap> expected = {
-        {{QStringLiteral("u8DrawHelper"), 0},
-         {QStringLiteral("u8FunctionTextOffsetY"), 105},
-         {QStringLiteral("u8MidButtonWidth"), 20}},
-        {{QStringLiteral("u8DrawHelper"), 0},
-         {QStringLiteral("u8FunctionTextOffsetY"), 105},
-         {QStringLiteral("u8ButtonInterspace"), 8}},
-        {{QStringLiteral("u8DrawHelper"), 0},
-         {QStringLiteral("u8FanIconY"), 52},
-         {QStringLiteral("u8FanLevelTextY"), 72},
-         {QStringLiteral("u8ButtonInterspace"), 5}}};
+    const QList<QVariantMap> expected = {{{QStringLiteral("u8DrawHelper"), 0},
+                                          {QStringLiteral("u8FunctionTextOffsetY"), 105},
+                                          {QStringLiteral("u8MidButtonWidth"), 20}},
+                                         {{QStringLiteral("u8DrawHelper"), 0},
+                                          {QStringLiteral("u8FunctionTextOffsetY"), 105},
+                                          {QStringLiteral("u8ButtonInterspace"), 8}},
+                                         {{QStringLiteral("u8DrawHelper"), 0},
+                                          {QStringLiteral("u8FanIconY"), 52},
+                                          {QStringLiteral("u8FanLevelTextY"), 72},
+                                          {QStringLiteral("u8ButtonInterspace"), 5}}};
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(m_written[i].keys(), expected.at(i).keys());
         for (auto it = expected.at(i).cbegin(); it != expected.at(i).cend(); ++it)
@@ -481,7 +482,8 @@ void TstUniRtrViews::setpointButtonCentred()
     SetpointView view(nullptr);
     const QString record = paint(view, controller);
     const QHash<QString, sDrawnPix_t> pix = pixmapsOf(record);
-    QVERIFY2(pix.contains(QStringLiteral("LB")) && pix.contains(QStringLiteral("MB")) && pix.contains(QStringLiteral("RB")),
+    QVERIFY2(pix.contains(QStringLiteral("LB")) && pix.contains(QStringLiteral("MB"))
+                 && pix.contains(QStringLiteral("RB")),
              qPrintable(record));
     const sDrawnPix_t lb = pix.value(QStringLiteral("LB"));
     const sDrawnPix_t rb = pix.value(QStringLiteral("RB"));
@@ -507,9 +509,8 @@ void TstUniRtrViews::rowWithSetpointButton()
 {
     RowController controller(enViewUniRtrMain);
     setRow(controller, true);
-    controller.m_entries = {{0, 56, enPixAttributFoc},
-                            {enPixFocusOnOff, 42, enPixAttributDef},
-                            {enPixFocusFan, 42, enPixAttributDef}};
+    controller.m_entries = {
+        {0, 56, enPixAttributFoc}, {enPixFocusOnOff, 42, enPixAttributDef}, {enPixFocusFan, 42, enPixAttributDef}};
     controller.m_values.insert(enKeyIconCount, 3);
     MainView view(nullptr);
     const QString record = paint(view, controller);
@@ -698,8 +699,9 @@ void TstUniRtrViews::setpointTurn()
     const qint64 mark = LogCapture::mark();
     page.changeValue(step);
     QCOMPARE(FnTest::firstBytes(m_fx.takeWrites(), RIO_CURRENT_SETPOINT_STEP_REQ), written);
-    QCOMPARE(LogCapture::count(mark, enLogItemRtr, enLogModeNormal,
-                               QStringLiteral("ResVal %1 ReqVal 0 Offset %2 new ReqVal %3").arg(res).arg(step).arg(res + step)),
+    QCOMPARE(LogCapture::count(
+                 mark, enLogItemRtr, enLogModeNormal,
+                 QStringLiteral("ResVal %1 ReqVal 0 Offset %2 new ReqVal %3").arg(res).arg(step).arg(res + step)),
              1);
 }
 
@@ -777,9 +779,10 @@ void TstUniRtrViews::releaseClosesThePage_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("requestDp");
     QTest::addColumn<bool>("knob");
-    QTest::newRow("set-point page, knob") << 0 << int(enViewUniRtrSetpoint) << int(RIO_CURRENT_SETPOINT_STEP_REQ) << true;
-    QTest::newRow("set-point page, menu key") << 0 << int(enViewUniRtrSetpoint) << int(RIO_CURRENT_SETPOINT_STEP_REQ)
-                                              << false;
+    QTest::newRow("set-point page, knob")
+        << 0 << int(enViewUniRtrSetpoint) << int(RIO_CURRENT_SETPOINT_STEP_REQ) << true;
+    QTest::newRow("set-point page, menu key")
+        << 0 << int(enViewUniRtrSetpoint) << int(RIO_CURRENT_SETPOINT_STEP_REQ) << false;
     QTest::newRow("fan page, knob") << 3 << int(enViewUniRtrFan) << int(RIO_FAN_LEVEL_REQ) << true;
     QTest::newRow("fan page, menu key") << 3 << int(enViewUniRtrFan) << int(RIO_FAN_LEVEL_REQ) << false;
 }
@@ -819,15 +822,24 @@ void TstUniRtrViews::screenshots_data()
     QTest::addColumn<QString>("scene");
     QTest::addColumn<QString>("shows");
     for (int stretch = 1; stretch <= 2; ++stretch) {
-        QTest::addRow("list entry %d", stretch) << stretch << "list-entry" << "'Einstellen…'";
-        QTest::addRow("comfort %d", stretch) << stretch << "comfort" << "Sollwert ändern";
-        QTest::addRow("waiting %d", stretch) << stretch << "waiting" << "Icon0";
-        QTest::addRow("off %d", stretch) << stretch << "off" << "Regler EIN";
-        QTest::addRow("eco %d", stretch) << stretch << "eco" << "ECO AUS";
-        QTest::addRow("set-point celsius %d", stretch) << stretch << "setpoint-celsius" << "21.5°C";
-        QTest::addRow("set-point fahrenheit %d", stretch) << stretch << "setpoint-fahrenheit" << "71°F";
-        QTest::addRow("fan auto %d", stretch) << stretch << "fan-auto" << "AUTO (3)";
-        QTest::addRow("fan manual %d", stretch) << stretch << "fan-manual" << "'2'";
+        QTest::addRow("list entry %d", stretch) << stretch << "list-entry"
+                                                << "'Einstellen…'";
+        QTest::addRow("comfort %d", stretch) << stretch << "comfort"
+                                             << "Sollwert ändern";
+        QTest::addRow("waiting %d", stretch) << stretch << "waiting"
+                                             << "Icon0";
+        QTest::addRow("off %d", stretch) << stretch << "off"
+                                         << "Regler EIN";
+        QTest::addRow("eco %d", stretch) << stretch << "eco"
+                                         << "ECO AUS";
+        QTest::addRow("set-point celsius %d", stretch) << stretch << "setpoint-celsius"
+                                                       << "21.5°C";
+        QTest::addRow("set-point fahrenheit %d", stretch) << stretch << "setpoint-fahrenheit"
+                                                          << "71°F";
+        QTest::addRow("fan auto %d", stretch) << stretch << "fan-auto"
+                                              << "AUTO (3)";
+        QTest::addRow("fan manual %d", stretch) << stretch << "fan-manual"
+                                                << "'2'";
     }
 }
 
