@@ -50,27 +50,6 @@ sTxt_t drawnText(const QString& record, const QString& name)
     return t;
 }
 
-QVariantMap groupInFile(const QString& group)
-{
-    pGetIniSettings()->sync();
-    QSettings ini(strGetIniPath(), QSettings::IniFormat);
-    ini.beginGroup(group);
-    QVariantMap values;
-    for (const QString& key : ini.childKeys())
-        values.insert(key, ini.value(key));
-    return values;
-}
-
-void writeGroup(const QString& group, const QVariantMap& values)
-{
-    QSettings& s = *pGetIniSettings();
-    s.remove(group);
-    s.beginGroup(group);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        s.setValue(it.key(), it.value());
-    s.endGroup();
-}
-
 void rereadGroups()
 {
     SetpointView::readSettings();
@@ -309,7 +288,7 @@ void TstUniRtrViews::initTestCase()
     MainView main(nullptr);
     FanView fan(nullptr);
     for (int i = 0; i < 3; ++i)
-        m_written[i] = groupInFile(groups().at(i));
+        m_written[i] = settingsGroupInFile(groups().at(i));
 }
 
 void TstUniRtrViews::init()
@@ -325,7 +304,7 @@ void TstUniRtrViews::cleanup()
     delete m_pPages;
     m_pPages = nullptr;
     for (int i = 0; i < 3; ++i)
-        writeGroup(groups().at(i), m_written[i]);
+        replaceSettingsGroup(groups().at(i), m_written[i]);
     rereadGroups();
 }
 
