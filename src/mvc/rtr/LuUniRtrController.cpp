@@ -93,7 +93,8 @@ const Page s_comfortPage = {QLuUniRtrController::enStateComfort_Setpoint, QLuUni
 int iEntryOf(const Page& page, State state)
 {
     for (int i = 0; i < enEntryCount; ++i) {
-        if (page[i] != QLuUniRtrController::enStateList && (state == page[i] || (i == enEntrySwitch && state == page[i] + 1)))
+        if (page[i] != QLuUniRtrController::enStateList
+            && (state == page[i] || (i == enEntrySwitch && state == page[i] + 1)))
             return i;
     }
     return -1;

@@ -90,8 +90,9 @@ private:
     }
     int passOnCount(qint64 mark, int channel, int idx) const
     {
-        return LogCapture::countStartingWith(mark, enLogItemRtr, enLogModeNormal,
-                                             QStringLiteral("write DPT to UniRtr - Ch %1 Idx %2,").arg(channel).arg(idx));
+        return LogCapture::countStartingWith(
+            mark, enLogItemRtr, enLogModeNormal,
+            QStringLiteral("write DPT to UniRtr - Ch %1 Idx %2,").arg(channel).arg(idx));
     }
     // A configured function below the list, its core started.
     QLuUniRtrModel* configured(u8_t ucConfigUi1, int channel = 3)
@@ -142,7 +143,8 @@ private slots:
         };
         row("list", Ctrl::enStateList, cHeatComfort, QStringLiteral("Einstellen…"), enViewGenericFocus,
             {enPixFocusTempc}, one);
-        row("malfunction", Ctrl::enStateMalfunction, cHeatComfort, QString(), enViewUniRtrMain, {enPixFocusAlarm}, none);
+        row("malfunction", Ctrl::enStateMalfunction, cHeatComfort, QString(), enViewUniRtrMain, {enPixFocusAlarm},
+            none);
         row("override protect heat", Ctrl::enStateOverrideProtect_Heat, cHeatComfort, QString(), enViewUniRtrMain,
             {enPixFocusAntifreeze}, none);
         row("override protect cool", Ctrl::enStateOverrideProtect_Cool, cCoolComfort, QString(), enViewUniRtrMain,
@@ -158,8 +160,8 @@ private slots:
         row("dew", Ctrl::enStateDewAlarm, cCoolComfort, QString(), enViewUniRtrMain, {enPixFocusDewpoint}, none);
         row("window heating", Ctrl::enStateWindowOpen, cHeatComfort, QString(), enViewUniRtrMain,
             {enPixFocusAntifreeze}, none);
-        row("window cooling", Ctrl::enStateWindowOpen, cCoolComfort, QString(), enViewUniRtrMain,
-            {enPixFocusAntiheat}, none);
+        row("window cooling", Ctrl::enStateWindowOpen, cCoolComfort, QString(), enViewUniRtrMain, {enPixFocusAntiheat},
+            none);
         row("off", Ctrl::enStateOff, cHeatComfort, QStringLiteral("Regler EIN"), enViewUniRtrMain, {enPixFocusOnOff},
             one);
         row("presence set-point page", Ctrl::enStatePresence_Setpoint_Sub, cHeatComfort, QString(),
@@ -265,8 +267,7 @@ private slots:
             << int(RIO_SWITCH_HEATING_COOLING_REQ) << 1;
         QTest::newRow("comfort eco") << uint(cHeatComfort) << true << false << int(Ctrl::enStateComfort_Eco)
                                      << int(RIO_OPMODE_NORMAL) << 3;
-        QTest::newRow("eco") << uint(cHeatEco) << true << false << int(Ctrl::enStateEco) << int(RIO_OPMODE_NORMAL)
-                             << 1;
+        QTest::newRow("eco") << uint(cHeatEco) << true << false << int(Ctrl::enStateEco) << int(RIO_OPMODE_NORMAL) << 1;
         QTest::newRow("standby") << uint(cHeatStandby) << true << false << int(Ctrl::enStateStandby)
                                  << int(RIO_OPMODE_NORMAL) << 1;
     }
@@ -329,7 +330,8 @@ private slots:
         QCOMPARE(c.pGetActiveSubController(), c.pGetSubController(page, false));
         // Leaving the page starts the main page again at its first entry.
         c.resumeSubController();
-        QCOMPARE(int(c.enGetState()), presence ? int(Ctrl::enStatePresence_Setpoint) : int(Ctrl::enStateComfort_Setpoint));
+        QCOMPARE(int(c.enGetState()),
+                 presence ? int(Ctrl::enStatePresence_Setpoint) : int(Ctrl::enStateComfort_Setpoint));
     }
 
     // ---- selection ----------------------------------------------------------------------
