@@ -869,6 +869,10 @@ void TstUniRtrViews::screenshots()
     const QString record = paintShown(QStringLiteral("unirtr-%1-stretch%2").arg(scene).arg(stretch), &image);
     QVERIFY2(record.contains(shows), qPrintable(record));
     QCOMPARE(image.size(), QSize(cViewWidth * stretch, cViewHeight * stretch));
+    // A page text stands out from the background.
+    const sTxt_t text = drawnText(record, QStringLiteral("FuncTxt"));
+    if (!text.text.isEmpty())
+        QVERIFY(drawnTextContrast(image, text.rect, image.rect()) >= 4.5);
 }
 
 QTEST_MAIN(TstUniRtrViews)
