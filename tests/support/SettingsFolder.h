@@ -48,4 +48,27 @@ inline void useSettingsFolder(const QString& dir)
     resetPersistentSettings();
 }
 
+// A group of the program's settings as the file holds it: key -> value.
+inline QVariantMap settingsGroupInFile(const QString& group)
+{
+    pGetIniSettings()->sync();
+    QSettings ini(strGetIniPath(), QSettings::IniFormat);
+    ini.beginGroup(group);
+    QVariantMap values;
+    for (const QString& key : ini.childKeys())
+        values.insert(key, ini.value(key));
+    return values;
+}
+
+// The group in the program's settings replaced by exactly these values.
+inline void replaceSettingsGroup(const QString& group, const QVariantMap& values)
+{
+    QSettings& s = *pGetIniSettings();
+    s.remove(group);
+    s.beginGroup(group);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        s.setValue(it.key(), it.value());
+    s.endGroup();
+}
+
 #endif
