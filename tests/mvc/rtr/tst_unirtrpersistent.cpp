@@ -143,6 +143,17 @@ void addUnitKinds()
     QTest::newRow("substation") << 0x04 << 2;
 }
 
+// The record of the row's unit kind.
+sRec_t unitKindRecord()
+{
+    QFETCH(int, config2);
+    QFETCH(int, substation);
+    sRec_t r = persistentRecord();
+    r.ucConfig2 = u8_t(config2);
+    r.ucConfigSubstation = u8_t(substation);
+    return r;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Block_t)
@@ -223,13 +234,8 @@ void TstUniRtrPersistent::firstStartWritesDefaults_data()
 // The block is the model's whatever the configuration: a first start leaves the defaults.
 void TstUniRtrPersistent::firstStartWritesDefaults()
 {
-    QFETCH(int, config2);
-    QFETCH(int, substation);
-    sRec_t r = persistentRecord();
-    r.ucConfig2 = u8_t(config2);
-    r.ucConfigSubstation = u8_t(substation);
     const qint64 mark = LogCapture::mark();
-    QLuUniRtrModel* pModel = create(r);
+    QLuUniRtrModel* pModel = create(unitKindRecord());
     QVERIFY(pModel);
     QCOMPARE(pModel->strGetPersistentKey(), s_strGroup);
     QCOMPARE(storedBlock(), s_defaults);
@@ -245,15 +251,10 @@ void TstUniRtrPersistent::storedBlockTaken_data()
 // A stored adjustment of -2 stands as its byte 254; the block is taken as it is and left alone.
 void TstUniRtrPersistent::storedBlockTaken()
 {
-    QFETCH(int, config2);
-    QFETCH(int, substation);
     const Block_t stored = block({"1", "254", "3", "1", "0", "1", "7"});
     writeBlock(stored);
-    sRec_t r = persistentRecord();
-    r.ucConfig2 = u8_t(config2);
-    r.ucConfigSubstation = u8_t(substation);
     const qint64 mark = LogCapture::mark();
-    QLuUniRtrModel* pModel = create(r);
+    QLuUniRtrModel* pModel = create(unitKindRecord());
     QVERIFY(pModel);
     const QLuUniRtrModel::sPersistentConfig_tag& p = pModel->persistentData();
     QCOMPARE(int(p.scManualAdjustment), -2);
