@@ -175,6 +175,7 @@ private slots:
     void firstTimeClear();
     void badBlockRefused_data();
     void badBlockRefused();
+    void wrongSizedRecordRefused();
     void replayOnceAtFirstValidSetpoint();
     void replayConditions_data();
     void replayConditions();
@@ -354,6 +355,24 @@ void TstUniRtrPersistent::badBlockRefused()
     QCOMPARE(kept.childKeys().size(), stored.size());
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
         QCOMPARE(kept.value(it.key()).toString(), it.value());
+}
+
+// The record travels as its raw bytes; bytes of another size are no record of this model.
+void TstUniRtrPersistent::wrongSizedRecordRefused()
+{
+    QLuUniRtrModel* pModel = create(persistentRecord());
+    QVERIFY(pModel);
+    QByteArray bytes(7, char(3));
+    const qint64 mark = LogCapture::mark();
+    pModel->applyPersistentData(bytes);
+    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError,
+                               QStringLiteral("QLuUniRtrModel::applyPersistentData: 'UniRtr3' record of 7 bytes, not "
+                                              "6; defaults kept")),
+             1);
+    QCOMPARE(int(pModel->persistentData().ucOpMode), 255);
+    bytes.chop(1);
+    pModel->applyPersistentData(bytes);
+    QCOMPARE(int(pModel->persistentData().ucOpMode), 3);
 }
 
 // The core's "no set point yet" starts nothing; its first valid set point replays the choices
