@@ -60,18 +60,35 @@ void QLuPersistentBlockReader::refuse(const char* key, const QString& why)
            QStringLiteral("%1: block '%2' refused: key '%3' %4").arg(m_strOwner, m_strGroup, QLatin1String(key), why));
 }
 
-void QLuPersistentBlockReader::readInt(const char* key, int min, int max, int& out)
+bool QLuPersistentBlockReader::boParseInt(const QString& text, int min, int max, int& out, QString& why)
 {
-    QString text;
-    if (!boTake(key, text))
-        return;
     bool boOk = false;
     const qlonglong value = text.toLongLong(&boOk);
     if (!boOk || value < min || value > max) {
-        refuse(key, QStringLiteral("holds '%1', not a number of %2 to %3").arg(text).arg(min).arg(max));
-        return;
+        why = QStringLiteral("holds '%1', not a number of %2 to %3").arg(text).arg(min).arg(max);
+        return false;
     }
     out = int(value);
+    return true;
+}
+
+void QLuPersistentBlockReader::readInt(const char* key, int min, int max, int& out)
+{
+    QString text;
+    QString why;
+    if (boTake(key, text) && !boParseInt(text, min, max, out, why))
+        refuse(key, why);
+}
+
+void QLuPersistentBlockReader::readIntOrDefault(const char* key, int min, int max, int& out)
+{
+    const QVariant v = m_settings.value(QLatin1String(key));
+    QString why;
+    if (!m_boSound || !v.isValid() || boParseInt(v.toString(), min, max, out, why))
+        return;
+    LU_LOG(enLogItemModelHandler, enLogModeError,
+           QStringLiteral("%1: block '%2': key '%3' %4; its default kept")
+               .arg(m_strOwner, m_strGroup, QLatin1String(key), why));
 }
 
 void QLuPersistentBlockReader::readBool(const char* key, bool& out)

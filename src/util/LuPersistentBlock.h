@@ -25,6 +25,9 @@ public:
     bool boVersion(int expected);
     // Each leaves out untouched when the key is missing or bad, or after an earlier refusal.
     void readInt(const char* key, int min, int max, int& out);
+    // For blocks whose keys each have a default: a missing key keeps it silently, a bad value
+    // keeps it with a record; the block stays sound.
+    void readIntOrDefault(const char* key, int min, int max, int& out);
     void readBool(const char* key, bool& out);
     void readText(const char* key, QString& out);
     // True while no key has been refused.
@@ -32,6 +35,7 @@ public:
 
 private:
     bool boTake(const char* key, QString& text);
+    static bool boParseInt(const QString& text, int min, int max, int& out, QString& why);
     void refuse(const char* key, const QString& why);
 
     QSettings& m_settings;

@@ -116,16 +116,16 @@ bool QLuUniRtrModel::readPersistentData(QSettings& settings, const QString& grou
     QLuPersistentBlockReader reader(settings, group, QStringLiteral("QLuUniRtrModel::readPersistentData"));
     if (!reader.boVersion(cPersistentVersion))
         return false;
-    // Each field is one byte in the file; the adjustment is its two's complement.
-    int adjustment = 0, fanMan = 0, fanLevel = 0, onOff = 0, heatCool = 0, opMode = 0;
-    reader.readInt("scManualAdjustment", 0, UCHAR_MAX, adjustment);
-    reader.readInt("ucFanMan", 0, UCHAR_MAX, fanMan);
-    reader.readInt("ucFanLevelRes", 0, UCHAR_MAX, fanLevel);
-    reader.readInt("ucOnOff", 0, UCHAR_MAX, onOff);
-    reader.readInt("ucHeatCool", 0, UCHAR_MAX, heatCool);
-    reader.readInt("ucOpMode", 0, UCHAR_MAX, opMode);
-    if (!reader.boSound())
-        return false;
+    // Each field is one byte in the file; the adjustment is its two's complement. A key that
+    // is missing or bad keeps its default: the others are still the user's settings.
+    int adjustment = u8_t(out.scManualAdjustment), fanMan = out.ucFanMan, fanLevel = out.ucFanLevelRes,
+        onOff = out.ucOnOff, heatCool = out.ucHeatCool, opMode = out.ucOpMode;
+    reader.readIntOrDefault("scManualAdjustment", 0, UCHAR_MAX, adjustment);
+    reader.readIntOrDefault("ucFanMan", 0, UCHAR_MAX, fanMan);
+    reader.readIntOrDefault("ucFanLevelRes", 0, UCHAR_MAX, fanLevel);
+    reader.readIntOrDefault("ucOnOff", 0, UCHAR_MAX, onOff);
+    reader.readIntOrDefault("ucHeatCool", 0, UCHAR_MAX, heatCool);
+    reader.readIntOrDefault("ucOpMode", 0, UCHAR_MAX, opMode);
     out.scManualAdjustment = i8_t(u8_t(adjustment));
     out.ucFanMan = u8_t(fanMan);
     out.ucFanLevelRes = u8_t(fanLevel);

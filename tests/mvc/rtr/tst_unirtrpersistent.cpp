@@ -175,6 +175,8 @@ private slots:
     void firstTimeClear();
     void badBlockRefused_data();
     void badBlockRefused();
+    void keyKeepsItsDefault_data();
+    void keyKeepsItsDefault();
     void wrongSizedRecordRefused();
     void replayOnceAtFirstValidSetpoint();
     void replayConditions_data();
@@ -314,21 +316,64 @@ void TstUniRtrPersistent::badBlockRefused_data()
     b.insert(QStringLiteral("VERSION"), QStringLiteral("2"));
     QTest::newRow("version 2") << b << QStringLiteral("QLuUniRtrModel::readPersistentData: unknown version 2");
     b = off;
-    b.remove(QStringLiteral("ucOpMode"));
-    QTest::newRow("key missing") << b << refused + QStringLiteral("'ucOpMode' missing");
-    b = off;
     b.remove(QStringLiteral("VERSION"));
     QTest::newRow("version missing") << b << refused + QStringLiteral("'VERSION' missing");
-    b = off;
-    b.insert(QStringLiteral("ucOpMode"), QStringLiteral("256"));
-    QTest::newRow("above a byte") << b << refused + QStringLiteral("'ucOpMode' holds '256', not a number of 0 to 255");
-    b = off;
-    b.insert(QStringLiteral("scManualAdjustment"), QStringLiteral("-2"));
+}
+
+void TstUniRtrPersistent::keyKeepsItsDefault_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("record");
+    const QString kept = QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3': key '%1' holds '%2', "
+                                        "not a number of 0 to 255; its default kept");
+    QTest::newRow("missing") << "ucOpMode" << QString() << QString();
+    QTest::newRow("above a byte") << "ucOpMode"
+                                  << "256" << kept.arg(QStringLiteral("ucOpMode"), QStringLiteral("256"));
     QTest::newRow("adjustment not as its byte")
-        << b << refused + QStringLiteral("'scManualAdjustment' holds '-2', not a number of 0 to 255");
-    b = off;
-    b.insert(QStringLiteral("ucFanMan"), QStringLiteral("ein"));
-    QTest::newRow("no number") << b << refused + QStringLiteral("'ucFanMan' holds 'ein', not a number of 0 to 255");
+        << "scManualAdjustment"
+        << "-2" << kept.arg(QStringLiteral("scManualAdjustment"), QStringLiteral("-2"));
+    QTest::newRow("no number") << "ucFanMan"
+                               << "ein" << kept.arg(QStringLiteral("ucFanMan"), QStringLiteral("ein"));
+}
+
+// One missing or bad key costs only its own value: the user's other choices are taken, and
+// the block is no broken one (no backup, no fresh block).
+void TstUniRtrPersistent::keyKeepsItsDefault()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+    QFETCH(QString, record);
+    Block_t stored = block({"1", "2", "1", "4", "0", "0", "3"});
+    if (text.isNull())
+        stored.remove(key);
+    else
+        stored.insert(key, text);
+    writeBlock(stored);
+    const qint64 mark = LogCapture::mark();
+    QLuUniRtrModel* pModel = create(persistentRecord());
+    QVERIFY(pModel);
+    QCOMPARE(
+        LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError, QStringLiteral("QLuUniRtrModel::")),
+        record.isEmpty() ? 0 : 1);
+    if (!record.isEmpty())
+        QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError, record), 1);
+    const QLuUniRtrModel::sPersistentConfig_tag& d = pModel->persistentData();
+    const QMap<QString, int> values = {{QStringLiteral("scManualAdjustment"), d.scManualAdjustment},
+                                       {QStringLiteral("ucFanMan"), d.ucFanMan},
+                                       {QStringLiteral("ucFanLevelRes"), d.ucFanLevelRes},
+                                       {QStringLiteral("ucOnOff"), d.ucOnOff},
+                                       {QStringLiteral("ucHeatCool"), d.ucHeatCool},
+                                       {QStringLiteral("ucOpMode"), d.ucOpMode}};
+    const QMap<QString, int> taken = {{QStringLiteral("scManualAdjustment"), 2}, {QStringLiteral("ucFanMan"), 4},
+                                      {QStringLiteral("ucFanLevelRes"), 1},      {QStringLiteral("ucOnOff"), 0},
+                                      {QStringLiteral("ucHeatCool"), 0},         {QStringLiteral("ucOpMode"), 3}};
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const int expected = it.key() == key ? s_defaults.value(it.key()).toInt() : taken.value(it.key());
+        QCOMPARE(it.value(), expected);
+    }
+    QVERIFY(brokenBackups().isEmpty());
+    QCOMPARE(storedBlock(), stored);
 }
 
 // A block the model cannot take gets one record, the defaults, a fresh block, and the old
