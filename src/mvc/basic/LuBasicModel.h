@@ -204,6 +204,10 @@ public:
     bool ExistsDataPoint(eDptIndex_t index, bool boWarn) const;
     QLuBasicDataPoint* pGetDataPoint(eDptIndex_t index) const;
     QVariant& getDataPointValue(eDptIndex_t index, QVariant& out) const;
+    // The data point's value as a number or flag, 0 (false) without a value.
+    uint uDpt(eDptIndex_t index) const;
+    bool boDpt(eDptIndex_t index) const;
+    double dDpt(eDptIndex_t index) const;
     QString& getDataPointName(eDptIndex_t index, QString& out) const;
     bool getDataPointType(eDptIndex_t index, DPTTyp_t& out) const;
     void WriteDataPoint(eDptIndex_t index, bool boConfirmed);

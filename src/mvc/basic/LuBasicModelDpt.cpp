@@ -89,6 +89,24 @@ QVariant& QLuBasicModel::getDataPointValue(eDptIndex_t index, QVariant& out) con
     return out;
 }
 
+uint QLuBasicModel::uDpt(eDptIndex_t index) const
+{
+    QVariant v;
+    return getDataPointValue(index, v).toUInt();
+}
+
+bool QLuBasicModel::boDpt(eDptIndex_t index) const
+{
+    QVariant v;
+    return getDataPointValue(index, v).toBool();
+}
+
+double QLuBasicModel::dDpt(eDptIndex_t index) const
+{
+    QVariant v;
+    return getDataPointValue(index, v).toDouble();
+}
+
 QString& QLuBasicModel::getDataPointName(eDptIndex_t index, QString& out) const
 {
     out.clear();

@@ -53,9 +53,9 @@ public:
 
     static QLuBasicModel* pGetInstance(const QByteArray& config, u16_t channel);
     static size_t GetConfigSize();
-    static QByteArray& pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId,
-                                    u8_t ucConfigUi1, u8_t ucConfigSubstation, GuiId_t guiId, GuiId_t parentGuiId,
-                                    u8_t pos, const QString& title);
+    static QByteArray& pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId, u8_t ucConfigUi1,
+                                    u8_t ucConfigSubstation, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos,
+                                    const QString& title);
     static const RIO_DataPointBinding_t* pGetDptTable();
 
     QVariant& doValue(int key, QVariant& v, Selector_t sel) const override;
@@ -89,11 +89,6 @@ public:
     enRtrState_t enGetLastRtrState() const;
     bool boIsCooling() const;
     bool boIsFahrenheit() const;
-    // The data point's value as a number, 0 without a value.
-    uint uDpt(eDptIndex_t dp) const;
-    int iDpt(eDptIndex_t dp) const;
-    bool boDpt(eDptIndex_t dp) const;
-    double dDpt(eDptIndex_t dp) const;
 
     void setInstanceHandler(QLuUniRtrInstanceHandler* pHandler);
     RTC_Instance_t* pGetRtcInstance() const;

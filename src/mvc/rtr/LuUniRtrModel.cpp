@@ -317,29 +317,6 @@ bool QLuUniRtrModel::boIsFahrenheit() const
     return m_Controller.boFahrenheitReceived() ? boDpt(RIO_FAHRENHEIT) : m_boFahrenheitCfg;
 }
 
-uint QLuUniRtrModel::uDpt(eDptIndex_t dp) const
-{
-    QVariant v;
-    return getDataPointValue(dp, v).toUInt();
-}
-
-int QLuUniRtrModel::iDpt(eDptIndex_t dp) const
-{
-    QVariant v;
-    return getDataPointValue(dp, v).toInt();
-}
-
-bool QLuUniRtrModel::boDpt(eDptIndex_t dp) const
-{
-    QVariant v;
-    return getDataPointValue(dp, v).toBool();
-}
-
-double QLuUniRtrModel::dDpt(eDptIndex_t dp) const
-{
-    QVariant v;
-    return getDataPointValue(dp, v).toDouble();
-}
 void QLuUniRtrModel::setInstanceHandler(QLuUniRtrInstanceHandler* pHandler)
 {
     m_pInstanceHandler = pHandler;

@@ -276,24 +276,6 @@ QByteArray& QLuUniRtrStatusModel::pBuildConfig(QLuConfigBuilder&, QByteArray& re
     return record;
 }
 
-uint QLuUniRtrStatusModel::uDpt(eDptIndex_t index) const
-{
-    QVariant v;
-    return getDataPointValue(index, v).toUInt();
-}
-
-bool QLuUniRtrStatusModel::boDpt(eDptIndex_t index) const
-{
-    QVariant v;
-    return getDataPointValue(index, v).toBool();
-}
-
-double QLuUniRtrStatusModel::dDpt(eDptIndex_t index) const
-{
-    QVariant v;
-    return getDataPointValue(index, v).toDouble();
-}
-
 bool QLuUniRtrStatusModel::boIsCooling() const
 {
     switch (m_enDataSource) {

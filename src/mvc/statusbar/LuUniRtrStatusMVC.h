@@ -82,10 +82,6 @@ public:
     bool boShowUnit() const { return m_boShowUnit; }
     bool boShowFan() const { return m_boShowFan; }
     bool boShowMode() const { return m_boShowMode; }
-    // The data point's value as a number, 0 without a value.
-    uint uDpt(eDptIndex_t index) const;
-    bool boDpt(eDptIndex_t index) const;
-    double dDpt(eDptIndex_t index) const;
 
     enModelKind_t enGetModelKind() const override { return enModelKindRtrStatus; }
     void doInit() override { }

@@ -124,33 +124,12 @@ private:
         return QColor(system().value(enSysKeyColor, v, colourType, true).toString());
     }
 
-    static QVariantMap groupInFile(const QString& group)
-    {
-        pGetIniSettings()->sync();
-        QSettings ini(strGetIniPath(), QSettings::IniFormat);
-        ini.beginGroup(group);
-        QVariantMap values;
-        for (const QString& key : ini.childKeys())
-            values.insert(key, ini.value(key));
-        return values;
-    }
-
-    static void writeGroup(const QString& group, const QVariantMap& values)
-    {
-        QSettings& s = *pGetIniSettings();
-        s.remove(group);
-        s.beginGroup(group);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            s.setValue(it.key(), it.value());
-        s.endGroup();
-    }
-
     static void setDigitalSettings(const QString& font, int left, int right)
     {
-        writeGroup(QStringLiteral("DigitalClock"),
-                   {{QStringLiteral("strDigitalClockFont"), font},
-                    {QStringLiteral("u8MarginLeft"), left},
-                    {QStringLiteral("u8MarginRight"), right}});
+        replaceSettingsGroup(QStringLiteral("DigitalClock"),
+                             {{QStringLiteral("strDigitalClockFont"), font},
+                              {QStringLiteral("u8MarginLeft"), left},
+                              {QStringLiteral("u8MarginRight"), right}});
         DigitalView::readSettings();
     }
 
@@ -195,16 +174,16 @@ void tst_clockviews::initTestCase()
     // Reads both groups from their defaults, before any test writes to them.
     AnalogView analog(nullptr);
     DigitalView digital(nullptr);
-    m_analogWritten = groupInFile(QStringLiteral("AnalogClock"));
-    m_digitalWritten = groupInFile(QStringLiteral("DigitalClock"));
+    m_analogWritten = settingsGroupInFile(QStringLiteral("AnalogClock"));
+    m_digitalWritten = settingsGroupInFile(QStringLiteral("DigitalClock"));
 }
 
 void tst_clockviews::cleanup()
 {
     LuClock::setOffsetMSecs(0);
     system().m_values.clear();
-    writeGroup(QStringLiteral("AnalogClock"), m_analogWritten);
-    writeGroup(QStringLiteral("DigitalClock"), m_digitalWritten);
+    replaceSettingsGroup(QStringLiteral("AnalogClock"), m_analogWritten);
+    replaceSettingsGroup(QStringLiteral("DigitalClock"), m_digitalWritten);
     AnalogView::readSettings();
     DigitalView::readSettings();
 }
