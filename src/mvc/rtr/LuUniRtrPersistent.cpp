@@ -113,19 +113,28 @@ void QLuUniRtrModel::applyPersistentData(QByteArray& data)
 
 bool QLuUniRtrModel::readPersistentData(QSettings& settings, const QString& group, sPersistentConfig_tag& out)
 {
-    QLuPersistentBlockReader reader(settings, group, QStringLiteral("QLuUniRtrModel::readPersistentData"));
-    if (!reader.boVersion(cPersistentVersion))
+    const QString owner = QStringLiteral("QLuUniRtrModel::readPersistentData");
+    QLuPersistentBlockReader reader(settings, group, owner);
+    // Without a version nothing is stored.
+    int version = -1;
+    reader.readIntOrDefault("VERSION", INT_MIN, INT_MAX, version);
+    if (version == -1)
         return false;
-    // Each field is one byte in the file; the adjustment is its two's complement. A key that
-    // is missing or bad keeps its default: the others are still the user's settings.
+    if (version != cPersistentVersion) {
+        LU_LOG(enLogItemModelHandler, enLogModeError, QStringLiteral("%1: unknown version %2").arg(owner).arg(version));
+        return false;
+    }
+    // Each field is the low byte of the number in the file; the adjustment is its two's
+    // complement. Values are checked where they are replayed. A key that is missing or no
+    // number keeps its default: the others are still the user's settings.
     int adjustment = u8_t(out.scManualAdjustment), fanMan = out.ucFanMan, fanLevel = out.ucFanLevelRes,
         onOff = out.ucOnOff, heatCool = out.ucHeatCool, opMode = out.ucOpMode;
-    reader.readIntOrDefault("scManualAdjustment", 0, UCHAR_MAX, adjustment);
-    reader.readIntOrDefault("ucFanMan", 0, UCHAR_MAX, fanMan);
-    reader.readIntOrDefault("ucFanLevelRes", 0, UCHAR_MAX, fanLevel);
-    reader.readIntOrDefault("ucOnOff", 0, UCHAR_MAX, onOff);
-    reader.readIntOrDefault("ucHeatCool", 0, UCHAR_MAX, heatCool);
-    reader.readIntOrDefault("ucOpMode", 0, UCHAR_MAX, opMode);
+    reader.readIntOrDefault("scManualAdjustment", INT_MIN, INT_MAX, adjustment);
+    reader.readIntOrDefault("ucFanMan", INT_MIN, INT_MAX, fanMan);
+    reader.readIntOrDefault("ucFanLevelRes", INT_MIN, INT_MAX, fanLevel);
+    reader.readIntOrDefault("ucOnOff", INT_MIN, INT_MAX, onOff);
+    reader.readIntOrDefault("ucHeatCool", INT_MIN, INT_MAX, heatCool);
+    reader.readIntOrDefault("ucOpMode", INT_MIN, INT_MAX, opMode);
     out.scManualAdjustment = i8_t(u8_t(adjustment));
     out.ucFanMan = u8_t(fanMan);
     out.ucFanLevelRes = u8_t(fanLevel);

@@ -309,40 +309,49 @@ void TstUniRtrPersistent::badBlockRefused_data()
 {
     QTest::addColumn<Block_t>("stored");
     QTest::addColumn<QString>("record");
-    const QString refused = QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3' refused: key ");
     // Off, not the default, so that a block taken all the same would show.
     const Block_t off = block({"1", "0", "0", "0", "255", "0", "255"});
     Block_t b = off;
     b.insert(QStringLiteral("VERSION"), QStringLiteral("2"));
     QTest::newRow("version 2") << b << QStringLiteral("QLuUniRtrModel::readPersistentData: unknown version 2");
+    // Without a version nothing counts as stored: no record of the model's own.
     b = off;
     b.remove(QStringLiteral("VERSION"));
-    QTest::newRow("version missing") << b << refused + QStringLiteral("'VERSION' missing");
+    QTest::newRow("version missing") << b << QString();
+    b.insert(QStringLiteral("VERSION"), QStringLiteral("-1"));
+    QTest::newRow("version -1") << b << QString();
+    b.insert(QStringLiteral("VERSION"), QStringLiteral("eins"));
+    QTest::newRow("version no number")
+        << b
+        << QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3': key 'VERSION' holds 'eins', not a "
+                          "number of -2147483648 to 2147483647; its default kept");
 }
 
 void TstUniRtrPersistent::keyKeepsItsDefault_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected");
     QTest::addColumn<QString>("record");
-    const QString kept = QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3': key '%1' holds '%2', "
-                                        "not a number of 0 to 255; its default kept");
-    QTest::newRow("missing") << "ucOpMode" << QString() << QString();
+    QTest::newRow("missing") << "ucOpMode" << QString() << 255 << QString();
+    // Numbers are taken as their low byte; the replay checks the values.
     QTest::newRow("above a byte") << "ucOpMode"
-                                  << "256" << kept.arg(QStringLiteral("ucOpMode"), QStringLiteral("256"));
-    QTest::newRow("adjustment not as its byte")
-        << "scManualAdjustment"
-        << "-2" << kept.arg(QStringLiteral("scManualAdjustment"), QStringLiteral("-2"));
+                                  << "258" << 2 << QString();
+    QTest::newRow("adjustment in its signed form") << "scManualAdjustment"
+                                                   << "-2" << -2 << QString();
     QTest::newRow("no number") << "ucFanMan"
-                               << "ein" << kept.arg(QStringLiteral("ucFanMan"), QStringLiteral("ein"));
+                               << "ein" << 0
+                               << "QLuUniRtrModel::readPersistentData: block 'UniRtr3': key 'ucFanMan' holds 'ein', "
+                                  "not a number of -2147483648 to 2147483647; its default kept";
 }
 
-// One missing or bad key costs only its own value: the user's other choices are taken, and
-// the block is no broken one (no backup, no fresh block).
+// One missing or unreadable key costs only its own value: the user's other choices are
+// taken, and the block is no broken one (no backup, no fresh block).
 void TstUniRtrPersistent::keyKeepsItsDefault()
 {
     QFETCH(QString, key);
     QFETCH(QString, text);
+    QFETCH(int, expected);
     QFETCH(QString, record);
     Block_t stored = block({"1", "2", "1", "4", "0", "0", "3"});
     if (text.isNull())
@@ -369,8 +378,7 @@ void TstUniRtrPersistent::keyKeepsItsDefault()
                                       {QStringLiteral("ucFanLevelRes"), 1},      {QStringLiteral("ucOnOff"), 0},
                                       {QStringLiteral("ucHeatCool"), 0},         {QStringLiteral("ucOpMode"), 3}};
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        const int expected = it.key() == key ? s_defaults.value(it.key()).toInt() : taken.value(it.key());
-        QCOMPARE(it.value(), expected);
+        QCOMPARE(it.value(), it.key() == key ? expected : taken.value(it.key()));
     }
     QVERIFY(brokenBackups().isEmpty());
     QCOMPARE(storedBlock(), stored);
@@ -386,10 +394,11 @@ void TstUniRtrPersistent::badBlockRefused()
     const qint64 mark = LogCapture::mark();
     QLuUniRtrModel* pModel = create(persistentRecord());
     QVERIFY(pModel);
-    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError, record), 1);
+    if (!record.isEmpty())
+        QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError, record), 1);
     QCOMPARE(
         LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError, QStringLiteral("QLuUniRtrModel::")),
-        1);
+        record.isEmpty() ? 0 : 1);
     QCOMPARE(int(pModel->persistentData().ucOnOff), 255);
     QCOMPARE(storedBlock(), s_defaults);
     const QStringList backups = brokenBackups();
