@@ -160,6 +160,14 @@ int iEntryAt(const QLuUniRtrModel* pModel, const Page& page, int i, bool boCooli
     return -1;
 }
 
+bool boIsSubPageState(State state)
+{
+    return state == QLuUniRtrController::enStatePresence_Setpoint_Sub
+        || state == QLuUniRtrController::enStatePresence_Fan_Sub
+        || state == QLuUniRtrController::enStateComfort_Setpoint_Sub
+        || state == QLuUniRtrController::enStateComfort_Fan_Sub;
+}
+
 State pageState(enRtrState_t r)
 {
     switch (r) {
@@ -417,6 +425,10 @@ void QLuUniRtrController::updatedDataByModel(int idx)
     ReentryGuard guard(s_iReentry);
     if (m_enRtrState != enStateList) {
         refresh();
+        // The core left the state the open set-point or fan page belongs to (off, an alarm, an
+        // override): the page closes as a release closes it, so turns stop writing requests.
+        if (pGetActiveSubController() && !boIsSubPageState(m_enRtrState))
+            resumeSubController();
         QLuListElementController::updatedDataByModel(idx);
     }
     QLuUniRtrModel* pModel = pGetUniRtrModel();
@@ -530,6 +542,11 @@ void QLuUniRtrController::UpdateStateP(enRtrState_t enRtrState) const
     } else if (s == enStateComfort_Switch_Heat || s == enStateComfort_Switch_Cool) {
         m_enRtrState = boIsCooling() ? enStateComfort_Switch_Cool : enStateComfort_Switch_Heat;
     }
+    // An entry gone out of sight (the fan entry of the other direction) hands on the selection.
+    const Page* pPage = pPageOf(m_enRtrState);
+    if (pPage && !boEntryEnabled(pModel, *pPage, iEntryOf(*pPage, m_enRtrState), boIsCooling())
+        && !boStepSelection(false))
+        boStepSelection(true);
     if (m_enRtrState != old)
         LU_LOG(enLogItemRtr, enLogModeNormal,
                QStringLiteral("set m_enRtrState %1 (%2) old: %3 (%4)")

@@ -21,7 +21,7 @@ class QLuUniRtrController : public QLuListElementController
 {
     Q_OBJECT
 public:
-    enum enState_t {
+    enum enState_t : int {
         enStateList = 0,
         enStateMalfunction = 1,
         enStateOverrideProtect_Heat = 2,

@@ -56,7 +56,7 @@ bool boModelToCore(RIO_eDataPoint_t dp, const QVariant& v, RIO_Variant_t& out, u
         out.scValue = int8_t(v.toInt());
         return true;
     case RIO_TYPE_I16:
-        // Truncated like the original integer conversion; a bus value beyond the core's range
+        // Hundredths truncated toward zero; a bus value beyond the core's range
         // (670760.96, "invalid", among them) ends at the limit instead of wrapping.
         out.ssValue = int16_t(std::trunc(qBound(-cCoreTempLimit, v.toDouble() * cHundredths, cCoreTempLimit)));
         return true;

@@ -9,16 +9,16 @@ void registerUniRtrFamily()
 {
     QLuFamilyRegistry::addCreator(QLuUniRtrModel::cAppId, &QLuUniRtrModel::pGetInstance,
                                   QLuUniRtrModel::GetConfigSize());
-    QLuFamilyRegistry::setRtrBinding(QLuFamilyRegistry::sRtrBinding_t{
-        []() -> QLuObject* { return new QLuUniRtrInstanceHandler(nullptr); },
-        [](QLuObject* pBinding, QLuBasicModel* pModel) {
-            auto* pHandler = qobject_cast<QLuUniRtrInstanceHandler*>(pBinding);
-            auto* pRtr = qobject_cast<QLuUniRtrModel*>(pModel);
-            if (!pHandler || !pRtr)
-                return false;
-            pRtr->setInstanceHandler(pHandler);
-            return true;
-        }});
+    QLuFamilyRegistry::setRtrBinding(
+        QLuFamilyRegistry::sRtrBinding_t{[]() -> QLuObject* { return new QLuUniRtrInstanceHandler(nullptr); },
+                                         [](QLuObject* pBinding, QLuBasicModel* pModel) {
+                                             auto* pHandler = qobject_cast<QLuUniRtrInstanceHandler*>(pBinding);
+                                             auto* pRtr = qobject_cast<QLuUniRtrModel*>(pModel);
+                                             if (!pHandler || !pRtr)
+                                                 return false;
+                                             pRtr->setInstanceHandler(pHandler);
+                                             return true;
+                                         }});
     QLuFamilyRegistry::addView(enViewUniRtrMain,
                                [](QWidget* pParent, enView_t) -> QWidget* { return new QLuUniRtrMainView(pParent); });
     QLuFamilyRegistry::addView(enViewUniRtrSetpoint, [](QWidget* pParent, enView_t) -> QWidget* {

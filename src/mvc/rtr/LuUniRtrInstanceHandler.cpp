@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "mvc/rtr/LuUniRtrConvert.h"
 #include "mvc/rtr/LuUniRtrController.h"
+#include "mvc/rtr/LuUniRtrConvert.h"
 #include "mvc/rtr/LuUniRtrMVC.h"
 #include "util/LuLog.h"
 

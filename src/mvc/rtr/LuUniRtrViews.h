@@ -32,8 +32,7 @@ public:
 
 protected:
     // Returns the width the button takes, the focus margin included.
-    int drawSetpointButton(QLuPainter& painter, QPen& pen, QLuLogger& rec, enPixAttribut_t attribut, int rest,
-                           int fh);
+    int drawSetpointButton(QLuPainter& painter, QPen& pen, QLuLogger& rec, enPixAttribut_t attribut, int rest, int fh);
     void drawFunctionText(QLuPainter& painter, QPen& pen, QLuLogger& rec);
 
 private:

@@ -416,6 +416,58 @@ private slots:
         QCOMPARE(int(c.enGetEntryIcon(2)), 0);
     }
 
+    void hiddenFanEntryHandsOnTheSelection()
+    {
+        // Fan entry only while heating, and it is selected when the core turns to cooling: the
+        // selection must not stay on an entry the page no longer shows (a release would open
+        // the fan page of the other direction).
+        std::unique_ptr<QLuUniRtrModel> pModel(m_fx.make(record(0x43)));
+        Ctrl& c = pModel->controller();
+        coreState(pModel.get(), cHeatComfort);
+        c.setTempReceived();
+        c.setState(Ctrl::enStateComfort_Fan);
+        c.refresh();
+        QCOMPARE(c.enGetState(), Ctrl::enStateComfort_Fan);
+        put(pModel.get(), RIO_HVAC_STATUS, cCoolComfort);
+        c.refresh();
+        QCOMPARE(c.enGetState(), Ctrl::enStateComfort_OnOff);
+        QCOMPARE(c.enGetEntryAttribut(1), enPixAttributFoc);
+    }
+
+    void subPageClosesWhenTheCoreLeavesItsState_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("dp");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("state");
+        QTest::newRow("set-point page, off")
+            << int(Ctrl::enStateComfort_Setpoint) << int(RIO_ON_OFF) << QVariant(false) << int(Ctrl::enStateOff);
+        QTest::newRow("fan page, window open") << int(Ctrl::enStateComfort_Fan) << int(RIO_WINDOWCONTACT)
+                                               << QVariant(true) << int(Ctrl::enStateWindowOpen);
+    }
+    void subPageClosesWhenTheCoreLeavesItsState()
+    {
+        QFETCH(int, page);
+        QFETCH(int, dp);
+        QFETCH(QVariant, value);
+        QFETCH(int, state);
+        std::unique_ptr<QLuUniRtrModel> pModel(m_fx.make(record(cAllEntries, 2)));
+        Ctrl& c = pModel->controller();
+        coreState(pModel.get(), cHeatComfort);
+        c.setTempReceived();
+        c.setState(page);
+        QVERIFY(release(c));
+        QVERIFY(c.pGetActiveSubController());
+        // The value arrives from the bus, as the core's state does on a substation.
+        pModel->SetDataPoint(dp, value, true);
+        QCOMPARE(int(c.enGetState()), state);
+        QVERIFY(!c.pGetActiveSubController());
+        QCOMPARE(int(c.enGetView()), int(enViewUniRtrMain));
+        m_fx.takeWrites();
+        turn(c, false);
+        QVERIFY(FnTest::firstBytes(m_fx.takeWrites(), RIO_CURRENT_SETPOINT_STEP_REQ).isEmpty());
+    }
+
     // ---- configurations the page cannot show ---------------------------------------------
     void wrongConfiguration_data()
     {
