@@ -55,6 +55,16 @@ public:
     };
     Q_ENUM(enState_t)
 
+    // Keys the controller answers for its pages and views.
+    enum : int {
+        enKeySetpointTitle = 11401,
+        enKeyFanTitle = 11402,
+        enKeySetpointText = 16504,
+        enKeySetpointColor = 16505,
+        enKeyFanStatusText = 16507,
+        enKeyFanLevelText = 16701
+    };
+
     enum { cTimerCount = 14 };
     // The longest period one run of a controller timer can take.
     static constexpr u_int32_t cMaxTimerPart = 2147483647u;
@@ -124,6 +134,11 @@ private slots:
     void TimerDTimout();
 
 private:
+    // The selection step of boMoveSelection; const because the state refresh moves it too.
+    bool boStepSelection(bool boLeft) const;
+    void performRelease();
+    void showActiveView();
+
     bool m_boTempReceived = false;
     bool m_boFahrenheitReceived = false;
     mutable enState_t m_enRtrState = enStateList;

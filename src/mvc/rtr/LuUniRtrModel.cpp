@@ -369,6 +369,8 @@ double QLuUniRtrModel::dDpt(eDptIndex_t dp) const
 void QLuUniRtrModel::setInstanceHandler(QLuUniRtrInstanceHandler* pHandler)
 {
     m_pInstanceHandler = pHandler;
+    if (m_pInstanceHandler)
+        m_pInstanceHandler->RegisterInstance(this);
 }
 
 RTC_Instance_t* QLuUniRtrModel::pGetRtcInstance() const
