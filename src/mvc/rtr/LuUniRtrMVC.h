@@ -149,6 +149,8 @@ private:
     QLuUniRtrInstanceHandler* m_pInstanceHandler;
     int m_iInstanceNumber;
     bool m_boPersistentRestored;
+    // While the stored choices go into the core: their echoes must not store a half-replayed record.
+    bool m_boPersistentReplaying = false;
     sPersistentConfig_tag m_sPersistentData;
     eDptIndex_t m_iCoreWriteDp;
 };

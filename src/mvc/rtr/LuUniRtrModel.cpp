@@ -366,6 +366,7 @@ double QLuUniRtrModel::dDpt(eDptIndex_t dp) const
     QVariant v;
     return getDataPointValue(dp, v).toDouble();
 }
+// Registered, the model receives what its core writes and runs its core's timers.
 void QLuUniRtrModel::setInstanceHandler(QLuUniRtrInstanceHandler* pHandler)
 {
     m_pInstanceHandler = pHandler;

@@ -1,0 +1,575 @@
+// The room temperature controller's choices across restarts: the block in the persistent-data
+// file, its replay into the core at the first valid set point and its store after changes.
+
+#include <QDir>
+#include <QSettings>
+#include <QtTest>
+
+#include "mvc/handler/LuFamilyRegistry.h"
+#include "mvc/rtr/LuUniRtrFamily.h"
+#include "mvc/rtr/UniRtrTestSupport.h"
+#include "util/LuSettings.h"
+
+using namespace UniRtrTest;
+
+namespace {
+
+enum : int { cChannel = 3, cOffOpAfterReset = 5 };
+const QString s_strGroup = QStringLiteral("UniRtr3");
+const QString s_strReplayText = QStringLiteral("LuUniRtrMVC: Persistente Daten werden wiederhergestellt.");
+const QString s_strStoreText = QStringLiteral("PersistentSettings: write 'QLuUniRtrModel', GuiId 700, key 'UniRtr3'");
+const QStringList s_keys = {QStringLiteral("VERSION"),  QStringLiteral("scManualAdjustment"),
+                            QStringLiteral("ucFanLevelRes"), QStringLiteral("ucFanMan"),
+                            QStringLiteral("ucHeatCool"), QStringLiteral("ucOnOff"),
+                            QStringLiteral("ucOpMode")};
+
+typedef QMap<QString, QString> Block_t;
+
+// In the order of s_keys.
+Block_t block(std::initializer_list<const char*> values)
+{
+    Block_t b;
+    int i = 0;
+    for (const char* v : values)
+        b.insert(s_keys.at(i++), QString::fromLatin1(v));
+    return b;
+}
+
+const Block_t s_defaults = block({"1", "0", "0", "0", "255", "255", "255"});
+
+void writeBlock(const Block_t& b)
+{
+    QSettings* pSettings = pGetPersistentSettings();
+    pSettings->remove(s_strGroup);
+    pSettings->beginGroup(s_strGroup);
+    for (auto it = b.constBegin(); it != b.constEnd(); ++it)
+        pSettings->setValue(it.key(), it.value());
+    pSettings->endGroup();
+    pSettings->sync();
+}
+
+Block_t storedBlock()
+{
+    QSettings* pSettings = pGetPersistentSettings();
+    pSettings->sync();
+    Block_t b;
+    pSettings->beginGroup(s_strGroup);
+    for (const QString& key : pSettings->childKeys())
+        b.insert(key, pSettings->value(key).toString());
+    pSettings->endGroup();
+    return b;
+}
+
+QStringList brokenBackups()
+{
+    const QFileInfo file(strGetPersistentPath());
+    return QDir(file.absolutePath())
+        .entryList({file.fileName() + QLatin1String(cBrokenBackupSuffix) + QLatin1Char('*')}, QDir::Files);
+}
+
+// A controlling unit that measures through external sensor 1, heating only, persistence on.
+sRec_t persistentRecord()
+{
+    sRec_t r;
+    r.ucConfig2 = 0x04;
+    r.ucConfig5 = 0x10;
+    r.ucWeightExtRoomTemp1 = 1;
+    r.patches = {{cOffSpHeatingComfort, 21}};
+    return r;
+}
+
+RIO_Variant_t variant(int value)
+{
+    RIO_Variant_t v;
+    v.ulValue = 0;
+    v.ssValue = int16_t(value);
+    return v;
+}
+
+int coreValue(const QLuUniRtrModel* pModel, RIO_eDataPoint_t dp)
+{
+    const RIO_Variant_t v = RTC_GetDataPointValue(pModel->pGetRtcInstance(), dp);
+    return RTC_GetDataPointType(dp) == RIO_TYPE_I8 ? v.scValue : v.ucValue;
+}
+
+// The writes of the replay's data points, as (index, first byte, local).
+struct sWrite_t
+{
+    int index;
+    int value;
+    bool boLocal;
+    bool operator==(const sWrite_t& o) const { return index == o.index && value == o.value && boLocal == o.boLocal; }
+};
+
+char* toString(const sWrite_t& w)
+{
+    return QTest::toString(QStringLiteral("(%1, %2, %3)").arg(w.index).arg(w.value).arg(w.boLocal ? "local" : "remote"));
+}
+
+QList<sWrite_t> replayWrites(const QList<FakeControllayer::Sent>& sent)
+{
+    QList<sWrite_t> out;
+    for (const FakeControllayer::Sent& s : sent) {
+        if ((s.index == RIO_FAN_LEVEL_MAN || s.index == RIO_FAN_LEVEL_REQ || s.index == RIO_OPMODE_NORMAL
+             || s.index == RIO_CURRENT_SETPOINT_STEP_RES)
+            && !s.data.isEmpty())
+            out << sWrite_t{s.index, u8_t(s.data.at(0)), (s.flags & EMIB::eDptOpFlagExtra) != 0};
+    }
+    return out;
+}
+
+// The block is read and written at creation whatever the configuration says.
+void addUnitKinds()
+{
+    QTest::addColumn<int>("config2");
+    QTest::addColumn<int>("substation");
+    QTest::newRow("persistence on") << 0x04 << 0;
+    QTest::newRow("persistence off") << 0x00 << 0;
+    QTest::newRow("substation") << 0x04 << 2;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Block_t)
+Q_DECLARE_METATYPE(sWrite_t)
+
+class TstUniRtrPersistent : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup() { m_fx.tearDown(); }
+
+    void firstStartWritesDefaults_data();
+    void firstStartWritesDefaults();
+    void storedBlockTaken_data();
+    void storedBlockTaken();
+    void firstTimeClear_data();
+    void firstTimeClear();
+    void badBlockRefused_data();
+    void badBlockRefused();
+    void replayOnceAtFirstValidSetpoint();
+    void replayConditions_data();
+    void replayConditions();
+    void replayedFanLevelKeepsEco();
+    void storeOnChange_data();
+    void storeOnChange();
+    void storeFollowsCore();
+    void substationNeverReplaysNorStores();
+    void restartReplaysStoredChoice();
+
+private:
+    QLuUniRtrModel* create(const sRec_t& r);
+    // The core gets its first temperature and computes its first valid set point.
+    void measure(QLuUniRtrModel* pModel, int hundredths = 2000);
+
+    Fixture m_fx;
+};
+
+void TstUniRtrPersistent::initTestCase()
+{
+    m_fx.initTestCase();
+    bool boRegistered = false;
+    for (const QLuFamilyRegistry::sCreator_t& c : QLuFamilyRegistry::creators())
+        boRegistered = boRegistered || c.appId == QLuUniRtrModel::cAppId;
+    if (!boRegistered)
+        registerUniRtrFamily();
+}
+
+void TstUniRtrPersistent::init()
+{
+    QSettings* pSettings = pGetPersistentSettings();
+    pSettings->clear();
+    pSettings->sync();
+    for (const QString& name : brokenBackups())
+        QFile::remove(QFileInfo(strGetPersistentPath()).absolutePath() + QLatin1Char('/') + name);
+    m_fx.setUp();
+}
+
+QLuUniRtrModel* TstUniRtrPersistent::create(const sRec_t& r)
+{
+    m_fx.configure({{cChannel, uniRtrRecord(r)}});
+    return qobject_cast<QLuUniRtrModel*>(m_fx.model(cChannel));
+}
+
+void TstUniRtrPersistent::measure(QLuUniRtrModel* pModel, int hundredths)
+{
+    RTC_WriteDataPoint(pModel->pGetRtcInstance(), RIO_EXTERNAL_TEMP_1, variant(hundredths), RTC_SOURCE_KNX);
+    flushPostedEvents();
+}
+
+void TstUniRtrPersistent::firstStartWritesDefaults_data()
+{
+    addUnitKinds();
+}
+
+// The block is the model's whatever the configuration: a first start leaves the defaults.
+void TstUniRtrPersistent::firstStartWritesDefaults()
+{
+    QFETCH(int, config2);
+    QFETCH(int, substation);
+    sRec_t r = persistentRecord();
+    r.ucConfig2 = u8_t(config2);
+    r.ucConfigSubstation = u8_t(substation);
+    const qint64 mark = LogCapture::mark();
+    QLuUniRtrModel* pModel = create(r);
+    QVERIFY(pModel);
+    QCOMPARE(pModel->strGetPersistentKey(), s_strGroup);
+    QCOMPARE(storedBlock(), s_defaults);
+    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeNormal, s_strStoreText), 1);
+    QVERIFY(brokenBackups().isEmpty());
+}
+
+void TstUniRtrPersistent::storedBlockTaken_data()
+{
+    addUnitKinds();
+}
+
+// A stored adjustment of -2 stands as its byte 254; the block is taken as it is and left alone.
+void TstUniRtrPersistent::storedBlockTaken()
+{
+    QFETCH(int, config2);
+    QFETCH(int, substation);
+    const Block_t stored = block({"1", "254", "3", "1", "0", "1", "7"});
+    writeBlock(stored);
+    sRec_t r = persistentRecord();
+    r.ucConfig2 = u8_t(config2);
+    r.ucConfigSubstation = u8_t(substation);
+    const qint64 mark = LogCapture::mark();
+    QLuUniRtrModel* pModel = create(r);
+    QVERIFY(pModel);
+    const QLuUniRtrModel::sPersistentConfig_tag& p = pModel->persistentData();
+    QCOMPARE(int(p.scManualAdjustment), -2);
+    QCOMPARE(int(p.ucFanLevelRes), 3);
+    QCOMPARE(int(p.ucFanMan), 1);
+    QCOMPARE(int(p.ucHeatCool), 0);
+    QCOMPARE(int(p.ucOnOff), 1);
+    // Out of the range of operating modes, yet taken: the replay leaves it out.
+    QCOMPARE(int(p.ucOpMode), 7);
+    QCOMPARE(storedBlock(), stored);
+    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeNormal, s_strStoreText), 0);
+
+    // And written back as it was read.
+    QVERIFY(QLuUniRtrModel::writePersistentData(*pGetPersistentSettings(), s_strGroup, p));
+    QCOMPARE(storedBlock(), stored);
+}
+
+void TstUniRtrPersistent::firstTimeClear_data()
+{
+    QTest::addColumn<int>("config2");
+    QTest::addColumn<bool>("firstTime");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("bit 3, first-time clear") << 0x0C << true << false;
+    QTest::newRow("bit 3, clear") << 0x0C << false << true;
+    QTest::newRow("no bit 3, first-time clear") << 0x04 << true << true;
+}
+
+// Bit 3 drops the stored choices after a first-time clear; the file keeps them until a store.
+void TstUniRtrPersistent::firstTimeClear()
+{
+    QFETCH(int, config2);
+    QFETCH(bool, firstTime);
+    QFETCH(bool, taken);
+    const Block_t stored = block({"1", "2", "0", "0", "255", "0", "3"});
+    writeBlock(stored);
+    if (firstTime)
+        QVERIFY(m_fx.process(QLuEvent(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_FIRST_TIME_CLEAR)));
+    sRec_t r = persistentRecord();
+    r.ucConfig2 = u8_t(config2);
+    QLuUniRtrModel* pModel = create(r);
+    QVERIFY(pModel);
+    QCOMPARE(int(pModel->persistentData().ucOpMode), taken ? 3 : 255);
+    QCOMPARE(int(pModel->persistentData().scManualAdjustment), taken ? 2 : 0);
+    QCOMPARE(int(pModel->persistentData().ucOnOff), taken ? 0 : 255);
+    QCOMPARE(storedBlock(), stored);
+}
+
+void TstUniRtrPersistent::badBlockRefused_data()
+{
+    QTest::addColumn<Block_t>("stored");
+    QTest::addColumn<QString>("record");
+    Block_t b = block({"2", "0", "0", "0", "255", "255", "255"});
+    QTest::newRow("version 2") << b << QStringLiteral("QLuUniRtrModel::readPersistentData: unknown version 2");
+    b = s_defaults;
+    b.remove(QStringLiteral("ucOnOff"));
+    QTest::newRow("key missing") << b
+                                 << QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3' refused: "
+                                                   "key 'ucOnOff' missing");
+    b = s_defaults;
+    b.remove(QStringLiteral("VERSION"));
+    QTest::newRow("version missing") << b
+                                     << QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3' "
+                                                       "refused: key 'VERSION' missing");
+    b = s_defaults;
+    b.insert(QStringLiteral("ucOpMode"), QStringLiteral("256"));
+    QTest::newRow("above a byte") << b
+                                  << QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3' refused: "
+                                                    "key 'ucOpMode' holds '256', not a number of 0 to 255");
+    b = s_defaults;
+    b.insert(QStringLiteral("scManualAdjustment"), QStringLiteral("-2"));
+    QTest::newRow("adjustment not as its byte")
+        << b
+        << QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3' refused: key 'scManualAdjustment' "
+                          "holds '-2', not a number of 0 to 255");
+    b = s_defaults;
+    b.insert(QStringLiteral("ucFanMan"), QStringLiteral("ein"));
+    QTest::newRow("no number") << b
+                               << QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3' refused: "
+                                                 "key 'ucFanMan' holds 'ein', not a number of 0 to 255");
+}
+
+// A block the model cannot take gets one record, the defaults, a fresh block, and the old
+// file is kept beside it.
+void TstUniRtrPersistent::badBlockRefused()
+{
+    QFETCH(Block_t, stored);
+    QFETCH(QString, record);
+    // Another value than the defaults, so that taking it would show.
+    stored.insert(QStringLiteral("ucOnOff"), QStringLiteral("0"));
+    if (record.contains(QLatin1String("'ucOnOff' missing")))
+        stored.remove(QStringLiteral("ucOnOff"));
+    writeBlock(stored);
+    const qint64 mark = LogCapture::mark();
+    QLuUniRtrModel* pModel = create(persistentRecord());
+    QVERIFY(pModel);
+    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError, record), 1);
+    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
+                                           QStringLiteral("QLuUniRtrModel::")),
+             1);
+    QCOMPARE(int(pModel->persistentData().ucOnOff), 255);
+    QCOMPARE(storedBlock(), s_defaults);
+    const QStringList backups = brokenBackups();
+    QCOMPARE(backups.size(), 1);
+    QSettings kept(QFileInfo(strGetPersistentPath()).absolutePath() + QLatin1Char('/') + backups.first(),
+                   QSettings::IniFormat);
+    kept.beginGroup(s_strGroup);
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        QCOMPARE(kept.value(it.key()).toString(), it.value());
+}
+
+// The core's "no set point yet" starts nothing; its first valid set point replays the choices
+// once, in order, and later set points do not again.
+void TstUniRtrPersistent::replayOnceAtFirstValidSetpoint()
+{
+    writeBlock(block({"1", "254", "0", "0", "255", "1", "3"}));
+    const qint64 mark = LogCapture::mark();
+    QLuUniRtrModel* pModel = create(persistentRecord());
+    QVERIFY(pModel);
+    // The core has started and marked its set point as not there yet.
+    QCOMPARE(RTC_GetDataPointValue(pModel->pGetRtcInstance(), RIO_CURRENT_SETPOINT).ssValue, int16_t(32767));
+    QVERIFY(!pModel->boPersistentRestored());
+    QCOMPARE(LogCapture::count(mark, enLogItemDpt, enLogModeSpare, s_strReplayText), 0);
+
+    measure(pModel);
+    QVERIFY(pModel->boPersistentRestored());
+    QCOMPARE(LogCapture::count(mark, enLogItemDpt, enLogModeSpare, s_strReplayText), 1);
+    QCOMPARE(replayWrites(m_fx.takeWrites()),
+             (QList<sWrite_t>{{RIO_OPMODE_NORMAL, 3, true}, {RIO_CURRENT_SETPOINT_STEP_RES, 254, false}}));
+    QCOMPARE(coreValue(pModel, RIO_OPMODE_NORMAL), 3);
+    QCOMPARE(coreValue(pModel, RIO_CURRENT_SETPOINT_STEP_RES), -2);
+    QCOMPARE(coreValue(pModel, RIO_ON_OFF), 1);
+
+    // The replay itself stored nothing.
+    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeNormal, s_strStoreText), 0);
+
+    measure(pModel, 2300);
+    pModel->WriteDataPoint(RIO_CURRENT_SETPOINT, 19.5, true, false, false);
+    QCOMPARE(LogCapture::count(mark, enLogItemDpt, enLogModeSpare, s_strReplayText), 1);
+    QVERIFY(replayWrites(m_fx.takeWrites()).isEmpty());
+}
+
+void TstUniRtrPersistent::replayConditions_data()
+{
+    QTest::addColumn<int>("config1");
+    QTest::addColumn<int>("config2");
+    QTest::addColumn<int>("typeHeating");
+    QTest::addColumn<int>("typeCooling");
+    QTest::addColumn<Block_t>("stored");
+    QTest::addColumn<QList<sWrite_t>>("writes");
+    QTest::addColumn<int>("onOff");
+    QTest::addColumn<int>("hvacHeating");
+
+    const QList<sWrite_t> shift = {{RIO_CURRENT_SETPOINT_STEP_RES, 0, false}};
+    QTest::newRow("defaults") << 1 << 0x04 << 0 << 0 << s_defaults << shift << 1 << 0x20;
+    QTest::newRow("defaults, fan coil heating")
+        << 1 << 0x04 << 5 << 0 << s_defaults
+        << QList<sWrite_t>{{RIO_FAN_LEVEL_MAN, 0, false}, {RIO_CURRENT_SETPOINT_STEP_RES, 0, false}} << 1 << 0x20;
+    QTest::newRow("manual fan level, fan coil heating")
+        << 1 << 0x04 << 5 << 0 << block({"1", "1", "2", "1", "255", "255", "255"})
+        << QList<sWrite_t>{{RIO_FAN_LEVEL_MAN, 1, false},
+                           {RIO_FAN_LEVEL_REQ, 2, false},
+                           {RIO_CURRENT_SETPOINT_STEP_RES, 1, false}}
+        << 1 << 0x20;
+    QTest::newRow("fan coil only cooling, heating")
+        << 3 << 0x04 << 1 << 5 << block({"1", "0", "2", "1", "255", "255", "255"}) << shift << 1 << 0x20;
+    QTest::newRow("off") << 1 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "255", "0", "255"}) << shift << 0
+                         << 0x20;
+    QTest::newRow("eco, local") << 1 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "255", "255", "3"})
+                                << QList<sWrite_t>{{RIO_OPMODE_NORMAL, 3, true}, {RIO_CURRENT_SETPOINT_STEP_RES, 0, false}}
+                                << 1 << 0x20;
+    QTest::newRow("operating mode 0 left out")
+        << 1 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "255", "255", "0"}) << shift << 1 << 0x20;
+    QTest::newRow("operating mode 5 left out")
+        << 1 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "255", "255", "5"}) << shift << 1 << 0x20;
+    QTest::newRow("on/off 2 left out") << 1 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "255", "2", "255"})
+                                       << shift << 1 << 0x20;
+    QTest::newRow("cooling by request") << 3 << 0x44 << 0 << 0 << block({"1", "0", "0", "0", "0", "255", "255"})
+                                        << shift << 1 << 0x00;
+    QTest::newRow("cooling, not by request") << 3 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "0", "255", "255"})
+                                             << shift << 1 << 0x20;
+    QTest::newRow("persistence off") << 1 << 0x00 << 5 << 0 << block({"1", "0", "2", "1", "255", "0", "3"})
+                                     << QList<sWrite_t>{} << 1 << 0x20;
+}
+
+// What the replay puts into the core and on the bus, by the stored choices and the record.
+void TstUniRtrPersistent::replayConditions()
+{
+    QFETCH(int, config1);
+    QFETCH(int, config2);
+    QFETCH(int, typeHeating);
+    QFETCH(int, typeCooling);
+    QFETCH(Block_t, stored);
+    QFETCH(QList<sWrite_t>, writes);
+    QFETCH(int, onOff);
+    QFETCH(int, hvacHeating);
+    writeBlock(stored);
+    sRec_t r = persistentRecord();
+    r.ucConfig1 = u8_t(config1);
+    r.ucConfig2 = u8_t(config2);
+    r.ucControllerTypeHeating = u8_t(typeHeating);
+    r.ucControllerTypeCooling = u8_t(typeCooling);
+    // Both directions: the record starts heating.
+    r.patches << qMakePair(int(cOffSpHeatingComfort + 1), u8_t(25));
+    QLuUniRtrModel* pModel = create(r);
+    QVERIFY(pModel);
+    m_fx.takeWrites();
+    measure(pModel);
+    QCOMPARE(replayWrites(m_fx.takeWrites()), writes);
+    QCOMPARE(coreValue(pModel, RIO_ON_OFF), onOff);
+    QCOMPARE(coreValue(pModel, RIO_HVAC_STATUS) & 0x20, hvacHeating);
+}
+
+// The replayed fan level reaches the core without switching eco to comfort, as a user's
+// fan request would; later requests switch again.
+void TstUniRtrPersistent::replayedFanLevelKeepsEco()
+{
+    writeBlock(block({"1", "0", "2", "1", "255", "255", "255"}));
+    sRec_t r = persistentRecord();
+    r.ucControllerTypeHeating = 5;
+    r.patches << qMakePair(int(cOffOpAfterReset), u8_t(3));
+    QLuUniRtrModel* pModel = create(r);
+    QVERIFY(pModel);
+    measure(pModel);
+    QCOMPARE(coreValue(pModel, RIO_FAN_LEVEL_MAN), 1);
+    QCOMPARE(coreValue(pModel, RIO_FAN_LEVEL_RES), 2);
+    QCOMPARE(coreValue(pModel, RIO_OPMODE_NORMAL), 3);
+    QCOMPARE(int(pModel->pGetRtcInstance()->sStateMachine.ucComfortOnRequest), 1);
+}
+
+void TstUniRtrPersistent::storeOnChange_data()
+{
+    QTest::addColumn<int>("dp");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("5 on/off") << int(RIO_ON_OFF) << QVariant(true) << true;
+    QTest::newRow("12 operating mode") << int(RIO_OPMODE_NORMAL) << QVariant(1u) << true;
+    QTest::newRow("20 fan manual") << int(RIO_FAN_LEVEL_MAN) << QVariant(false) << true;
+    QTest::newRow("40 adjustment") << int(RIO_CURRENT_SETPOINT_STEP_RES) << QVariant(0) << true;
+    QTest::newRow("44 fan level") << int(RIO_FAN_LEVEL_RES) << QVariant(0u) << true;
+    QTest::newRow("46 hvac status") << int(RIO_HVAC_STATUS) << QVariant(0x21u) << true;
+    QTest::newRow("6 actual temperature") << int(RIO_ACTUAL_TEMP) << QVariant(20.0) << false;
+    QTest::newRow("11 set point") << int(RIO_CURRENT_SETPOINT) << QVariant(21.0) << false;
+    QTest::newRow("19 heating/cooling") << int(RIO_SWITCH_HEATING_COOLING) << QVariant(true) << false;
+    QTest::newRow("43 fan request") << int(RIO_FAN_LEVEL_REQ) << QVariant(1u) << false;
+}
+
+// After the replay, the writes of the followed data points store the block, before it none.
+void TstUniRtrPersistent::storeOnChange()
+{
+    QFETCH(int, dp);
+    QFETCH(QVariant, value);
+    QFETCH(bool, stored);
+    QLuUniRtrModel* pModel = create(persistentRecord());
+    QVERIFY(pModel);
+    qint64 mark = LogCapture::mark();
+    pModel->WriteDataPoint(dp, value, true, false, false);
+    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeNormal, s_strStoreText), 0);
+    measure(pModel);
+    QVERIFY(pModel->boPersistentRestored());
+    mark = LogCapture::mark();
+    pModel->WriteDataPoint(dp, value, true, false, false);
+    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeNormal, s_strStoreText), stored ? 1 : 0);
+}
+
+// The stored block is the core's state: -2 as 254, heating from the status, the fan only while
+// a fan coil serves the direction.
+void TstUniRtrPersistent::storeFollowsCore()
+{
+    sRec_t r = persistentRecord();
+    r.ucControllerTypeHeating = 5;
+    QLuUniRtrModel* pModel = create(r);
+    QVERIFY(pModel);
+    measure(pModel);
+    RTC_Instance_t* pCore = pModel->pGetRtcInstance();
+    RIO_Variant_t v = variant(0);
+    v.scValue = -2;
+    RTC_WriteDataPoint(pCore, RIO_CURRENT_SETPOINT_STEP_RES, v, RTC_SOURCE_KNX);
+    RTC_WriteDataPoint(pCore, RIO_FAN_LEVEL_MAN, variant(1), RTC_SOURCE_KNX);
+    RTC_WriteDataPoint(pCore, RIO_FAN_LEVEL_RES, variant(3), RTC_SOURCE_KNX);
+    RTC_WriteDataPoint(pCore, RIO_ON_OFF_REQ, variant(0), RTC_SOURCE_KNX);
+    flushPostedEvents();
+    QCOMPARE(coreValue(pModel, RIO_ON_OFF), 0);
+    pModel->WriteDataPoint(RIO_ON_OFF, false, true, false, false);
+    const Block_t b = storedBlock();
+    QCOMPARE(b.value(QStringLiteral("scManualAdjustment")), QStringLiteral("254"));
+    QCOMPARE(b.value(QStringLiteral("ucFanMan")), QStringLiteral("1"));
+    QCOMPARE(b.value(QStringLiteral("ucFanLevelRes")), QStringLiteral("3"));
+    QCOMPARE(b.value(QStringLiteral("ucHeatCool")), QStringLiteral("1"));
+    QCOMPARE(b.value(QStringLiteral("ucOnOff")), QStringLiteral("0"));
+    QCOMPARE(b.value(QStringLiteral("ucOpMode")), QString::number(coreValue(pModel, RIO_OPMODE_NORMAL)));
+}
+
+// A substation reads and writes its block at creation, but neither replays nor stores.
+void TstUniRtrPersistent::substationNeverReplaysNorStores()
+{
+    const Block_t stored = block({"1", "2", "0", "0", "255", "0", "3"});
+    writeBlock(stored);
+    sRec_t r = persistentRecord();
+    r.ucConfigSubstation = 2;
+    const qint64 mark = LogCapture::mark();
+    QLuUniRtrModel* pModel = create(r);
+    QVERIFY(pModel);
+    QCOMPARE(int(pModel->persistentData().ucOpMode), 3);
+    pModel->WriteDataPoint(RIO_CURRENT_SETPOINT, 21.0, true, false, false);
+    pModel->WriteDataPoint(RIO_CURRENT_SETPOINT_SUB, 21.0, true, false, false);
+    for (int dp : {RIO_ON_OFF, RIO_OPMODE_NORMAL, RIO_FAN_LEVEL_MAN, RIO_CURRENT_SETPOINT_STEP_RES,
+                   RIO_FAN_LEVEL_RES, RIO_HVAC_STATUS})
+        pModel->WriteDataPoint(dp, QVariant(), true, false, false);
+    QCOMPARE(LogCapture::count(mark, enLogItemDpt, enLogModeSpare, s_strReplayText), 0);
+    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeNormal, s_strStoreText), 0);
+    QCOMPARE(storedBlock(), stored);
+}
+
+// A choice stored in one run comes back in the next, at its first valid set point.
+void TstUniRtrPersistent::restartReplaysStoredChoice()
+{
+    QLuUniRtrModel* pModel = create(persistentRecord());
+    QVERIFY(pModel);
+    measure(pModel);
+    RTC_WriteDataPoint(pModel->pGetRtcInstance(), RIO_OPMODE_NORMAL, variant(3), RTC_SOURCE_KNX);
+    pModel->WriteDataPoint(RIO_OPMODE_NORMAL, 3u, true, false, false);
+    QCOMPARE(storedBlock().value(QStringLiteral("ucOpMode")), QStringLiteral("3"));
+
+    m_fx.tearDown();
+    m_fx.setUp();
+    pModel = create(persistentRecord());
+    QVERIFY(pModel);
+    QCOMPARE(int(pModel->persistentData().ucOpMode), 3);
+    QCOMPARE(coreValue(pModel, RIO_OPMODE_NORMAL), 1);
+    measure(pModel);
+    QCOMPARE(coreValue(pModel, RIO_OPMODE_NORMAL), 3);
+}
+
+QTEST_MAIN(TstUniRtrPersistent)
+#include "tst_unirtrpersistent.moc"
