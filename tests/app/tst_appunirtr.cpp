@@ -293,7 +293,7 @@ void TestAppUniRtr::controllerOnTheBus()
 
     // On the set-point page a right turn asks for one step up; the core shifts by 0.5 K.
     from = m_peer->frames().size();
-    const QString stored = QStringLiteral("PersistentSettings: write '");
+    const QString stored = QStringLiteral("key '%1'").arg(cGroup);
     const int stores = int(m_run->log().count(stored));
     knob({0, 1});
     QVERIFY(waitForWrite(from, cDpStepReq, byte(1), false) >= 0);
