@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <climits>
+
 #include "util/LuLog.h"
 
 QLuPersistentBlockReader::QLuPersistentBlockReader(QSettings& settings, const QString& group, const QString& owner)
@@ -20,6 +22,22 @@ QLuPersistentBlockReader::~QLuPersistentBlockReader()
 bool QLuPersistentBlockReader::boPresent() const
 {
     return !m_settings.childKeys().isEmpty();
+}
+
+bool QLuPersistentBlockReader::boVersion(int expected)
+{
+    if (!boPresent())
+        return false;
+    int version = -1;
+    readInt("VERSION", INT_MIN, INT_MAX, version);
+    if (!m_boSound)
+        return false;
+    if (version != expected) {
+        LU_LOG(enLogItemModelHandler, enLogModeError,
+               QStringLiteral("%1: unknown version %2").arg(m_strOwner).arg(version));
+        return false;
+    }
+    return true;
 }
 
 bool QLuPersistentBlockReader::boTake(const char* key, QString& text)

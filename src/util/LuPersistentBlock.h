@@ -20,6 +20,9 @@ public:
 
     // False when the group holds no key at all: no block stored, nothing to refuse.
     bool boPresent() const;
+    // Reads "VERSION" first: false for no block, for a refused key and, with the owner's
+    // record, for a version other than the expected one.
+    bool boVersion(int expected);
     // Each leaves out untouched when the key is missing or bad, or after an earlier refusal.
     void readInt(const char* key, int min, int max, int& out);
     void readBool(const char* key, bool& out);

@@ -366,12 +366,11 @@ double QLuUniRtrModel::dDpt(eDptIndex_t dp) const
     QVariant v;
     return getDataPointValue(dp, v).toDouble();
 }
-// Registered, the model receives what its core writes and runs its core's timers.
 void QLuUniRtrModel::setInstanceHandler(QLuUniRtrInstanceHandler* pHandler)
 {
     m_pInstanceHandler = pHandler;
-    if (m_pInstanceHandler)
-        m_pInstanceHandler->RegisterInstance(this);
+    if (pHandler)
+        pHandler->RegisterInstance(this);
 }
 
 RTC_Instance_t* QLuUniRtrModel::pGetRtcInstance() const

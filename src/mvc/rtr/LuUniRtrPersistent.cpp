@@ -43,9 +43,11 @@ u8_t coreByte(const RTC_Instance_t* pInstance, RIO_eDataPoint_t dp)
 bool boFanCoilServesDirection(const RTC_Instance_t* pInstance, const RTC_Config_t& c)
 {
     if (pInstance->sMode.ucHeatCool == cCoreHeating)
-        return c.ucControllerTypeHeating == RTC_CTRL_PI_FAN_COIL || c.ucControllerTypeAddHeating == RTC_CTRL_PI_FAN_COIL;
+        return c.ucControllerTypeHeating == RTC_CTRL_PI_FAN_COIL
+            || c.ucControllerTypeAddHeating == RTC_CTRL_PI_FAN_COIL;
     if (pInstance->sMode.ucHeatCool == cCoreCooling)
-        return c.ucControllerTypeCooling == RTC_CTRL_PI_FAN_COIL || c.ucControllerTypeAddCooling == RTC_CTRL_PI_FAN_COIL;
+        return c.ucControllerTypeCooling == RTC_CTRL_PI_FAN_COIL
+            || c.ucControllerTypeAddCooling == RTC_CTRL_PI_FAN_COIL;
     return false;
 }
 
@@ -112,17 +114,8 @@ void QLuUniRtrModel::applyPersistentData(QByteArray& data)
 bool QLuUniRtrModel::readPersistentData(QSettings& settings, const QString& group, sPersistentConfig_tag& out)
 {
     QLuPersistentBlockReader reader(settings, group, QStringLiteral("QLuUniRtrModel::readPersistentData"));
-    if (!reader.boPresent())
+    if (!reader.boVersion(cPersistentVersion))
         return false;
-    int version = -1;
-    reader.readInt("VERSION", INT_MIN, INT_MAX, version);
-    if (!reader.boSound())
-        return false;
-    if (version != cPersistentVersion) {
-        LU_LOG(enLogItemModelHandler, enLogModeError,
-               QStringLiteral("QLuUniRtrModel::readPersistentData: unknown version %1").arg(version));
-        return false;
-    }
     // Each field is one byte in the file; the adjustment is its two's complement.
     int adjustment = 0, fanMan = 0, fanLevel = 0, onOff = 0, heatCool = 0, opMode = 0;
     reader.readInt("scManualAdjustment", 0, UCHAR_MAX, adjustment);
@@ -201,8 +194,8 @@ void QLuUniRtrModel::GetPersistentDataForRtc()
     m_boPersistentReplaying = true;
     const sPersistentConfig_tag p = m_sPersistentData;
     const RTC_Config_t& c = m_sConfig;
-    if ((c.ucConfig1 & cBothDirections) == cBothDirections
-        && (c.ucConfig2 & cSwitchOverMask) == cSwitchOverByRequest && p.ucHeatCool < 2)
+    if ((c.ucConfig1 & cBothDirections) == cBothDirections && (c.ucConfig2 & cSwitchOverMask) == cSwitchOverByRequest
+        && p.ucHeatCool < 2)
         RTC_WriteDataPoint(m_pRtcInstance, RIO_SWITCH_HEATING_COOLING_REQ, byteValue(p.ucHeatCool), RTC_SOURCE_KNX);
     if (p.ucOnOff < 2)
         RTC_WriteDataPoint(m_pRtcInstance, RIO_ON_OFF_REQ, byteValue(p.ucOnOff), RTC_SOURCE_KNX);

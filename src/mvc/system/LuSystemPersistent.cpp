@@ -24,17 +24,8 @@ QString QLuSystemModel::strGetPersistentKey() const
 bool QLuSystemModel::readPersistentData(QSettings& settings, const QString& group, sPersistentConfig_tag& block)
 {
     QLuPersistentBlockReader reader(settings, group, QStringLiteral("QLuSystemModel::readPersistentData"));
-    if (!reader.boPresent())
+    if (!reader.boVersion(cPersistentVersion))
         return false;
-    int version = -1;
-    reader.readInt("VERSION", INT_MIN, INT_MAX, version);
-    if (!reader.boSound())
-        return false;
-    if (version != cPersistentVersion) {
-        LU_LOG(enLogItemModelHandler, enLogModeError,
-               QStringLiteral("QLuSystemModel::readPersistentData: unknown version %1").arg(version));
-        return false;
-    }
     sPersistentConfig_tag read{};
     int mode = 0, day = 0, night = 0, dateIdx = 0, timeIdx = 0;
     reader.readInt("i32ScreenSaverDelay", 0, INT_MAX, read.i32ScreenSaverDelay);

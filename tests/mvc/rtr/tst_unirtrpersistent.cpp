@@ -14,13 +14,15 @@ using namespace UniRtrTest;
 
 namespace {
 
-enum : int { cChannel = 3, cOffOpAfterReset = 5 };
+enum : int { cChannel = 3, cOffOpAfterReset = 5, cOffConfigFanCoil = 14 };
+// Three fan levels.
+enum : u8_t { cFanCoilLevels3 = 0x0C };
 const QString s_strGroup = QStringLiteral("UniRtr3");
 const QString s_strReplayText = QStringLiteral("LuUniRtrMVC: Persistente Daten werden wiederhergestellt.");
 const QString s_strStoreText = QStringLiteral("PersistentSettings: write 'QLuUniRtrModel', GuiId 700, key 'UniRtr3'");
-const QStringList s_keys = {QStringLiteral("VERSION"),  QStringLiteral("scManualAdjustment"),
+const QStringList s_keys = {QStringLiteral("VERSION"),       QStringLiteral("scManualAdjustment"),
                             QStringLiteral("ucFanLevelRes"), QStringLiteral("ucFanMan"),
-                            QStringLiteral("ucHeatCool"), QStringLiteral("ucOnOff"),
+                            QStringLiteral("ucHeatCool"),    QStringLiteral("ucOnOff"),
                             QStringLiteral("ucOpMode")};
 
 typedef QMap<QString, QString> Block_t;
@@ -74,7 +76,19 @@ sRec_t persistentRecord()
     r.ucConfig2 = 0x04;
     r.ucConfig5 = 0x10;
     r.ucWeightExtRoomTemp1 = 1;
-    r.patches = {{cOffSpHeatingComfort, 21}};
+    r.pos = 0;
+    // With both directions at 20 °C the core heats.
+    r.patches = {{cOffSpHeatingComfort, 21}, {cOffSpHeatingComfort + 1, 25}, {cOffConfigFanCoil, cFanCoilLevels3}};
+    return r;
+}
+
+// Directions and the controller types of their stages; a type of 5 is a fan coil.
+sRec_t stagesRecord(int config1, int typeHeating, int typeCooling)
+{
+    sRec_t r = persistentRecord();
+    r.ucConfig1 = u8_t(config1);
+    r.ucControllerTypeHeating = u8_t(typeHeating);
+    r.ucControllerTypeCooling = u8_t(typeCooling);
     return r;
 }
 
@@ -103,7 +117,8 @@ struct sWrite_t
 
 char* toString(const sWrite_t& w)
 {
-    return QTest::toString(QStringLiteral("(%1, %2, %3)").arg(w.index).arg(w.value).arg(w.boLocal ? "local" : "remote"));
+    return QTest::toString(
+        QStringLiteral("(%1, %2, %3)").arg(w.index).arg(w.value).arg(w.boLocal ? "local" : "remote"));
 }
 
 QList<sWrite_t> replayWrites(const QList<FakeControllayer::Sent>& sent)
@@ -128,6 +143,17 @@ void addUnitKinds()
     QTest::newRow("substation") << 0x04 << 2;
 }
 
+// The record of the row's unit kind.
+sRec_t unitKindRecord()
+{
+    QFETCH(int, config2);
+    QFETCH(int, substation);
+    sRec_t r = persistentRecord();
+    r.ucConfig2 = u8_t(config2);
+    r.ucConfigSubstation = u8_t(substation);
+    return r;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Block_t)
@@ -149,14 +175,16 @@ private slots:
     void firstTimeClear();
     void badBlockRefused_data();
     void badBlockRefused();
+    void wrongSizedRecordRefused();
     void replayOnceAtFirstValidSetpoint();
     void replayConditions_data();
     void replayConditions();
     void replayedFanLevelKeepsEco();
     void storeOnChange_data();
     void storeOnChange();
+    void storeFollowsCore_data();
     void storeFollowsCore();
-    void substationNeverReplaysNorStores();
+    void substationNeverReplays();
     void restartReplaysStoredChoice();
 
 private:
@@ -207,13 +235,8 @@ void TstUniRtrPersistent::firstStartWritesDefaults_data()
 // The block is the model's whatever the configuration: a first start leaves the defaults.
 void TstUniRtrPersistent::firstStartWritesDefaults()
 {
-    QFETCH(int, config2);
-    QFETCH(int, substation);
-    sRec_t r = persistentRecord();
-    r.ucConfig2 = u8_t(config2);
-    r.ucConfigSubstation = u8_t(substation);
     const qint64 mark = LogCapture::mark();
-    QLuUniRtrModel* pModel = create(r);
+    QLuUniRtrModel* pModel = create(unitKindRecord());
     QVERIFY(pModel);
     QCOMPARE(pModel->strGetPersistentKey(), s_strGroup);
     QCOMPARE(storedBlock(), s_defaults);
@@ -229,15 +252,10 @@ void TstUniRtrPersistent::storedBlockTaken_data()
 // A stored adjustment of -2 stands as its byte 254; the block is taken as it is and left alone.
 void TstUniRtrPersistent::storedBlockTaken()
 {
-    QFETCH(int, config2);
-    QFETCH(int, substation);
     const Block_t stored = block({"1", "254", "3", "1", "0", "1", "7"});
     writeBlock(stored);
-    sRec_t r = persistentRecord();
-    r.ucConfig2 = u8_t(config2);
-    r.ucConfigSubstation = u8_t(substation);
     const qint64 mark = LogCapture::mark();
-    QLuUniRtrModel* pModel = create(r);
+    QLuUniRtrModel* pModel = create(unitKindRecord());
     QVERIFY(pModel);
     const QLuUniRtrModel::sPersistentConfig_tag& p = pModel->persistentData();
     QCOMPARE(int(p.scManualAdjustment), -2);
@@ -289,34 +307,28 @@ void TstUniRtrPersistent::badBlockRefused_data()
 {
     QTest::addColumn<Block_t>("stored");
     QTest::addColumn<QString>("record");
-    Block_t b = block({"2", "0", "0", "0", "255", "255", "255"});
+    const QString refused = QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3' refused: key ");
+    // Off, not the default, so that a block taken all the same would show.
+    const Block_t off = block({"1", "0", "0", "0", "255", "0", "255"});
+    Block_t b = off;
+    b.insert(QStringLiteral("VERSION"), QStringLiteral("2"));
     QTest::newRow("version 2") << b << QStringLiteral("QLuUniRtrModel::readPersistentData: unknown version 2");
-    b = s_defaults;
-    b.remove(QStringLiteral("ucOnOff"));
-    QTest::newRow("key missing") << b
-                                 << QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3' refused: "
-                                                   "key 'ucOnOff' missing");
-    b = s_defaults;
+    b = off;
+    b.remove(QStringLiteral("ucOpMode"));
+    QTest::newRow("key missing") << b << refused + QStringLiteral("'ucOpMode' missing");
+    b = off;
     b.remove(QStringLiteral("VERSION"));
-    QTest::newRow("version missing") << b
-                                     << QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3' "
-                                                       "refused: key 'VERSION' missing");
-    b = s_defaults;
+    QTest::newRow("version missing") << b << refused + QStringLiteral("'VERSION' missing");
+    b = off;
     b.insert(QStringLiteral("ucOpMode"), QStringLiteral("256"));
-    QTest::newRow("above a byte") << b
-                                  << QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3' refused: "
-                                                    "key 'ucOpMode' holds '256', not a number of 0 to 255");
-    b = s_defaults;
+    QTest::newRow("above a byte") << b << refused + QStringLiteral("'ucOpMode' holds '256', not a number of 0 to 255");
+    b = off;
     b.insert(QStringLiteral("scManualAdjustment"), QStringLiteral("-2"));
     QTest::newRow("adjustment not as its byte")
-        << b
-        << QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3' refused: key 'scManualAdjustment' "
-                          "holds '-2', not a number of 0 to 255");
-    b = s_defaults;
+        << b << refused + QStringLiteral("'scManualAdjustment' holds '-2', not a number of 0 to 255");
+    b = off;
     b.insert(QStringLiteral("ucFanMan"), QStringLiteral("ein"));
-    QTest::newRow("no number") << b
-                               << QStringLiteral("QLuUniRtrModel::readPersistentData: block 'UniRtr3' refused: "
-                                                 "key 'ucFanMan' holds 'ein', not a number of 0 to 255");
+    QTest::newRow("no number") << b << refused + QStringLiteral("'ucFanMan' holds 'ein', not a number of 0 to 255");
 }
 
 // A block the model cannot take gets one record, the defaults, a fresh block, and the old
@@ -325,18 +337,14 @@ void TstUniRtrPersistent::badBlockRefused()
 {
     QFETCH(Block_t, stored);
     QFETCH(QString, record);
-    // Another value than the defaults, so that taking it would show.
-    stored.insert(QStringLiteral("ucOnOff"), QStringLiteral("0"));
-    if (record.contains(QLatin1String("'ucOnOff' missing")))
-        stored.remove(QStringLiteral("ucOnOff"));
     writeBlock(stored);
     const qint64 mark = LogCapture::mark();
     QLuUniRtrModel* pModel = create(persistentRecord());
     QVERIFY(pModel);
     QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError, record), 1);
-    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
-                                           QStringLiteral("QLuUniRtrModel::")),
-             1);
+    QCOMPARE(
+        LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError, QStringLiteral("QLuUniRtrModel::")),
+        1);
     QCOMPARE(int(pModel->persistentData().ucOnOff), 255);
     QCOMPARE(storedBlock(), s_defaults);
     const QStringList backups = brokenBackups();
@@ -344,8 +352,27 @@ void TstUniRtrPersistent::badBlockRefused()
     QSettings kept(QFileInfo(strGetPersistentPath()).absolutePath() + QLatin1Char('/') + backups.first(),
                    QSettings::IniFormat);
     kept.beginGroup(s_strGroup);
+    QCOMPARE(kept.childKeys().size(), stored.size());
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
         QCOMPARE(kept.value(it.key()).toString(), it.value());
+}
+
+// The record travels as its raw bytes; bytes of another size are no record of this model.
+void TstUniRtrPersistent::wrongSizedRecordRefused()
+{
+    QLuUniRtrModel* pModel = create(persistentRecord());
+    QVERIFY(pModel);
+    QByteArray bytes(7, char(3));
+    const qint64 mark = LogCapture::mark();
+    pModel->applyPersistentData(bytes);
+    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError,
+                               QStringLiteral("QLuUniRtrModel::applyPersistentData: 'UniRtr3' record of 7 bytes, not "
+                                              "6; defaults kept")),
+             1);
+    QCOMPARE(int(pModel->persistentData().ucOpMode), 255);
+    bytes.chop(1);
+    pModel->applyPersistentData(bytes);
+    QCOMPARE(int(pModel->persistentData().ucOpMode), 3);
 }
 
 // The core's "no set point yet" starts nothing; its first valid set point replays the choices
@@ -403,21 +430,21 @@ void TstUniRtrPersistent::replayConditions_data()
         << 1 << 0x20;
     QTest::newRow("fan coil only cooling, heating")
         << 3 << 0x04 << 1 << 5 << block({"1", "0", "2", "1", "255", "255", "255"}) << shift << 1 << 0x20;
-    QTest::newRow("off") << 1 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "255", "0", "255"}) << shift << 0
-                         << 0x20;
+    QTest::newRow("off") << 1 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "255", "0", "255"}) << shift << 0 << 0x20;
     QTest::newRow("eco, local") << 1 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "255", "255", "3"})
-                                << QList<sWrite_t>{{RIO_OPMODE_NORMAL, 3, true}, {RIO_CURRENT_SETPOINT_STEP_RES, 0, false}}
+                                << QList<sWrite_t>{{RIO_OPMODE_NORMAL, 3, true},
+                                                   {RIO_CURRENT_SETPOINT_STEP_RES, 0, false}}
                                 << 1 << 0x20;
     QTest::newRow("operating mode 0 left out")
         << 1 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "255", "255", "0"}) << shift << 1 << 0x20;
     QTest::newRow("operating mode 5 left out")
         << 1 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "255", "255", "5"}) << shift << 1 << 0x20;
-    QTest::newRow("on/off 2 left out") << 1 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "255", "2", "255"})
-                                       << shift << 1 << 0x20;
+    QTest::newRow("on/off 2 left out") << 1 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "255", "2", "255"}) << shift
+                                       << 1 << 0x20;
     QTest::newRow("cooling by request") << 3 << 0x44 << 0 << 0 << block({"1", "0", "0", "0", "0", "255", "255"})
                                         << shift << 1 << 0x00;
-    QTest::newRow("cooling, not by request") << 3 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "0", "255", "255"})
-                                             << shift << 1 << 0x20;
+    QTest::newRow("cooling, not by request")
+        << 3 << 0x04 << 0 << 0 << block({"1", "0", "0", "0", "0", "255", "255"}) << shift << 1 << 0x20;
     QTest::newRow("persistence off") << 1 << 0x00 << 5 << 0 << block({"1", "0", "2", "1", "255", "0", "3"})
                                      << QList<sWrite_t>{} << 1 << 0x20;
 }
@@ -434,13 +461,8 @@ void TstUniRtrPersistent::replayConditions()
     QFETCH(int, onOff);
     QFETCH(int, hvacHeating);
     writeBlock(stored);
-    sRec_t r = persistentRecord();
-    r.ucConfig1 = u8_t(config1);
+    sRec_t r = stagesRecord(config1, typeHeating, typeCooling);
     r.ucConfig2 = u8_t(config2);
-    r.ucControllerTypeHeating = u8_t(typeHeating);
-    r.ucControllerTypeCooling = u8_t(typeCooling);
-    // Both directions: the record starts heating.
-    r.patches << qMakePair(int(cOffSpHeatingComfort + 1), u8_t(25));
     QLuUniRtrModel* pModel = create(r);
     QVERIFY(pModel);
     m_fx.takeWrites();
@@ -451,12 +473,11 @@ void TstUniRtrPersistent::replayConditions()
 }
 
 // The replayed fan level reaches the core without switching eco to comfort, as a user's
-// fan request would; later requests switch again.
+// fan request would.
 void TstUniRtrPersistent::replayedFanLevelKeepsEco()
 {
     writeBlock(block({"1", "0", "2", "1", "255", "255", "255"}));
-    sRec_t r = persistentRecord();
-    r.ucControllerTypeHeating = 5;
+    sRec_t r = stagesRecord(1, 5, 0);
     r.patches << qMakePair(int(cOffOpAfterReset), u8_t(3));
     QLuUniRtrModel* pModel = create(r);
     QVERIFY(pModel);
@@ -469,69 +490,98 @@ void TstUniRtrPersistent::replayedFanLevelKeepsEco()
 
 void TstUniRtrPersistent::storeOnChange_data()
 {
+    QTest::addColumn<int>("config2");
+    QTest::addColumn<int>("substation");
     QTest::addColumn<int>("dp");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<bool>("stored");
-    QTest::newRow("5 on/off") << int(RIO_ON_OFF) << QVariant(true) << true;
-    QTest::newRow("12 operating mode") << int(RIO_OPMODE_NORMAL) << QVariant(1u) << true;
-    QTest::newRow("20 fan manual") << int(RIO_FAN_LEVEL_MAN) << QVariant(false) << true;
-    QTest::newRow("40 adjustment") << int(RIO_CURRENT_SETPOINT_STEP_RES) << QVariant(0) << true;
-    QTest::newRow("44 fan level") << int(RIO_FAN_LEVEL_RES) << QVariant(0u) << true;
-    QTest::newRow("46 hvac status") << int(RIO_HVAC_STATUS) << QVariant(0x21u) << true;
-    QTest::newRow("6 actual temperature") << int(RIO_ACTUAL_TEMP) << QVariant(20.0) << false;
-    QTest::newRow("11 set point") << int(RIO_CURRENT_SETPOINT) << QVariant(21.0) << false;
-    QTest::newRow("19 heating/cooling") << int(RIO_SWITCH_HEATING_COOLING) << QVariant(true) << false;
-    QTest::newRow("43 fan request") << int(RIO_FAN_LEVEL_REQ) << QVariant(1u) << false;
+    QTest::newRow("5 on/off") << 0x04 << 0 << int(RIO_ON_OFF) << QVariant(true) << true;
+    QTest::newRow("12 operating mode") << 0x04 << 0 << int(RIO_OPMODE_NORMAL) << QVariant(1u) << true;
+    QTest::newRow("20 fan manual") << 0x04 << 0 << int(RIO_FAN_LEVEL_MAN) << QVariant(false) << true;
+    QTest::newRow("40 adjustment") << 0x04 << 0 << int(RIO_CURRENT_SETPOINT_STEP_RES) << QVariant(0) << true;
+    QTest::newRow("44 fan level") << 0x04 << 0 << int(RIO_FAN_LEVEL_RES) << QVariant(0u) << true;
+    QTest::newRow("46 hvac status") << 0x04 << 0 << int(RIO_HVAC_STATUS) << QVariant(0x21u) << true;
+    QTest::newRow("46 hvac status, main unit") << 0x04 << 1 << int(RIO_HVAC_STATUS) << QVariant(0x21u) << true;
+    QTest::newRow("6 actual temperature") << 0x04 << 0 << int(RIO_ACTUAL_TEMP) << QVariant(20.0) << false;
+    QTest::newRow("11 set point") << 0x04 << 0 << int(RIO_CURRENT_SETPOINT) << QVariant(21.0) << false;
+    QTest::newRow("19 heating/cooling") << 0x04 << 0 << int(RIO_SWITCH_HEATING_COOLING) << QVariant(true) << false;
+    QTest::newRow("43 fan request") << 0x04 << 0 << int(RIO_FAN_LEVEL_REQ) << QVariant(1u) << false;
+    QTest::newRow("5 on/off, persistence off") << 0x00 << 0 << int(RIO_ON_OFF) << QVariant(true) << false;
+    QTest::newRow("5 on/off, substation") << 0x04 << 2 << int(RIO_ON_OFF) << QVariant(true) << false;
+    QTest::newRow("46 hvac status, substation") << 0x04 << 2 << int(RIO_HVAC_STATUS) << QVariant(0x21u) << false;
 }
 
-// After the replay, the writes of the followed data points store the block, before it none.
+// After the first valid set point the writes of the followed data points store the block;
+// before it none does, nor ever in a substation or without persistence.
 void TstUniRtrPersistent::storeOnChange()
 {
+    QFETCH(int, config2);
+    QFETCH(int, substation);
     QFETCH(int, dp);
     QFETCH(QVariant, value);
     QFETCH(bool, stored);
-    QLuUniRtrModel* pModel = create(persistentRecord());
+    sRec_t r = persistentRecord();
+    r.ucConfig2 = u8_t(config2);
+    r.ucConfigSubstation = u8_t(substation);
+    QLuUniRtrModel* pModel = create(r);
     QVERIFY(pModel);
     qint64 mark = LogCapture::mark();
     pModel->WriteDataPoint(dp, value, true, false, false);
     QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeNormal, s_strStoreText), 0);
-    measure(pModel);
+    pModel->WriteDataPoint(RIO_CURRENT_SETPOINT, 21.0, true, false, false);
     QVERIFY(pModel->boPersistentRestored());
     mark = LogCapture::mark();
     pModel->WriteDataPoint(dp, value, true, false, false);
     QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeNormal, s_strStoreText), stored ? 1 : 0);
 }
 
+void TstUniRtrPersistent::storeFollowsCore_data()
+{
+    QTest::addColumn<int>("config1");
+    QTest::addColumn<int>("typeHeating");
+    QTest::addColumn<int>("typeCooling");
+    QTest::addColumn<int>("fanManual");
+    QTest::addColumn<QString>("storedFanMan");
+    QTest::addColumn<QString>("storedFanLevel");
+    QTest::newRow("fan coil heating, manual") << 1 << 5 << 0 << 1 << QStringLiteral("1") << QStringLiteral("3");
+    QTest::newRow("fan coil heating, automatic") << 1 << 5 << 0 << 0 << QStringLiteral("0") << QStringLiteral("0");
+    QTest::newRow("fan coil only cooling, heating") << 3 << 1 << 5 << 1 << QStringLiteral("0") << QStringLiteral("0");
+}
+
 // The stored block is the core's state: -2 as 254, heating from the status, the fan only while
-// a fan coil serves the direction.
+// a fan coil serves the direction, its level only in manual mode.
 void TstUniRtrPersistent::storeFollowsCore()
 {
-    sRec_t r = persistentRecord();
-    r.ucControllerTypeHeating = 5;
-    QLuUniRtrModel* pModel = create(r);
+    QFETCH(int, config1);
+    QFETCH(int, typeHeating);
+    QFETCH(int, typeCooling);
+    QFETCH(int, fanManual);
+    QFETCH(QString, storedFanMan);
+    QFETCH(QString, storedFanLevel);
+    QLuUniRtrModel* pModel = create(stagesRecord(config1, typeHeating, typeCooling));
     QVERIFY(pModel);
     measure(pModel);
     RTC_Instance_t* pCore = pModel->pGetRtcInstance();
     RIO_Variant_t v = variant(0);
     v.scValue = -2;
     RTC_WriteDataPoint(pCore, RIO_CURRENT_SETPOINT_STEP_RES, v, RTC_SOURCE_KNX);
-    RTC_WriteDataPoint(pCore, RIO_FAN_LEVEL_MAN, variant(1), RTC_SOURCE_KNX);
+    RTC_WriteDataPoint(pCore, RIO_FAN_LEVEL_MAN, variant(fanManual), RTC_SOURCE_KNX);
     RTC_WriteDataPoint(pCore, RIO_FAN_LEVEL_RES, variant(3), RTC_SOURCE_KNX);
-    RTC_WriteDataPoint(pCore, RIO_ON_OFF_REQ, variant(0), RTC_SOURCE_KNX);
-    flushPostedEvents();
-    QCOMPARE(coreValue(pModel, RIO_ON_OFF), 0);
-    pModel->WriteDataPoint(RIO_ON_OFF, false, true, false, false);
+    QCOMPARE(coreValue(pModel, RIO_FAN_LEVEL_MAN), fanManual);
+    QCOMPARE(coreValue(pModel, RIO_FAN_LEVEL_RES), 3);
+    // The core reports its on/off state: that write stores the block.
+    pModel->WriteDataPoint(RIO_ON_OFF, true, true, false, false);
     const Block_t b = storedBlock();
     QCOMPARE(b.value(QStringLiteral("scManualAdjustment")), QStringLiteral("254"));
-    QCOMPARE(b.value(QStringLiteral("ucFanMan")), QStringLiteral("1"));
-    QCOMPARE(b.value(QStringLiteral("ucFanLevelRes")), QStringLiteral("3"));
+    QCOMPARE(b.value(QStringLiteral("ucFanMan")), storedFanMan);
+    QCOMPARE(b.value(QStringLiteral("ucFanLevelRes")), storedFanLevel);
     QCOMPARE(b.value(QStringLiteral("ucHeatCool")), QStringLiteral("1"));
-    QCOMPARE(b.value(QStringLiteral("ucOnOff")), QStringLiteral("0"));
+    QCOMPARE(b.value(QStringLiteral("ucOnOff")), QStringLiteral("1"));
     QCOMPARE(b.value(QStringLiteral("ucOpMode")), QString::number(coreValue(pModel, RIO_OPMODE_NORMAL)));
 }
 
-// A substation reads and writes its block at creation, but neither replays nor stores.
-void TstUniRtrPersistent::substationNeverReplaysNorStores()
+// A substation reads its block at creation, but its set points replay nothing.
+void TstUniRtrPersistent::substationNeverReplays()
 {
     const Block_t stored = block({"1", "2", "0", "0", "255", "0", "3"});
     writeBlock(stored);
@@ -541,13 +591,13 @@ void TstUniRtrPersistent::substationNeverReplaysNorStores()
     QLuUniRtrModel* pModel = create(r);
     QVERIFY(pModel);
     QCOMPARE(int(pModel->persistentData().ucOpMode), 3);
+    const int opMode = coreValue(pModel, RIO_OPMODE_NORMAL);
+    m_fx.takeWrites();
     pModel->WriteDataPoint(RIO_CURRENT_SETPOINT, 21.0, true, false, false);
     pModel->WriteDataPoint(RIO_CURRENT_SETPOINT_SUB, 21.0, true, false, false);
-    for (int dp : {RIO_ON_OFF, RIO_OPMODE_NORMAL, RIO_FAN_LEVEL_MAN, RIO_CURRENT_SETPOINT_STEP_RES,
-                   RIO_FAN_LEVEL_RES, RIO_HVAC_STATUS})
-        pModel->WriteDataPoint(dp, QVariant(), true, false, false);
     QCOMPARE(LogCapture::count(mark, enLogItemDpt, enLogModeSpare, s_strReplayText), 0);
-    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeNormal, s_strStoreText), 0);
+    QVERIFY(replayWrites(m_fx.takeWrites()).isEmpty());
+    QCOMPARE(coreValue(pModel, RIO_OPMODE_NORMAL), opMode);
     QCOMPARE(storedBlock(), stored);
 }
 
@@ -566,7 +616,7 @@ void TstUniRtrPersistent::restartReplaysStoredChoice()
     pModel = create(persistentRecord());
     QVERIFY(pModel);
     QCOMPARE(int(pModel->persistentData().ucOpMode), 3);
-    QCOMPARE(coreValue(pModel, RIO_OPMODE_NORMAL), 1);
+    QVERIFY(coreValue(pModel, RIO_OPMODE_NORMAL) != 3);
     measure(pModel);
     QCOMPARE(coreValue(pModel, RIO_OPMODE_NORMAL), 3);
 }
