@@ -272,7 +272,8 @@ void TestAppUniRtr::controllerOnTheBus()
     QVERIFY(waitForWrite(from, cDpCurrentSetpointSub, cKnx21, true) >= 0);
     // The first valid set point plays the stored settings (the defaults here) back: no shift.
     QVERIFY(waitForWrite(firstSetpoint, cDpStepRes, byte(0), false) >= 0);
-    QVERIFY(boWaitForLog(QStringLiteral("LuUniRtrMVC: Persistente Daten werden wiederhergestellt.")));
+    const QString replay = QStringLiteral("LuUniRtrMVC: Persistente Daten werden wiederhergestellt.");
+    QVERIFY(boWaitForLog(replay));
 
     // Now the comfort page opens on its set-point entry.
     QVERIFY(boWaitForLog(QStringLiteral("set m_enRtrState enStateComfort_Setpoint (20)")));
@@ -335,6 +336,8 @@ void TestAppUniRtr::controllerOnTheBus()
     QVERIFY(waitForWrite(restartSetpoint, cDpCurrentSetpoint, cKnx21_5, false) >= 0);
     // Not before it: the replay waits for the core's first valid set point.
     QCOMPARE(writes(from, cDpStepRes, true).size(), writes(restartSetpoint, cDpStepRes, true).size());
+    // Once in each run, though the shift's own new set point is valid too.
+    QCOMPARE(int(m_run->log().count(replay)), 2);
     QCOMPARE(persistentValue(QStringLiteral("scManualAdjustment")), QStringLiteral("1"));
 }
 
