@@ -5,6 +5,7 @@
 #include "mvc/list/LuListFamily.h"
 #include "mvc/mainmenu/LuMainMenuFamily.h"
 #include "mvc/msg/LuMsgFamily.h"
+#include "mvc/rtr/LuUniRtrFamily.h"
 #include "mvc/statusbar/LuStatusBarFamily.h"
 #include "mvc/sub/LuSubFamily.h"
 #include "mvc/system/LuSystemFamily.h"
@@ -25,5 +26,6 @@ void registerFunctionFamilies()
     registerSubDialogs();
     registerMsgFamily();
     registerStatusBarFamily();
+    registerUniRtrFamily();
     registerSystemFamily();
 }

@@ -1,0 +1,402 @@
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+#include <csignal>
+
+#include "app/AppStartFunction.h"
+#include "app/TaveroRun.h"
+#include "mvc/rtr/LuUniRtrMVC.h"
+#include "support/BauTestPeer.h"
+#include "util/LuConfigBuilder.h"
+
+// The real program with a room temperature controller configured by the bus access unit peer:
+// what its controller core sends on the bus, what the knob does with it, the user's settings
+// across a restart, and a substation that only shows what its main unit sends.
+class TestAppUniRtr : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void controllerOnTheBus();
+    void substationKeepsToItsDataPoints();
+
+private:
+    // The program's folder and settings file.
+    void prepare();
+    // Starts the program (again, in the same folder) and configures the function as the start function.
+    void start(const QByteArray& record);
+    void leaveLoadingMessage();
+    bool boWaitForLog(const QString& text, int n = 1);
+    bool boMoveClock(qint64 ms);
+    // The program's data-point writes to the function's data point index from frame number
+    // from on (value payloads: primitive, channel, index, bytes); confirmed repetitions are
+    // left out unless withConfirmed.
+    QList<QByteArray> writes(int from, int index, bool withConfirmed = false) const;
+    // Waits for a write of index with these value bytes, as an ordinary write or as a
+    // local-service one (extra flag 8, the primitive without 0x10); its frame number or -1.
+    int waitForWrite(int from, int index, const QByteArray& bytes, bool local);
+    // Knob moves: a detent right (1) or left (-1), or a press and release (0); returns once
+    // the program has taken them all.
+    void knob(const QList<int>& moves);
+    QString persistentValue(const QString& key) const;
+
+    QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<BauTestPeer> m_peer;
+    quint16 m_u16Port = 0;
+    qint64 m_i64Clock = 0;
+};
+
+namespace {
+using namespace StartFunction;
+const quint8 cSystemChannel = 7;
+const quint8 cListChannel = 20;
+const quint8 cRtrChannel = 40;
+
+// Data-point numbers of the function (the controller core's numbering).
+enum : int {
+    cDpActuatingValueHeating = 1,
+    cDpOnOff = 5,
+    cDpActualTemp = 6,
+    cDpExternalTemp1 = 7,
+    cDpCurrentSetpoint = 11,
+    cDpOpModeNormal = 12,
+    cDpOnOffReq = 37,
+    cDpCurrentSetpointSub = 38,
+    cDpStepReq = 39,
+    cDpStepRes = 40,
+    cDpSwitchHeatingCoolingReq = 41,
+    cDpHvacStatus = 46,
+    cDpHeartBeat = 47
+};
+
+// KNX 2-byte floats: mantissa in hundredths, exponent to keep it within 11 bits and the sign.
+const QByteArray cKnx19 = QByteArray::fromHex("076c"); // 1900, exponent 0
+const QByteArray cKnx21 = QByteArray::fromHex("0c1a"); // 2100 = 1050 << 1
+const QByteArray cKnx21_5 = QByteArray::fromHex("0c33"); // 2150 = 1075 << 1
+const QByteArray cKnxInvalid = QByteArray::fromHex("7fff");
+
+QByteArray byte(int value)
+{
+    return QByteArray(1, char(value));
+}
+
+// Heating only with a two-point continuous stage and steps of 0.5 K (at most 3 K either way),
+// comfort after start at 21 degrees, the room temperature from external sensor 1 alone and
+// sent on a change of more than 0.5 K; the user's settings kept; a heartbeat and the set
+// point sent every minute; the set-point and eco entries.
+QByteArray rtrRecord(u8_t ucConfigSubstation)
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    QLuUniRtrModel::pBuildConfig(builder, r, 0xC036, 0x05, ucConfigSubstation, cPrimaryGuiId, cListGuiId, 0,
+                                 QStringLiteral("Wohnzimmer"));
+    const QList<QPair<int, u8_t>> fields = {
+        {2, 0x21}, // ucConfig1: heating, step 0.5 K
+        {4, 0x04}, // ucConfig2: persistent settings
+        {5, 1}, // ucOpAfterReset: comfort
+        {7, 2}, // ucControllerTypeHeating: two-point, 0 or 255
+        {13, 0x33}, // ucManualAdjustmentLimits_Heating
+        {21, 1}, // usTmrSendSetpointPeriodically (low byte): 1 min
+        {24, 21}, // ssSpHeatingComfort
+        {39, 5}, // ucCOVCurrentRoomTemp: 0.5 K
+        {41, 1}, // usHeartBeat (low byte): 1 min
+        {80, 0x10}, // ucConfig5: external sensor 1
+        {82, 1}, // ucWeightExtRoomTemp_1
+    };
+    for (const auto& [offset, value] : fields)
+        r[offset] = char(value);
+    return r;
+}
+
+const QString cGroup = QStringLiteral("UniRtr%1").arg(cRtrChannel);
+}
+
+void TestAppUniRtr::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run && m_run->process())
+        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
+    m_peer.reset();
+    m_run.reset();
+    m_i64Clock = 0;
+}
+
+void TestAppUniRtr::prepare()
+{
+    m_run.reset(new TaveroRun(5));
+    QVERIFY(m_run->boValid());
+    m_u16Port = BauTestPeer::u16FreePort();
+    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+}
+
+void TestAppUniRtr::start(const QByteArray& record)
+{
+    const int runs = int(m_run->log().count(QStringLiteral("customLuEvent SERVICE_RUN")));
+    m_i64Clock = 0;
+    QVERIFY(m_run->boStart());
+    m_peer.reset(new BauTestPeer);
+    QVERIFY(m_peer->boConnect(m_u16Port));
+    m_peer->setAutoConfirm(true);
+    m_peer->playStartup(
+        {{cSystemChannel, BauTestPeer::systemRecord()}, {cListChannel, listRecord()}, {cRtrChannel, record}});
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN"), runs + 1));
+    QVERIFY(boWaitForLog(QStringLiteral("on channel  40 (Id:     5, ParentId: 65535, Pos:   0, QLuUniRtrModel)"),
+                         runs + 1));
+    QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+}
+
+void TestAppUniRtr::leaveLoadingMessage()
+{
+    // The loading message's minimum display time, then the operation time-out brings the
+    // focus home to the start function.
+    const int focus = int(m_run->log().count(QStringLiteral("SetFocus of: QLuUniRtrModel ")));
+    QVERIFY(boMoveClock(3000));
+    QVERIFY(boMoveClock(20000));
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuUniRtrModel "), focus + 1));
+}
+
+bool TestAppUniRtr::boWaitForLog(const QString& text, int n)
+{
+    return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 40000);
+}
+
+bool TestAppUniRtr::boMoveClock(qint64 ms)
+{
+    m_i64Clock += ms;
+    return m_run->boMoveClock(ms);
+}
+
+QList<QByteArray> TestAppUniRtr::writes(int from, int index, bool withConfirmed) const
+{
+    QList<QByteArray> out;
+    const QList<QByteArray>& frames = m_peer->frames();
+    for (int i = from; i < frames.size(); ++i) {
+        const QByteArray p = BauTestPeer::payload(frames.at(i));
+        if (BauTestPeer::boDataPointWrite(frames.at(i)) && BauTestPeer::u8At(p, 1) == cRtrChannel
+            && BauTestPeer::u8At(p, 2) == index && (withConfirmed || (BauTestPeer::u8At(p, 0) & 0x20) == 0))
+            out.append(p);
+    }
+    return out;
+}
+
+int TestAppUniRtr::waitForWrite(int from, int index, const QByteArray& bytes, bool local)
+{
+    int found = -1;
+    const bool boFound = QTest::qWaitFor(
+        [&] {
+            const QList<QByteArray>& frames = m_peer->frames();
+            for (int i = from; i < frames.size(); ++i) {
+                const QByteArray p = BauTestPeer::payload(frames.at(i));
+                if (BauTestPeer::boDataPointWrite(frames.at(i)) && BauTestPeer::u8At(p, 1) == cRtrChannel
+                    && BauTestPeer::u8At(p, 2) == index && p.mid(3) == bytes
+                    && ((BauTestPeer::u8At(p, 0) & 0x10) == 0) == local) {
+                    found = i;
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000);
+    if (!boFound) {
+        QStringList sent;
+        for (const QByteArray& p : writes(from, index, true))
+            sent << QString::fromLatin1(p.toHex(' '));
+        qWarning("no %s write of index %d with %s; sent: %s", local ? "local" : "ordinary", index,
+                 bytes.toHex(' ').constData(), qPrintable(sent.join(QStringLiteral(" | "))));
+    }
+    return found;
+}
+
+void TestAppUniRtr::knob(const QList<int>& moves)
+{
+    static const QString processed = QStringLiteral("processing event of type ");
+    int events = int(m_run->log().count(processed));
+    for (const int move : moves) {
+        if (move == 0) {
+            m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
+            m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
+            events += 2;
+        } else {
+            m_peer->sendFrame(BauTestPeer::turnFrame(move));
+            events += 1;
+        }
+        QVERIFY2(boWaitForLog(processed, events), "the knob event was not processed");
+    }
+}
+
+QString TestAppUniRtr::persistentValue(const QString& key) const
+{
+    QSettings persistent(m_run->path("TaveroPersistentData.ini"), QSettings::IniFormat);
+    return persistent.value(cGroup + QLatin1Char('/') + key).toString();
+}
+
+// A controlling unit: the first room temperature brings the core's values onto the bus; the
+// knob operates the function only once it knows its set point; the user's shift survives a
+// restart; a core timer's value goes out once and stays out of the core.
+void TestAppUniRtr::controllerOnTheBus()
+{
+    prepare();
+    start(rtrRecord(0));
+    if (QTest::currentTestFailed())
+        return;
+    // At start the core marks what it does not know yet; values it only keeps for itself go
+    // out as local-service writes.
+    QVERIFY(waitForWrite(0, cDpActualTemp, cKnxInvalid, true) >= 0);
+    QVERIFY(waitForWrite(0, cDpCurrentSetpoint, cKnxInvalid, true) >= 0);
+    QVERIFY(waitForWrite(0, cDpCurrentSetpointSub, cKnxInvalid, true) >= 0);
+    QVERIFY(waitForWrite(0, cDpOpModeNormal, byte(1), true) >= 0);
+    QVERIFY(waitForWrite(0, cDpActuatingValueHeating, byte(0), false) >= 0);
+    leaveLoadingMessage();
+
+    // Without a set point the knob does nothing: no request goes out, the page stays.
+    const QString pageChange = QStringLiteral("set m_enRtrState ");
+    int from = m_peer->frames().size();
+    int pages = int(m_run->log().count(pageChange));
+    knob({1, 0, -1, 0});
+    for (const int index : {cDpOnOffReq, cDpOpModeNormal, cDpStepReq, cDpSwitchHeatingCoolingReq})
+        QVERIFY2(writes(from, index, true).isEmpty(), qPrintable(QString::number(index)));
+    QCOMPARE(int(m_run->log().count(pageChange)), pages);
+
+    // The first room temperature, 19.0 degrees, below the set point by more than the hysteresis.
+    from = m_peer->frames().size();
+    m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, cDpExternalTemp1, cKnx19));
+    QVERIFY(waitForWrite(from, cDpOnOff, byte(1), false) >= 0);
+    QVERIFY(waitForWrite(from, cDpActualTemp, cKnx19, false) >= 0);
+    const int firstSetpoint = waitForWrite(from, cDpCurrentSetpoint, cKnx21, false);
+    QVERIFY(firstSetpoint >= 0);
+    QVERIFY(waitForWrite(from, cDpActuatingValueHeating, byte(255), false) >= 0);
+    // Comfort and heating.
+    QVERIFY(waitForWrite(from, cDpHvacStatus, byte(0x21), false) >= 0);
+    QVERIFY(waitForWrite(from, cDpCurrentSetpointSub, cKnx21, true) >= 0);
+    // The first valid set point plays the stored settings (the defaults here) back: no shift.
+    QVERIFY(waitForWrite(firstSetpoint, cDpStepRes, byte(0), false) >= 0);
+    const QString replay = QStringLiteral("LuUniRtrMVC: Persistente Daten werden wiederhergestellt.");
+    QVERIFY(boWaitForLog(replay));
+
+    // Now the comfort page opens on its set-point entry.
+    QVERIFY(boWaitForLog(QStringLiteral("set m_enRtrState enStateComfort_Setpoint (20)")));
+    // Right to the eco entry; its release asks for eco as an ordinary write.
+    from = m_peer->frames().size();
+    knob({1, 0});
+    QVERIFY(waitForWrite(from, cDpOpModeNormal, byte(3), false) >= 0);
+    QVERIFY(waitForWrite(from, cDpHvacStatus, byte(0x24), false) >= 0);
+    QVERIFY(boWaitForLog(QStringLiteral("set m_enRtrState enStateEco (28)")));
+    // The eco page's release returns to comfort, whose first entry is the set point.
+    from = m_peer->frames().size();
+    const QString comfortPage = QStringLiteral("set m_enRtrState enStateComfort_Setpoint (20)");
+    pages = int(m_run->log().count(comfortPage));
+    knob({0});
+    QVERIFY(waitForWrite(from, cDpOpModeNormal, byte(1), false) >= 0);
+    QVERIFY(waitForWrite(from, cDpHvacStatus, byte(0x21), false) >= 0);
+    QVERIFY(boWaitForLog(comfortPage, pages + 1));
+
+    // On the set-point page a right turn asks for one step up; the core shifts by 0.5 K.
+    from = m_peer->frames().size();
+    const QString stored = QStringLiteral("key '%1'").arg(cGroup);
+    const int stores = int(m_run->log().count(stored));
+    knob({0, 1});
+    QVERIFY(waitForWrite(from, cDpStepReq, byte(1), false) >= 0);
+    QVERIFY(waitForWrite(from, cDpStepRes, byte(1), true) >= 0);
+    QVERIFY(waitForWrite(from, cDpCurrentSetpoint, cKnx21_5, false) >= 0);
+    QVERIFY(boWaitForLog(stored, stores + 1));
+    QCOMPARE(persistentValue(QStringLiteral("scManualAdjustment")), QStringLiteral("1"));
+    QCOMPARE(persistentValue(QStringLiteral("VERSION")), QStringLiteral("1"));
+
+    // The heartbeat and the cyclic set point fall due once (1 min, give or take 15 s): each
+    // value goes out once and none of them comes back into the core.
+    from = m_peer->frames().size();
+    const int logFrom = int(m_run->log().size());
+    QVERIFY(boMoveClock(80000 - m_i64Clock));
+    QVERIFY(waitForWrite(from, cDpHeartBeat, byte(1), false) >= 0);
+    QVERIFY(waitForWrite(from, cDpCurrentSetpoint, cKnx21_5, false) >= 0);
+    QTest::qWait(300);
+    QCOMPARE(writes(from, cDpHeartBeat).size(), 1);
+    QCOMPARE(writes(from, cDpCurrentSetpoint).size(), 1);
+    const QString afterMove = m_run->log().mid(logFrom);
+    QVERIFY(afterMove.contains(QStringLiteral("UniRtr timer expired ID: ")));
+    for (const int index : {cDpHeartBeat, cDpCurrentSetpoint})
+        QVERIFY2(!afterMove.contains(QStringLiteral("write DPT to UniRtr - Ch %1 Idx %2,").arg(cRtrChannel).arg(index)),
+                 qPrintable(QString::number(index)));
+
+    // After a restart in the same folder the first valid set point brings the stored shift back.
+    QVERIFY(m_run->boStopWith(SIGTERM));
+    m_peer.reset();
+    start(rtrRecord(0));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(persistentValue(QStringLiteral("scManualAdjustment")), QStringLiteral("1"));
+    leaveLoadingMessage();
+    from = m_peer->frames().size();
+    m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, cDpExternalTemp1, cKnx19));
+    const int restartSetpoint = waitForWrite(from, cDpCurrentSetpoint, cKnx21, false);
+    QVERIFY(restartSetpoint >= 0);
+    QVERIFY(waitForWrite(restartSetpoint, cDpStepRes, byte(1), false) >= 0);
+    QVERIFY(waitForWrite(restartSetpoint, cDpCurrentSetpoint, cKnx21_5, false) >= 0);
+    // Not before it: the replay waits for the core's first valid set point.
+    QCOMPARE(writes(from, cDpStepRes, true).size(), writes(restartSetpoint, cDpStepRes, true).size());
+    // Once in each run, though the shift's own new set point is valid too.
+    QCOMPARE(int(m_run->log().count(replay)), 2);
+    QCOMPARE(persistentValue(QStringLiteral("scManualAdjustment")), QStringLiteral("1"));
+}
+
+// A substation has only the data points it shares with its main unit; it neither plays a
+// stored block back nor stores what the bus sends it, though it reads its block at creation.
+void TestAppUniRtr::substationKeepsToItsDataPoints()
+{
+    prepare();
+    {
+        QFile persistent(m_run->path("TaveroPersistentData.ini"));
+        QVERIFY(persistent.open(QIODevice::WriteOnly));
+        persistent.write("[" + cGroup.toLatin1()
+                         + "]\nVERSION=1\nscManualAdjustment=2\nucFanLevelRes=0\nucFanMan=0\nucHeatCool=1\n"
+                           "ucOnOff=1\nucOpMode=3\n");
+    }
+    start(rtrRecord(2));
+    if (QTest::currentTestFailed())
+        return;
+    leaveLoadingMessage();
+
+    // Every index from the bus, as the main unit would send it: 2-byte floats for the
+    // temperatures and set points, two bytes for the status word, one byte otherwise.
+    const QList<int> floats = {6, 7, 8, 10, 11, 28, 32, 38};
+    const QList<int> subset = {5,  6,  7,  8,  9,  12, 13, 14, 15, 16, 17, 19, 20,
+                               28, 31, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 46};
+    for (int index = 1; index <= 47; ++index) {
+        const QByteArray value = floats.contains(index) ? cKnx21 : index == 45 ? QByteArray(2, '\0') : byte(1);
+        m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, quint8(index), value));
+    }
+    const auto received = [this](int index) {
+        return m_run->log().contains(
+            QStringLiteral("Rx-Dpt: Model: 'QLuUniRtrModel', Ch: %1, Idx: %2,").arg(cRtrChannel).arg(index));
+    };
+    const auto missing = [this](int index) {
+        return m_run->log().contains(
+            QStringLiteral("ERROR: setValue: no DPT with index %1 ('QLuUniRtrModel'").arg(index));
+    };
+    for (int index = 1; index <= 47; ++index) {
+        QVERIFY2(QTest::qWaitFor([&] { return received(index) || missing(index); }, 20000),
+                 qPrintable(QStringLiteral("index %1 not taken").arg(index)));
+        QVERIFY2(received(index) == subset.contains(index) && missing(index) != received(index),
+                 qPrintable(QStringLiteral("index %1: received %2, missing %3")
+                                .arg(index)
+                                .arg(received(index))
+                                .arg(missing(index))));
+    }
+
+    // Past the heartbeat and the cyclic set point: nothing replayed, nothing stored.
+    QVERIFY(boMoveClock(80000 - m_i64Clock));
+    QTest::qWait(300);
+    const QString after = m_run->log();
+    QVERIFY(!after.contains(QStringLiteral("LuUniRtrMVC: Persistente Daten werden wiederhergestellt.")));
+    QVERIFY(!after.contains(QStringLiteral("key '%1'").arg(cGroup)));
+    QCOMPARE(persistentValue(QStringLiteral("scManualAdjustment")), QStringLiteral("2"));
+    QCOMPARE(persistentValue(QStringLiteral("ucOpMode")), QStringLiteral("3"));
+    // The stored eco mode never reaches the bus.
+    for (const QByteArray& p : writes(0, cDpOpModeNormal, true))
+        QVERIFY2(p.mid(3) != byte(3), qPrintable(QString::fromLatin1(p.toHex(' '))));
+}
+
+QTEST_GUILESS_MAIN(TestAppUniRtr)
+#include "tst_appunirtr.moc"
