@@ -8,7 +8,6 @@
 #include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/rtr/LuUniRtrController.h"
 #include "mvc/rtr/LuUniRtrConvert.h"
-#include "mvc/rtr/LuUniRtrFamily.h"
 #include "mvc/rtr/LuUniRtrInstanceHandler.h"
 #include "mvc/rtr/UniRtrTestSupport.h"
 #include "qtx/LuTimerDateTime.h"
@@ -116,12 +115,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_fx.initTestCase();
-        if (!QLuFamilyRegistry::rtrBinding().pCreate)
-            registerUniRtrFamily();
-    }
+    void initTestCase() { m_fx.initTestCase(); }
     void init() { m_fx.setUp(); }
     void cleanup() { m_fx.tearDown(); }
 

@@ -6,7 +6,6 @@
 #include <QtTest>
 
 #include "mvc/handler/LuFamilyRegistry.h"
-#include "mvc/rtr/LuUniRtrFamily.h"
 #include "mvc/rtr/UniRtrTestSupport.h"
 #include "util/LuSettings.h"
 
@@ -200,11 +199,6 @@ private:
 void TstUniRtrPersistent::initTestCase()
 {
     m_fx.initTestCase();
-    bool boRegistered = false;
-    for (const QLuFamilyRegistry::sCreator_t& c : QLuFamilyRegistry::creators())
-        boRegistered = boRegistered || c.appId == QLuUniRtrModel::cAppId;
-    if (!boRegistered)
-        registerUniRtrFamily();
 }
 
 void TstUniRtrPersistent::init()

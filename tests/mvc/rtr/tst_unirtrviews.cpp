@@ -8,7 +8,6 @@
 #include "ipc/LuDPTCodec.h"
 #include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/handler/LuViewHandler.h"
-#include "mvc/rtr/LuUniRtrFamily.h"
 #include "mvc/rtr/LuUniRtrSubControllers.h"
 #include "mvc/rtr/LuUniRtrViews.h"
 #include "mvc/rtr/UniRtrTestSupport.h"
@@ -279,11 +278,6 @@ private slots:
 void TstUniRtrViews::initTestCase()
 {
     m_fx.initTestCase();
-    bool boRegistered = false;
-    for (const QLuFamilyRegistry::sCreator_t& c : QLuFamilyRegistry::creators())
-        boRegistered = boRegistered || c.appId == QLuUniRtrModel::cAppId;
-    if (!boRegistered)
-        registerUniRtrFamily();
     // The first views read the groups from their defaults, before any test writes to them.
     MainView main(nullptr);
     FanView fan(nullptr);
