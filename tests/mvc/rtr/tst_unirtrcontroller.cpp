@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "ipc/LuDPT.h"
-#include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/rtr/LuUniRtrController.h"
 #include "mvc/rtr/LuUniRtrConvert.h"
 #include "mvc/rtr/LuUniRtrInstanceHandler.h"

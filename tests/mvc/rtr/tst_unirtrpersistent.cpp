@@ -5,7 +5,6 @@
 #include <QSettings>
 #include <QtTest>
 
-#include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/rtr/UniRtrTestSupport.h"
 #include "util/LuSettings.h"
 

@@ -6,7 +6,6 @@
 #include <QtTest>
 
 #include "ipc/LuDPTCodec.h"
-#include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "mvc/rtr/LuUniRtrSubControllers.h"
 #include "mvc/rtr/LuUniRtrViews.h"
