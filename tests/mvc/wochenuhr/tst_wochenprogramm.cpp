@@ -123,6 +123,17 @@ private:
         return int(base.secsTo(wp().m_NextSwitchTimeList[0]) / 60);
     }
 
+    // A seed after which the next calculation draws the offset, 0 when none is found.
+    int seedFor(int hour, int minute, int offset)
+    {
+        for (int seed = 1; seed < 100000; ++seed) {
+            srand(uint(seed));
+            if (drawOffset(hour, minute) == offset)
+                return seed;
+        }
+        return 0;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -230,7 +241,9 @@ private slots:
         setBlock(wp(), 0, hour, minute, mask, cAlways);
         setClock(now);
         preRun(wp());
-        QCOMPARE(wp().m_NextSwitchTimeList[0], expected);
+        // As wall-clock date and time: these must not depend on how the value is held.
+        QCOMPARE(wp().m_NextSwitchTimeList[0].date(), expected.date());
+        QCOMPARE(wp().m_NextSwitchTimeList[0].time(), expected.time());
         QCOMPARE(wp().m_NextActiveDate[0], expected.date());
         QCOMPARE(int(wp().m_ActiveTimeBlock), 0);
         verifyInterval(wp(), now.msecsTo(expected));
@@ -293,6 +306,8 @@ private slots:
         preRun(wp());
         QCOMPARE(int(wp().m_ActiveTimeBlock), 1);
         verifyInterval(wp(), 2 * 3600 * 1000);
+        // A coarse timer may fire early, before the block's minute.
+        QCOMPARE(wp().switchTimer().timerType(), Qt::PreciseTimer);
         QCOMPARE(
             LogCapture::count(mark, cItem, enLogModeExtraVerbose, QStringLiteral("void Wochenprogramm::StartTimer()")),
             1);
@@ -364,12 +379,8 @@ private slots:
             wp().setAstroRefDay(quint16(now.date().dayOfYear()), 0);
         } else {
             wp().setRandomFunctionActive(true, false);
-            int seed = 1;
-            for (; seed < 100000; ++seed) {
-                srand(uint(seed));
-                if (drawOffset(7, 0) == 30)
-                    break;
-            }
+            const int seed = seedFor(7, 0, 30);
+            QVERIFY(seed > 0);
             srand(uint(seed));
             setClock(now);
         }
@@ -767,13 +778,8 @@ private slots:
     {
         setBlock(wp(), 0, 0, 20, cAll, cAlways);
         wp().setRandomFunctionActive(true, false);
-        int seed = 1;
-        for (; seed < 100000; ++seed) {
-            srand(uint(seed));
-            if (drawOffset(0, 20) == -40)
-                break;
-        }
-        QVERIFY(seed < 100000);
+        const int seed = seedFor(0, 20, -40);
+        QVERIFY(seed > 0);
 
         srand(uint(seed));
         setClock(wall(2026, 12, 14, 23, 0));
