@@ -447,6 +447,37 @@ private slots:
         }
     }
 
+    void missingAbsenceReadsAsPresent()
+    {
+        QLuWochenUhrModel model(nullptr, QByteArray(), cChannel + 1);
+        QVERIFY(model.boCreateDpt(QStringLiteral("WPObj0-Switch"), EMIB::DPTOperationFlags(2),
+                                  QLuWochenUhrModel::cDptFirstOutput, eDPT_Switch, false, false));
+        Wochenprogramm& program = model.wochenprogramm(0);
+        program.setActive(true, false);
+        setBlock(program, 0, 7, 0, cAll, cOnlyPresent);
+        program.setTimeBlockValue(0, true);
+        setClock(wall(2026, 12, 14, 6, 59));
+        preRun(program);
+        setClock(wall(2026, 12, 14, 7, 0));
+        program.slotSwitchActor();
+        QCOMPARE(takeSent(), QList<QVariant>{true});
+    }
+
+    // Assignment takes the settings and the schedule; each object keeps its own timer.
+    void assignmentKeepsTheTimer()
+    {
+        setBlock(wp(), 0, 7, 0, cAll, cAlways);
+        setClock(wall(2026, 12, 14, 6, 0));
+        preRun(wp());
+        Wochenprogramm copy;
+        copy = wp();
+        QVERIFY(copy.isActive());
+        QCOMPARE(copy.m_NextSwitchTimeList[0], wall(2026, 12, 14, 7, 0));
+        QCOMPARE(copy.m_DptIndex, 2);
+        QVERIFY(!copy.switchTimer().isActive());
+        QVERIFY(wp().switchTimer().isActive());
+    }
+
     void withoutModelNothingIsSent()
     {
         Wochenprogramm alone(true, false, 0);
