@@ -47,8 +47,8 @@ struct sTimeBlock_t
 DPTTyp_t ValueTypeToDptTyp(u8_t valueType);
 
 // One channel of the weekly time switch: four time blocks, the next switching date-time of
-// each, and one timer armed for the earliest of them. All date-times here hold wall-clock
-// values in UTC-spec date-times: the device clock has no zone of its own and summer time is
+// each, and one timer armed for the earliest of them. All date-times here are wall-clock
+// values held as UTC date-times: the device clock has no zone of its own and summer time is
 // a shift of the clock, so the local zone's transitions must not bend the arithmetic.
 class Wochenprogramm : public QObject
 {
