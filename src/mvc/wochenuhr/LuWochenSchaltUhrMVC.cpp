@@ -4,14 +4,15 @@
 
 QLuWochenUhrModel::QLuWochenUhrModel(QObject* parent, const QByteArray& config, u16_t channel)
     : QLuListElementModel(parent, config, channel)
+    , m_functionCode(enAppId)
     , m_guiId(0)
     , m_parentGuiId(0)
     , m_u8GuiPos(0)
+    , m_ChannelCount(0)
+    , m_boOverwritePersistentData(true)
+    , m_boConfigured(false)
 {
-    for (int p = 0; p < cProgramCount; ++p) {
-        m_Wochenprogramm[p].setModel(this);
-        m_Wochenprogramm[p].setDptIndex(cDptFirstOutput + p);
-    }
+    initConfig(config, channel);
 }
 
 QLuWochenUhrModel::~QLuWochenUhrModel() = default;
