@@ -13,7 +13,8 @@ enum : int {
     cOffCfg = 10,
     cOffDevCfg = 175,
     cFixedSize = 182,
-    cChannel = 7,
+    // Not 5 or 7: those records sit at the top of the tree.
+    cChannel = 12,
     cGui = 800,
     cParentGui = FnTest::cListId
 };
@@ -105,8 +106,12 @@ private slots:
         const qint64 mark = LogCapture::mark();
         QVERIFY(!m_fx.pHandler->boCreateModel(QLuWochenUhrModel::enAppId, cChannel, rec));
         QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModel, enLogModeError,
-                                               QStringLiteral("ERROR: Config-Data to short; AppId: c012")),
+                                               QStringLiteral("ERROR: Config-Data to short; AppId: 0xc012")),
                  boRefused ? 1 : 0);
+        // Past the size check the reserved row has nothing to create it with yet.
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemConfig, enLogModeSysError,
+                                               QStringLiteral("ERROR: can't create model; AppId 0x")),
+                 boRefused ? 0 : 1);
     }
 
     // The shortest record: every offset must be 0 and one character fits.
