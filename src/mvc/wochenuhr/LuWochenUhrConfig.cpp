@@ -114,10 +114,10 @@ bool QLuWochenUhrModel::initConfig(const QByteArray& config, u16_t channel)
         sValueLimits_t limits{};
         const bool boLimited = boValueLimits(wp.u8ValueType, limits);
         if (typ != eDPT_ListEnd) {
-            boCreateDpt(QStringLiteral("WPObj%1-%2").arg(p).arg(DPTTypToName(typ)), EMIB::DPTOperationFlags(2), index,
-                        typ, MakeDPTFlags(eDPT_u8_t, eDPT_u16_t, eDPT_Scene_Control, eDPT_Switch, eDPT_Scaling,
-                                          eDPT_KNX_Float),
-                        false, false);
+            boCreateDpt(
+                QStringLiteral("WPObj%1-%2").arg(p).arg(DPTTypToName(typ)), EMIB::DPTOperationFlags(2), index, typ,
+                MakeDPTFlags(eDPT_u8_t, eDPT_u16_t, eDPT_Scene_Control, eDPT_Switch, eDPT_Scaling, eDPT_KNX_Float),
+                false, false);
             // The scene number keeps the width of its data point; only its block values are bounded.
             if (typ == eDPT_KNX_Float && boLimited) {
                 if (QLuBasicDataPoint* pDpt = pGetDataPoint(index)) {

@@ -74,10 +74,7 @@ class TestWochenUhrConfig : public QObject
     Q_OBJECT
     FnTest::Fixture m_fx;
 
-    QLuWochenUhrModel* make(const QByteArray& rec)
-    {
-        return new QLuWochenUhrModel(m_fx.pHandler, rec, cChannel);
-    }
+    QLuWochenUhrModel* make(const QByteArray& rec) { return new QLuWochenUhrModel(m_fx.pHandler, rec, cChannel); }
     static QString dptName(QLuWochenUhrModel* pModel, eDptIndex_t index)
     {
         QString name;
@@ -131,15 +128,37 @@ private slots:
             QVERIFY2(!r.text().contains(QStringLiteral("WRONG CONFIG")), qPrintable(r.text()));
     }
 
+    // A cut record is still read to its end: the missing fields read as 0 and are logged.
+    void cutRecordStillConfigures()
+    {
+        QByteArray rec = handRecord();
+        put8(rec, cOffCfg, 0x30);
+        rec.truncate(100);
+        const qint64 mark = LogCapture::mark();
+        QLuWochenUhrModel* pModel = make(rec);
+        QVERIFY(pModel->boPersistentConfigured());
+        QCOMPARE(int(pModel->u8ChannelCount()), 4);
+        QCOMPARE(pModel->functionTexts().size(), 4);
+        QVERIFY(pModel->pGetDataPoint(1));
+        QVERIFY(pModel->pGetDataPoint(5));
+        int wrong = 0;
+        for (const QLuBasicLogger& r : LogCapture::since(mark))
+            wrong += r.text().contains(QStringLiteral("WRONG CONFIG")) ? 1 : 0;
+        QVERIFY(wrong > 0);
+    }
+
     void identityAndTexts()
     {
-        QLuWochenUhrModel* pModel = make(handRecord());
+        const QByteArray rec = handRecord();
+        QLuWochenUhrModel* pModel = make(rec);
+        QCOMPARE(pModel->getConfig(), rec);
         QCOMPARE(pModel->GetFunctionCode(), FunctionCode_t(0xC012));
         QCOMPARE(pModel->GetGuiId(), GuiId_t(cGui));
         QCOMPARE(pModel->GetParentGuiId(), GuiId_t(cParentGui));
         QCOMPARE(pModel->GetGuiPos(), u8_t(5));
-        QCOMPARE(pModel->functionTexts(), (QStringList{QStringLiteral("Heizung"), QStringLiteral("Licht"),
-                                                       QStringLiteral("Markise"), QStringLiteral("Lüftung")}));
+        QCOMPARE(pModel->functionTexts(),
+                 (QStringList{QStringLiteral("Heizung"), QStringLiteral("Licht"), QStringLiteral("Markise"),
+                              QStringLiteral("Lüftung")}));
     }
 
     void cfgByte_data()
@@ -350,39 +369,49 @@ private slots:
         QLuConfigBuilder builder(0, 0, 5);
         QByteArray out;
         QLuWochenUhrModel::pBuildConfig(builder, out, 0xC012, cGui, cParentGui, 4, QStringLiteral("A"),
-                                        QStringLiteral("BC"), QStringLiteral("E"), QStringLiteral("D"), 0xB0, wp0, wp1, wp2,
-                                        wp3);
+                                        QStringLiteral("BC"), QStringLiteral("E"), QStringLiteral("D"), 0xB0, wp0, wp1,
+                                        wp2, wp3);
         const auto at = [&out](int offset, int count) { return out.mid(offset, count).toHex(); };
-        QCOMPARE(at(0, 11), QByteArray("c012"
-                                                "0000"
-                                                "0006"
-                                                "000e"
-                                                "0014"
-                                                "b0"));
+        QCOMPARE(at(0, 11),
+                 QByteArray("c012"
+                            "0000"
+                            "0006"
+                            "000e"
+                            "0014"
+                            "b0"));
         QCOMPARE(at(offWpCfg(0), 1), QByteArray("11"));
         QCOMPARE(at(offWpCfg(1), 1), QByteArray("26"));
         QCOMPARE(at(offWpCfg(2), 1), QByteArray("35"));
         QCOMPARE(at(offWpCfg(3), 1), QByteArray("07"));
-        QCOMPARE(at(offBlock(0, 2), 10), QByteArray("060f1f25" "00000001" "0705"));
-        QCOMPARE(at(offBlock(0, 3), 10), QByteArray("00000100" "00000000" "0000"));
+        QCOMPARE(at(offBlock(0, 2), 10),
+                 QByteArray("060f1f25"
+                            "00000001"
+                            "0705"));
+        QCOMPARE(at(offBlock(0, 3), 10),
+                 QByteArray("00000100"
+                            "00000000"
+                            "0000"));
         QCOMPARE(at(offBlock(1, 0) + 4, 4), QByteArray("0000860c"));
         QCOMPARE(at(offBlock(1, 1) + 4, 4), QByteArray("000000fa"));
         QCOMPARE(at(offBlock(2, 3) + 4, 4), QByteArray("00009c40"));
         QCOMPARE(at(offBlock(3, 1) + 4, 4), QByteArray("00000c01"));
-        QCOMPARE(at(cOffDevCfg, 7), QByteArray("0005" "0320" "01f4" "04"));
-        QCOMPARE(at(cFixedSize, out.size() - cFixedSize), QByteArray("feff00410000"
-                                                                     "feff004200430000"
-                                                                     "feff00450000"
-                                                                     "feff00440000"));
+        QCOMPARE(at(cOffDevCfg, 7),
+                 QByteArray("0005"
+                            "0320"
+                            "01f4"
+                            "04"));
+        QCOMPARE(at(cFixedSize, out.size() - cFixedSize),
+                 QByteArray("feff00410000"
+                            "feff004200430000"
+                            "feff00450000"
+                            "feff00440000"));
     }
 
     void roundTrip()
     {
         Wochenprogramm wps[4] = {{true, false, 0}, {false, true, 2}, {true, true, 5}, {false, false, 7}};
-        const QVariant values[4][4] = {{true, false, true, true},
-                                       {0u, 128u, 255u, 17u},
-                                       {0u, 1u, 40000u, 65535u},
-                                       {0.0, 20.5, 45.0, 12.5}};
+        const QVariant values[4][4] = {
+            {true, false, true, true}, {0u, 128u, 255u, 17u}, {0u, 1u, 40000u, 65535u}, {0.0, 20.5, 45.0, 12.5}};
         for (int p = 0; p < 4; ++p) {
             for (quint8 b = 0; b < 4; ++b) {
                 wps[p].setSwitchHour(b, quint8(5 * p + b + 3), false);
