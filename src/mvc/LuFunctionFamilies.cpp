@@ -10,6 +10,7 @@
 #include "mvc/sub/LuSubFamily.h"
 #include "mvc/system/LuSystemFamily.h"
 #include "mvc/wert/LuWertFamily.h"
+#include "mvc/wochenuhr/LuWochenUhrFamily.h"
 
 void registerFunctionFamilies()
 {
@@ -27,5 +28,6 @@ void registerFunctionFamilies()
     registerMsgFamily();
     registerStatusBarFamily();
     registerUniRtrFamily();
+    registerWochenUhrFamily();
     registerSystemFamily();
 }

@@ -154,7 +154,7 @@ bool QLuWochenUhrModel::initConfig(const QByteArray& config, u16_t channel)
     if (QLuBasicController* pController = pGetController())
         subscribeToData(pController, cDptAbsence, cDptAbsence);
 
-    m_ChannelCount = u8_t(((cfg >> 4) & 3) + 1);
+    m_PersistentConfig.m_ChannelCount = u8_t(((cfg >> 4) & 3) + 1);
     m_boOverwritePersistentData = (cfg & 0x80) != 0;
     m_boConfigured = true;
     return true;

@@ -101,14 +101,10 @@ private slots:
         QByteArray rec = handRecord();
         rec.resize(size);
         const qint64 mark = LogCapture::mark();
-        QVERIFY(!m_fx.pHandler->boCreateModel(QLuWochenUhrModel::enAppId, cChannel, rec));
+        QCOMPARE(m_fx.pHandler->boCreateModel(QLuWochenUhrModel::enAppId, cChannel, rec), !boRefused);
         QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModel, enLogModeError,
                                                QStringLiteral("ERROR: Config-Data to short; AppId: 0xc012")),
                  boRefused ? 1 : 0);
-        // Past the size check the reserved row has nothing to create it with yet.
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemConfig, enLogModeSysError,
-                                               QStringLiteral("ERROR: can't create model; AppId 0x")),
-                 boRefused ? 0 : 1);
     }
 
     // The shortest record: every offset must be 0 and one character fits.

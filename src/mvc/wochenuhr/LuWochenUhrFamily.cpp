@@ -1,0 +1,10 @@
+#include "mvc/wochenuhr/LuWochenUhrFamily.h"
+
+#include "mvc/handler/LuFamilyRegistry.h"
+#include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
+
+void registerWochenUhrFamily()
+{
+    QLuFamilyRegistry::addCreator(QLuWochenUhrModel::enAppId, &QLuWochenUhrModel::pGetInstance,
+                                  QLuWochenUhrModel::GetConfigSize());
+}
