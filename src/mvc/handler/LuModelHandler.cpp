@@ -122,8 +122,8 @@ void QLuModelHandler::registerCreators()
         u16_t appId;
         size_t minSize;
     } reserved[] = {
-        {0xC00C, 15}, {0xC00B, 27},  {0xC00D, 15},  {0xC018, 67}, {0xC014, 71}, {0xC01B, 17},
-        {0xC011, 13}, {0xC016, 296}, {0xC01D, 20}, {0xC004, 9},
+        {0xC00C, 15}, {0xC00B, 27}, {0xC00D, 15},  {0xC018, 67}, {0xC014, 71},
+        {0xC01B, 17}, {0xC011, 13}, {0xC016, 296}, {0xC01D, 20}, {0xC004, 9},
     };
     for (const auto& row : reserved)
         if (!m_ModelCreatorMap.contains(row.appId))
@@ -263,6 +263,11 @@ void QLuModelHandler::deregisterModel(QLuBasicModel* pModel)
                    EnumValToKey(QLuBasicModel::staticMetaObject, "enModelKind_t", pModel->enGetModelKind()))));
     m_MessageDefList.removeAll(pModel);
     m_ModelRegistry.remove(pModel);
+    // A model taken out of the handler must not stay reachable as one of its special models.
+    m_MessageList.removeAll(qobject_cast<QLuMessageModel*>(pModel));
+    for (QLuBasicModel** ppSpecial : {&m_pMainMenuModel, &m_pFocusedModel, &m_pPrimaryModel})
+        if (*ppSpecial == pModel)
+            *ppSpecial = nullptr;
 }
 
 QLuBasicModel* QLuModelHandler::pGetSpecialModel(enSpecialModel_tag tag) const

@@ -177,6 +177,7 @@ private slots:
     void primaryModel();
     void primaryModelWithoutFeature();
     void secondMainMenu();
+    void deregisteredMainMenuNotSpecial();
     void lookUps();
     void specialModels();
     void timeChanged();
@@ -616,15 +617,16 @@ void TstModelHandler::primaryModel()
     QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelPrimary), static_cast<QLuBasicModel*>(pFirst));
     QCOMPARE(pFirst->GetParentGuiId(), dummy);
     QCOMPARE(int(pFirst->GetGuiPos()), 0);
-    // A second primary function needs the GuiId of the first: the first one registered again.
+    // Taken out, the model is no primary function any more; registered again, it is the
+    // primary function with nothing overwritten.
     m_pHandler->deregisterModel(pFirst);
+    QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelPrimary), nullptr);
     const qint64 m = LogCapture::mark();
     QVERIFY(m_pHandler->boDoCommonRegistration(pFirst));
-    QCOMPARE(
-        LogCapture::count(
-            m, enLogItemModel, enLogModeError,
-            QStringLiteral("ERROR: Overwriting old primary function (GuiId %1) with new one (GuiId %1)").arg(primary)),
-        1);
+    QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelPrimary), static_cast<QLuBasicModel*>(pFirst));
+    QCOMPARE(LogCapture::countStartingWith(m, enLogItemModel, enLogModeError,
+                                           QStringLiteral("ERROR: Overwriting old primary function")),
+             0);
 }
 
 void TstModelHandler::primaryModelWithoutFeature()
@@ -658,6 +660,19 @@ void TstModelHandler::secondMainMenu()
     QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelMainMenu),
              static_cast<QLuBasicModel*>(pSecond));
     QCOMPARE(m_pHandler->models().size(), 2);
+}
+
+// A model taken out of the handler (and deleted by its owner) must not be handed out again
+// as the main menu: the next list record would use the freed object.
+void TstModelHandler::deregisteredMainMenuNotSpecial()
+{
+    TestModel* pMenu = registerTest(999, 100, 0, 0, QLuBasicModel::enModelKindCircleList);
+    QVERIFY(pMenu);
+    QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelMainMenu), static_cast<QLuBasicModel*>(pMenu));
+    m_pHandler->deregisterModel(pMenu);
+    delete pMenu;
+    QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelMainMenu), nullptr);
+    QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelMainMenuChild), nullptr);
 }
 
 void TstModelHandler::lookUps()
