@@ -160,8 +160,9 @@ void keepRefusedBlock(const QString& key)
     const QString path = pGetPersistentSettings()->fileName();
     const QString backup = strNextBackupPath(path, QLatin1String(cBrokenBackupSuffix));
     if (QFile::copy(path, backup))
-        LU_LOG(enLogItemModelHandler, enLogModeError,
-               QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file is kept as '%2'").arg(key, backup));
+        LU_LOG(
+            enLogItemModelHandler, enLogModeError,
+            QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file is kept as '%2'").arg(key, backup));
     else
         LU_LOG(enLogItemModelHandler, enLogModeError,
                QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file cannot be kept as '%2'")
