@@ -167,9 +167,11 @@ class TestWochenUhrPersistent : public QObject
     Q_OBJECT
     FnTest::Fixture m_fx;
 
+    // The function's record as the bus access unit hands it over while the handler configures.
     QLuWochenUhrModel* configure(u8_t cfg, const Types& types)
     {
-        m_fx.configure({{cChannel, configRecord(cfg, types)}});
+        if (!m_fx.pHandler->boCreateModel(QLuWochenUhrModel::enAppId, cChannel, configRecord(cfg, types)))
+            return nullptr;
         return qobject_cast<QLuWochenUhrModel*>(m_fx.model(cChannel));
     }
     // What the function's model makes of a configuration, as its group would hold it.
@@ -505,7 +507,9 @@ private slots:
         QTest::addColumn<QString>("why");
         const QByteArray whole = oldStream(distinctRecord({0, 2, 5, 7}));
         QTest::newRow("empty") << QByteArray() << QStringLiteral("cut short");
-        QTest::newRow("last byte missing") << whole.left(whole.size() - 1) << QStringLiteral("cut short");
+        // The handler leaves the variant's closing parenthesis and the line's end behind the
+        // record: they stand in for two of the missing bytes.
+        QTest::newRow("last field cut") << whole.left(whole.size() - 3) << QStringLiteral("cut short");
         QTest::newRow("cut in the first block") << whole.left(25) << QStringLiteral("cut short");
         QByteArray userType;
         {
@@ -532,16 +536,17 @@ private slots:
         }
         const qint64 mark = LogCapture::mark();
         m_fx.setUp();
-        QCOMPARE(handlerErrors(mark,
-                               QStringLiteral("QLuWochenUhrModel::convertOldPersistentData: '%1' record %2; "
-                                              "nothing taken over")
-                                   .arg(s_strKey, why)),
-                 1);
+        // The handler tries the conversion again while nothing took the old file's place.
+        const int refused = handlerErrors(mark,
+                                          QStringLiteral("QLuWochenUhrModel::convertOldPersistentData: '%1' "
+                                                         "record %2; nothing taken over")
+                                              .arg(s_strKey, why));
+        QVERIFY(refused > 0);
         QCOMPARE(handlerErrors(mark,
                                QStringLiteral("ModelHandler: V0 block '%1' not converted: converting the "
                                               "'QLuWochenUhrModel::sPersistentConfig_t' record failed")
                                    .arg(s_strKey)),
-                 1);
+                 refused);
         QVERIFY(!pGetPersistentSettings()->childGroups().contains(s_strKey));
         // The function configured afterwards starts from its configuration.
         QLuWochenUhrModel* pModel = configure(cCfgTwo, {0, 2, 5, 7});
