@@ -364,6 +364,23 @@ private slots:
         QCOMPARE(wp.m_NextSwitchTimeList[0], QDateTime(now.date(), QTime(7, 0), Qt::UTC));
     }
 
+    // Switched on after its time of day, an astronomical block is not due at once: today it
+    // lies at its own time, since its reference is today.
+    void astroSwitchedOnAfterItsTime()
+    {
+        setClock(wall(2026, 12, 14, 7, 30));
+        M* pModel = make();
+        QVERIFY(pModel->setVal(enSysKeySummerTime, true, cNoSelector, true));
+        Wochenprogramm& wp = pModel->wochenprogramm(0);
+        // Set in winter time: by the old reference the block would still lie ahead today.
+        wp.setAstroRefDay(100, 0);
+        wp.setAstroRefDayInSummerTime(false, 0);
+        QVERIFY(pModel->setVal(M::enKeyAstroStatus, true, M::selector(0, 0), true));
+        const QDateTime next = wp.m_NextSwitchTimeList[0];
+        QCOMPARE(next.date(), QDate(2026, 12, 15));
+        QVERIFY2(qAbs(next.time().secsTo(QTime(7, 0))) < 600, qPrintable(next.toString()));
+    }
+
     // Start: the programs in use that are active are planned and armed; the others stopped.
     void preRunArmsPrograms()
     {
@@ -457,6 +474,29 @@ private slots:
             // The clock runs on between setting it and the start.
             QVERIFY2(armed <= intervalMs && armed > intervalMs - 500, qPrintable(QString::number(armed)));
         }
+    }
+
+    // The period ends with the last day: the timer runs to midnight, not to 23:59:59.999, where
+    // its expiry would find the period still in force and send true again.
+    void absenceEndEdgeIsMidnight()
+    {
+        setClock(wall(2026, 12, 16, 23, 0));
+        M* pModel = make();
+        setDates(pModel, QDate(2026, 12, 15), QDate(2026, 12, 16));
+        const qint64 mark = LogCapture::mark();
+        pModel->doPreRun();
+        const QList<QLuBasicLogger> records = LogCapture::since(mark);
+        const QRegularExpression delay(QStringLiteral("^Wert fuer Timer: \\d+ iSecsTo=(\\d+) iMSecs=(-?\\d+) isum="));
+        int found = 0;
+        for (const QLuBasicLogger& r : records) {
+            const QRegularExpressionMatch m = delay.match(r.text());
+            if (!m.hasMatch())
+                continue;
+            ++found;
+            QCOMPARE(m.captured(1).toInt(), 3600);
+            QVERIFY(m.captured(2).toInt() <= 0);
+        }
+        QCOMPARE(found, 1);
     }
 
     // The first day tomorrow: false now, true at midnight, false after the last day.
