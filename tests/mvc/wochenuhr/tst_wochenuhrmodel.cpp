@@ -224,10 +224,14 @@ private slots:
         QCOMPARE(persistentWrites(mark), 1);
         M::sPersistentConfigV2_tag inFile;
         QVERIFY(readStored(pModel, inFile));
-        const int fields[] = {inFile.u8SwitchHour[0][1],      inFile.u8SwitchMin[0][1],
-                              inFile.u8ActiveWeekDays[0][1],  int(inFile.enTimeBlockStatus[0][1]),
-                              0,                              0,
-                              int(inFile.enAstroLockStatus[0][1]), inFile.u8AstroLockTimeHour[0][1],
+        const int fields[] = {inFile.u8SwitchHour[0][1],
+                              inFile.u8SwitchMin[0][1],
+                              inFile.u8ActiveWeekDays[0][1],
+                              int(inFile.enTimeBlockStatus[0][1]),
+                              0,
+                              0,
+                              int(inFile.enAstroLockStatus[0][1]),
+                              inFile.u8AstroLockTimeHour[0][1],
                               inFile.u8AstroLockTimeMin[0][1]};
         QCOMPARE(fields[key - M::enKeySwitchHour], stored);
         QCOMPARE(int(inFile.enTimeBlockStatus[0][1]), status);
@@ -238,9 +242,12 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("sel");
         QTest::addColumn<QString>("text");
-        QTest::newRow("10904 program 5") << 10904 << 0x45 << QStringLiteral("Ungültige SubSelektoren: wp: 5 < 2; tb: 4 < 4");
-        QTest::newRow("10907 block 5") << 10907 << 0x50 << QStringLiteral("Ungültige SubSelektoren: wp: 0 < 2; tb: 5 < 4");
-        QTest::newRow("10911 no selector") << 10911 << -1 << QStringLiteral("Ungültige SubSelektoren: wp: 15 < 2; tb: 15 < 4");
+        QTest::newRow("10904 program 5") << 10904 << 0x45
+                                         << QStringLiteral("Ungültige SubSelektoren: wp: 5 < 2; tb: 4 < 4");
+        QTest::newRow("10907 block 5") << 10907 << 0x50
+                                       << QStringLiteral("Ungültige SubSelektoren: wp: 0 < 2; tb: 5 < 4");
+        QTest::newRow("10911 no selector")
+            << 10911 << -1 << QStringLiteral("Ungültige SubSelektoren: wp: 15 < 2; tb: 15 < 4");
     }
     void selectorRefused()
     {
@@ -262,7 +269,10 @@ private slots:
         QCOMPARE(file.readAll(), before);
         for (int p = 0; p < M::cProgramCount; ++p) {
             QCOMPARE(pModel->wochenprogramm(p).m_TimeBlock[1].u8SwitchHour, p == 0 ? u8_t(18) : u8_t(0));
-            QCOMPARE(pModel->wochenprogramm(p).m_TimeBlock[0].u8SwitchHour, p == 0 ? u8_t(8) : p == 3 ? u8_t(7) : u8_t(0));
+            QCOMPARE(pModel->wochenprogramm(p).m_TimeBlock[0].u8SwitchHour,
+                     p == 0       ? u8_t(8)
+                         : p == 3 ? u8_t(7)
+                                  : u8_t(0));
         }
     }
 
@@ -451,9 +461,9 @@ private slots:
                                        << QList<int>{0} << qint64(2147483647);
         QTest::newRow("behind") << wall(2026, 12, 14, 10, 0) << QDate(2026, 12, 1) << QDate(2026, 12, 10)
                                 << QList<int>{0} << qint64(-1);
-        QTest::newRow("last before first, first ahead") << wall(2026, 12, 14, 10, 0) << QDate(2026, 12, 20)
-                                                        << QDate(2026, 12, 10) << QList<int>{0}
-                                                        << qint64((5 * 24 + 14) * 3600 * 1000LL);
+        QTest::newRow("last before first, first ahead")
+            << wall(2026, 12, 14, 10, 0) << QDate(2026, 12, 20) << QDate(2026, 12, 10) << QList<int>{0}
+            << qint64((5 * 24 + 14) * 3600 * 1000LL);
     }
     void absenceAtStart()
     {
@@ -561,16 +571,16 @@ private slots:
         QTest::addColumn<bool>("boTimer");
         QTest::newRow("into the period") << wall(2026, 12, 14, 10, 0) << wall(2026, 12, 15, 12, 0) << QList<int>{1}
                                          << true;
-        QTest::newRow("within the period") << wall(2026, 12, 15, 12, 0) << wall(2026, 12, 16, 8, 0) << QList<int>{1}
-                                           << true;
+        QTest::newRow("within the period")
+            << wall(2026, 12, 15, 12, 0) << wall(2026, 12, 16, 8, 0) << QList<int>{1} << true;
         QTest::newRow("out of the period to before it")
             << wall(2026, 12, 15, 12, 0) << wall(2026, 12, 10, 8, 0) << QList<int>{0} << true;
-        QTest::newRow("before to before") << wall(2026, 12, 14, 10, 0) << wall(2026, 12, 11, 8, 0) << QList<int>()
-                                          << true;
+        QTest::newRow("before to before")
+            << wall(2026, 12, 14, 10, 0) << wall(2026, 12, 11, 8, 0) << QList<int>() << true;
         QTest::newRow("out of the period to behind it")
             << wall(2026, 12, 15, 12, 0) << wall(2026, 12, 20, 8, 0) << QList<int>{0} << false;
-        QTest::newRow("before to behind") << wall(2026, 12, 14, 10, 0) << wall(2026, 12, 20, 8, 0) << QList<int>()
-                                          << false;
+        QTest::newRow("before to behind")
+            << wall(2026, 12, 14, 10, 0) << wall(2026, 12, 20, 8, 0) << QList<int>() << false;
     }
     void absenceClockChange()
     {
@@ -600,12 +610,12 @@ private slots:
         // Today is 14 December.
         QTest::newRow("made in force") << QDate(2026, 12, 10) << QDate(2026, 12, 12) << QDate(2026, 12, 14)
                                        << QList<int>{1};
-        QTest::newRow("ended while in force") << QDate(2026, 12, 10) << QDate(2026, 12, 20) << QDate(2026, 12, 13)
-                                              << QList<int>{0};
-        QTest::newRow("behind stays behind") << QDate(2026, 12, 1) << QDate(2026, 12, 5) << QDate(2026, 12, 6)
-                                             << QList<int>();
-        QTest::newRow("ahead stays ahead") << QDate(2026, 12, 20) << QDate(2026, 12, 22) << QDate(2026, 12, 24)
-                                           << QList<int>{0};
+        QTest::newRow("ended while in force")
+            << QDate(2026, 12, 10) << QDate(2026, 12, 20) << QDate(2026, 12, 13) << QList<int>{0};
+        QTest::newRow("behind stays behind")
+            << QDate(2026, 12, 1) << QDate(2026, 12, 5) << QDate(2026, 12, 6) << QList<int>();
+        QTest::newRow("ahead stays ahead")
+            << QDate(2026, 12, 20) << QDate(2026, 12, 22) << QDate(2026, 12, 24) << QList<int>{0};
     }
     void absenceDateEdit()
     {
