@@ -2,7 +2,9 @@
 // persistent write, the start, clock changes and the absence period with what it sends on
 // "Obj_Abwesenheit". The program clock is set by the tests; the timers' slots are called
 // directly instead of waiting for them.
+#include <QApplication>
 #include <QtTest>
+#include <ctime>
 
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
@@ -459,6 +461,12 @@ private slots:
                                         << QList<int>{1} << qint64(3600 * 1000);
         QTest::newRow("30 days ahead") << wall(2026, 12, 14, 10, 0) << QDate(2027, 1, 13) << QDate(2027, 1, 14)
                                        << QList<int>{0} << qint64(2147483647);
+        QTest::newRow("first day after the spring switch")
+            << wall(2027, 3, 27, 10, 0) << QDate(2027, 3, 29) << QDate(2027, 3, 30) << QList<int>{0}
+            << qint64((24 + 14) * 3600 * 1000LL);
+        QTest::newRow("last day after the autumn switch")
+            << wall(2027, 10, 30, 12, 0) << QDate(2027, 10, 29) << QDate(2027, 10, 31) << QList<int>{1}
+            << qint64((12 + 24) * 3600 * 1000LL);
         QTest::newRow("behind") << wall(2026, 12, 14, 10, 0) << QDate(2026, 12, 1) << QDate(2026, 12, 10)
                                 << QList<int>{0} << qint64(-1);
         QTest::newRow("last before first, first ahead")
@@ -650,5 +658,17 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWochenUhrModel)
+int main(int argc, char** argv)
+{
+#ifdef TST_WOCHENUHRMODEL_BERLIN
+    // A machine zone with summer time: the distances to the edges are wall-clock distances.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+#endif
+    QApplication app(argc, argv);
+    TestWochenUhrModel test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_wochenuhrmodel.moc"
