@@ -247,8 +247,8 @@ private slots:
         QTest::newRow("programs") << QStringLiteral("WochenProgramm/size") << QStringLiteral("4");
         QTest::newRow("program 1 on") << QStringLiteral("WochenProgramm/1/m_boIsActive") << QStringLiteral("true");
         QTest::newRow("program 2 off") << QStringLiteral("WochenProgramm/2/m_boIsActive") << QStringLiteral("false");
-        QTest::newRow("program 2 random") << QStringLiteral("WochenProgramm/2/m_boIsRandomActive")
-                                          << QStringLiteral("true");
+        QTest::newRow("program 2 random")
+            << QStringLiteral("WochenProgramm/2/m_boIsRandomActive") << QStringLiteral("true");
         QTest::newRow("program 3 value type") << QStringLiteral("WochenProgramm/3/u8ValueType") << QStringLiteral("5");
         QTest::newRow("program 4 value type") << QStringLiteral("WochenProgramm/4/u8ValueType") << QStringLiteral("7");
         QTest::newRow("blocks") << QStringLiteral("WochenProgramm/3/TimeBlock/size") << QStringLiteral("4");
@@ -258,11 +258,13 @@ private slots:
                                   << QStringLiteral("7");
         QTest::newRow("status") << QStringLiteral("WochenProgramm/4/TimeBlock/4/enTimeBlockStatus")
                                 << QStringLiteral("3");
-        QTest::newRow("switch value") << QStringLiteral("WochenProgramm/1/TimeBlock/2/vValue") << QStringLiteral("true");
+        QTest::newRow("switch value") << QStringLiteral("WochenProgramm/1/TimeBlock/2/vValue")
+                                      << QStringLiteral("true");
         QTest::newRow("percent value") << QStringLiteral("WochenProgramm/2/TimeBlock/3/vValue") << QStringLiteral("62");
-        QTest::newRow("temperature value") << QStringLiteral("WochenProgramm/4/TimeBlock/2/vValue")
-                                           << QStringLiteral("28.5");
-        QTest::newRow("astro") << QStringLiteral("WochenProgramm/3/TimeBlock/2/boAstroStatus") << QStringLiteral("true");
+        QTest::newRow("temperature value")
+            << QStringLiteral("WochenProgramm/4/TimeBlock/2/vValue") << QStringLiteral("28.5");
+        QTest::newRow("astro") << QStringLiteral("WochenProgramm/3/TimeBlock/2/boAstroStatus")
+                               << QStringLiteral("true");
         QTest::newRow("lock status") << QStringLiteral("WochenProgramm/3/TimeBlock/4/enAstroLockStatus")
                                      << QStringLiteral("2");
         QTest::newRow("lock hour") << QStringLiteral("WochenProgramm/2/TimeBlock/4/u8AstroLockTimeHour")
@@ -428,9 +430,10 @@ private slots:
         const qint64 mark = LogCapture::mark();
         QLuWochenUhrModel* pModel = configure(cCfgFour, types);
         QVERIFY(pModel);
-        QCOMPARE(handlerErrors(mark, QStringLiteral("QLuWochenUhrModel::readPersistentData: key '%1' holds '%2'; "
-                                                    "read as 255")
-                                         .arg(key, text)),
+        QCOMPARE(handlerErrors(mark,
+                               QStringLiteral("QLuWochenUhrModel::readPersistentData: key '%1' holds '%2'; "
+                                              "read as 255")
+                                   .arg(key, text)),
                  1);
         const sTimeBlock_t& tb = pModel->wochenprogramm(1).m_TimeBlock[3];
         QCOMPARE(int(tb.enTimeBlockStatus), int(enTimeBlockInactive));
