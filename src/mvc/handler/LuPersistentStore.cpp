@@ -73,7 +73,10 @@ QMap<QString, QByteArray> readV0Blocks(const QString& path)
     }
     file.readLine();
     while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
+        QByteArray line = file.readLine();
+        // The line end is no part of the value; a line break inside it is escaped.
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
         int pos = line.indexOf(s_acVariantPlain);
         if (pos <= 0)
             pos = line.indexOf(s_acVariantQuoted);
@@ -85,6 +88,13 @@ QMap<QString, QByteArray> readV0Blocks(const QString& path)
             logV0Failure(key, QStringLiteral("list value"));
             continue;
         }
+        // The converters get exactly the bytes behind the type name: a closing parenthesis left
+        // on them would stand in for the last byte of a record cut short.
+        if (!value.endsWith(QLatin1Char(')'))) {
+            logV0Failure(key, QStringLiteral("variant not closed"));
+            continue;
+        }
+        value.chop(1);
         blocks.insert(key, value.mid(s_iVariantPrefixLength).toLatin1());
     }
     return blocks;

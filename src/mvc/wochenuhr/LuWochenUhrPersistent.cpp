@@ -26,8 +26,8 @@ constexpr QDataStream::Version cRecordStreamVersion = QDataStream::Qt_6_0;
 constexpr u16_t cFirstSummerDay = 91;
 constexpr u16_t cLastSummerDay = 304;
 
-// A block value of a week program is a flag or a number; a stream that holds a value of
-// another kind is corrupt, and is refused before the framework's reader of that kind runs.
+// A block value of the old program is a flag or a number; an old stream that holds a value
+// of another kind is corrupt, and is refused before the framework's reader of that kind runs.
 bool boOtherValueAhead(QDataStream& s)
 {
     const QByteArray head = s.device() ? s.device()->peek(4) : QByteArray();
@@ -51,8 +51,9 @@ bool boOtherValueAhead(QDataStream& s)
 
 // Reads the record as the stream holds it: the old form ends each block with its reference
 // day, the handler's form adds the summer-time flag. Empty when the record is whole, else
-// what is wrong with it.
-QString strReadRecord(QDataStream& s, Record_t& out, bool boSummerFlags)
+// what is wrong with it. The handler's form is the model's own, and holds a value of an
+// unknown value type as the file gave it.
+QString strReadRecord(QDataStream& s, Record_t& out, bool boHandlerForm)
 {
     Record_t r;
     s >> r.m_AbsenceStartDate >> r.m_AbsenceEndDate >> r.m_ChannelCount;
@@ -62,11 +63,11 @@ QString strReadRecord(QDataStream& s, Record_t& out, bool boSummerFlags)
             u8_t status = 0;
             u8_t lock = 0;
             s >> r.u8SwitchHour[p][b] >> r.u8SwitchMin[p][b] >> r.u8ActiveWeekDays[p][b] >> status;
-            if (s.status() == QDataStream::Ok && boOtherValueAhead(s))
+            if (!boHandlerForm && s.status() == QDataStream::Ok && boOtherValueAhead(s))
                 return QStringLiteral("program %1 block %2: no plain value").arg(p).arg(b);
             s >> r.vValue[p][b] >> r.boAstroStatus[p][b] >> lock >> r.u8AstroLockTimeHour[p][b]
                 >> r.u8AstroLockTimeMin[p][b] >> r.u16AstroRefDay[p][b];
-            if (boSummerFlags)
+            if (boHandlerForm)
                 s >> r.bAstroRefDayInSummerTime[p][b];
             r.enTimeBlockStatus[p][b] = enTimeBlockStatus_t(status);
             r.enAstroLockStatus[p][b] = enAstroLockStatus_t(lock);
@@ -114,19 +115,22 @@ void logBadKey(const QSettings& settings, const char* key, const QVariant& v, co
                .arg(settings.group(), QLatin1String(key), v.toString(), readAs));
 }
 
-// A missing key reads as 0, as nothing was set; one that holds no number of the field's
-// range reads as 0 too, with a record.
+// A missing key reads as 0, as nothing was set, and one that holds no number as 0 too, with
+// a record. A number outside the field's range, above or below, reads as the field's
+// maximum, with a record: the setters' limits then make the block inactive and the value
+// type incompatible, where 0 would be a sound time or type.
 int iReadNumber(const QSettings& settings, const char* key, int max)
 {
     const QVariant v = settings.value(QLatin1String(key));
     if (!v.isValid())
         return 0;
     bool boOk = false;
-    const int n = v.toString().toInt(&boOk);
+    const qlonglong n = v.toString().toLongLong(&boOk);
     if (boOk && n >= 0 && n <= max)
-        return n;
-    logBadKey(settings, key, v, QStringLiteral("0"));
-    return 0;
+        return int(n);
+    const int readAs = boOk ? max : 0;
+    logBadKey(settings, key, v, QString::number(readAs));
+    return readAs;
 }
 
 bool boReadFlag(const QSettings& settings, const char* key)

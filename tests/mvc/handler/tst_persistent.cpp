@@ -535,6 +535,10 @@ void TestPersistent::v0BlocksThatCannotBeConverted_data()
                                            "no converter for 'QLuActuatorSetupModel::sPersistentConfig_t' records");
     QTest::newRow("list value") << QByteArray("AlarmClock=@Variant(\\0\\0\\0\\x7f,\\0)\n")
                                 << QStringLiteral("AlarmClock") << QStringLiteral("list value");
+    QTest::newRow("variant not closed") << QByteArray("AlarmClock=@Variant(\\0\\0\\0\\x7f\n")
+                                        << QStringLiteral("AlarmClock") << QStringLiteral("variant not closed");
+    QTest::newRow("quoted variant not closed") << QByteArray("AlarmClock=\"@Variant(\\0\\0\\0\\x7f\"\r\n")
+                                               << QStringLiteral("AlarmClock") << QStringLiteral("variant not closed");
 }
 
 void TestPersistent::v0BlocksThatCannotBeConverted()

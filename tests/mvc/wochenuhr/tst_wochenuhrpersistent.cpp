@@ -234,6 +234,66 @@ private slots:
         QFile::remove(path);
     }
 
+    // Where each field stands in the file, for other readers of it: the settings object
+    // counts array entries from 1 and keeps each array's size beside them.
+    void keysInTheFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("version") << QStringLiteral("VERSION") << QStringLiteral("2");
+        QTest::newRow("first day of absence") << QStringLiteral("m_AbsenceStartDate") << QStringLiteral("2024-08-01");
+        QTest::newRow("last day of absence") << QStringLiteral("m_AbsenceEndDate") << QStringLiteral("2024-08-14");
+        QTest::newRow("programs in use") << QStringLiteral("m_ChannelCount") << QStringLiteral("3");
+        QTest::newRow("programs") << QStringLiteral("WochenProgramm/size") << QStringLiteral("4");
+        QTest::newRow("program 1 on") << QStringLiteral("WochenProgramm/1/m_boIsActive") << QStringLiteral("true");
+        QTest::newRow("program 2 off") << QStringLiteral("WochenProgramm/2/m_boIsActive") << QStringLiteral("false");
+        QTest::newRow("program 2 random")
+            << QStringLiteral("WochenProgramm/2/m_boIsRandomActive") << QStringLiteral("true");
+        QTest::newRow("program 3 value type") << QStringLiteral("WochenProgramm/3/u8ValueType") << QStringLiteral("5");
+        QTest::newRow("program 4 value type") << QStringLiteral("WochenProgramm/4/u8ValueType") << QStringLiteral("7");
+        QTest::newRow("blocks") << QStringLiteral("WochenProgramm/3/TimeBlock/size") << QStringLiteral("4");
+        QTest::newRow("hour") << QStringLiteral("WochenProgramm/1/TimeBlock/2/u8SwitchHour") << QStringLiteral("2");
+        QTest::newRow("minute") << QStringLiteral("WochenProgramm/2/TimeBlock/3/u8SwitchMin") << QStringLiteral("20");
+        QTest::newRow("weekdays") << QStringLiteral("WochenProgramm/3/TimeBlock/4/u8ActiveWeekDays")
+                                  << QStringLiteral("7");
+        QTest::newRow("status") << QStringLiteral("WochenProgramm/4/TimeBlock/4/enTimeBlockStatus")
+                                << QStringLiteral("3");
+        QTest::newRow("switch value") << QStringLiteral("WochenProgramm/1/TimeBlock/2/vValue")
+                                      << QStringLiteral("true");
+        QTest::newRow("percent value") << QStringLiteral("WochenProgramm/2/TimeBlock/3/vValue") << QStringLiteral("62");
+        QTest::newRow("temperature value")
+            << QStringLiteral("WochenProgramm/4/TimeBlock/2/vValue") << QStringLiteral("28.5");
+        QTest::newRow("astro") << QStringLiteral("WochenProgramm/3/TimeBlock/2/boAstroStatus")
+                               << QStringLiteral("true");
+        QTest::newRow("lock status") << QStringLiteral("WochenProgramm/3/TimeBlock/4/enAstroLockStatus")
+                                     << QStringLiteral("2");
+        QTest::newRow("lock hour") << QStringLiteral("WochenProgramm/2/TimeBlock/4/u8AstroLockTimeHour")
+                                   << QStringLiteral("16");
+        QTest::newRow("lock minute") << QStringLiteral("WochenProgramm/4/TimeBlock/3/u8AstroLockTimeMin")
+                                     << QStringLiteral("31");
+        QTest::newRow("reference day") << QStringLiteral("WochenProgramm/3/TimeBlock/4/u16AstroRefDay")
+                                       << QStringLiteral("225");
+        QTest::newRow("reference day in summer time")
+            << QStringLiteral("WochenProgramm/4/TimeBlock/4/bAstroRefDayInSummerTime") << QStringLiteral("true");
+    }
+    void keysInTheFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        const QString file = strGetPersistentPath() + QStringLiteral(".keys");
+        {
+            QSettings out(file, QSettings::IniFormat);
+            QVERIFY(QLuWochenUhrModel::writePersistentData(out, s_strKey, distinctRecord({0, 2, 5, 7})));
+        }
+        const QSettings in(file, QSettings::IniFormat);
+        const QVariant stored = in.value(s_strKey + QLatin1Char('/') + path);
+        QFile::remove(file);
+        QVERIFY2(stored.isValid(), qPrintable(path));
+        QCOMPARE(stored.toString(), text);
+        if (path.contains(QLatin1String("Date")))
+            QCOMPARE(stored.typeId(), int(QMetaType::QDate));
+    }
+
     void groupsThatHoldNoRecord_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -348,21 +408,81 @@ private slots:
         QCOMPARE(int(tb.u8SwitchMin), qMin(minute, 59));
     }
 
+    // A number beyond the field is no sound time either, whichever way it lies.
+    void storedHourBeyondRangeStaysInactive_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("256") << QStringLiteral("256");
+        QTest::newRow("300") << QStringLiteral("300");
+        QTest::newRow("beyond 32 bits") << QStringLiteral("4294967296");
+        QTest::newRow("-1") << QStringLiteral("-1");
+    }
+    void storedHourBeyondRangeStaysInactive()
+    {
+        QFETCH(QString, text);
+        const Types types{0, 2, 4, 7};
+        Record stored = configuredRecord(cCfgFour, types);
+        stored.enTimeBlockStatus[1][3] = enTimeBlockAlwaysActive;
+        stored.u8SwitchMin[0][0] = 33;
+        storeGroup(stored);
+        const QString key = s_strKey + QStringLiteral("/WochenProgramm/2/TimeBlock/4/u8SwitchHour");
+        pGetPersistentSettings()->setValue(key, text);
+        const qint64 mark = LogCapture::mark();
+        QLuWochenUhrModel* pModel = configure(cCfgFour, types);
+        QVERIFY(pModel);
+        QCOMPARE(handlerErrors(mark,
+                               QStringLiteral("QLuWochenUhrModel::readPersistentData: key '%1' holds '%2'; "
+                                              "read as 255")
+                                   .arg(key, text)),
+                 1);
+        const sTimeBlock_t& tb = pModel->wochenprogramm(1).m_TimeBlock[3];
+        QCOMPARE(int(tb.enTimeBlockStatus), int(enTimeBlockInactive));
+        QCOMPARE(int(tb.u8SwitchHour), 23);
+        QCOMPARE(int(pModel->wochenprogramm(0).m_TimeBlock[0].u8SwitchMin), 33);
+    }
+
+    // The model's own record carries a value of a type the configuration does not know as the
+    // file gave it; the rest of the group is still the user's.
+    void valueOfUnknownTypeKeepsGroup()
+    {
+        const Types types{0, 2, 8, 7};
+        Record stored = configuredRecord(cCfgFour, types);
+        QCOMPARE(int(stored.u8ValueType[2]), 8);
+        stored.vValue[2][1] = QStringLiteral("kaputt");
+        stored.u8SwitchHour[0][0] = 5;
+        storeGroup(stored);
+        const qint64 mark = LogCapture::mark();
+        QLuWochenUhrModel* pModel = configure(cCfgFour, types);
+        QVERIFY(pModel);
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
+                                               QStringLiteral("QLuWochenUhrModel::")),
+                 0);
+        QCOMPARE(int(pModel->wochenprogramm(0).m_TimeBlock[0].u8SwitchHour), 5);
+    }
+
     void refusedGroupRewrittenFromConfiguration_data()
     {
         QTest::addColumn<QByteArray>("storedTypes");
         QTest::addColumn<int>("storedVersion");
         QTest::addColumn<QString>("record");
         QTest::addColumn<int>("recordMode");
+        // When set, the text the file holds as program 1's value type.
+        QTest::addColumn<QString>("typeText");
         QTest::newRow("version 3") << QByteArray("\x00\x02\x04\x07", 4) << 3
                                    << QStringLiteral("QLuWochenUhrModel::readPersistentData: unknown version 3")
-                                   << int(enLogModeError);
+                                   << int(enLogModeError) << QString();
         QTest::newRow("program 2: value type 4 to 5")
             << QByteArray("\x00\x02\x04\x07", 4) << 2 << QStringLiteral("handlePersistentSettings data incompatible")
-            << int(enLogModeVerbose);
+            << int(enLogModeVerbose) << QString();
         QTest::newRow("program 3: value type 6 to 7")
             << QByteArray("\x00\x02\x05\x06", 4) << 2 << QStringLiteral("handlePersistentSettings data incompatible")
-            << int(enLogModeVerbose);
+            << int(enLogModeVerbose) << QString();
+        // Program 1 is configured with value type 0: none of these may read as 0.
+        for (const char* pText : {"256", "65536", "-1"})
+            QTest::addRow("program 1: value type %s", pText)
+                << QByteArray("\x00\x02\x05\x07", 4) << 2
+                << QStringLiteral("handlePersistentSettings data incompatible") << int(enLogModeVerbose)
+                << QString::fromLatin1(pText);
     }
     // The user's settings of every program go, not only those of the changed one.
     void refusedGroupRewrittenFromConfiguration()
@@ -371,6 +491,7 @@ private slots:
         QFETCH(int, storedVersion);
         QFETCH(QString, record);
         QFETCH(int, recordMode);
+        QFETCH(QString, typeText);
         const Types configured{0, 2, 5, 7};
         const Types old{u8_t(storedTypes[0]), u8_t(storedTypes[1]), u8_t(storedTypes[2]), u8_t(storedTypes[3])};
         Record stored = configuredRecord(cCfgFour, old);
@@ -378,6 +499,8 @@ private slots:
             stored.u8SwitchHour[p][1] = u8_t(20 + p);
         storeGroup(stored);
         pGetPersistentSettings()->setValue(s_strKey + QStringLiteral("/VERSION"), storedVersion);
+        if (!typeText.isNull())
+            pGetPersistentSettings()->setValue(s_strKey + QStringLiteral("/WochenProgramm/1/u8ValueType"), typeText);
         const qint64 mark = LogCapture::mark();
         QLuWochenUhrModel* pModel = configure(cCfgFour, configured);
         QVERIFY(pModel);
@@ -546,9 +669,8 @@ private slots:
         QTest::addColumn<QString>("why");
         const QByteArray whole = oldStream(distinctRecord({0, 2, 5, 7}));
         QTest::newRow("empty") << QByteArray() << QStringLiteral("cut short");
-        // The handler leaves the variant's closing parenthesis and the line's end behind the
-        // record: they stand in for two of the missing bytes.
-        QTest::newRow("last field cut") << whole.left(whole.size() - 3) << QStringLiteral("cut short");
+        // The variant's closing parenthesis behind the record must not stand in for its last byte.
+        QTest::newRow("last byte cut") << whole.left(whole.size() - 1) << QStringLiteral("cut short");
         QTest::newRow("cut in the first block") << whole.left(25) << QStringLiteral("cut short");
         QByteArray userType;
         {
