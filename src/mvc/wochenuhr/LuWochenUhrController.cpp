@@ -689,8 +689,9 @@ QString QLuWochenUhrController::timeBlockText(u8_t program, u8_t block) const
         && modelValue(Model::enKeyBlockStatus, sel).toInt() != enTimeBlockInactive && mask != 0;
     int hour = 0;
     int minute = 0;
-    if (boScheduled) {
-        const QTime next = modelValue(Model::enKeyNextSwitchTime, sel).toDateTime().time();
+    // A block not planned yet shows its configured time.
+    const QTime next = boScheduled ? modelValue(Model::enKeyNextSwitchTime, sel).toDateTime().time() : QTime();
+    if (next.isValid()) {
         hour = next.hour();
         minute = next.minute();
     } else {

@@ -10,6 +10,7 @@
 #include "mvc/list/LuGenericListView.h"
 #include "mvc/sub/LuDateDialogView.h"
 #include "mvc/sub/LuGenericListSubController.h"
+#include "mvc/sub/LuSliderSubController.h"
 #include "mvc/sub/LuTimeDialogView.h"
 #include "mvc/view/LuDimmDlgView.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
@@ -22,6 +23,9 @@ namespace {
 using Ctrl = QLuWochenUhrController;
 
 enum : int { cChannel = 12, cGui = 800 };
+// The model stands two rows below the record's position: 254 wraps to the list's first row,
+// the only one the tree check accepts for a single entry.
+enum : u8_t { cRecordPos = 254 };
 // Rows of the main list before the programs; rows of a program page before its blocks.
 enum : int { cMainFixedRows = 2, cProgramFixedRows = 1 };
 
@@ -56,7 +60,7 @@ QByteArray record(const sPrograms_t& programs)
     QByteArray out;
     // Bit 7: the record replaces what an earlier test left in the persistent data.
     const u8_t cfg = u8_t(0x80 | ((programs.count - 1) << 4));
-    QLuWochenUhrModel::pBuildConfig(builder, out, QLuWochenUhrModel::enAppId, cGui, FnTest::cListId, 1, names().at(0),
+    QLuWochenUhrModel::pBuildConfig(builder, out, QLuWochenUhrModel::enAppId, cGui, FnTest::cListId, cRecordPos, names().at(0),
                                     names().at(1), names().at(2), names().at(3), cfg, programs.wp[0], programs.wp[1],
                                     programs.wp[2], programs.wp[3]);
     return out;
