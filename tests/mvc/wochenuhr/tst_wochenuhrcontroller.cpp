@@ -15,6 +15,7 @@
 #include "mvc/view/LuDimmDlgView.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
 #include "util/LuConfigBuilder.h"
+#include "util/LuSettings.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
 
@@ -85,6 +86,7 @@ class TestWochenUhrController : public QObject
     Q_OBJECT
     FnTest::Fixture m_fx;
     QLuWochenUhrModel* m_pModel = nullptr;
+    qint64 m_iMark = 0;
 
     struct sViews_t
     {
@@ -166,9 +168,24 @@ class TestWochenUhrController : public QObject
 
 private slots:
     void initTestCase() { m_fx.initTestCase(); }
-    void init() { m_fx.setUp(); }
+    void init()
+    {
+        // Each test starts from its record: nothing stored by an earlier one is applied.
+        pGetPersistentSettings()->clear();
+        pGetPersistentSettings()->sync();
+        m_fx.setUp();
+        m_iMark = LogCapture::mark();
+    }
     void cleanup()
     {
+        // Every key a page asks is answered, every page asked for exists. The list stand-in
+        // is a zoomed list, which the function's own kind check reports.
+        for (const QLuBasicLogger& r : LogCapture::since(m_iMark)) {
+            const QString text = r.text();
+            QVERIFY2(!text.contains(QStringLiteral("ERROR")) || text.contains(QStringLiteral("FnTest::"))
+                         || text.contains(QStringLiteral("generic list element in wrong list type")),
+                     qPrintable(text));
+        }
         m_fx.tearDown();
         m_pModel = nullptr;
         delete m_pViews;
