@@ -195,9 +195,15 @@ private slots:
     void mainListAndProgramSwitchShowTheProgramsInUse()
     {
         sPrograms_t programs;
+        programs.wp[1] = Wochenprogramm(true, false, 0);
+        programs.block(1, 2, 6, 30, 0x7F, 3);
         QVERIFY(start(programs));
         m_fx.releaseKnob();
         QCOMPARE(state(), int(Ctrl::enStateMain));
+        // Marks: the active programs; on a program's page its blocks in use.
+        QCOMPARE(key(enKeyElementActive, 0), QVariant(false));
+        QCOMPARE(key(enKeyElementActive, 2), QVariant(false));
+        QCOMPARE(key(enKeyElementActive, 3), QVariant(true));
         const QString mark = dialogMark();
         QCOMPARE(rowText(Ctrl::enStateMain, 1), QStringLiteral("Abwesenheit") + mark);
         QCOMPARE(rowText(Ctrl::enStateMain, 2), QStringLiteral("Wochenprogramme ein/aus") + mark);
@@ -207,9 +213,21 @@ private slots:
         QCOMPARE(rowText(Ctrl::enStateProgramSwitch, 1), names().at(0));
         QCOMPARE(rowText(Ctrl::enStateProgramSwitch, 2), names().at(1));
         QCOMPARE(rowText(Ctrl::enStateProgramSwitch, 3), QString());
-        // The menu key: the own screen, then back to the list.
+        m_fx.turnRight(cMainFixedRows + 1);
+        m_fx.releaseKnob();
+        QCOMPARE(state(), int(Ctrl::enStateProgram));
+        QCOMPARE(key(enKeyElementActive, 0), QVariant(false));
+        QCOMPARE(key(enKeyElementActive, 1), QVariant(false));
+        QCOMPARE(key(enKeyElementActive, 3), QVariant(true));
+        // The menu key: the main list, the own screen, then back to the list.
+        m_fx.releaseMenu();
+        QCOMPARE(state(), int(Ctrl::enStateMain));
         m_fx.releaseMenu();
         QCOMPARE(state(), int(Ctrl::enStateNone));
+        m_fx.releaseMenu();
+        QCOMPARE(state(), int(Ctrl::enStateNone));
+        QCOMPARE(m_fx.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused),
+                 static_cast<QLuBasicModel*>(m_fx.pList));
     }
 
     void programRowOpensItsPage_data()
@@ -380,6 +398,33 @@ private slots:
         m_fx.turnLeft(1);
         m_fx.releaseKnob();
         QCOMPARE(FnTest::firstBytes(m_fx.takeWrites(), QLuWochenUhrModel::cDptAbsence), QList<int>{0});
+    }
+
+    // A value from the bus while the absence page is shown moves its mark.
+    void absencePageFollowsTheBus()
+    {
+        sPrograms_t programs;
+        QVERIFY(start(programs));
+        m_fx.releaseKnob();
+        m_fx.releaseKnob();
+        m_fx.releaseKnob();
+        QCOMPARE(state(), int(Ctrl::enStateAbsenceStatus));
+        auto* pPage = qobject_cast<QLuBasicGenericListSubController*>(ctrl().pGetSubController(state(), true));
+        QVERIFY(pPage);
+        const auto markedLine = [pPage] {
+            for (int line = 1; line <= 2; ++line) {
+                ZeileStr row;
+                pPage->getElement(row, line);
+                if (row.m_enPix == enBitListRadioAct)
+                    return line;
+            }
+            return 0;
+        };
+        QCOMPARE(markedLine(), 1);
+        m_fx.busValue(cChannel, QLuWochenUhrModel::cDptAbsence, FnTest::bytes({1}));
+        QCOMPARE(markedLine(), 2);
+        m_fx.busValue(cChannel, QLuWochenUhrModel::cDptAbsence, FnTest::bytes({0}));
+        QCOMPARE(markedLine(), 1);
     }
 
     void resetSettingsClearsTheBlock()
