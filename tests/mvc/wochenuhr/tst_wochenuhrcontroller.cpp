@@ -245,6 +245,17 @@ private slots:
         QCOMPARE(state(), int(Ctrl::enStateProgram));
         QCOMPARE(int(ctrl().u8Program()), program);
         QCOMPARE(key(enKeyTitle).toString(), names().at(program));
+        // Back on the main list, the other program's row chooses that one.
+        const int other = 1 - program;
+        m_fx.releaseMenu();
+        QCOMPARE(state(), int(Ctrl::enStateMain));
+        if (other > program)
+            m_fx.turnRight(1);
+        else
+            m_fx.turnLeft(1);
+        m_fx.releaseKnob();
+        QCOMPARE(int(ctrl().u8Program()), other);
+        QCOMPARE(key(enKeyTitle).toString(), names().at(other));
     }
 
     void programPageRowsOpenTheirPages_data()
