@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <initializer_list>
+
 #include "ipc/LuEvent.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/sub/LuDateSubController.h"
@@ -18,7 +20,6 @@
 namespace {
 
 using Model = QLuWochenUhrModel;
-using Ctrl = QLuWochenUhrController;
 
 // The texts of the pages; the controller answers them under these keys.
 enum : int {
@@ -122,15 +123,14 @@ struct sSlider_t
 };
 
 #define WU_TXT(s) QT_TRANSLATE_NOOP3("QLuWochenUhrController", s, "Wochenschaltuhr")
-const sSlider_t s_aSliders[] = {
-    {enSliderBool, 0, 1, 1, WU_TXT(""), WU_TXT("Aus"), WU_TXT("An")},
-    {enSliderBool, 0, 1, 1, WU_TXT(""), WU_TXT("Auf"), WU_TXT("Ab")},
-    {enSliderDouble, 0.0, 255.0, 2.55, WU_TXT("%"), WU_TXT("0"), WU_TXT("100")},
-    {enSliderInt, 1, 64, 1, WU_TXT(""), WU_TXT("1"), WU_TXT("64")},
-    {enSliderInt, 0, 255, 1, WU_TXT(""), WU_TXT("0"), WU_TXT("255")},
-    {enSliderInt, 0, 65535, 655, WU_TXT(""), WU_TXT("0"), WU_TXT("65535")},
-    {enSliderDouble, -5.0, 5.0, 0.5, WU_TXT("K"), WU_TXT("-5K"), WU_TXT("+5K")},
-    {enSliderDouble, 0.0, 45.0, 1.0, WU_TXT("°C"), WU_TXT("0°C"), WU_TXT("45°C")}};
+const sSlider_t s_aSliders[] = {{enSliderBool, 0, 1, 1, WU_TXT(""), WU_TXT("Aus"), WU_TXT("An")},
+                                {enSliderBool, 0, 1, 1, WU_TXT(""), WU_TXT("Auf"), WU_TXT("Ab")},
+                                {enSliderDouble, 0.0, 255.0, 2.55, WU_TXT("%"), WU_TXT("0"), WU_TXT("100")},
+                                {enSliderInt, 1, 64, 1, WU_TXT(""), WU_TXT("1"), WU_TXT("64")},
+                                {enSliderInt, 0, 255, 1, WU_TXT(""), WU_TXT("0"), WU_TXT("255")},
+                                {enSliderInt, 0, 65535, 655, WU_TXT(""), WU_TXT("0"), WU_TXT("65535")},
+                                {enSliderDouble, -5.0, 5.0, 0.5, WU_TXT("K"), WU_TXT("-5K"), WU_TXT("+5K")},
+                                {enSliderDouble, 0.0, 45.0, 1.0, WU_TXT("°C"), WU_TXT("0°C"), WU_TXT("45°C")}};
 #undef WU_TXT
 enum : int { cSliderTypes = int(sizeof(s_aSliders) / sizeof(s_aSliders[0])) };
 
@@ -166,6 +166,31 @@ QVariant shownValue(u8_t valueType, const QVariant& stored)
     default:
         return stored.toDouble();
     }
+}
+
+struct sEntry_t
+{
+    int iText;
+    int iPage;
+};
+
+// A menu page: each entry opens the page under its key.
+QLuBasicGenericListSubController* menuPage(QObject* master, int parentKey, int titleKey,
+                                           std::initializer_list<sEntry_t> entries)
+{
+    auto* pPage = new QLuBasicGenericListSubController(master, parentKey, titleKey);
+    for (const sEntry_t& e : entries)
+        pPage->addElement(e.iText, e.iPage);
+    return pPage;
+}
+
+QLuBasicRadioListSubController* radioPage(QObject* master, int parentKey, int titleKey,
+                                          std::initializer_list<int> texts)
+{
+    auto* pPage = new QLuBasicRadioListSubController(master, parentKey, titleKey);
+    for (int text : texts)
+        pPage->addElement(text, 0);
+    return pPage;
 }
 
 } // namespace
@@ -240,29 +265,22 @@ void QLuWochenUhrController::buildPages()
         m_pProgramSwitchList->addElement(Model::enKeyProgramName + p, 0);
     registerSubController(enStateProgramSwitch, m_pProgramSwitchList);
 
-    auto* pAbsence = new QLuBasicGenericListSubController(this, enStateMain, cTxtAbsence);
-    pAbsence->addElement(cTxtAbsenceStatus, enStateAbsenceStatus);
-    pAbsence->addElement(cTxtAbsenceStart, enStateAbsenceStart);
-    pAbsence->addElement(cTxtAbsenceEnd, enStateAbsenceEnd);
-    registerSubController(enStateAbsence, pAbsence);
+    registerSubController(enStateAbsence,
+                          menuPage(this, enStateMain, cTxtAbsence,
+                                   {{cTxtAbsenceStatus, enStateAbsenceStatus},
+                                    {cTxtAbsenceStart, enStateAbsenceStart},
+                                    {cTxtAbsenceEnd, enStateAbsenceEnd}}));
+    registerSubController(enStateAbsenceStatus,
+                          radioPage(this, enStateAbsence, cTxtAbsenceStatus, {cTxtPresent, cTxtAbsent}));
 
-    auto* pAbsenceStatus = new QLuBasicRadioListSubController(this, enStateAbsence, cTxtAbsenceStatus);
-    pAbsenceStatus->addElement(cTxtPresent, 0);
-    pAbsenceStatus->addElement(cTxtAbsent, 0);
-    registerSubController(enStateAbsenceStatus, pAbsenceStatus);
-
-    registerSubController(enStateAbsenceStart,
-                          new QLuDateSubController(this, enStateAbsence, cTxtAbsenceStartTitle));
+    registerSubController(enStateAbsenceStart, new QLuDateSubController(this, enStateAbsence, cTxtAbsenceStartTitle));
     registerSubController(enStateAbsenceEnd, new QLuDateSubController(this, enStateAbsence, cTxtAbsenceEndTitle));
 
     auto* pProgram = new QLuBasicGenericListSubController(this, enStateMain, cKeyNoTitle);
     pProgram->setFlag(true);
     registerSubController(enStateProgram, pProgram);
 
-    auto* pRandom = new QLuBasicRadioListSubController(this, enStateProgram, cTxtRandom);
-    pRandom->addElement(cTxtRandomOff, 0);
-    pRandom->addElement(cTxtRandomOn, 0);
-    registerSubController(enStateRandom, pRandom);
+    registerSubController(enStateRandom, radioPage(this, enStateProgram, cTxtRandom, {cTxtRandomOff, cTxtRandomOn}));
 
     auto* pSwitchTime = new QLuTimeSubController(this, enStateProgram, cTxtSwitchTime);
     pSwitchTime->addFunctionIcon(cTxtWeekDays, enPixFocusChooseDay, enStateWeekDays);
@@ -278,16 +296,12 @@ void QLuWochenUhrController::buildPages()
         pWeekDays->addElement(enSysKeyWeekdayName + d, 0);
     registerSubController(enStateWeekDays, pWeekDays);
 
-    auto* pOptions = new QLuBasicGenericListSubController(this, enStateSwitchTime, cTxtOptions);
-    pOptions->addElement(cTxtValue, enStateValueSlider);
-    pOptions->addElement(cTxtAstro, enStateAstro);
-    pOptions->addElement(cTxtReset, cNoPage);
-    registerSubController(enStateOptions, pOptions);
-
-    auto* pBlockStatus = new QLuBasicRadioListSubController(this, enStateSwitchTime, cTxtFunction);
-    for (int text : {cTxtStatusInactive, cTxtStatusAlways, cTxtStatusPresent, cTxtStatusAbsent})
-        pBlockStatus->addElement(text, 0);
-    registerSubController(enStateBlockStatus, pBlockStatus);
+    registerSubController(enStateOptions,
+                          menuPage(this, enStateSwitchTime, cTxtOptions,
+                                   {{cTxtValue, enStateValueSlider}, {cTxtAstro, enStateAstro}, {cTxtReset, cNoPage}}));
+    registerSubController(enStateBlockStatus,
+                          radioPage(this, enStateSwitchTime, cTxtFunction,
+                                    {cTxtStatusInactive, cTxtStatusAlways, cTxtStatusPresent, cTxtStatusAbsent}));
 
     registerSubController(enStateValueSlider, new QLuDimmSliderSubController(this, enStateOptions, cTxtValue));
     registerSubController(enStateValueBool,
@@ -295,21 +309,16 @@ void QLuWochenUhrController::buildPages()
                                                             QLuDimmSliderSubController::enKeySliderSubCMinText,
                                                             QLuDimmSliderSubController::enKeySliderSubCMaxText, true));
 
-    auto* pAstro = new QLuBasicGenericListSubController(this, enStateOptions, cTxtAstro);
-    pAstro->addElement(cTxtAstroStatus, enStateAstroStatus);
-    pAstro->addElement(cTxtLockStatus, enStateLockStatus);
-    pAstro->addElement(cTxtLockTime, enStateLockTime);
-    registerSubController(enStateAstro, pAstro);
-
-    auto* pAstroStatus = new QLuBasicRadioListSubController(this, enStateAstro, cTxtAstroStatus);
-    pAstroStatus->addElement(cTxtAstroOff, 0);
-    pAstroStatus->addElement(cTxtAstroOn, 0);
-    registerSubController(enStateAstroStatus, pAstroStatus);
-
-    auto* pLockStatus = new QLuBasicRadioListSubController(this, enStateAstro, cTxtLockStatus);
-    for (int text : {cTxtLockNone, cTxtLockNotBefore, cTxtLockNotAfter})
-        pLockStatus->addElement(text, 0);
-    registerSubController(enStateLockStatus, pLockStatus);
+    registerSubController(enStateAstro,
+                          menuPage(this, enStateOptions, cTxtAstro,
+                                   {{cTxtAstroStatus, enStateAstroStatus},
+                                    {cTxtLockStatus, enStateLockStatus},
+                                    {cTxtLockTime, enStateLockTime}}));
+    registerSubController(enStateAstroStatus,
+                          radioPage(this, enStateAstro, cTxtAstroStatus, {cTxtAstroOff, cTxtAstroOn}));
+    registerSubController(
+        enStateLockStatus,
+        radioPage(this, enStateAstro, cTxtLockStatus, {cTxtLockNone, cTxtLockNotBefore, cTxtLockNotAfter}));
 
     auto* pLockTime = new QLuTimeSubController(this, enStateAstro, cTxtLockTimeTitle);
     pLockTime->setTitleFixed(true);
@@ -344,8 +353,7 @@ QVariant& QLuWochenUhrController::sliderValue(int key, QVariant& v) const
         break;
     case QLuDimmSliderSubController::enKeySliderSubCMaxValue:
         v = sliderVariant(s.enKind, s.dMax);
-        if (auto* pSlider =
-                qobject_cast<QLuDimmSliderSubController*>(pGetSubController(enStateValueSlider, false)))
+        if (auto* pSlider = qobject_cast<QLuDimmSliderSubController*>(pGetSubController(enStateValueSlider, false)))
             pSlider->setShowPercent(type == cValueTypePercent);
         break;
     case QLuDimmSliderSubController::enKeySliderSubCStepValue:
@@ -488,8 +496,8 @@ QVariant& QLuWochenUhrController::doValueForGenericListSubController(int key, QV
     switch (key) {
     case enKeyMasterValues:
         if (m_iState == enStateProgram)
-            v = QVariant::fromValue(QList<int>{enStateRandom, enStateSwitchTime, enStateSwitchTime,
-                                               enStateSwitchTime, enStateSwitchTime});
+            v = QVariant::fromValue(
+                QList<int>{enStateRandom, enStateSwitchTime, enStateSwitchTime, enStateSwitchTime, enStateSwitchTime});
         break;
     case enKeyMasterRows:
         if (m_iState == enStateProgram)
@@ -499,8 +507,7 @@ QVariant& QLuWochenUhrController::doValueForGenericListSubController(int key, QV
         if (m_iState == enStateMain && sel >= cMainFixedRows)
             v = modelValue(Model::enKeyProgramActive, Model::selector(u8_t(sel - cMainFixedRows))).toBool();
         else if (m_iState == enStateProgram && sel >= cProgramFixedRows)
-            v = modelValue(Model::enKeyBlockStatus, Model::selector(m_ucProgram, u8_t(sel - cProgramFixedRows)))
-                    .toInt()
+            v = modelValue(Model::enKeyBlockStatus, Model::selector(m_ucProgram, u8_t(sel - cProgramFixedRows))).toInt()
                 != enTimeBlockInactive;
         else
             v = false;
@@ -535,7 +542,8 @@ bool QLuWochenUhrController::doSetVal(int key, const QVariant& v, Selector_t)
                 pModel->SetAndWriteDataPoint(Model::cDptAbsence, position != 0, true, false);
             return true;
         case enStateRandom:
-            return pModel && pModel->setVal(Model::enKeyRandomActive, position != 0, Model::selector(m_ucProgram), true);
+            return pModel
+                && pModel->setVal(Model::enKeyRandomActive, position != 0, Model::selector(m_ucProgram), true);
         case enStateAstroStatus:
             return setBlockValue(Model::enKeyAstroStatus, position != 0);
         case enStateLockStatus:
@@ -560,8 +568,7 @@ bool QLuWochenUhrController::doSetVal(int key, const QVariant& v, Selector_t)
     case QLuDimmSliderSubController::enKeySliderSubCCurrentValue:
         if (m_iState != enStateValueSlider)
             return false;
-        return setBlockValue(Model::enKeyBlockValue,
-                             u8ValueType() == cValueTypeScene ? QVariant(v.toInt() - 1) : v);
+        return setBlockValue(Model::enKeyBlockValue, u8ValueType() == cValueTypeScene ? QVariant(v.toInt() - 1) : v);
     case enKeyTime: {
         const int ms = v.toInt();
         const int hour = ms / cMsPerHour;
@@ -569,8 +576,7 @@ bool QLuWochenUhrController::doSetVal(int key, const QVariant& v, Selector_t)
         if (m_iState == enStateSwitchTime)
             return setBlockValue(Model::enKeySwitchHour, hour) && setBlockValue(Model::enKeySwitchMinute, minute);
         if (m_iState == enStateLockTime)
-            return setBlockValue(Model::enKeyAstroLockHour, hour)
-                && setBlockValue(Model::enKeyAstroLockMinute, minute);
+            return setBlockValue(Model::enKeyAstroLockHour, hour) && setBlockValue(Model::enKeyAstroLockMinute, minute);
         return false;
     }
     case enKeyEntryChosen:

@@ -61,9 +61,9 @@ QByteArray record(const sPrograms_t& programs)
     QByteArray out;
     // Bit 7: the record replaces what an earlier test left in the persistent data.
     const u8_t cfg = u8_t(0x80 | ((programs.count - 1) << 4));
-    QLuWochenUhrModel::pBuildConfig(builder, out, QLuWochenUhrModel::enAppId, cGui, FnTest::cListId, cRecordPos, names().at(0),
-                                    names().at(1), names().at(2), names().at(3), cfg, programs.wp[0], programs.wp[1],
-                                    programs.wp[2], programs.wp[3]);
+    QLuWochenUhrModel::pBuildConfig(builder, out, QLuWochenUhrModel::enAppId, cGui, FnTest::cListId, cRecordPos,
+                                    names().at(0), names().at(1), names().at(2), names().at(3), cfg, programs.wp[0],
+                                    programs.wp[1], programs.wp[2], programs.wp[3]);
     return out;
 }
 
@@ -305,7 +305,8 @@ private slots:
         QCOMPARE(ctrl().timeBlockText(0, 2), withShortNames(text, m_fx.pHandler));
         // The program page shows it as the block's row.
         openProgram(0);
-        QCOMPARE(rowText(Ctrl::enStateProgram, 1 + cProgramFixedRows + 2), withShortNames(text, m_fx.pHandler) + dialogMark());
+        QCOMPARE(rowText(Ctrl::enStateProgram, 1 + cProgramFixedRows + 2),
+                 withShortNames(text, m_fx.pHandler) + dialogMark());
         QCOMPARE(ctrl().timeBlockText(0, 4), QString());
         QCOMPARE(ctrl().timeBlockText(4, 0), QString());
     }
