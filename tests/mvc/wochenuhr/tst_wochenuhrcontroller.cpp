@@ -311,6 +311,34 @@ private slots:
         QCOMPARE(ctrl().timeBlockText(4, 0), QString());
     }
 
+    // A block that will switch shows when it switches next (a random or astronomical time),
+    // one that will not shows its own time.
+    void blockTextShowsTheNextSwitchingTime_data()
+    {
+        QTest::addColumn<bool>("boActive");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("planned") << true << 1 << 0x7F << QStringLiteral("07:45");
+        QTest::newRow("program off") << false << 1 << 0x7F << QStringLiteral("06:30");
+        QTest::newRow("block inactive") << true << 0 << 0x7F << QStringLiteral("06:30");
+        QTest::newRow("no weekday") << true << 1 << 0x00 << QStringLiteral("06:30");
+    }
+    void blockTextShowsTheNextSwitchingTime()
+    {
+        QFETCH(bool, boActive);
+        QFETCH(int, status);
+        QFETCH(int, mask);
+        QFETCH(QString, time);
+        sPrograms_t programs;
+        programs.wp[1] = Wochenprogramm(boActive, false, 0);
+        programs.block(1, 0, 6, 30, mask, status);
+        QVERIFY(start(programs));
+        Wochenprogramm& wp = m_pModel->wochenprogramm(1);
+        wp.m_NextSwitchTimeList[0] = QDateTime(QDate(2026, 12, 17), QTime(7, 45), Qt::UTC);
+        QVERIFY(ctrl().timeBlockText(1, 0).startsWith(time + QStringLiteral(" Uhr")));
+    }
+
     // A scene number counts from 1 on the slider and from 0 in the block.
     void sceneSlider()
     {
