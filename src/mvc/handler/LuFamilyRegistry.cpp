@@ -13,6 +13,7 @@ struct sRegistry_t
     QLuFamilyRegistry::sRtrBinding_t rtrBinding{nullptr, nullptr};
     int (*pListType)(const QLuBasicModel*) = nullptr;
     QHash<int, QLuFamilyRegistry::LocalFn_t> deviceSettings;
+    QHash<QByteArray, QLuFamilyRegistry::OldConvertFn_t> oldConverters;
 };
 
 sRegistry_t& registry()
@@ -62,6 +63,11 @@ void QLuFamilyRegistry::setDeviceSetting(u8_t pos, LocalFn_t pCreate)
     registry().deviceSettings.insert(pos, pCreate);
 }
 
+void QLuFamilyRegistry::addOldConverter(const QByteArray& typeName, OldConvertFn_t pConvert)
+{
+    registry().oldConverters.insert(typeName, pConvert);
+}
+
 const QList<QLuFamilyRegistry::sCreator_t>& QLuFamilyRegistry::creators()
 {
     return registry().creators;
@@ -100,4 +106,9 @@ int QLuFamilyRegistry::iListType(const QLuBasicModel* pModel)
 QLuFamilyRegistry::LocalFn_t QLuFamilyRegistry::pDeviceSettingFn(u8_t pos)
 {
     return registry().deviceSettings.value(pos, nullptr);
+}
+
+QLuFamilyRegistry::OldConvertFn_t QLuFamilyRegistry::pOldConverterFn(const QByteArray& typeName)
+{
+    return registry().oldConverters.value(typeName, nullptr);
 }

@@ -3,14 +3,17 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <cstddef>
 
 #include "core/LuMvcTypes.h"
 
+class QDataStream;
 class QLuBasicModel;
 class QLuObject;
 class QObject;
+class QSettings;
 class QWidget;
 
 // Where the function families hand the handlers what only they know: the creators of their
@@ -71,6 +74,12 @@ public:
     static void setRtrBinding(const sRtrBinding_t& binding);
     static void setListTypeFn(int (*pListType)(const QLuBasicModel* pModel));
     static void setDeviceSetting(u8_t pos, LocalFn_t pCreate);
+    // Converts a record of an old persistent-data file, read from the stream right behind its
+    // type name, into the family's block under key.
+    typedef bool (*OldConvertFn_t)(QDataStream& old, QSettings& settings, const QString& key);
+    // For the rows of the old file's table that the handler keeps without a converter: the
+    // record's type name decides.
+    static void addOldConverter(const QByteArray& typeName, OldConvertFn_t pConvert);
 
     static const QList<sCreator_t>& creators();
     static ViewFn_t pViewFn(enView_t id);
@@ -80,6 +89,7 @@ public:
     static const sRtrBinding_t& rtrBinding();
     static int iListType(const QLuBasicModel* pModel);
     static LocalFn_t pDeviceSettingFn(u8_t pos);
+    static OldConvertFn_t pOldConverterFn(const QByteArray& typeName);
 };
 
 #endif

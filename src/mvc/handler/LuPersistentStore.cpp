@@ -7,6 +7,7 @@
 #include <QSettings>
 
 #include "mvc/basic/LuBasicModel.h"
+#include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/system/LuSystemModel.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
@@ -19,7 +20,8 @@ struct sV0Converter_t
     const char* pKeyPattern;
     bool boWholeKey;
     const char* pTypeName;
-    // Null while the model class that owns such blocks is not part of the program.
+    // Null where the family of the model class registers its converter with the family
+    // registry, and while that class is not part of the program.
     V0ConvertFn_t pConvert;
 };
 
@@ -118,12 +120,16 @@ void convertV0Block(const QString& key, const QByteArray& bytes, QSettings* pSet
         logV0Failure(key, QStringLiteral("not a '%1' record").arg(QString::fromLatin1(typeName)));
         return;
     }
-    if (!pRow->pConvert) {
+    const QLuFamilyRegistry::OldConvertFn_t pFamilyConvert =
+        pRow->pConvert ? nullptr : QLuFamilyRegistry::pOldConverterFn(typeName);
+    if (!pRow->pConvert && !pFamilyConvert) {
         logV0Failure(key, QStringLiteral("no converter for '%1' records").arg(QString::fromLatin1(typeName)));
         return;
     }
     stream.skipRawData(int(u32NameLength));
-    if (!pRow->pConvert(stream, key, pSettings))
+    const bool boConverted =
+        pRow->pConvert ? pRow->pConvert(stream, key, pSettings) : pFamilyConvert(stream, *pSettings, key);
+    if (!boConverted)
         logV0Failure(key, QStringLiteral("converting the '%1' record failed").arg(QString::fromLatin1(typeName)));
 }
 
@@ -154,8 +160,9 @@ void keepRefusedBlock(const QString& key)
     const QString path = pGetPersistentSettings()->fileName();
     const QString backup = strNextBackupPath(path, QLatin1String(cBrokenBackupSuffix));
     if (QFile::copy(path, backup))
-        LU_LOG(enLogItemModelHandler, enLogModeError,
-               QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file is kept as '%2'").arg(key, backup));
+        LU_LOG(
+            enLogItemModelHandler, enLogModeError,
+            QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file is kept as '%2'").arg(key, backup));
     else
         LU_LOG(enLogItemModelHandler, enLogModeError,
                QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file cannot be kept as '%2'")

@@ -7,4 +7,6 @@ void registerWochenUhrFamily()
 {
     QLuFamilyRegistry::addCreator(QLuWochenUhrModel::enAppId, &QLuWochenUhrModel::pGetInstance,
                                   QLuWochenUhrModel::GetConfigSize());
+    QLuFamilyRegistry::addOldConverter(QByteArrayLiteral("QLuWochenUhrModel::sPersistentConfig_t"),
+                                       &QLuWochenUhrModel::convertOldPersistentData);
 }

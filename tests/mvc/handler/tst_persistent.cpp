@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <cctype>
 #include <memory>
 
 #include "mvc/LuFunctionFamilies.h"
@@ -18,52 +17,12 @@
 #include "mvc/handler/PersistTestModel.h"
 #include "qtx/LuTimerDateTime.h"
 #include "support/LogCapture.h"
+#include "support/V0PersistentFile.h"
 #include "util/LuSecrets.h"
 #include "util/LuSettings.h"
 
 namespace {
 const QString s_strV0Header = QStringLiteral("[persistent]\n");
-
-QByteArray v0Record(const QByteArray& typeName, const QByteArray& payload, quint32 type = 127)
-{
-    QByteArray bytes;
-    QDataStream s(&bytes, QIODevice::WriteOnly);
-    s.setVersion(QDataStream::Qt_4_0);
-    s << type << quint32(typeName.size() + 1);
-    s.writeRawData(typeName.constData(), int(typeName.size()) + 1);
-    s.writeRawData(payload.constData(), int(payload.size()));
-    return bytes;
-}
-
-// The way the old program wrote a variant: printable characters as they are, the rest
-// as hexadecimal or octal escapes; a digit right behind an escape is escaped too, since it
-// would lengthen the escape.
-QByteArray escapeV0(const QByteArray& bytes)
-{
-    QByteArray out;
-    bool boAfterEscape = false;
-    for (const char c : bytes) {
-        const uchar u = uchar(c);
-        const bool boDigitAfterEscape = boAfterEscape && std::isxdigit(u);
-        if (u == 0) {
-            out += "\\0";
-            boAfterEscape = true;
-        } else if (u < 0x20 || u >= 0x7F || boDigitAfterEscape || c == '"' || c == '\\' || c == ',' || c == ';') {
-            out += "\\x" + QByteArray::number(u, 16);
-            boAfterEscape = true;
-        } else {
-            out += c;
-            boAfterEscape = false;
-        }
-    }
-    return out;
-}
-
-QByteArray v0Line(const QByteArray& key, const QByteArray& record, bool boQuoted = false)
-{
-    const QByteArray value = "@Variant(" + escapeV0(record) + ")";
-    return key + "=" + (boQuoted ? "\"" + value + "\"" : value) + "\n";
-}
 
 void writeFile(const QString& path, const QByteArray& content)
 {
@@ -521,13 +480,17 @@ void TestPersistent::v0BlocksThatCannotBeConverted_data()
     QTest::addColumn<QString>("reason");
 
     const QByteArray weekly("QLuWochenUhrModel::sPersistentConfig_t");
-    const QString noConverterWeekly =
-        QStringLiteral("no converter for 'QLuWochenUhrModel::sPersistentConfig_t' records");
+    const QByteArray scenes("QLuSzenenAktorModel::sPersistentConfig_t");
+    const QString noConverterScenes =
+        QStringLiteral("no converter for 'QLuSzenenAktorModel::sPersistentConfig_t' records");
     QTest::newRow("contained key, converter missing")
+        << v0Line("12_QLuSzenenAktorModel_5_1", v0Record(scenes, "abc")) << QStringLiteral("12_QLuSzenenAktorModel_5_1")
+        << noConverterScenes;
+    QTest::newRow("quoted form") << v0Line("12_QLuSzenenAktorModel_5_1", v0Record(scenes, "abc"), true)
+                                 << QStringLiteral("12_QLuSzenenAktorModel_5_1") << noConverterScenes;
+    QTest::newRow("family's converter refuses")
         << v0Line("12_QLuWochenUhrModel_5_1", v0Record(weekly, "abc")) << QStringLiteral("12_QLuWochenUhrModel_5_1")
-        << noConverterWeekly;
-    QTest::newRow("quoted form") << v0Line("12_QLuWochenUhrModel_5_1", v0Record(weekly, "abc"), true)
-                                 << QStringLiteral("12_QLuWochenUhrModel_5_1") << noConverterWeekly;
+        << QStringLiteral("converting the 'QLuWochenUhrModel::sPersistentConfig_t' record failed");
     QTest::newRow("other type name") << v0Line("12_QLuWochenUhrModel_5_1",
                                                v0Record("QLuOther::sPersistentConfig_t", "a"))
                                      << QStringLiteral("12_QLuWochenUhrModel_5_1")
@@ -641,11 +604,11 @@ void TestPersistent::v0LaterLineReplacesEarlier()
     QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
                                            QStringLiteral("ModelHandler: V0 block")),
              1);
-    QCOMPARE(
-        countRecords(mark, enLogModeError,
-                     v0Failure(QStringLiteral("1_QLuWochenUhrModel_2_0"),
-                               QStringLiteral("no converter for 'QLuWochenUhrModel::sPersistentConfig_t' records"))),
-        1);
+    QCOMPARE(countRecords(
+                 mark, enLogModeError,
+                 v0Failure(QStringLiteral("1_QLuWochenUhrModel_2_0"),
+                           QStringLiteral("converting the 'QLuWochenUhrModel::sPersistentConfig_t' record failed"))),
+             1);
 }
 
 void TestPersistent::otherGroupHeaderIsCurrentFormat()
