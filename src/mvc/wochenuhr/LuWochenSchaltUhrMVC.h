@@ -121,6 +121,7 @@ public:
     // first: at start and at an edge of the period; clockChange: after the clock was set.
     void SetzeAnAbwesenheit(bool first, bool clockChange);
     QLuWochenUhrController& controller() { return m_Controller; }
+    const QTimer& absenceTimer() const { return m_AbsenceTimer; }
 
 private slots:
     void absenceSlot();

@@ -151,8 +151,7 @@ bool QLuWochenUhrModel::initConfig(const QByteArray& config, u16_t channel)
 
     boCreateDpt(QStringLiteral("Obj_Abwesenheit"), EMIB::DPTOperationFlags(3), cDptAbsence, eDPT_Switch, false, false);
     SetDataPoint(cDptAbsence, false, true);
-    if (QLuBasicController* pController = pGetController())
-        subscribeToData(pController, cDptAbsence, cDptAbsence);
+    subscribeToData(&m_Controller, cDptAbsence, cDptAbsence);
 
     m_PersistentConfig.m_ChannelCount = u8_t(((cfg >> 4) & 3) + 1);
     m_boOverwritePersistentData = (cfg & 0x80) != 0;

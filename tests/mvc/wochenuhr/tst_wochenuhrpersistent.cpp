@@ -302,6 +302,40 @@ private slots:
         QCOMPARE(pModel->persistentConfig().m_AbsenceStartDate, QDate(2024, 8, 1));
     }
 
+    // The setters limit what the file holds; a block whose time or days were out of range
+    // does not switch at the limit instead.
+    void storedBlockOutOfRangeStaysInactive_data()
+    {
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("status");
+        QTest::newRow("in range") << 23 << 59 << 0x7F << 1;
+        QTest::newRow("hour 24") << 24 << 0 << 0x01 << 0;
+        QTest::newRow("minute 60") << 8 << 60 << 0x01 << 0;
+        QTest::newRow("weekday bit 7") << 8 << 0 << 0x81 << 0;
+    }
+    void storedBlockOutOfRangeStaysInactive()
+    {
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        QFETCH(int, days);
+        QFETCH(int, status);
+        const Types types{0, 2, 4, 7};
+        Record stored = configuredRecord(cCfgFour, types);
+        stored.u8SwitchHour[1][3] = u8_t(hour);
+        stored.u8SwitchMin[1][3] = u8_t(minute);
+        stored.u8ActiveWeekDays[1][3] = u8_t(days);
+        stored.enTimeBlockStatus[1][3] = enTimeBlockAlwaysActive;
+        storeGroup(stored);
+        QLuWochenUhrModel* pModel = configure(cCfgFour, types);
+        QVERIFY(pModel);
+        const sTimeBlock_t& tb = pModel->wochenprogramm(1).m_TimeBlock[3];
+        QCOMPARE(int(tb.enTimeBlockStatus), status);
+        QCOMPARE(int(tb.u8SwitchHour), qMin(hour, 23));
+        QCOMPARE(int(tb.u8SwitchMin), qMin(minute, 59));
+    }
+
     void refusedGroupRewrittenFromConfiguration_data()
     {
         QTest::addColumn<QByteArray>("storedTypes");
