@@ -1,6 +1,174 @@
 #include "mvc/wochenuhr/LuWochenUhrController.h"
 
+#include <QCoreApplication>
+
+#include "ipc/LuEvent.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/sub/LuDateSubController.h"
 #include "mvc/sub/LuGenericListSubController.h"
+#include "mvc/sub/LuSimpleListSubController.h"
+#include "mvc/sub/LuSliderSubController.h"
+#include "mvc/sub/LuTimeSubController.h"
+#include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
+#include "util/LuLog.h"
+#include "util/LuPixTypes.h"
+#include "util/LuSysKeys.h"
+#include "util/LuValueKeys.h"
+
+namespace {
+
+using Model = QLuWochenUhrModel;
+using Ctrl = QLuWochenUhrController;
+
+// The texts of the pages; the controller answers them under these keys.
+enum : int {
+    cTxtAbsence = 5,
+    cTxtProgramSwitch = 6,
+    cTxtWeekDays = 7,
+    cTxtOptions = 8,
+    cTxtFunction = 9,
+    cTxtAbsenceStatus = 10,
+    cTxtAbsenceStart = 11,
+    cTxtAbsenceEnd = 12,
+    cTxtPresent = 13,
+    cTxtAbsent = 14,
+    cTxtAbsenceStartTitle = 15,
+    cTxtAbsenceEndTitle = 16,
+    cTxtRandom = 17,
+    cTxtRandomOff = 18,
+    cTxtRandomOn = 19,
+    cTxtSwitchTime = 20,
+    cTxtValue = 21,
+    cTxtAstro = 22,
+    cTxtReset = 23,
+    cTxtStatusInactive = 24,
+    cTxtStatusAlways = 25,
+    cTxtStatusPresent = 26,
+    cTxtStatusAbsent = 27,
+    cTxtAstroStatus = 28,
+    cTxtLockStatus = 29,
+    cTxtLockTime = 30,
+    cTxtAstroOff = 31,
+    cTxtAstroOn = 32,
+    cTxtLockNone = 33,
+    cTxtLockNotBefore = 34,
+    cTxtLockNotAfter = 35,
+    cTxtLockTimeTitle = 36
+};
+
+enum : int { cKeyMainListTitle = 700, cKeyNoTitle = -1, cNoPage = -1 };
+// The slider dialog's own text beside the value; this function has none.
+enum : int { cKeySliderText = 12412 };
+// The main list's rows before the programs, the program page's row before the blocks.
+enum : int { cMainFixedRows = 2, cProgramFixedRows = 1, cResetRow = 2 };
+enum : int { cMsPerHour = 3600000, cMsPerMinute = 60000, cDays = 7 };
+enum : int { cStatusIconAttr = 3, cValueTypeScene = 3, cValueTypePercent = 2 };
+
+struct sText_t
+{
+    const char* pszSource;
+    const char* pszComment;
+};
+
+// Indexed by text key - cTxtAbsence.
+const sText_t s_aTexts[] = {
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Abwesenheit", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Wochenprogramme ein/aus", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Wochentage wählen", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Optionen", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Funktion", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Abwesenheitsstatus", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Ersten Urlaubstag einstellen", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Letzten Urlaubstag einstellen", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "anwesend", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "abwesend", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Beginn Abwesenheit", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Ende Abwesenheit", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Zufallsfunktion", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "inaktiv", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "aktiv", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Schaltzeit", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Werteinstellung", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Astrofunktion", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Einstellungen rücksetzen", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "inaktiv", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "immer aktiv", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "nur bei Anwesenheit aktiv", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "nur bei Abwesenheit aktiv", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Astrostatus", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Sperrstatus", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Sperrzeit", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "inaktiv", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "aktiv", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "inaktiv", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Ausführung nicht vor", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Ausführung nicht nach", "Wochenschaltuhr"),
+    QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Sperrzeiteinstellung", "Wochenschaltuhr")};
+static_assert(sizeof(s_aTexts) / sizeof(s_aTexts[0]) == cTxtLockTimeTitle - cTxtAbsence + 1, "one text per key");
+
+enum enSliderKind_t { enSliderBool, enSliderInt, enSliderDouble };
+
+// What the value page offers for a value type: range and step in the slider's type, the unit
+// and the labels of both ends.
+struct sSlider_t
+{
+    enSliderKind_t enKind;
+    double dMin;
+    double dMax;
+    double dStep;
+    sText_t unit;
+    sText_t minText;
+    sText_t maxText;
+};
+
+#define WU_TXT(s) QT_TRANSLATE_NOOP3("QLuWochenUhrController", s, "Wochenschaltuhr")
+const sSlider_t s_aSliders[] = {
+    {enSliderBool, 0, 1, 1, WU_TXT(""), WU_TXT("Aus"), WU_TXT("An")},
+    {enSliderBool, 0, 1, 1, WU_TXT(""), WU_TXT("Auf"), WU_TXT("Ab")},
+    {enSliderDouble, 0.0, 255.0, 2.55, WU_TXT("%"), WU_TXT("0"), WU_TXT("100")},
+    {enSliderInt, 1, 64, 1, WU_TXT(""), WU_TXT("1"), WU_TXT("64")},
+    {enSliderInt, 0, 255, 1, WU_TXT(""), WU_TXT("0"), WU_TXT("255")},
+    {enSliderInt, 0, 65535, 655, WU_TXT(""), WU_TXT("0"), WU_TXT("65535")},
+    {enSliderDouble, -5.0, 5.0, 0.5, WU_TXT("K"), WU_TXT("-5K"), WU_TXT("+5K")},
+    {enSliderDouble, 0.0, 45.0, 1.0, WU_TXT("°C"), WU_TXT("0°C"), WU_TXT("45°C")}};
+#undef WU_TXT
+enum : int { cSliderTypes = int(sizeof(s_aSliders) / sizeof(s_aSliders[0])) };
+
+QString translated(const sText_t& text)
+{
+    // An empty unit stays empty: an empty source would give the translation file's header.
+    if (*text.pszSource == '\0')
+        return QString();
+    return QCoreApplication::translate("QLuWochenUhrController", text.pszSource, text.pszComment);
+}
+
+QVariant sliderVariant(enSliderKind_t kind, double value)
+{
+    switch (kind) {
+    case enSliderBool:
+        return value != 0;
+    case enSliderInt:
+        return int(value);
+    default:
+        return value;
+    }
+}
+
+// The slider shows the stored block value in its own type; a scene number counts from 1.
+QVariant shownValue(u8_t valueType, const QVariant& stored)
+{
+    const sSlider_t& s = s_aSliders[valueType];
+    switch (s.enKind) {
+    case enSliderBool:
+        return stored.toBool();
+    case enSliderInt:
+        return stored.toInt() + (valueType == cValueTypeScene ? 1 : 0);
+    default:
+        return stored.toDouble();
+    }
+}
+
+} // namespace
 
 QLuWochenUhrController::QLuWochenUhrController(QObject* parent)
     : QLuListElementController(parent)
@@ -12,54 +180,467 @@ QLuWochenUhrController::QLuWochenUhrController(QObject* parent)
 
 QLuWochenUhrController::~QLuWochenUhrController() = default;
 
-bool QLuWochenUhrController::doCustomLuEvent(QLuEvent* pEvent)
+QVariant QLuWochenUhrController::modelValue(int key, Selector_t sel) const
 {
-    return QLuListElementController::doCustomLuEvent(pEvent);
+    QVariant v;
+    if (QLuBasicModel* pModel = pGetModel())
+        pModel->value(key, v, sel, true);
+    return v;
 }
 
-QVariant& QLuWochenUhrController::doValue(int key, QVariant& v, Selector_t sel) const
+QVariant QLuWochenUhrController::blockValue(int key) const
 {
-    return QLuListElementController::doValue(key, v, sel);
+    return modelValue(key, Model::selector(m_ucProgram, m_ucTimeBlock));
 }
 
-bool QLuWochenUhrController::doSetVal(int key, const QVariant& v, Selector_t sel)
+bool QLuWochenUhrController::setBlockValue(int key, const QVariant& v)
 {
-    return QLuListElementController::doSetVal(key, v, sel);
+    QLuBasicModel* pModel = pGetModel();
+    return pModel && pModel->setVal(key, v, Model::selector(m_ucProgram, m_ucTimeBlock), true);
 }
 
-QVariant& QLuWochenUhrController::doValueChain(int key, QVariant& v, Selector_t sel) const
+u8_t QLuWochenUhrController::u8ValueType() const
 {
-    return QLuListElementController::doValueChain(key, v, sel);
+    return u8_t(modelValue(Model::enKeyValueType, Model::selector(m_ucProgram)).toUInt());
 }
 
-bool QLuWochenUhrController::doSetValChain(int key, const QVariant& v, Selector_t sel)
+QVariant QLuWochenUhrController::chosenProgramName() const
 {
-    return QLuListElementController::doSetValChain(key, v, sel);
-}
-
-QVariant& QLuWochenUhrController::doValuePreSub(int key, QVariant& v, Selector_t sel) const
-{
-    return QLuListElementController::doValuePreSub(key, v, sel);
-}
-
-QVariant& QLuWochenUhrController::doValuePreSubChain(int key, QVariant& v, Selector_t sel) const
-{
-    return QLuListElementController::doValuePreSubChain(key, v, sel);
-}
-
-void QLuWochenUhrController::updatedDataByModel(int idx)
-{
-    QLuListElementController::updatedDataByModel(idx);
+    if (!m_pMainList)
+        return QVariant();
+    const ZeileStr row = m_pMainList->getCurrentElement();
+    if (!row.getText().isEmpty())
+        return row.getText();
+    QVariant v;
+    return row.m_iTextKey == -1 ? v : value(row.m_iTextKey, v, cNoSelector, true);
 }
 
 void QLuWochenUhrController::doPreRun()
 {
-    QLuListElementController::doPreRun();
+    if (QLuModelHandler* pHandler = pGetModelHandler())
+        pHandler->applyModelLanguage(pGetModel());
+    // Built once: the program entries show the number of programs at the start.
+    if (!m_pMainList && pGetModel() && pGetModel()->boPersistentConfigured())
+        buildPages();
+}
+
+void QLuWochenUhrController::buildPages()
+{
+    const int programs = qMin(modelValue(Model::enKeyProgramCount, cNoSelector).toInt(), int(Model::cProgramCount));
+
+    m_pMainList = new QLuBasicGenericListSubController(this, enStateNone, cKeyMainListTitle);
+    m_pMainList->addElement(cTxtAbsence, enStateAbsence);
+    m_pMainList->addElement(cTxtProgramSwitch, enStateProgramSwitch);
+    for (int p = 0; p < programs; ++p)
+        m_pMainList->addElement(Model::enKeyProgramName + p, enStateProgram);
+    registerSubController(enStateMain, m_pMainList);
+
+    m_pProgramSwitchList = new QLuBasicCheckedBoxListSubController(this, enStateMain, cTxtProgramSwitch);
+    for (int p = 0; p < programs; ++p)
+        m_pProgramSwitchList->addElement(Model::enKeyProgramName + p, 0);
+    registerSubController(enStateProgramSwitch, m_pProgramSwitchList);
+
+    auto* pAbsence = new QLuBasicGenericListSubController(this, enStateMain, cTxtAbsence);
+    pAbsence->addElement(cTxtAbsenceStatus, enStateAbsenceStatus);
+    pAbsence->addElement(cTxtAbsenceStart, enStateAbsenceStart);
+    pAbsence->addElement(cTxtAbsenceEnd, enStateAbsenceEnd);
+    registerSubController(enStateAbsence, pAbsence);
+
+    auto* pAbsenceStatus = new QLuBasicRadioListSubController(this, enStateAbsence, cTxtAbsenceStatus);
+    pAbsenceStatus->addElement(cTxtPresent, 0);
+    pAbsenceStatus->addElement(cTxtAbsent, 0);
+    registerSubController(enStateAbsenceStatus, pAbsenceStatus);
+
+    registerSubController(enStateAbsenceStart,
+                          new QLuDateSubController(this, enStateAbsence, cTxtAbsenceStartTitle));
+    registerSubController(enStateAbsenceEnd, new QLuDateSubController(this, enStateAbsence, cTxtAbsenceEndTitle));
+
+    auto* pProgram = new QLuBasicGenericListSubController(this, enStateMain, cKeyNoTitle);
+    pProgram->setFlag(true);
+    registerSubController(enStateProgram, pProgram);
+
+    auto* pRandom = new QLuBasicRadioListSubController(this, enStateProgram, cTxtRandom);
+    pRandom->addElement(cTxtRandomOff, 0);
+    pRandom->addElement(cTxtRandomOn, 0);
+    registerSubController(enStateRandom, pRandom);
+
+    auto* pSwitchTime = new QLuTimeSubController(this, enStateProgram, cTxtSwitchTime);
+    pSwitchTime->addFunctionIcon(cTxtWeekDays, enPixFocusChooseDay, enStateWeekDays);
+    pSwitchTime->addFunctionIcon(cTxtOptions, enPixFocusSettings, enStateOptions);
+    pSwitchTime->addFunctionIcon(cTxtFunction, enPixFocusRSelect, enStateBlockStatus);
+    pSwitchTime->setTitleFixed(true);
+    pSwitchTime->setTitleFromMaster(true);
+    pSwitchTime->setStatusIconFromMaster(true);
+    registerSubController(enStateSwitchTime, pSwitchTime);
+
+    auto* pWeekDays = new QLuBasicCheckedBoxListSubController(this, enStateSwitchTime, cTxtWeekDays);
+    for (int d = 0; d < cDays; ++d)
+        pWeekDays->addElement(enSysKeyWeekdayName + d, 0);
+    registerSubController(enStateWeekDays, pWeekDays);
+
+    auto* pOptions = new QLuBasicGenericListSubController(this, enStateSwitchTime, cTxtOptions);
+    pOptions->addElement(cTxtValue, enStateValueSlider);
+    pOptions->addElement(cTxtAstro, enStateAstro);
+    pOptions->addElement(cTxtReset, cNoPage);
+    registerSubController(enStateOptions, pOptions);
+
+    auto* pBlockStatus = new QLuBasicRadioListSubController(this, enStateSwitchTime, cTxtFunction);
+    for (int text : {cTxtStatusInactive, cTxtStatusAlways, cTxtStatusPresent, cTxtStatusAbsent})
+        pBlockStatus->addElement(text, 0);
+    registerSubController(enStateBlockStatus, pBlockStatus);
+
+    registerSubController(enStateValueSlider, new QLuDimmSliderSubController(this, enStateOptions, cTxtValue));
+    registerSubController(enStateValueBool,
+                          new QLuBoolRadioListSubController(this, enStateOptions, cTxtValue,
+                                                            QLuDimmSliderSubController::enKeySliderSubCMinText,
+                                                            QLuDimmSliderSubController::enKeySliderSubCMaxText, true));
+
+    auto* pAstro = new QLuBasicGenericListSubController(this, enStateOptions, cTxtAstro);
+    pAstro->addElement(cTxtAstroStatus, enStateAstroStatus);
+    pAstro->addElement(cTxtLockStatus, enStateLockStatus);
+    pAstro->addElement(cTxtLockTime, enStateLockTime);
+    registerSubController(enStateAstro, pAstro);
+
+    auto* pAstroStatus = new QLuBasicRadioListSubController(this, enStateAstro, cTxtAstroStatus);
+    pAstroStatus->addElement(cTxtAstroOff, 0);
+    pAstroStatus->addElement(cTxtAstroOn, 0);
+    registerSubController(enStateAstroStatus, pAstroStatus);
+
+    auto* pLockStatus = new QLuBasicRadioListSubController(this, enStateAstro, cTxtLockStatus);
+    for (int text : {cTxtLockNone, cTxtLockNotBefore, cTxtLockNotAfter})
+        pLockStatus->addElement(text, 0);
+    registerSubController(enStateLockStatus, pLockStatus);
+
+    auto* pLockTime = new QLuTimeSubController(this, enStateAstro, cTxtLockTimeTitle);
+    pLockTime->setTitleFixed(true);
+    registerSubController(enStateLockTime, pLockTime);
+}
+
+bool QLuWochenUhrController::doCustomLuEvent(QLuEvent* pEvent)
+{
+    switch (int(pEvent->type())) {
+    case QLuEvent::EV_GuiOperationReleaseKnob:
+        if (m_iState == enStateNone && pGetParentController()
+            && modelValue(Model::enKeyConfigured, cNoSelector).toBool())
+            activateSubController(enStateMain, false);
+        return true;
+    case QLuEvent::EV_GuiOperationReleaseMenu:
+        m_iState = enStateNone;
+        return QLuListElementController::doCustomLuEvent(pEvent);
+    default:
+        return QLuListElementController::doCustomLuEvent(pEvent);
+    }
+}
+
+QVariant& QLuWochenUhrController::sliderValue(int key, QVariant& v) const
+{
+    const u8_t type = u8ValueType();
+    if (type >= cSliderTypes)
+        return v;
+    const sSlider_t& s = s_aSliders[type];
+    switch (key) {
+    case QLuDimmSliderSubController::enKeySliderSubCMinValue:
+        v = sliderVariant(s.enKind, s.dMin);
+        break;
+    case QLuDimmSliderSubController::enKeySliderSubCMaxValue:
+        v = sliderVariant(s.enKind, s.dMax);
+        if (auto* pSlider =
+                qobject_cast<QLuDimmSliderSubController*>(pGetSubController(enStateValueSlider, false)))
+            pSlider->setShowPercent(type == cValueTypePercent);
+        break;
+    case QLuDimmSliderSubController::enKeySliderSubCStepValue:
+        v = sliderVariant(s.enKind, s.dStep);
+        break;
+    case QLuDimmSliderSubController::enKeySliderSubCCurrentValue:
+        v = shownValue(type, blockValue(Model::enKeyBlockValue));
+        break;
+    case QLuDimmSliderSubController::enKeySliderSubCUnit:
+        v = translated(s.unit);
+        break;
+    case QLuDimmSliderSubController::enKeySliderSubCMinText:
+        v = translated(s.minText);
+        break;
+    case QLuDimmSliderSubController::enKeySliderSubCMaxText:
+        v = translated(s.maxText);
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+QVariant& QLuWochenUhrController::doValue(int key, QVariant& v, Selector_t sel) const
+{
+    if (key >= cTxtAbsence && key <= cTxtLockTimeTitle)
+        return v = translated(s_aTexts[key - cTxtAbsence]);
+    switch (key) {
+    case enKeyMasterValues:
+    case enKeyMasterRows:
+    case enKeyElementActive:
+        return doValueForGenericListSubController(key, v, sel);
+    case enKeyRadioSelection:
+        switch (m_iState) {
+        case enStateAbsenceStatus:
+            if (QLuBasicModel* pModel = pGetModel()) {
+                QVariant absent;
+                v = pModel->getDataPointValue(Model::cDptAbsence, absent).toBool() ? 1 : 0;
+            }
+            break;
+        case enStateRandom:
+            v = modelValue(Model::enKeyRandomActive, Model::selector(m_ucProgram)).toBool() ? 1 : 0;
+            break;
+        case enStateAstroStatus:
+            v = blockValue(Model::enKeyAstroStatus).toBool() ? 1 : 0;
+            break;
+        case enStateLockStatus:
+            v = blockValue(Model::enKeyAstroLockStatus).toInt();
+            break;
+        case enStateBlockStatus:
+            v = blockValue(Model::enKeyBlockStatus).toInt();
+            break;
+        default:
+            break;
+        }
+        break;
+    case enKeyCheckMask:
+        if (m_iState == enStateProgramSwitch) {
+            const int programs = modelValue(Model::enKeyProgramCount, cNoSelector).toInt();
+            uint mask = 0;
+            for (int p = 0; p < programs && p < Model::cProgramCount; ++p) {
+                if (modelValue(Model::enKeyProgramActive, Model::selector(u8_t(p))).toBool())
+                    mask |= 1u << p;
+            }
+            v = mask;
+        } else if (m_iState == enStateWeekDays) {
+            v = blockValue(Model::enKeyWeekDays).toUInt();
+        }
+        break;
+    case QLuDimmSliderSubController::enKeySliderSubCMinValue:
+    case QLuDimmSliderSubController::enKeySliderSubCMaxValue:
+    case QLuDimmSliderSubController::enKeySliderSubCCurrentValue:
+    case QLuDimmSliderSubController::enKeySliderSubCStepValue:
+    case QLuDimmSliderSubController::enKeySliderSubCUnit:
+    case QLuDimmSliderSubController::enKeySliderSubCMinText:
+    case QLuDimmSliderSubController::enKeySliderSubCMaxText:
+        return sliderValue(key, v);
+    case QLuDimmSliderSubController::enKeySliderSubCOkText:
+        v = tr("OK", "Wochenschaltuhr");
+        break;
+    case QLuDimmSliderSubController::enKeySliderSubCStatusIcon:
+    case QLuDimmSliderSubController::enKeySliderSubCStatusIconAttr:
+    case QLuDimmSliderSubController::enKeySliderSubCTitleIcon:
+    case QLuDimmSliderSubController::enKeySliderSubCTitleIconAttr:
+        v = 0;
+        break;
+    case cKeySliderText:
+        v = QString();
+        break;
+    case enKeyTime:
+        if (m_iState == enStateSwitchTime)
+            v = blockValue(Model::enKeySwitchHour).toInt() * cMsPerHour
+                + blockValue(Model::enKeySwitchMinute).toInt() * cMsPerMinute;
+        else if (m_iState == enStateLockTime)
+            v = blockValue(Model::enKeyAstroLockHour).toInt() * cMsPerHour
+                + blockValue(Model::enKeyAstroLockMinute).toInt() * cMsPerMinute;
+        break;
+    case enKeyFormat: {
+        QVariant twelve;
+        v = value(enSysKeyTwelveHourClock, twelve, cNoSelector, true).toBool() ? 1 : 0;
+        break;
+    }
+    case enKeyMasterTitle:
+        v = timeBlockText(m_ucProgram, m_ucTimeBlock);
+        break;
+    case enKeyMasterStatusIcon:
+        v = m_iState == enStateSwitchTime && blockValue(Model::enKeyBlockStatus).toInt() != enTimeBlockInactive
+            ? int(enPixStateDisplayAct)
+            : 0;
+        break;
+    case enKeyMasterStatusAttr:
+        v = int(cStatusIconAttr);
+        break;
+    case enKeyDate:
+        if (m_iState == enStateAbsenceStart)
+            v = modelValue(Model::enKeyAbsenceStart, cNoSelector);
+        else if (m_iState == enStateAbsenceEnd)
+            v = modelValue(Model::enKeyAbsenceEnd, cNoSelector);
+        break;
+    case enKeyFocusTitle:
+        v = modelValue(enKeyName, cNoSelector);
+        break;
+    case enKeyFunctionText:
+        v = modelValue(enKeyFunctionTxt, cNoSelector);
+        break;
+    case enKeyIconId:
+        v = modelValue(enKeyFunctionIcon, cNoSelector);
+        break;
+    case enKeyBoolSelection:
+        v = blockValue(Model::enKeyBlockValue).toBool();
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+QVariant& QLuWochenUhrController::doValueForGenericListSubController(int key, QVariant& v, Selector_t sel) const
+{
+    switch (key) {
+    case enKeyMasterValues:
+        if (m_iState == enStateProgram)
+            v = QVariant::fromValue(QList<int>{enStateRandom, enStateSwitchTime, enStateSwitchTime,
+                                               enStateSwitchTime, enStateSwitchTime});
+        break;
+    case enKeyMasterRows:
+        if (m_iState == enStateProgram)
+            v = QVariant::fromValue(programRows());
+        break;
+    case enKeyElementActive:
+        if (m_iState == enStateMain && sel >= cMainFixedRows)
+            v = modelValue(Model::enKeyProgramActive, Model::selector(u8_t(sel - cMainFixedRows))).toBool();
+        else if (m_iState == enStateProgram && sel >= cProgramFixedRows)
+            v = modelValue(Model::enKeyBlockStatus, Model::selector(m_ucProgram, u8_t(sel - cProgramFixedRows)))
+                    .toInt()
+                != enTimeBlockInactive;
+        else
+            v = false;
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+bool QLuWochenUhrController::doSetVal(int key, const QVariant& v, Selector_t)
+{
+    QLuBasicModel* pModel = pGetModel();
+    switch (key) {
+    case enKeyChosenIndex: {
+        const int position = v.toInt();
+        if (m_iState == enStateMain && position >= cMainFixedRows) {
+            m_ucProgram = u8_t(position - cMainFixedRows);
+        } else if (m_iState == enStateProgram && position >= cProgramFixedRows) {
+            m_ucTimeBlock = u8_t(position - cProgramFixedRows);
+        } else if (m_iState == enStateOptions && position == cResetRow) {
+            for (int k = Model::enKeySwitchHour; k <= Model::enKeyAstroLockMinute; ++k)
+                setBlockValue(k, 0);
+        }
+        return true;
+    }
+    case enKeyRadioSelection: {
+        const int position = v.toInt();
+        switch (m_iState) {
+        case enStateAbsenceStatus:
+            if (pModel)
+                pModel->SetAndWriteDataPoint(Model::cDptAbsence, position != 0, true, false);
+            return true;
+        case enStateRandom:
+            return pModel && pModel->setVal(Model::enKeyRandomActive, position != 0, Model::selector(m_ucProgram), true);
+        case enStateAstroStatus:
+            return setBlockValue(Model::enKeyAstroStatus, position != 0);
+        case enStateLockStatus:
+            return setBlockValue(Model::enKeyAstroLockStatus, position);
+        case enStateBlockStatus:
+            return setBlockValue(Model::enKeyBlockStatus, position);
+        default:
+            return false;
+        }
+    }
+    case enKeyCheckToggled:
+        m_ucToggledIndex = u8_t(v.toUInt());
+        return true;
+    case enKeyCheckMask:
+        if (m_iState == enStateProgramSwitch)
+            return pModel
+                && pModel->setVal(Model::enKeyProgramActive, ((v.toUInt() >> m_ucToggledIndex) & 1u) != 0,
+                                  Model::selector(m_ucToggledIndex), true);
+        if (m_iState == enStateWeekDays)
+            return setBlockValue(Model::enKeyWeekDays, v.toUInt());
+        return false;
+    case QLuDimmSliderSubController::enKeySliderSubCCurrentValue:
+        if (m_iState != enStateValueSlider)
+            return false;
+        return setBlockValue(Model::enKeyBlockValue,
+                             u8ValueType() == cValueTypeScene ? QVariant(v.toInt() - 1) : v);
+    case enKeyTime: {
+        const int ms = v.toInt();
+        const int hour = ms / cMsPerHour;
+        const int minute = (ms % cMsPerHour) / cMsPerMinute;
+        if (m_iState == enStateSwitchTime)
+            return setBlockValue(Model::enKeySwitchHour, hour) && setBlockValue(Model::enKeySwitchMinute, minute);
+        if (m_iState == enStateLockTime)
+            return setBlockValue(Model::enKeyAstroLockHour, hour)
+                && setBlockValue(Model::enKeyAstroLockMinute, minute);
+        return false;
+    }
+    case enKeyEntryChosen:
+        return true;
+    case enKeyDate:
+        if (m_iState == enStateAbsenceStart)
+            return pModel && pModel->setVal(Model::enKeyAbsenceStart, v, cNoSelector, true);
+        if (m_iState == enStateAbsenceEnd)
+            return pModel && pModel->setVal(Model::enKeyAbsenceEnd, v, cNoSelector, true);
+        return false;
+    case enKeyBoolSelection:
+        return setBlockValue(Model::enKeyBlockValue, v);
+    default:
+        return false;
+    }
+}
+
+QVariant& QLuWochenUhrController::doValueChain(int key, QVariant& v, Selector_t sel) const
+{
+    QLuWochenUhrController::doValue(key, v, sel);
+    if (!v.isValid())
+        QLuListElementController::doValueChain(key, v, sel);
+    return v;
+}
+
+bool QLuWochenUhrController::doSetValChain(int key, const QVariant& v, Selector_t sel)
+{
+    return QLuWochenUhrController::doSetVal(key, v, sel) || QLuListElementController::doSetValChain(key, v, sel);
+}
+
+QVariant& QLuWochenUhrController::doValuePreSub(int key, QVariant& v, Selector_t) const
+{
+    // The program page carries the program's name as title, its random and time pages as
+    // their second line.
+    if ((key == enKeyTitle && m_iState == enStateProgram)
+        || (key == enKeyParentTitle && (m_iState == enStateRandom || m_iState == enStateSwitchTime)))
+        v = chosenProgramName();
+    return v;
+}
+
+QVariant& QLuWochenUhrController::doValuePreSubChain(int key, QVariant& v, Selector_t sel) const
+{
+    QLuWochenUhrController::doValuePreSub(key, v, sel);
+    if (!v.isValid())
+        QLuListElementController::doValuePreSubChain(key, v, sel);
+    return v;
+}
+
+void QLuWochenUhrController::updatedDataByModel(int idx)
+{
+    // The absence page shows a state that changed on the bus or by the absence period.
+    if (idx == Model::cDptAbsence && m_iState == enStateAbsenceStatus)
+        activateSubController(enStateAbsenceStatus, false);
 }
 
 enView_t QLuWochenUhrController::enGetView() const
 {
-    return enView_t(0);
+    switch (m_iState) {
+    case enStateNone:
+        return enViewNone;
+    case enStateMain:
+    case enStateProgram:
+    case enStateSwitchTime:
+    case enStateWeekDays:
+        return enViewGenericList;
+    default:
+        LU_LOG(enLogItemDevError, enLogModeSysDevError,
+               QStringLiteral("DEV_ERROR: QLuWochenUhrController asked for its view in state %1").arg(m_iState));
+        return enViewNone;
+    }
 }
 
 void QLuWochenUhrController::resetOnEntry()
@@ -79,6 +660,9 @@ bool QLuWochenUhrController::boIsInSubState() const
 
 bool QLuWochenUhrController::activateSubController(int key, bool resume)
 {
+    // Switch and up/down programs choose between two words instead of sliding.
+    if (key == enStateValueSlider && u8ValueType() <= 1)
+        key = enStateValueBool;
     return QLuListElementController::activateSubController(key, resume);
 }
 
@@ -87,19 +671,62 @@ void QLuWochenUhrController::setState(int key)
     m_iState = key;
 }
 
-void QLuWochenUhrController::TimeChange() { }
-
-QString QLuWochenUhrController::timeBlockText(u8_t, u8_t) const
+void QLuWochenUhrController::TimeChange()
 {
-    return QString();
+    if (m_iState == enStateProgram)
+        activateSubController(enStateProgram, false);
+    else
+        updateViewData(-1, enViewOwn);
 }
 
-QVariantList QLuWochenUhrController::programRows() const
+QString QLuWochenUhrController::timeBlockText(u8_t program, u8_t block) const
 {
-    return QVariantList();
+    if (!pGetModel() || program >= Model::cProgramCount || block >= Wochenprogramm::cTimeBlockCount)
+        return QString();
+    const Selector_t sel = Model::selector(program, block);
+    const uint mask = modelValue(Model::enKeyWeekDays, sel).toUInt() & 0x7Fu;
+    const bool boScheduled = modelValue(Model::enKeyProgramActive, Model::selector(program)).toBool()
+        && modelValue(Model::enKeyBlockStatus, sel).toInt() != enTimeBlockInactive && mask != 0;
+    int hour = 0;
+    int minute = 0;
+    // A block not planned yet shows its configured time.
+    const QTime next = boScheduled ? modelValue(Model::enKeyNextSwitchTime, sel).toDateTime().time() : QTime();
+    if (next.isValid()) {
+        hour = next.hour();
+        minute = next.minute();
+    } else {
+        hour = modelValue(Model::enKeySwitchHour, sel).toInt();
+        minute = modelValue(Model::enKeySwitchMinute, sel).toInt();
+    }
+    QString text = QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'))
+        + tr(" Uhr", "Wochenschaltuhr");
+    if (mask == 0)
+        return text + tr(", nicht definiert", "Wochenschaltuhr");
+    const auto dayName = [this](int day) {
+        QVariant name;
+        return value(enSysKeyWeekdayShortName + day, name, cNoSelector, true).toString();
+    };
+    // Each run of days: its first day, and its last one after a dash when it spans more.
+    int runStart = -1;
+    for (int day = 0; day <= cDays; ++day) {
+        const bool boSet = day < cDays && (mask & (1u << day)) != 0;
+        if (boSet && runStart < 0) {
+            text += QStringLiteral(", ") + dayName(day);
+            runStart = day;
+        } else if (!boSet && runStart >= 0) {
+            if (day - 1 > runStart)
+                text += QLatin1Char('-') + dayName(day - 1);
+            runStart = -1;
+        }
+    }
+    return text;
 }
 
-QVariant& QLuWochenUhrController::doValueForGenericListSubController(int key, QVariant& v, Selector_t sel) const
+QList<ZeileStr> QLuWochenUhrController::programRows() const
 {
-    return QLuListElementController::doValue(key, v, sel);
+    QList<ZeileStr> rows;
+    rows.append(ZeileStr(QString(), enPixAttribut_t(0), 0, enPixNone, false, cTxtRandom));
+    for (u8_t b = 0; b < Wochenprogramm::cTimeBlockCount; ++b)
+        rows.append(ZeileStr(timeBlockText(m_ucProgram, b), enPixAttribut_t(0), 0, enPixNone, false, -1));
+    return rows;
 }

@@ -1,11 +1,12 @@
 #ifndef LUWOCHENUHRCONTROLLER_H
 #define LUWOCHENUHRCONTROLLER_H
 
+#include <QList>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 
 #include "mvc/list/LuListElement.h"
+#include "mvc/view/LuZeile.h"
 
 class QLuBasicCheckedBoxListSubController;
 class QLuBasicGenericListSubController;
@@ -62,7 +63,7 @@ public:
     // Called by the model after the clock was set.
     void TimeChange();
     QString timeBlockText(u8_t program, u8_t block) const;
-    QVariantList programRows() const;
+    QList<ZeileStr> programRows() const;
 
     u8_t u8Program() const { return m_ucProgram; }
     u8_t u8TimeBlock() const { return m_ucTimeBlock; }
@@ -70,6 +71,16 @@ public:
 
 private:
     QVariant& doValueForGenericListSubController(int key, QVariant& v, Selector_t sel) const;
+    void buildPages();
+    QVariant& sliderValue(int key, QVariant& v) const;
+    // The model's answer and the model's change, with the chosen program and block as selector
+    // where none is given.
+    QVariant modelValue(int key, Selector_t sel) const;
+    QVariant blockValue(int key) const;
+    bool setBlockValue(int key, const QVariant& v);
+    u8_t u8ValueType() const;
+    // The text of the chosen row of the main list: its own, else its text key's.
+    QVariant chosenProgramName() const;
 
     u8_t m_ucProgram;
     u8_t m_ucTimeBlock;
