@@ -31,7 +31,7 @@ private:
     // The program's folder and settings file.
     void prepare();
     // Starts the program (again, in the same folder) with the system record and the weekly
-    // time switch as the start function. With a valid runAt the program's clock is moved
+    // time switch in the list "Wohnen". With a valid runAt the program's clock is moved
     // to it once the records are taken and before the run.
     void start(const QByteArray& systemRecord, const QByteArray& record, const QDateTime& runAt = {});
     void leaveLoadingMessage();
@@ -46,13 +46,16 @@ private:
     // The bus sets the program's clock to this time of day; the machine's time it was sent at.
     qint64 sendBusTime(const QTime& time);
     QString persistentValue(const QString& key) const;
+    // The program's clock (wall time in a UTC date-time) when it wrote the first record that
+    // holds the text; invalid when there is none. The records carry the clock's milliseconds
+    // relative to one another; a timer's record gives the clock itself.
+    QDateTime programClockAt(const QString& text) const;
 
     QScopedPointer<TaveroRun> m_run;
     QScopedPointer<BauTestPeer> m_peer;
     // The machine's time (ms since 1970) at which each frame of the peer came in.
     QList<qint64> m_arrivals;
     quint16 m_u16Port = 0;
-    qint64 m_i64Moved = 0;
 };
 
 namespace {
@@ -73,8 +76,11 @@ const u8_t cValue1 = 0x33;
 // How long before its block the program's clock is set, and how late the block's value may
 // reach the bus access unit on a loaded machine; never earlier than its time.
 const qint64 cLeadMs = 2000;
-const qint64 cLateMs = 1500;
+const qint64 cLateMs = 900;
 const QString cSwitched = QStringLiteral("Aktor wird jetzt geschaltet");
+const QString cSystemFocus = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
+// The function is the only entry of the list "Wohnen" at position 1 of the main menu.
+const GuiId_t cClockGuiId = 101;
 
 struct sBlock
 {
@@ -102,9 +108,9 @@ QByteArray clockRecord(bool active0, const sBlock& block0, bool active1, const s
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray r;
     // Cfg: two programs in use, the stored data kept.
-    return QLuWochenUhrModel::pBuildConfig(builder, r, QLuWochenUhrModel::enAppId, cPrimaryGuiId, cListGuiId, 0,
-                                           QStringLiteral("Licht"), QStringLiteral("Rollo"), QString(), QString(),
-                                           0x10, wp[0], wp[1], wp[2], wp[3]);
+    return QLuWochenUhrModel::pBuildConfig(builder, r, QLuWochenUhrModel::enAppId, cClockGuiId, cListGuiId, 0,
+                                           QStringLiteral("Licht"), QStringLiteral("Rollo"), QString(), QString(), 0x10,
+                                           wp[0], wp[1], wp[2], wp[3]);
 }
 
 // The system record with the time and the date as objects that the bus writes (Cfg2 bit 4:
@@ -121,7 +127,7 @@ QByteArray busClockSystemRecord()
 QDateTime wall(qint64 msecsSinceEpoch)
 {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
-    return QDateTime(local.date(), local.time(), QTimeZone::UTC);
+    return QDateTime(local.date(), local.time(), Qt::UTC);
 }
 
 // The whole hour some six hours after the machine's time, never midnight, so that a bus time
@@ -137,8 +143,7 @@ QByteArray byte(int value)
     return QByteArray(1, char(value));
 }
 
-const QString cGroup =
-    QStringLiteral("%1_QLuWochenUhrModel_%2_%3").arg(cClockChannel).arg(cPrimaryGuiId).arg(cListGuiId);
+const QString cGroup = QStringLiteral("%1_QLuWochenUhrModel_%2_%3").arg(cClockChannel).arg(cClockGuiId).arg(cListGuiId);
 }
 
 void TestAppWochenUhr::cleanup()
@@ -148,7 +153,6 @@ void TestAppWochenUhr::cleanup()
     m_peer.reset();
     m_run.reset();
     m_arrivals.clear();
-    m_i64Moved = 0;
 }
 
 void TestAppWochenUhr::prepare()
@@ -168,7 +172,6 @@ void TestAppWochenUhr::start(const QByteArray& systemRecord, const QByteArray& r
         QStringLiteral("registered model with AppId 0x\\w+ on channel +%1 \\(").arg(cClockChannel));
     const int runs = int(m_run->log().count(run));
     const int models = int(m_run->log().count(clockRegistered));
-    m_i64Moved = 0;
     m_arrivals.clear();
     QVERIFY(m_run->boStart());
     m_peer.reset(new BauTestPeer);
@@ -188,7 +191,6 @@ void TestAppWochenUhr::start(const QByteArray& systemRecord, const QByteArray& r
         const qint64 move = wall(QDateTime::currentMSecsSinceEpoch()).msecsTo(runAt);
         QVERIFY2(move >= 0, "the program took the records too late for the block planned");
         QVERIFY(m_run->boMoveClock(move));
-        m_i64Moved = move;
     }
     m_peer->sendFrame(BauTestPeer::runFrame(quint16(records.size())));
     m_peer->sendFrame(BauTestPeer::knobHelloFrame());
@@ -198,15 +200,12 @@ void TestAppWochenUhr::start(const QByteArray& systemRecord, const QByteArray& r
 
 void TestAppWochenUhr::leaveLoadingMessage()
 {
-    // The loading message's minimum display time, then the operation time-out brings the
-    // focus home to the start function.
-    const QString focus = QStringLiteral("SetFocus of: QLuWochenUhrModel ");
-    const int before = int(m_run->log().count(focus));
-    for (const qint64 ms : {3000, 20000}) {
-        m_i64Moved += ms;
-        QVERIFY(m_run->boMoveClock(ms));
-    }
-    QVERIFY(boWaitForLog(focus, before + 1));
+    // Knob events reach the menu once the loading message has left after its minimum display
+    // time; the focus is then at home, on the system menu.
+    const int before = int(m_run->log().count(cSystemFocus));
+    QVERIFY(m_run->boMoveClock(3000));
+    QVERIFY(boWaitForLog(QStringLiteral("removeMessage 'enMsgTypeLoadingConfig'")));
+    QVERIFY(boWaitForLog(cSystemFocus, before + 1));
 }
 
 bool TestAppWochenUhr::boWaitForLog(const QString& text, int n, int timeoutMs)
@@ -229,7 +228,7 @@ bool boClockWrite(const QByteArray& frame, int index)
 int TestAppWochenUhr::waitForWrite(int from, int index, int timeoutMs)
 {
     int found = -1;
-    QTest::qWaitFor(
+    const bool boFound = QTest::qWaitFor(
         [&] {
             const QList<QByteArray>& frames = m_peer->frames();
             for (int i = from; i < frames.size(); ++i) {
@@ -241,7 +240,7 @@ int TestAppWochenUhr::waitForWrite(int from, int index, int timeoutMs)
             return false;
         },
         timeoutMs);
-    if (found < 0)
+    if (!boFound)
         qWarning("no write of data point %d from frame %d on", index, from);
     return found;
 }
@@ -287,9 +286,36 @@ QString TestAppWochenUhr::persistentValue(const QString& key) const
     return persistent.value(cGroup + QLatin1Char('/') + key).toString();
 }
 
+QDateTime TestAppWochenUhr::programClockAt(const QString& text) const
+{
+    static const QRegularExpression stamp(QStringLiteral("^(\\d{8})-"), QRegularExpression::MultilineOption);
+    static const QRegularExpression timerNow(QStringLiteral("from now (\\d{8} \\d\\d:\\d\\d:\\d\\d\\.\\d{3})"));
+    const qint64 msPerDay = 24 * 3600 * 1000;
+    const QString log = m_run->log();
+    const int at = int(log.indexOf(text));
+    if (at < 0)
+        return {};
+    const auto stampBefore = [&](int pos) {
+        const int line = int(log.lastIndexOf(QLatin1Char('\n'), pos)) + 1;
+        const QRegularExpressionMatch m = stamp.match(log, line);
+        return m.hasMatch() && m.capturedStart() == line ? m.captured(1).toLongLong() : -1;
+    };
+    QRegularExpressionMatch now;
+    const int nowAt = int(log.lastIndexOf(timerNow, at, &now));
+    if (nowAt < 0)
+        return {};
+    QDateTime clock = QDateTime::fromString(now.captured(1), QStringLiteral("yyyyMMdd hh:mm:ss.zzz"));
+    clock.setTimeSpec(Qt::UTC);
+    const qint64 textStamp = stampBefore(at);
+    const qint64 nowStamp = stampBefore(nowAt);
+    if (textStamp < 0 || nowStamp < 0 || !clock.isValid())
+        return {};
+    return clock.addMSecs((textStamp - nowStamp + msPerDay) % msPerDay);
+}
+
 // The program's clock stands two seconds before a block when the functions start: the block's
 // value goes out on its program's data point when the program's clock reaches the block's
-// time, not before it and at most 1.5 s after it; once only.
+// time, not before it and at most 0.9 s after it; once only.
 void TestAppWochenUhr::blockAfterStartGoesOutAtItsTime()
 {
     prepare();
@@ -306,8 +332,11 @@ void TestAppWochenUhr::blockAfterStartGoesOutAtItsTime()
     const int at = waitForWrite(0, cDptProgram0, int(cLeadMs + cLateMs) + 5000);
     QVERIFY(at >= 0);
     QCOMPARE(BauTestPeer::payload(m_peer->frames().at(at)).mid(3), byte(cValue0));
-    // The program's clock when the write came in: the machine's time plus the move.
-    const qint64 lateMs = due.msecsTo(wall(m_arrivals.at(at)).addMSecs(m_i64Moved));
+    // The program's clock when it wrote the value to the bus access unit.
+    const QDateTime sentAt = programClockAt(
+        QStringLiteral("Tx-Dpt: Model: 'QLuWochenUhrModel', Ch: %1, Idx: %2,").arg(cClockChannel).arg(cDptProgram0));
+    QVERIFY(sentAt.isValid());
+    const qint64 lateMs = due.msecsTo(sentAt);
     QVERIFY2(lateMs >= 0 && lateMs <= cLateMs,
              qPrintable(QStringLiteral("the block's value came %1 ms after its time").arg(lateMs)));
     // The inactive program sends nothing; the block is next due tomorrow.
@@ -360,7 +389,7 @@ void TestAppWochenUhr::absenceHoldsBackPresentOnlyBlock()
 
 // A block some six hours ahead; the bus sets the time of day two seconds before it: the
 // programs plan anew and the value goes out two seconds after the time was sent, at most
-// 1.5 s late, once.
+// 0.9 s late, once.
 void TestAppWochenUhr::busTimeReplansPrograms()
 {
     prepare();
@@ -401,6 +430,11 @@ void TestAppWochenUhr::programSwitchedOnWithKnobSurvivesRestart()
         return;
     QCOMPARE(persistentValue(QStringLiteral("WochenProgramm/1/m_boIsActive")), QStringLiteral("false"));
 
+    // From home to the list and into it, onto the function.
+    knob({1});
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuListMenuModel 'Wohnen', Id: %1").arg(cListGuiId)));
+    knob({0});
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuWochenUhrModel ")));
     // The function's main list: "Abwesenheit", "Wochenprogramme ein/aus", the programs. On the
     // second entry, then the check box of program 0.
     const QString stored = QStringLiteral("key '%1'").arg(cGroup);
