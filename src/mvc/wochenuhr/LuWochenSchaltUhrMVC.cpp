@@ -39,7 +39,7 @@ quint8 u8SetterArg(const QVariant& v)
 bool boProgramKey(int key)
 {
     return key >= QLuWochenUhrModel::enKeyProgramActive && key <= QLuWochenUhrModel::enKeyNextSwitchTime
-           && key != QLuWochenUhrModel::enKeyAbsenceStart && key != QLuWochenUhrModel::enKeyAbsenceEnd;
+        && key != QLuWochenUhrModel::enKeyAbsenceStart && key != QLuWochenUhrModel::enKeyAbsenceEnd;
 }
 
 // Plans the program anew from its blocks and (re)arms or stops its timer. boReset: the
@@ -234,8 +234,7 @@ bool QLuWochenUhrModel::doSetVal(int key, const QVariant& v, Selector_t sel)
                    QStringLiteral("ERROR: Abwesenheitsdatum (Key %1) ungueltig: '%2'").arg(key).arg(v.toString()));
             return false;
         }
-        (key == enKeyAbsenceStart ? m_PersistentConfig.m_AbsenceStartDate : m_PersistentConfig.m_AbsenceEndDate) =
-            date;
+        (key == enKeyAbsenceStart ? m_PersistentConfig.m_AbsenceStartDate : m_PersistentConfig.m_AbsenceEndDate) = date;
         SetzeAnAbwesenheit(false, false);
         boTaken = true;
     } else {
@@ -244,11 +243,12 @@ bool QLuWochenUhrModel::doSetVal(int key, const QVariant& v, Selector_t sel)
         const int program = sel & 0x0F;
         const int block = (sel >> 4) & 0x0F;
         if (program >= cProgramCount || block >= cBlockCount) {
-            WU_LOG(enLogModeError, QStringLiteral("Ungültige SubSelektoren: wp: %1 < %2; tb: %3 < %4")
-                                       .arg(program)
-                                       .arg(m_PersistentConfig.m_ChannelCount)
-                                       .arg(block)
-                                       .arg(int(cBlockCount)));
+            WU_LOG(enLogModeError,
+                   QStringLiteral("Ungültige SubSelektoren: wp: %1 < %2; tb: %3 < %4")
+                       .arg(program)
+                       .arg(m_PersistentConfig.m_ChannelCount)
+                       .arg(block)
+                       .arg(int(cBlockCount)));
             return false;
         }
         Wochenprogramm& wp = m_Wochenprogramm[program];
@@ -350,18 +350,19 @@ void QLuWochenUhrModel::SetzeAnAbwesenheit(bool first, bool clockChange)
     const QDate& firstDay = m_PersistentConfig.m_AbsenceStartDate;
     const QDate& lastDay = m_PersistentConfig.m_AbsenceEndDate;
     const QDateTime end(lastDay, QTime(23, 59, 59, 999), Qt::UTC);
-    WU_LOG(enLogModeVerbose, QStringLiteral("Aktuelles Datum: %1 AbwesenheitsStartDatum: %2 AbwesenheitEndeDatum: %3")
-                                 .arg(now.toString(cFmtDateTime), firstDay.toString(cFmtDate),
-                                      end.toString(cFmtDateTime)));
+    WU_LOG(enLogModeVerbose,
+           QStringLiteral("Aktuelles Datum: %1 AbwesenheitsStartDatum: %2 AbwesenheitEndeDatum: %3")
+               .arg(now.toString(cFmtDateTime), firstDay.toString(cFmtDate), end.toString(cFmtDateTime)));
     if (firstDay.isValid() && today < firstDay) {
         const sAbsenceDelay_t delay = absenceDelay(now, QDateTime(firstDay, QTime(0, 0), Qt::UTC));
         m_AbsenceTimer.start(delay.armedMs);
-        WU_LOG(enLogModeVerbose,
-               QStringLiteral("Wir sind anwesend. Bis zum Urlaub sind es noch %1 Tage %2 Stunden %3 Minuten %4 Sekunden.")
-                   .arg(delay.secs / cSecsPerDay)
-                   .arg((delay.secs / 3600) % 24)
-                   .arg((delay.secs / 60) % 60)
-                   .arg(delay.secs % 60));
+        WU_LOG(
+            enLogModeVerbose,
+            QStringLiteral("Wir sind anwesend. Bis zum Urlaub sind es noch %1 Tage %2 Stunden %3 Minuten %4 Sekunden.")
+                .arg(delay.secs / cSecsPerDay)
+                .arg((delay.secs / 3600) % 24)
+                .arg((delay.secs / 60) % 60)
+                .arg(delay.secs % 60));
         if (!clockChange || m_boAbsent)
             SetAndWriteDataPoint(cDptAbsence, false, true, false);
         m_boAbsent = false;
@@ -371,10 +372,11 @@ void QLuWochenUhrModel::SetzeAnAbwesenheit(bool first, bool clockChange)
         // expiry would still find the period in force and send true once more.
         const sAbsenceDelay_t delay = absenceDelay(now, end.addMSecs(1));
         m_AbsenceTimer.start(delay.armedMs);
-        WU_LOG(enLogModeVerbose, QStringLiteral("Wir sind im Urlaub. Bis zum Urlaubsende sind es nocht %1 Sekunden. "
-                                                "Setze den DPT auf den Wert %2")
-                                     .arg(delay.secs)
-                                     .arg(1));
+        WU_LOG(enLogModeVerbose,
+               QStringLiteral("Wir sind im Urlaub. Bis zum Urlaubsende sind es nocht %1 Sekunden. "
+                              "Setze den DPT auf den Wert %2")
+                   .arg(delay.secs)
+                   .arg(1));
         SetAndWriteDataPoint(cDptAbsence, true, true, false);
     } else if (m_AbsenceTimer.isActive() || first) {
         WU_LOG(enLogModeVerbose,

@@ -224,10 +224,14 @@ private slots:
         QCOMPARE(persistentWrites(mark), 1);
         M::sPersistentConfigV2_tag inFile;
         QVERIFY(readStored(pModel, inFile));
-        const int fields[] = {inFile.u8SwitchHour[0][1],      inFile.u8SwitchMin[0][1],
-                              inFile.u8ActiveWeekDays[0][1],  int(inFile.enTimeBlockStatus[0][1]),
-                              0,                              0,
-                              int(inFile.enAstroLockStatus[0][1]), inFile.u8AstroLockTimeHour[0][1],
+        const int fields[] = {inFile.u8SwitchHour[0][1],
+                              inFile.u8SwitchMin[0][1],
+                              inFile.u8ActiveWeekDays[0][1],
+                              int(inFile.enTimeBlockStatus[0][1]),
+                              0,
+                              0,
+                              int(inFile.enAstroLockStatus[0][1]),
+                              inFile.u8AstroLockTimeHour[0][1],
                               inFile.u8AstroLockTimeMin[0][1]};
         QCOMPARE(fields[key - M::enKeySwitchHour], stored);
         QCOMPARE(int(inFile.enTimeBlockStatus[0][1]), status);
@@ -238,9 +242,12 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("sel");
         QTest::addColumn<QString>("text");
-        QTest::newRow("10904 program 5") << 10904 << 0x45 << QStringLiteral("Ungültige SubSelektoren: wp: 5 < 2; tb: 4 < 4");
-        QTest::newRow("10907 block 5") << 10907 << 0x50 << QStringLiteral("Ungültige SubSelektoren: wp: 0 < 2; tb: 5 < 4");
-        QTest::newRow("10911 no selector") << 10911 << -1 << QStringLiteral("Ungültige SubSelektoren: wp: 15 < 2; tb: 15 < 4");
+        QTest::newRow("10904 program 5") << 10904 << 0x45
+                                         << QStringLiteral("Ungültige SubSelektoren: wp: 5 < 2; tb: 4 < 4");
+        QTest::newRow("10907 block 5") << 10907 << 0x50
+                                       << QStringLiteral("Ungültige SubSelektoren: wp: 0 < 2; tb: 5 < 4");
+        QTest::newRow("10911 no selector")
+            << 10911 << -1 << QStringLiteral("Ungültige SubSelektoren: wp: 15 < 2; tb: 15 < 4");
     }
     void selectorRefused()
     {
@@ -262,7 +269,10 @@ private slots:
         QCOMPARE(file.readAll(), before);
         for (int p = 0; p < M::cProgramCount; ++p) {
             QCOMPARE(pModel->wochenprogramm(p).m_TimeBlock[1].u8SwitchHour, p == 0 ? u8_t(18) : u8_t(0));
-            QCOMPARE(pModel->wochenprogramm(p).m_TimeBlock[0].u8SwitchHour, p == 0 ? u8_t(8) : p == 3 ? u8_t(7) : u8_t(0));
+            QCOMPARE(pModel->wochenprogramm(p).m_TimeBlock[0].u8SwitchHour,
+                     p == 0       ? u8_t(8)
+                         : p == 3 ? u8_t(7)
+                                  : u8_t(0));
         }
     }
 
@@ -364,6 +374,23 @@ private slots:
         QCOMPARE(wp.m_NextSwitchTimeList[0], QDateTime(now.date(), QTime(7, 0), Qt::UTC));
     }
 
+    // Switched on after its time of day, an astronomical block is not due at once: today it
+    // lies at its own time, since its reference is today.
+    void astroSwitchedOnAfterItsTime()
+    {
+        setClock(wall(2026, 12, 14, 7, 30));
+        M* pModel = make();
+        QVERIFY(pModel->setVal(enSysKeySummerTime, true, cNoSelector, true));
+        Wochenprogramm& wp = pModel->wochenprogramm(0);
+        // Set in winter time: by the old reference the block would still lie ahead today.
+        wp.setAstroRefDay(100, 0);
+        wp.setAstroRefDayInSummerTime(false, 0);
+        QVERIFY(pModel->setVal(M::enKeyAstroStatus, true, M::selector(0, 0), true));
+        const QDateTime next = wp.m_NextSwitchTimeList[0];
+        QCOMPARE(next.date(), QDate(2026, 12, 15));
+        QVERIFY2(qAbs(next.time().secsTo(QTime(7, 0))) < 600, qPrintable(next.toString()));
+    }
+
     // Start: the programs in use that are active are planned and armed; the others stopped.
     void preRunArmsPrograms()
     {
@@ -434,9 +461,9 @@ private slots:
                                        << QList<int>{0} << qint64(2147483647);
         QTest::newRow("behind") << wall(2026, 12, 14, 10, 0) << QDate(2026, 12, 1) << QDate(2026, 12, 10)
                                 << QList<int>{0} << qint64(-1);
-        QTest::newRow("last before first, first ahead") << wall(2026, 12, 14, 10, 0) << QDate(2026, 12, 20)
-                                                        << QDate(2026, 12, 10) << QList<int>{0}
-                                                        << qint64((5 * 24 + 14) * 3600 * 1000LL);
+        QTest::newRow("last before first, first ahead")
+            << wall(2026, 12, 14, 10, 0) << QDate(2026, 12, 20) << QDate(2026, 12, 10) << QList<int>{0}
+            << qint64((5 * 24 + 14) * 3600 * 1000LL);
     }
     void absenceAtStart()
     {
@@ -457,6 +484,29 @@ private slots:
             // The clock runs on between setting it and the start.
             QVERIFY2(armed <= intervalMs && armed > intervalMs - 500, qPrintable(QString::number(armed)));
         }
+    }
+
+    // The period ends with the last day: the timer runs to midnight, not to 23:59:59.999, where
+    // its expiry would find the period still in force and send true again.
+    void absenceEndEdgeIsMidnight()
+    {
+        setClock(wall(2026, 12, 16, 23, 0));
+        M* pModel = make();
+        setDates(pModel, QDate(2026, 12, 15), QDate(2026, 12, 16));
+        const qint64 mark = LogCapture::mark();
+        pModel->doPreRun();
+        const QList<QLuBasicLogger> records = LogCapture::since(mark);
+        const QRegularExpression delay(QStringLiteral("^Wert fuer Timer: \\d+ iSecsTo=(\\d+) iMSecs=(-?\\d+) isum="));
+        int found = 0;
+        for (const QLuBasicLogger& r : records) {
+            const QRegularExpressionMatch m = delay.match(r.text());
+            if (!m.hasMatch())
+                continue;
+            ++found;
+            QCOMPARE(m.captured(1).toInt(), 3600);
+            QVERIFY(m.captured(2).toInt() <= 0);
+        }
+        QCOMPARE(found, 1);
     }
 
     // The first day tomorrow: false now, true at midnight, false after the last day.
@@ -521,16 +571,16 @@ private slots:
         QTest::addColumn<bool>("boTimer");
         QTest::newRow("into the period") << wall(2026, 12, 14, 10, 0) << wall(2026, 12, 15, 12, 0) << QList<int>{1}
                                          << true;
-        QTest::newRow("within the period") << wall(2026, 12, 15, 12, 0) << wall(2026, 12, 16, 8, 0) << QList<int>{1}
-                                           << true;
+        QTest::newRow("within the period")
+            << wall(2026, 12, 15, 12, 0) << wall(2026, 12, 16, 8, 0) << QList<int>{1} << true;
         QTest::newRow("out of the period to before it")
             << wall(2026, 12, 15, 12, 0) << wall(2026, 12, 10, 8, 0) << QList<int>{0} << true;
-        QTest::newRow("before to before") << wall(2026, 12, 14, 10, 0) << wall(2026, 12, 11, 8, 0) << QList<int>()
-                                          << true;
+        QTest::newRow("before to before")
+            << wall(2026, 12, 14, 10, 0) << wall(2026, 12, 11, 8, 0) << QList<int>() << true;
         QTest::newRow("out of the period to behind it")
             << wall(2026, 12, 15, 12, 0) << wall(2026, 12, 20, 8, 0) << QList<int>{0} << false;
-        QTest::newRow("before to behind") << wall(2026, 12, 14, 10, 0) << wall(2026, 12, 20, 8, 0) << QList<int>()
-                                          << false;
+        QTest::newRow("before to behind")
+            << wall(2026, 12, 14, 10, 0) << wall(2026, 12, 20, 8, 0) << QList<int>() << false;
     }
     void absenceClockChange()
     {
@@ -560,12 +610,12 @@ private slots:
         // Today is 14 December.
         QTest::newRow("made in force") << QDate(2026, 12, 10) << QDate(2026, 12, 12) << QDate(2026, 12, 14)
                                        << QList<int>{1};
-        QTest::newRow("ended while in force") << QDate(2026, 12, 10) << QDate(2026, 12, 20) << QDate(2026, 12, 13)
-                                              << QList<int>{0};
-        QTest::newRow("behind stays behind") << QDate(2026, 12, 1) << QDate(2026, 12, 5) << QDate(2026, 12, 6)
-                                             << QList<int>();
-        QTest::newRow("ahead stays ahead") << QDate(2026, 12, 20) << QDate(2026, 12, 22) << QDate(2026, 12, 24)
-                                           << QList<int>{0};
+        QTest::newRow("ended while in force")
+            << QDate(2026, 12, 10) << QDate(2026, 12, 20) << QDate(2026, 12, 13) << QList<int>{0};
+        QTest::newRow("behind stays behind")
+            << QDate(2026, 12, 1) << QDate(2026, 12, 5) << QDate(2026, 12, 6) << QList<int>();
+        QTest::newRow("ahead stays ahead")
+            << QDate(2026, 12, 20) << QDate(2026, 12, 22) << QDate(2026, 12, 24) << QList<int>{0};
     }
     void absenceDateEdit()
     {
