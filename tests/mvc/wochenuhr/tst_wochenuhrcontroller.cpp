@@ -15,6 +15,7 @@
 #include "mvc/view/LuDimmDlgView.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
 #include "util/LuConfigBuilder.h"
+#include "util/LuSettings.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
 
@@ -85,6 +86,7 @@ class TestWochenUhrController : public QObject
     Q_OBJECT
     FnTest::Fixture m_fx;
     QLuWochenUhrModel* m_pModel = nullptr;
+    qint64 m_iMark = 0;
 
     struct sViews_t
     {
@@ -166,9 +168,24 @@ class TestWochenUhrController : public QObject
 
 private slots:
     void initTestCase() { m_fx.initTestCase(); }
-    void init() { m_fx.setUp(); }
+    void init()
+    {
+        // Each test starts from its record: nothing stored by an earlier one is applied.
+        pGetPersistentSettings()->clear();
+        pGetPersistentSettings()->sync();
+        m_fx.setUp();
+        m_iMark = LogCapture::mark();
+    }
     void cleanup()
     {
+        // Every key a page asks is answered, every page asked for exists. The list stand-in
+        // is a zoomed list, which the function's own kind check reports.
+        for (const QLuBasicLogger& r : LogCapture::since(m_iMark)) {
+            const QString text = r.text();
+            QVERIFY2(!text.contains(QStringLiteral("ERROR")) || text.contains(QStringLiteral("FnTest::"))
+                         || text.contains(QStringLiteral("generic list element in wrong list type")),
+                     qPrintable(text));
+        }
         m_fx.tearDown();
         m_pModel = nullptr;
         delete m_pViews;
@@ -178,9 +195,15 @@ private slots:
     void mainListAndProgramSwitchShowTheProgramsInUse()
     {
         sPrograms_t programs;
+        programs.wp[1] = Wochenprogramm(true, false, 0);
+        programs.block(1, 2, 6, 30, 0x7F, 3);
         QVERIFY(start(programs));
         m_fx.releaseKnob();
         QCOMPARE(state(), int(Ctrl::enStateMain));
+        // Marks: the active programs; on a program's page its blocks in use.
+        QCOMPARE(key(enKeyElementActive, 0), QVariant(false));
+        QCOMPARE(key(enKeyElementActive, 2), QVariant(false));
+        QCOMPARE(key(enKeyElementActive, 3), QVariant(true));
         const QString mark = dialogMark();
         QCOMPARE(rowText(Ctrl::enStateMain, 1), QStringLiteral("Abwesenheit") + mark);
         QCOMPARE(rowText(Ctrl::enStateMain, 2), QStringLiteral("Wochenprogramme ein/aus") + mark);
@@ -190,9 +213,21 @@ private slots:
         QCOMPARE(rowText(Ctrl::enStateProgramSwitch, 1), names().at(0));
         QCOMPARE(rowText(Ctrl::enStateProgramSwitch, 2), names().at(1));
         QCOMPARE(rowText(Ctrl::enStateProgramSwitch, 3), QString());
-        // The menu key: the own screen, then back to the list.
+        m_fx.turnRight(cMainFixedRows + 1);
+        m_fx.releaseKnob();
+        QCOMPARE(state(), int(Ctrl::enStateProgram));
+        QCOMPARE(key(enKeyElementActive, 0), QVariant(false));
+        QCOMPARE(key(enKeyElementActive, 1), QVariant(false));
+        QCOMPARE(key(enKeyElementActive, 3), QVariant(true));
+        // The menu key: the main list, the own screen, then back to the list.
+        m_fx.releaseMenu();
+        QCOMPARE(state(), int(Ctrl::enStateMain));
         m_fx.releaseMenu();
         QCOMPARE(state(), int(Ctrl::enStateNone));
+        m_fx.releaseMenu();
+        QCOMPARE(state(), int(Ctrl::enStateNone));
+        QCOMPARE(m_fx.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused),
+                 static_cast<QLuBasicModel*>(m_fx.pList));
     }
 
     void programRowOpensItsPage_data()
@@ -210,6 +245,17 @@ private slots:
         QCOMPARE(state(), int(Ctrl::enStateProgram));
         QCOMPARE(int(ctrl().u8Program()), program);
         QCOMPARE(key(enKeyTitle).toString(), names().at(program));
+        // Back on the main list, the other program's row chooses that one.
+        const int other = 1 - program;
+        m_fx.releaseMenu();
+        QCOMPARE(state(), int(Ctrl::enStateMain));
+        if (other > program)
+            m_fx.turnRight(1);
+        else
+            m_fx.turnLeft(1);
+        m_fx.releaseKnob();
+        QCOMPARE(int(ctrl().u8Program()), other);
+        QCOMPARE(key(enKeyTitle).toString(), names().at(other));
     }
 
     void programPageRowsOpenTheirPages_data()
@@ -363,6 +409,33 @@ private slots:
         m_fx.turnLeft(1);
         m_fx.releaseKnob();
         QCOMPARE(FnTest::firstBytes(m_fx.takeWrites(), QLuWochenUhrModel::cDptAbsence), QList<int>{0});
+    }
+
+    // A value from the bus while the absence page is shown moves its mark.
+    void absencePageFollowsTheBus()
+    {
+        sPrograms_t programs;
+        QVERIFY(start(programs));
+        m_fx.releaseKnob();
+        m_fx.releaseKnob();
+        m_fx.releaseKnob();
+        QCOMPARE(state(), int(Ctrl::enStateAbsenceStatus));
+        auto* pPage = qobject_cast<QLuBasicGenericListSubController*>(ctrl().pGetSubController(state(), true));
+        QVERIFY(pPage);
+        const auto markedLine = [pPage] {
+            for (int line = 1; line <= 2; ++line) {
+                ZeileStr row;
+                pPage->getElement(row, line);
+                if (row.m_enPix == enBitListRadioAct)
+                    return line;
+            }
+            return 0;
+        };
+        QCOMPARE(markedLine(), 1);
+        m_fx.busValue(cChannel, QLuWochenUhrModel::cDptAbsence, FnTest::bytes({1}));
+        QCOMPARE(markedLine(), 2);
+        m_fx.busValue(cChannel, QLuWochenUhrModel::cDptAbsence, FnTest::bytes({0}));
+        QCOMPARE(markedLine(), 1);
     }
 
     void resetSettingsClearsTheBlock()
