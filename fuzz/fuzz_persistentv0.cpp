@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
+#include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuPersistentStore.h"
 #include "util/LuSettings.h"
 
@@ -58,6 +59,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv);
     initFuzzLogging();
+    // The converters that the families register with the handler's table.
+    registerFunctionFamilies();
     s_pDir = new QTemporaryDir;
     setPersistentFolder(s_pDir->path());
     return 0;

@@ -187,6 +187,18 @@ class TestWochenUhrPersistent : public QObject
         QFile::remove(strGetPersistentPath());
     }
 
+    // A new handler over an old file that holds the record as the old program streamed it.
+    void restartWithOldFile(const QByteArray& stream)
+    {
+        m_fx.tearDown();
+        clearPersistentFile();
+        QFile file(strGetPersistentPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[persistent]\n" + v0Line(s_strKey.toLatin1(), v0Record(s_oldTypeName, stream)));
+        file.close();
+        m_fx.setUp();
+    }
+
 private slots:
     void initTestCase() { m_fx.initTestCase(); }
     void init()
@@ -512,15 +524,8 @@ private slots:
         const Types types{1, 3, 5, 6};
         Record old = distinctRecord(types);
         old.u16AstroRefDay[1][2] = u16_t(refDay);
-        m_fx.tearDown();
-        clearPersistentFile();
-        {
-            QFile file(strGetPersistentPath());
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[persistent]\n" + v0Line(s_strKey.toLatin1(), v0Record(s_oldTypeName, oldStream(old))));
-        }
         const qint64 mark = LogCapture::mark();
-        m_fx.setUp();
+        restartWithOldFile(oldStream(old));
         QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError, QString()), 0);
 
         Record expected = old;
@@ -561,15 +566,8 @@ private slots:
     {
         QFETCH(QByteArray, stream);
         QFETCH(QString, why);
-        m_fx.tearDown();
-        clearPersistentFile();
-        {
-            QFile file(strGetPersistentPath());
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[persistent]\n" + v0Line(s_strKey.toLatin1(), v0Record(s_oldTypeName, stream)));
-        }
         const qint64 mark = LogCapture::mark();
-        m_fx.setUp();
+        restartWithOldFile(stream);
         // The handler tries the conversion again while nothing took the old file's place.
         const int refused = handlerErrors(mark,
                                           QStringLiteral("QLuWochenUhrModel::convertOldPersistentData: '%1' "
