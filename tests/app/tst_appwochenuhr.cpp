@@ -73,8 +73,9 @@ const eDptIndex_t cDptProgram1 = QLuWochenUhrModel::cDptFirstOutput + 1;
 const u8_t cValueType8Bit = 4;
 const u8_t cValue0 = 0x2A;
 const u8_t cValue1 = 0x33;
-// How long before its block the program's clock is set, and how late the block's value may
-// reach the bus access unit on a loaded machine; never earlier than its time.
+// How long before its block the program's clock is set, and how late on a loaded machine the
+// block's value may be written to the bus access unit (on the program's clock after a start)
+// or reach it (after a bus time); never earlier than the block's time.
 const qint64 cLeadMs = 2000;
 const qint64 cLateMs = 900;
 const QString cSwitched = QStringLiteral("Aktor wird jetzt geschaltet");
