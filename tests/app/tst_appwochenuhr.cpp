@@ -149,8 +149,16 @@ const QString cGroup = QStringLiteral("%1_QLuWochenUhrModel_%2_%3").arg(cClockCh
 
 void TestAppWochenUhr::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
+    if (QTest::currentTestFailed() && m_run && m_run->process()) {
+        // The warnings and errors first: a program that ends early logs much on its way out.
+        QStringList faults;
+        for (const QString& line : m_run->log().split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("Mode:WARNING")) || line.contains(QLatin1String("Mode:ERROR")))
+                faults << line.left(300);
+        }
+        qWarning("program warnings and errors:\n%s", qPrintable(faults.mid(0, 60).join(QLatin1Char('\n'))));
         qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
+    }
     m_peer.reset();
     m_run.reset();
     m_arrivals.clear();
@@ -195,7 +203,8 @@ void TestAppWochenUhr::start(const QByteArray& systemRecord, const QByteArray& r
     }
     m_peer->sendFrame(BauTestPeer::runFrame(quint16(records.size())));
     m_peer->sendFrame(BauTestPeer::knobHelloFrame());
-    QVERIFY(boWaitForLog(run, runs + 1));
+    QVERIFY2(boWaitForLog(run, runs + 1),
+             m_run->process()->state() == QProcess::Running ? "the program runs on" : "the program has ended");
     QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
 }
 
