@@ -1,0 +1,474 @@
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QtTest>
+
+#include <csignal>
+
+#include "app/AppStartFunction.h"
+#include "app/TaveroRun.h"
+#include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
+#include "support/BauTestPeer.h"
+#include "util/LuConfigBuilder.h"
+
+// The real program with a weekly time switch configured by the bus access unit peer: a block
+// due shortly after start goes out on its program's data point at its time; the absence
+// state from the bus holds back the blocks that send only while the occupants are present;
+// a bus time re-plans the programs; a program switched on with the knob stays on after a
+// restart.
+class TestAppWochenUhr : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void blockAfterStartGoesOutAtItsTime();
+    void absenceHoldsBackPresentOnlyBlock_data();
+    void absenceHoldsBackPresentOnlyBlock();
+    void busTimeReplansPrograms();
+    void programSwitchedOnWithKnobSurvivesRestart();
+
+private:
+    // The program's folder and settings file.
+    void prepare();
+    // Starts the program (again, in the same folder) with the system record and the weekly
+    // time switch in the list "Wohnen". With a valid runAt the program's clock is moved
+    // to it once the records are taken and before the run.
+    void start(const QByteArray& systemRecord, const QByteArray& record, const QDateTime& runAt = {});
+    void leaveLoadingMessage();
+    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
+    // The program's first write of the data point index from frame number from on, waited for
+    // up to timeoutMs; its frame number or -1.
+    int waitForWrite(int from, int index, int timeoutMs = 20000);
+    int countWrites(int from, int index) const;
+    // Knob moves: a detent right (1) or left (-1), or a press and release (0); returns once
+    // the program has taken them all.
+    void knob(const QList<int>& moves);
+    // The bus sets the program's clock to this time of day; the machine's time it was sent at.
+    qint64 sendBusTime(const QTime& time);
+    QString persistentValue(const QString& key) const;
+    // The program's clock (wall time in a UTC date-time) when it wrote the first record that
+    // holds the text; invalid when there is none. The records carry the clock's milliseconds
+    // relative to one another; a timer's record gives the clock itself.
+    QDateTime programClockAt(const QString& text) const;
+
+    QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<BauTestPeer> m_peer;
+    // The machine's time (ms since 1970) at which each frame of the peer came in.
+    QList<qint64> m_arrivals;
+    quint16 m_u16Port = 0;
+};
+
+namespace {
+using namespace StartFunction;
+const quint8 cSystemChannel = 7;
+const quint8 cListChannel = 20;
+const quint8 cClockChannel = 30;
+// The system function's time of day written by the bus.
+const quint8 cDptBusTime = 3;
+const eDptIndex_t cDptAbsence = QLuWochenUhrModel::cDptAbsence;
+// Program p sends on data point p + 2.
+const eDptIndex_t cDptProgram0 = QLuWochenUhrModel::cDptFirstOutput;
+const eDptIndex_t cDptProgram1 = QLuWochenUhrModel::cDptFirstOutput + 1;
+// The 8-bit value type; the values the programs send.
+const u8_t cValueType8Bit = 4;
+const u8_t cValue0 = 0x2A;
+const u8_t cValue1 = 0x33;
+// How long before its block the program's clock is set, and how late on a loaded machine the
+// block's value may be written to the bus access unit (on the program's clock after a start)
+// or reach it (after a bus time); never earlier than the block's time.
+const qint64 cLeadMs = 2000;
+const qint64 cLateMs = 900;
+const QString cSwitched = QStringLiteral("Aktor wird jetzt geschaltet");
+const QString cSystemFocus = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
+// The function is the only entry of the list "Wohnen" at position 1 of the main menu.
+const GuiId_t cClockGuiId = 101;
+
+struct sBlock
+{
+    QTime time;
+    int status;
+    u8_t value;
+};
+
+// Two programs of the 8-bit value type; each one active or not, with its first block every
+// day at the time given (the other blocks inactive); the names "Licht" and "Rollo".
+QByteArray clockRecord(bool active0, const sBlock& block0, bool active1, const sBlock& block1)
+{
+    Wochenprogramm wp[QLuWochenUhrModel::cProgramCount];
+    const bool active[2] = {active0, active1};
+    const sBlock blocks[2] = {block0, block1};
+    for (int p = 0; p < 2; ++p) {
+        wp[p].u8ValueType = cValueType8Bit;
+        wp[p].setActive(active[p], false);
+        wp[p].setSwitchHour(0, quint8(blocks[p].time.hour()), false);
+        wp[p].setSwitchMinute(0, quint8(blocks[p].time.minute()), false);
+        wp[p].setActiveWeekDays(0, 0x7F, false);
+        wp[p].setTimeBlockStatus(0, quint8(blocks[p].status), false);
+        wp[p].setTimeBlockValue(0, uint(blocks[p].value));
+    }
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    // Cfg: two programs in use, the stored data kept.
+    return QLuWochenUhrModel::pBuildConfig(builder, r, QLuWochenUhrModel::enAppId, cClockGuiId, cListGuiId, 0,
+                                           QStringLiteral("Licht"), QStringLiteral("Rollo"), QString(), QString(), 0x10,
+                                           wp[0], wp[1], wp[2], wp[3]);
+}
+
+// The system record with the time and the date as objects that the bus writes (Cfg2 bit 4:
+// the panel sends no time of its own).
+QByteArray busClockSystemRecord()
+{
+    QByteArray r = BauTestPeer::systemRecord();
+    r[3] = char(0x10);
+    return r;
+}
+
+// Wall time without a zone: the local date and time of day held in a UTC date-time, so that
+// adding to it never meets a summer-time switch.
+QDateTime wall(qint64 msecsSinceEpoch)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
+    return QDateTime(local.date(), local.time(), Qt::UTC);
+}
+
+// The whole hour some six hours after the machine's time, never midnight, so that a bus time
+// two seconds before it lies outside the minutes around midnight that the bus may not set.
+QTime blockHourAhead()
+{
+    const int hour = (QTime::currentTime().hour() + 6) % 24;
+    return QTime(hour == 0 ? 1 : hour, 0);
+}
+
+QByteArray byte(int value)
+{
+    return QByteArray(1, char(value));
+}
+
+const QString cGroup = QStringLiteral("%1_QLuWochenUhrModel_%2_%3").arg(cClockChannel).arg(cClockGuiId).arg(cListGuiId);
+}
+
+void TestAppWochenUhr::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run && m_run->process()) {
+        // The warnings and errors first: a program that ends early logs much on its way out.
+        QStringList faults;
+        for (const QString& line : m_run->log().split(QLatin1Char('\n'))) {
+            if (line.contains(QLatin1String("Mode:WARNING")) || line.contains(QLatin1String("Mode:ERROR")))
+                faults << line.left(300);
+        }
+        qWarning("program warnings and errors:\n%s", qPrintable(faults.mid(0, 60).join(QLatin1Char('\n'))));
+        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
+    }
+    m_peer.reset();
+    m_run.reset();
+    m_arrivals.clear();
+}
+
+void TestAppWochenUhr::prepare()
+{
+    m_run.reset(new TaveroRun(5));
+    QVERIFY(m_run->boValid());
+    m_u16Port = BauTestPeer::u16FreePort();
+    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+}
+
+void TestAppWochenUhr::start(const QByteArray& systemRecord, const QByteArray& record, const QDateTime& runAt)
+{
+    static const QString run = QStringLiteral("customLuEvent SERVICE_RUN");
+    const QRegularExpression clockRegistered(
+        QStringLiteral("registered model with AppId 0x\\w+ on channel +%1 \\(").arg(cClockChannel));
+    const int runs = int(m_run->log().count(run));
+    const int models = int(m_run->log().count(clockRegistered));
+    m_arrivals.clear();
+    QVERIFY(m_run->boStart());
+    m_peer.reset(new BauTestPeer);
+    connect(m_peer.data(), &BauTestPeer::frameReceived, this,
+            [this] { m_arrivals.append(QDateTime::currentMSecsSinceEpoch()); });
+    QVERIFY(m_peer->boConnect(m_u16Port));
+    m_peer->setAutoConfirm(true);
+    // The start-up of the bus access unit, with the clock set between the records and the run.
+    const QList<QPair<quint8, QByteArray>> records = {
+        {cSystemChannel, systemRecord}, {cListChannel, listRecord()}, {cClockChannel, record}};
+    m_peer->sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
+    m_peer->sendFrame(BauTestPeer::clearFrame());
+    for (const auto& [channel, bytes] : records)
+        m_peer->sendFrame(BauTestPeer::configFrame(channel, bytes));
+    QVERIFY(QTest::qWaitFor([&] { return m_run->log().count(clockRegistered) > models; }, 40000));
+    if (runAt.isValid()) {
+        const qint64 move = wall(QDateTime::currentMSecsSinceEpoch()).msecsTo(runAt);
+        QVERIFY2(move >= 0, "the program took the records too late for the block planned");
+        QVERIFY(m_run->boMoveClock(move));
+    }
+    m_peer->sendFrame(BauTestPeer::runFrame(quint16(records.size())));
+    m_peer->sendFrame(BauTestPeer::knobHelloFrame());
+    QVERIFY2(boWaitForLog(run, runs + 1),
+             m_run->process()->state() == QProcess::Running ? "the program runs on" : "the program has ended");
+    QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+}
+
+void TestAppWochenUhr::leaveLoadingMessage()
+{
+    // Knob events reach the menu once the loading message has left after its minimum display
+    // time; the focus is then at home, on the system menu.
+    const int before = int(m_run->log().count(cSystemFocus));
+    QVERIFY(m_run->boMoveClock(3000));
+    QVERIFY(boWaitForLog(QStringLiteral("removeMessage 'enMsgTypeLoadingConfig'")));
+    QVERIFY(boWaitForLog(cSystemFocus, before + 1));
+}
+
+bool TestAppWochenUhr::boWaitForLog(const QString& text, int n, int timeoutMs)
+{
+    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs))
+        return true;
+    qWarning("'%s' not %d times in the log", qPrintable(text), n);
+    return false;
+}
+
+namespace {
+bool boClockWrite(const QByteArray& frame, int index)
+{
+    const QByteArray p = BauTestPeer::payload(frame);
+    return BauTestPeer::boDataPointWrite(frame) && BauTestPeer::u8At(p, 1) == cClockChannel
+        && BauTestPeer::u8At(p, 2) == index;
+}
+}
+
+int TestAppWochenUhr::waitForWrite(int from, int index, int timeoutMs)
+{
+    int found = -1;
+    const bool boFound = QTest::qWaitFor(
+        [&] {
+            const QList<QByteArray>& frames = m_peer->frames();
+            for (int i = from; i < frames.size(); ++i) {
+                if (boClockWrite(frames.at(i), index)) {
+                    found = i;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    if (!boFound)
+        qWarning("no write of data point %d from frame %d on", index, from);
+    return found;
+}
+
+int TestAppWochenUhr::countWrites(int from, int index) const
+{
+    int n = 0;
+    const QList<QByteArray>& frames = m_peer->frames();
+    for (int i = from; i < frames.size(); ++i)
+        n += boClockWrite(frames.at(i), index) ? 1 : 0;
+    return n;
+}
+
+void TestAppWochenUhr::knob(const QList<int>& moves)
+{
+    static const QString processed = QStringLiteral("processing event of type ");
+    int events = int(m_run->log().count(processed));
+    for (const int move : moves) {
+        if (move == 0) {
+            m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
+            m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
+            events += 2;
+        } else {
+            m_peer->sendFrame(BauTestPeer::turnFrame(move));
+            events += 1;
+        }
+        QVERIFY2(boWaitForLog(processed, events), "the knob event was not processed");
+    }
+}
+
+qint64 TestAppWochenUhr::sendBusTime(const QTime& time)
+{
+    // KNX time of day: weekday (0: none) in the top bits with the hour, minute, second.
+    const char bytes[] = {char(time.hour()), char(time.minute()), char(time.second())};
+    const qint64 sentAt = QDateTime::currentMSecsSinceEpoch();
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, cDptBusTime, QByteArray(bytes, 3)));
+    return sentAt;
+}
+
+QString TestAppWochenUhr::persistentValue(const QString& key) const
+{
+    QSettings persistent(m_run->path("TaveroPersistentData.ini"), QSettings::IniFormat);
+    return persistent.value(cGroup + QLatin1Char('/') + key).toString();
+}
+
+QDateTime TestAppWochenUhr::programClockAt(const QString& text) const
+{
+    static const QRegularExpression stamp(QStringLiteral("^(\\d{8})-"), QRegularExpression::MultilineOption);
+    static const QRegularExpression timerNow(QStringLiteral("from now (\\d{8} \\d\\d:\\d\\d:\\d\\d\\.\\d{3})"));
+    const qint64 msPerDay = 24 * 3600 * 1000;
+    const QString log = m_run->log();
+    const int at = int(log.indexOf(text));
+    if (at < 0)
+        return {};
+    const auto stampBefore = [&](int pos) {
+        const int line = int(log.lastIndexOf(QLatin1Char('\n'), pos)) + 1;
+        const QRegularExpressionMatch m = stamp.match(log, line);
+        return m.hasMatch() && m.capturedStart() == line ? m.captured(1).toLongLong() : -1;
+    };
+    QRegularExpressionMatch now;
+    const int nowAt = int(log.lastIndexOf(timerNow, at, &now));
+    if (nowAt < 0)
+        return {};
+    QDateTime clock = QDateTime::fromString(now.captured(1), QStringLiteral("yyyyMMdd hh:mm:ss.zzz"));
+    clock.setTimeSpec(Qt::UTC);
+    const qint64 textStamp = stampBefore(at);
+    const qint64 nowStamp = stampBefore(nowAt);
+    if (textStamp < 0 || nowStamp < 0 || !clock.isValid())
+        return {};
+    return clock.addMSecs((textStamp - nowStamp + msPerDay) % msPerDay);
+}
+
+// The program's clock stands two seconds before a block when the functions start: the block's
+// value goes out on its program's data point when the program's clock reaches the block's
+// time, not before it and at most 0.9 s after it; once only.
+void TestAppWochenUhr::blockAfterStartGoesOutAtItsTime()
+{
+    prepare();
+    // The next whole minute that leaves the program time to take its records.
+    const QDateTime now = wall(QDateTime::currentMSecsSinceEpoch());
+    QDateTime due = now.addSecs(15);
+    due.setTime(QTime(due.time().hour(), due.time().minute()));
+    due = due.addSecs(60);
+    const QByteArray record = clockRecord(true, {due.time(), 1, cValue0}, false, {due.time(), 1, cValue1});
+    start(BauTestPeer::systemRecord(), record, due.addMSecs(-cLeadMs));
+    if (QTest::currentTestFailed())
+        return;
+
+    const int at = waitForWrite(0, cDptProgram0, int(cLeadMs + cLateMs) + 5000);
+    QVERIFY(at >= 0);
+    QCOMPARE(BauTestPeer::payload(m_peer->frames().at(at)).mid(3), byte(cValue0));
+    // The program's clock when it wrote the value to the bus access unit.
+    const QDateTime sentAt = programClockAt(
+        QStringLiteral("Tx-Dpt: Model: 'QLuWochenUhrModel', Ch: %1, Idx: %2,").arg(cClockChannel).arg(cDptProgram0));
+    QVERIFY(sentAt.isValid());
+    const qint64 lateMs = due.msecsTo(sentAt);
+    QVERIFY2(lateMs >= 0 && lateMs <= cLateMs,
+             qPrintable(QStringLiteral("the block's value came %1 ms after its time").arg(lateMs)));
+    // The inactive program sends nothing; the block is next due tomorrow.
+    QTest::qWait(500);
+    QCOMPARE(countWrites(0, cDptProgram0), 1);
+    QCOMPARE(countWrites(0, cDptProgram1), 0);
+    QCOMPARE(int(m_run->log().count(cSwitched)), 1);
+}
+
+void TestAppWochenUhr::absenceHoldsBackPresentOnlyBlock_data()
+{
+    QTest::addColumn<bool>("absent");
+    QTest::newRow("present") << false;
+    QTest::newRow("absent") << true;
+}
+
+// Two programs with a block at the same time, "only when present" in program 0, "always" in
+// program 1. With "Obj_Abwesenheit" from the bus set, program 0 switches but sends nothing,
+// while program 1 sends; without it both send.
+void TestAppWochenUhr::absenceHoldsBackPresentOnlyBlock()
+{
+    QFETCH(bool, absent);
+    prepare();
+    const QTime block = blockHourAhead();
+    start(busClockSystemRecord(), clockRecord(true, {block, 2, cValue0}, true, {block, 1, cValue1}));
+    if (QTest::currentTestFailed())
+        return;
+    // At start the function sends that the occupants are present (the default absence period
+    // lies behind); the bus may then say otherwise.
+    QVERIFY(waitForWrite(0, cDptAbsence) >= 0);
+    const QString received =
+        QStringLiteral("Rx-Dpt: Model: 'QLuWochenUhrModel', Ch: %1, Idx: %2,").arg(cClockChannel).arg(cDptAbsence);
+    const int rx = int(m_run->log().count(received));
+    m_peer->sendFrame(BauTestPeer::valueFrame(cClockChannel, quint8(cDptAbsence), byte(absent ? 1 : 0)));
+    QVERIFY(boWaitForLog(received, rx + 1));
+
+    const int from = int(m_peer->frames().size());
+    sendBusTime(block.addMSecs(-int(cLeadMs)));
+    const int at = waitForWrite(from, cDptProgram1, int(cLeadMs + cLateMs) + 5000);
+    QVERIFY(at >= 0);
+    QCOMPARE(BauTestPeer::payload(m_peer->frames().at(at)).mid(3), byte(cValue1));
+    // Both programs switched, the lower one first.
+    QVERIFY(boWaitForLog(cSwitched, 2, 5000));
+    QTest::qWait(300);
+    QCOMPARE(countWrites(from, cDptProgram0), absent ? 0 : 1);
+    QCOMPARE(countWrites(from, cDptProgram1), 1);
+    // Nobody overrides the absence state from the bus.
+    QCOMPARE(countWrites(from, cDptAbsence), 0);
+}
+
+// A block some six hours ahead; the bus sets the time of day two seconds before it: the
+// programs plan anew and the value goes out two seconds after the time was sent, at most
+// 0.9 s late, once.
+void TestAppWochenUhr::busTimeReplansPrograms()
+{
+    prepare();
+    const QTime block = blockHourAhead();
+    start(busClockSystemRecord(), clockRecord(true, {block, 1, cValue0}, false, {block, 1, cValue1}));
+    if (QTest::currentTestFailed())
+        return;
+    // Hours away: nothing goes out at start.
+    QTest::qWait(300);
+    QCOMPARE(countWrites(0, cDptProgram0), 0);
+
+    const int from = int(m_peer->frames().size());
+    const qint64 sentAt = sendBusTime(block.addMSecs(-int(cLeadMs)));
+    const int at = waitForWrite(from, cDptProgram0, int(cLeadMs + cLateMs) + 5000);
+    QVERIFY(at >= 0);
+    QCOMPARE(BauTestPeer::payload(m_peer->frames().at(at)).mid(3), byte(cValue0));
+    // The program takes the bus time after it was sent, so the block is due no earlier.
+    const qint64 afterMs = m_arrivals.at(at) - sentAt;
+    QVERIFY2(afterMs >= cLeadMs && afterMs <= cLeadMs + cLateMs,
+             qPrintable(QStringLiteral("the block's value came %1 ms after the bus time").arg(afterMs)));
+    QTest::qWait(500);
+    QCOMPARE(countWrites(from, cDptProgram0), 1);
+    QCOMPARE(countWrites(0, cDptProgram1), 0);
+}
+
+// Program 0 is configured switched off. The knob switches it on in the list "Wochenprogramme
+// ein/aus"; after a restart with the same record its block goes out at the time the bus sets.
+void TestAppWochenUhr::programSwitchedOnWithKnobSurvivesRestart()
+{
+    prepare();
+    const QTime block = blockHourAhead();
+    const QByteArray record = clockRecord(false, {block, 1, cValue0}, false, {block, 1, cValue1});
+    start(busClockSystemRecord(), record);
+    if (QTest::currentTestFailed())
+        return;
+    leaveLoadingMessage();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(persistentValue(QStringLiteral("WochenProgramm/1/m_boIsActive")), QStringLiteral("false"));
+
+    // From home to the list and into it, onto the function.
+    knob({1});
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuListMenuModel 'Wohnen', Id: %1").arg(cListGuiId)));
+    knob({0});
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuWochenUhrModel ")));
+    // The function's main list: "Abwesenheit", "Wochenprogramme ein/aus", the programs. On the
+    // second entry, then the check box of program 0.
+    const QString stored = QStringLiteral("key '%1'").arg(cGroup);
+    const int stores = int(m_run->log().count(stored));
+    knob({0, 1, 0, 0});
+    QVERIFY(boWaitForLog(stored, stores + 1));
+    QCOMPARE(persistentValue(QStringLiteral("WochenProgramm/1/m_boIsActive")), QStringLiteral("true"));
+    QCOMPARE(persistentValue(QStringLiteral("WochenProgramm/2/m_boIsActive")), QStringLiteral("false"));
+
+    QVERIFY(m_run->boStopWith(SIGTERM));
+    m_peer.reset();
+    start(busClockSystemRecord(), record);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(persistentValue(QStringLiteral("WochenProgramm/1/m_boIsActive")), QStringLiteral("true"));
+    const int from = int(m_peer->frames().size());
+    sendBusTime(block.addMSecs(-int(cLeadMs)));
+    const int at = waitForWrite(from, cDptProgram0, int(cLeadMs + cLateMs) + 5000);
+    QVERIFY(at >= 0);
+    QCOMPARE(BauTestPeer::payload(m_peer->frames().at(at)).mid(3), byte(cValue0));
+    QTest::qWait(300);
+    // Program 1 was left off.
+    QCOMPARE(countWrites(0, cDptProgram1), 0);
+}
+
+QTEST_GUILESS_MAIN(TestAppWochenUhr)
+#include "tst_appwochenuhr.moc"
