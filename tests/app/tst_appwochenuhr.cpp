@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "app/AppKnob.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
@@ -266,19 +267,7 @@ int TestAppWochenUhr::countWrites(int from, int index) const
 
 void TestAppWochenUhr::knob(const QList<int>& moves)
 {
-    static const QString processed = QStringLiteral("processing event of type ");
-    int events = int(m_run->log().count(processed));
-    for (const int move : moves) {
-        if (move == 0) {
-            m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
-            m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
-            events += 2;
-        } else {
-            m_peer->sendFrame(BauTestPeer::turnFrame(move));
-            events += 1;
-        }
-        QVERIFY2(boWaitForLog(processed, events), "the knob event was not processed");
-    }
+    QVERIFY2(boKnobMoves(*m_peer, *m_run, moves), "the knob event was not processed");
 }
 
 qint64 TestAppWochenUhr::sendBusTime(const QTime& time)

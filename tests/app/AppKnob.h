@@ -1,0 +1,32 @@
+#ifndef APPKNOB_H
+#define APPKNOB_H
+
+#include <QList>
+#include <QString>
+#include <QTest>
+
+#include "app/TaveroRun.h"
+#include "support/BauTestPeer.h"
+
+// Knob moves from the bus access unit: a detent right (1) or left (-1), or a press and release
+// (0); true once the program has taken each of them, one after the other.
+inline bool boKnobMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int>& moves)
+{
+    static const QString processed = QStringLiteral("processing event of type ");
+    int events = int(run.log().count(processed));
+    for (const int move : moves) {
+        if (move == 0) {
+            peer.sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
+            peer.sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
+            events += 2;
+        } else {
+            peer.sendFrame(BauTestPeer::turnFrame(move));
+            events += 1;
+        }
+        if (!QTest::qWaitFor([&] { return run.log().count(processed) >= events; }, 40000))
+            return false;
+    }
+    return true;
+}
+
+#endif
