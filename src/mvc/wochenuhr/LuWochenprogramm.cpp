@@ -121,6 +121,7 @@ void Wochenprogramm::init()
         m_TimeBlock[b].bAstroRefDayInSummerTime = false;
         m_NextActiveDate[b] = today;
         m_NextSwitchTimeList[b] = QDateTime();
+        m_HandledDate[b] = QDate();
     }
     m_SwitchTimer.setSingleShot(true);
     // The default coarse timer may fire up to 5 % early, which would switch a block before its minute.
@@ -141,6 +142,7 @@ Wochenprogramm& Wochenprogramm::operator=(const Wochenprogramm& other)
         m_TimeBlock[b] = other.m_TimeBlock[b];
         m_NextSwitchTimeList[b] = other.m_NextSwitchTimeList[b];
         m_NextActiveDate[b] = other.m_NextActiveDate[b];
+        m_HandledDate[b] = other.m_HandledDate[b];
     }
     m_DptIndex = other.m_DptIndex;
     m_pModel = other.m_pModel;
@@ -209,6 +211,15 @@ void Wochenprogramm::reset(quint8 block)
     } else {
         m_NextActiveDate[block] = now.date().addDays(1);
         WP_LOG(enLogModeVerbose, notToday.arg(block).arg(m_NextActiveDate[block].toString(cFmtDateDots)));
+    }
+    // Only the same day counts: after the clock was set back to an earlier day, that day's
+    // switching is due again.
+    if (m_NextActiveDate[block] == m_HandledDate[block]) {
+        m_NextActiveDate[block] = m_NextActiveDate[block].addDays(1);
+        WP_LOG(enLogModeVerbose,
+               QStringLiteral("TimeBlock %1 hat fuer den %2 schon geschaltet. Setze Schaltdatum auf %3")
+                   .arg(block)
+                   .arg(m_HandledDate[block].toString(cFmtDateDots), m_NextActiveDate[block].toString(cFmtDateDots)));
     }
     m_NextSwitchTimeList[block] = QDateTime();
     WP_LOG(
@@ -460,6 +471,9 @@ void Wochenprogramm::slotSwitchActor()
                        .arg(twoDigits(tb.u8SwitchHour), twoDigits(tb.u8SwitchMin)));
         }
     }
+    // The day the block was due for, not the day of the clock: an offset may carry it into the
+    // day before.
+    m_HandledDate[block] = m_NextActiveDate[block];
     m_NextActiveDate[block] = m_NextActiveDate[block].addDays(1);
     calcNextSwitchDateTime(block);
     StartTimer();
@@ -509,6 +523,7 @@ void Wochenprogramm::setSwitchHour(quint8 block, quint8 hour, bool boReset)
         hour = 23;
         m_TimeBlock[block].enTimeBlockStatus = enTimeBlockInactive;
     }
+    forgetHandledOnNewTime(block, hour, m_TimeBlock[block].u8SwitchMin);
     m_TimeBlock[block].u8SwitchHour = hour;
     if (boReset)
         reset(block);
@@ -523,9 +538,17 @@ void Wochenprogramm::setSwitchMinute(quint8 block, quint8 minute, bool boReset)
         minute = 59;
         m_TimeBlock[block].enTimeBlockStatus = enTimeBlockInactive;
     }
+    forgetHandledOnNewTime(block, m_TimeBlock[block].u8SwitchHour, minute);
     m_TimeBlock[block].u8SwitchMin = minute;
     if (boReset)
         reset(block);
+}
+
+void Wochenprogramm::forgetHandledOnNewTime(quint8 block, quint8 hour, quint8 minute)
+{
+    // A new switching time is a new switching: set for later today, it is due today.
+    if (hour != m_TimeBlock[block].u8SwitchHour || minute != m_TimeBlock[block].u8SwitchMin)
+        m_HandledDate[block] = QDate();
 }
 
 void Wochenprogramm::setTimeBlockStatus(quint8 block, quint8 status, bool boReset)

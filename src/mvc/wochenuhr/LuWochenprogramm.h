@@ -114,11 +114,16 @@ private:
     bool boUsable(quint8 block) const;
     u8_t u8Program() const { return u8_t(m_DptIndex - 2); }
     bool boSummerTime() const;
+    void forgetHandledOnNewTime(quint8 block, quint8 hour, quint8 minute);
     void logStatus() const;
 
     QTimer m_SwitchTimer;
     QPointer<QLuWochenUhrModel> m_pModel;
     bool m_boArmedForHorizon;
+    // Per block the day whose switching was last handled (sent or held back by the absence
+    // state). Every data point of the system controller plans the blocks anew, and a random
+    // offset drawn again would switch the same day twice.
+    QDate m_HandledDate[cTimeBlockCount];
 };
 
 #endif

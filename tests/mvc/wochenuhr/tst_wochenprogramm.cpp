@@ -716,6 +716,11 @@ private slots:
             << QTime(7, 0) << 50.0 << 172 << false << false << 0 << QTime() << at(7, 0);
         QTest::newRow("11:30 corrected to 12:30 follows the sunset")
             << QTime(11, 30) << 50.0 << 1 << false << true << 0 << QTime() << at(16, 33);
+        // Sunrise 08:17 to 04:10 (-4 h 7 min), sunset 16:29 to 20:32 (+4 h 3 min).
+        QTest::newRow("11:59 follows the sunrise")
+            << QTime(11, 59) << 50.0 << 1 << false << false << 0 << QTime() << at(7, 52);
+        QTest::newRow("12:00 exactly follows the sunset")
+            << QTime(12, 0) << 50.0 << 1 << false << false << 0 << QTime() << at(16, 3);
         QTest::newRow("not before 06:30")
             << QTime(6, 10) << 50.0 << 172 << false << false << 1 << QTime(6, 30) << at(6, 30);
         QTest::newRow("not before, later already")
@@ -829,6 +834,104 @@ private slots:
         QVERIFY(wp().m_NextSwitchTimeList[0] <= after.addSecs(1));
         wp().StartTimer();
         verifyInterval(wp(), 1000);
+    }
+
+    void handledDayNotAgain_data()
+    {
+        QTest::addColumn<bool>("random");
+        QTest::addColumn<QTime>("block");
+        QTest::addColumn<int>("firstOffset");
+        QTest::addColumn<QDateTime>("planAt");
+        QTest::addColumn<QDateTime>("firstDue");
+        QTest::addColumn<QDateTime>("changeAt");
+        QTest::addColumn<int>("secondOffset");
+        QTest::addColumn<QDateTime>("nextDue");
+        QTest::addColumn<QDate>("nextDay");
+
+        // 2026-12-15 is a Tuesday; every day is in the mask.
+        QTest::newRow("offset drawn again, later today")
+            << true << QTime(7, 0) << -40 << wall(2026, 12, 15, 6, 0) << wall(2026, 12, 15, 6, 20)
+            << wall(2026, 12, 15, 6, 30) << -20 << wall(2026, 12, 16, 6, 40) << QDate(2026, 12, 16);
+        QTest::newRow("offset drawn again, passed already")
+            << true << QTime(7, 0) << -40 << wall(2026, 12, 15, 6, 0) << wall(2026, 12, 15, 6, 20)
+            << wall(2026, 12, 15, 6, 30) << -35 << wall(2026, 12, 16, 6, 25) << QDate(2026, 12, 16);
+        // Switched at 23:40 for the next day: that day is done.
+        QTest::newRow("offset into the day before")
+            << true << QTime(0, 20) << -40 << wall(2026, 12, 15, 23, 0) << wall(2026, 12, 15, 23, 40)
+            << wall(2026, 12, 15, 23, 50) << -40 << wall(2026, 12, 16, 23, 40) << QDate(2026, 12, 17);
+        QTest::newRow("plain block, clock moved within the day")
+            << false << QTime(7, 0) << 0 << wall(2026, 12, 15, 6, 0) << wall(2026, 12, 15, 7, 0)
+            << wall(2026, 12, 15, 6, 30) << 0 << wall(2026, 12, 16, 7, 0) << QDate(2026, 12, 16);
+        QTest::newRow("plain block, clock back to the day before")
+            << false << QTime(7, 0) << 0 << wall(2026, 12, 15, 6, 0) << wall(2026, 12, 15, 7, 0)
+            << wall(2026, 12, 14, 6, 30) << 0 << wall(2026, 12, 14, 7, 0) << QDate(2026, 12, 14);
+        QTest::newRow("offset, clock back to the day before")
+            << true << QTime(7, 0) << -40 << wall(2026, 12, 15, 6, 0) << wall(2026, 12, 15, 6, 20)
+            << wall(2026, 12, 14, 6, 30) << -20 << wall(2026, 12, 14, 6, 40) << QDate(2026, 12, 14);
+    }
+
+    // Any data point of the system controller plans the blocks anew: a block whose day was
+    // handled already waits for its next day, however the new offset falls.
+    void handledDayNotAgain()
+    {
+        QFETCH(bool, random);
+        QFETCH(QTime, block);
+        QFETCH(int, firstOffset);
+        QFETCH(QDateTime, planAt);
+        QFETCH(QDateTime, firstDue);
+        QFETCH(QDateTime, changeAt);
+        QFETCH(int, secondOffset);
+        QFETCH(QDateTime, nextDue);
+        QFETCH(QDate, nextDay);
+
+        setBlock(wp(), 0, block.hour(), block.minute(), cAll, cAlways);
+        wp().setTimeBlockValue(0, true);
+        wp().setRandomFunctionActive(random, false);
+        const int firstSeed = random ? seedFor(block.hour(), block.minute(), firstOffset) : 1;
+        const int secondSeed = random ? seedFor(block.hour(), block.minute(), secondOffset) : 1;
+        QVERIFY(firstSeed > 0 && secondSeed > 0);
+
+        srand(uint(firstSeed));
+        setClock(planAt);
+        preRun(wp());
+        QCOMPARE(wp().m_NextSwitchTimeList[0], firstDue);
+        setClock(firstDue);
+        wp().slotSwitchActor();
+        QCOMPARE(takeSent(), QList<QVariant>{true});
+
+        srand(uint(secondSeed));
+        setClock(changeAt);
+        wp().timeChanged(0);
+        QCOMPARE(wp().m_NextSwitchTimeList[0], nextDue);
+        QCOMPARE(wp().m_NextActiveDate[0], nextDay);
+        verifyInterval(wp(), changeAt.msecsTo(nextDue));
+        setClock(nextDue);
+        wp().slotSwitchActor();
+        QCOMPARE(takeSent(), QList<QVariant>{true});
+    }
+
+    // The block's time set anew after it switched: the new time is due today; the same time
+    // confirmed again is no new switching.
+    void newTimeDueToday()
+    {
+        setBlock(wp(), 0, 7, 0, cAll, cAlways);
+        wp().setTimeBlockValue(0, true);
+        setClock(wall(2026, 12, 15, 6, 0));
+        preRun(wp());
+        setClock(wall(2026, 12, 15, 7, 0));
+        wp().slotSwitchActor();
+        setClock(wall(2026, 12, 15, 7, 30));
+        wp().setSwitchHour(0, 8, true);
+        wp().calcNextSwitchDateTime(0);
+        QCOMPARE(wp().m_NextSwitchTimeList[0], wall(2026, 12, 15, 8, 0));
+        setClock(wall(2026, 12, 15, 8, 0));
+        wp().slotSwitchActor();
+        QCOMPARE(takeSent(), (QList<QVariant>{true, true}));
+
+        setClock(wall(2026, 12, 15, 7, 30));
+        wp().setSwitchHour(0, 8, true);
+        wp().calcNextSwitchDateTime(0);
+        QCOMPARE(wp().m_NextSwitchTimeList[0], wall(2026, 12, 16, 8, 0));
     }
 };
 

@@ -67,6 +67,21 @@ QByteArray handRecord(const QStringList& names = {QStringLiteral("Heizung"), QSt
     return rec + texts;
 }
 
+// Records which data each update asks it to show.
+class RecordingView : public QLuBasicView
+{
+    Q_OBJECT
+public:
+    RecordingView()
+        : QLuBasicView(nullptr)
+    { }
+    enView_t enGetView() const override { return enViewGenericFocus; }
+    const char* pszGetViewName() const override { return "Recording"; }
+    void doPaint() override { }
+    void updateData(int iNumber) override { m_updates << iNumber; }
+    QList<int> m_updates;
+};
+
 } // namespace
 
 class TestWochenUhrConfig : public QObject
@@ -322,6 +337,55 @@ private slots:
         QVariant absent;
         QCOMPARE(pModel->getDataPointValue(1, absent), QVariant(false));
         QVERIFY(!pModel->boAbsenceState());
+    }
+
+    void floatLimits_data()
+    {
+        QTest::addColumn<int>("valueType");
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        QTest::newRow("6 shift in kelvin") << 6 << -5.0 << 5.0;
+        QTest::newRow("7 degrees Celsius") << 7 << 0.0 << 45.0;
+    }
+    // The output refuses what the pages could not set either.
+    void floatLimits()
+    {
+        QFETCH(int, valueType);
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        QByteArray rec = handRecord();
+        put8(rec, offWpCfg(2), u8_t(valueType));
+        QLuWochenUhrModel* pModel = make(rec);
+        const QLuBasicDataPoint* pDpt = pModel->pGetDataPoint(4);
+        QVERIFY(pDpt);
+        QCOMPARE(pDpt->rGetMinimum().toDouble(), minimum);
+        QCOMPARE(pDpt->rGetMaximum().toDouble(), maximum);
+    }
+
+    // The controller hears every change of the absence state, under key 1.
+    void controllerHearsAbsence()
+    {
+        QVERIFY(m_fx.pHandler->boCreateModel(QLuWochenUhrModel::enAppId, cChannel, handRecord()));
+        auto* pModel = qobject_cast<QLuWochenUhrModel*>(m_fx.model(cChannel));
+        QVERIFY(pModel);
+        RecordingView view;
+        pModel->controller().setView(&view);
+        const qint64 mark = LogCapture::mark();
+        m_fx.busValue(cChannel, 1, QByteArray(1, '\x01'));
+        QVERIFY(pModel->boAbsenceState());
+        m_fx.busValue(cChannel, 1, QByteArray(1, '\x00'));
+        QVERIFY(!pModel->boAbsenceState());
+        pModel->controller().setView(nullptr);
+        QCOMPARE(view.m_updates.count(1), 2);
+        int published = 0;
+        for (const QLuBasicLogger& r : LogCapture::since(mark)) {
+            published += r.text().startsWith(QStringLiteral("publish val: "))
+                    && r.text().contains(QStringLiteral("Obj_Abwesenheit"))
+                    && r.text().contains(QStringLiteral("to Ctrl: 'QLuWochenUhrController'"))
+                ? 1
+                : 0;
+        }
+        QCOMPARE(published, 2);
     }
 
     void timesAndLocksRead()
