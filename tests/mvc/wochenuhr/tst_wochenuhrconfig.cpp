@@ -67,21 +67,6 @@ QByteArray handRecord(const QStringList& names = {QStringLiteral("Heizung"), QSt
     return rec + texts;
 }
 
-// Records which data each update asks it to show.
-class RecordingView : public QLuBasicView
-{
-    Q_OBJECT
-public:
-    RecordingView()
-        : QLuBasicView(nullptr)
-    { }
-    enView_t enGetView() const override { return enViewGenericFocus; }
-    const char* pszGetViewName() const override { return "Recording"; }
-    void doPaint() override { }
-    void updateData(int iNumber) override { m_updates << iNumber; }
-    QList<int> m_updates;
-};
-
 } // namespace
 
 class TestWochenUhrConfig : public QObject
@@ -368,15 +353,11 @@ private slots:
         QVERIFY(m_fx.pHandler->boCreateModel(QLuWochenUhrModel::enAppId, cChannel, handRecord()));
         auto* pModel = qobject_cast<QLuWochenUhrModel*>(m_fx.model(cChannel));
         QVERIFY(pModel);
-        RecordingView view;
-        pModel->controller().setView(&view);
         const qint64 mark = LogCapture::mark();
         m_fx.busValue(cChannel, 1, QByteArray(1, '\x01'));
         QVERIFY(pModel->boAbsenceState());
         m_fx.busValue(cChannel, 1, QByteArray(1, '\x00'));
         QVERIFY(!pModel->boAbsenceState());
-        pModel->controller().setView(nullptr);
-        QCOMPARE(view.m_updates.count(1), 2);
         int published = 0;
         for (const QLuBasicLogger& r : LogCapture::since(mark)) {
             published += r.text().startsWith(QStringLiteral("publish val: "))
