@@ -19,14 +19,6 @@ enum : qint64 { cSecsPerDay = 86400, cTimerLimitMs = 2147483647 };
 const QString cFmtDate = QStringLiteral("dd:MM:yyyy");
 const QString cFmtDateTime = QStringLiteral("dd:MM:yyyy hh:mm:ss");
 
-// The program clock's reading as a wall-clock value: the device clock has no zone, so no
-// zone transition of the machine may bend the distance to an edge of the absence period.
-QDateTime wallNow()
-{
-    const QDateTime now = QLuTimerHandler::currentDateTime();
-    return QDateTime(now.date(), now.time(), Qt::UTC);
-}
-
 // A key's value for a program setter. Anything outside a byte is handed on as 255, so the
 // setter clamps it with its warning instead of taking the wrapped low byte.
 quint8 u8SetterArg(const QVariant& v)
@@ -345,7 +337,7 @@ void QLuWochenUhrModel::TimeChanged(int change)
 
 void QLuWochenUhrModel::SetzeAnAbwesenheit(bool first, bool clockChange)
 {
-    const QDateTime now = wallNow();
+    const QDateTime now = Wochenprogramm::wallNow();
     const QDate today = now.date();
     const QDate& firstDay = m_PersistentConfig.m_AbsenceStartDate;
     const QDate& lastDay = m_PersistentConfig.m_AbsenceEndDate;

@@ -25,13 +25,6 @@ const QString cFmtHms = QStringLiteral("hh:mm:ss");
 const QString cFmtHmsz = QStringLiteral("hh:mm:ss:zzz");
 const QTime cNoon(12, 0);
 
-// The program clock's reading as a wall-clock value that no zone transition can move.
-QDateTime wallNow()
-{
-    const QDateTime now = QLuTimerHandler::currentDateTime();
-    return QDateTime(now.date(), now.time(), Qt::UTC);
-}
-
 QDateTime wallDateTime(const QDate& date, const QTime& time)
 {
     return QDateTime(date, time, Qt::UTC);
@@ -65,6 +58,12 @@ const char* sunText(enAstroTime_t kind)
 {
     return kind == enAstroSunrise ? "Sonnenaufgang" : "Sonnenuntergang";
 }
+}
+
+QDateTime Wochenprogramm::wallNow()
+{
+    const QDateTime now = QLuTimerHandler::currentDateTime();
+    return QDateTime(now.date(), now.time(), Qt::UTC);
 }
 
 DPTTyp_t ValueTypeToDptTyp(u8_t valueType)
