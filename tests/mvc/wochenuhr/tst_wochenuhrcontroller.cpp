@@ -632,7 +632,8 @@ private slots:
         QCOMPARE(key(QLuDimmSliderSubController::enKeySliderSubCMinText).toString(), minText);
         QCOMPARE(key(QLuDimmSliderSubController::enKeySliderSubCMaxText).toString(), maxText);
         // The dialog set the other way: asking the maximum sets it back.
-        auto* pSlider = qobject_cast<QLuDimmSliderSubController*>(ctrl().pGetSubController(Ctrl::enStateValueSlider, true));
+        auto* pSlider =
+            qobject_cast<QLuDimmSliderSubController*>(ctrl().pGetSubController(Ctrl::enStateValueSlider, true));
         QVERIFY(pSlider);
         pSlider->setShowPercent(valueType != 2);
         QVERIFY2(sameTyped(key(QLuDimmSliderSubController::enKeySliderSubCMaxValue), maximum), "maximum");
@@ -704,15 +705,14 @@ private slots:
         QTest::addColumn<int>("modelKey");
         QTest::addColumn<int>("expected");
         QTest::newRow("random off") << int(Ctrl::enStateRandom) << 1 << 0 << int(M::enKeyRandomActive) << 0;
-        QTest::newRow("weekdays: Tuesday added") << int(Ctrl::enStateWeekDays) << 0x05 << 1 << int(M::enKeyWeekDays)
-                                                 << 0x07;
+        QTest::newRow("weekdays: Tuesday added")
+            << int(Ctrl::enStateWeekDays) << 0x05 << 1 << int(M::enKeyWeekDays) << 0x07;
         QTest::newRow("weekdays: Monday removed")
             << int(Ctrl::enStateWeekDays) << 0x05 << 0 << int(M::enKeyWeekDays) << 0x04;
         QTest::newRow("weekdays: Sunday added")
             << int(Ctrl::enStateWeekDays) << 0x05 << 6 << int(M::enKeyWeekDays) << 0x45;
         QTest::newRow("astro on") << int(Ctrl::enStateAstroStatus) << 0 << 1 << int(M::enKeyAstroStatus) << 1;
-        QTest::newRow("lock: not after") << int(Ctrl::enStateLockStatus) << 1 << 2 << int(M::enKeyAstroLockStatus)
-                                         << 2;
+        QTest::newRow("lock: not after") << int(Ctrl::enStateLockStatus) << 1 << 2 << int(M::enKeyAstroLockStatus) << 2;
         QTest::newRow("lock: none") << int(Ctrl::enStateLockStatus) << 1 << 0 << int(M::enKeyAstroLockStatus) << 0;
         QTest::newRow("status: only when absent")
             << int(Ctrl::enStateBlockStatus) << 2 << 3 << int(M::enKeyBlockStatus) << 3;
