@@ -558,10 +558,15 @@ bool QLuWochenUhrController::doSetVal(int key, const QVariant& v, Selector_t)
         m_ucToggledIndex = u8_t(v.toUInt());
         return true;
     case enKeyCheckMask:
-        if (m_iState == enStateProgramSwitch)
+        if (m_iState == enStateProgramSwitch) {
+            // A position past the programs names none: the selector would wrap it onto another
+            // program, and the shift past the mask's width is undefined.
+            if (m_ucToggledIndex >= Model::cProgramCount)
+                return false;
             return pModel
                 && pModel->setVal(Model::enKeyProgramActive, ((v.toUInt() >> m_ucToggledIndex) & 1u) != 0,
                                   Model::selector(m_ucToggledIndex), true);
+        }
         if (m_iState == enStateWeekDays)
             return setBlockValue(Model::enKeyWeekDays, v.toUInt());
         return false;

@@ -4,7 +4,9 @@
 // a clock change. With TAVERO_VIEW_PNG_DIR set the pages are drawn with the system model's
 // colours.
 
+#include <QApplication>
 #include <QtTest>
+#include <ctime>
 
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/list/LuGenericListView.h"
@@ -22,6 +24,7 @@
 namespace {
 
 using Ctrl = QLuWochenUhrController;
+using M = QLuWochenUhrModel;
 
 enum : int { cChannel = 12, cGui = 800 };
 // The model stands two rows below the record's position: 254 wraps to the list's first row,
@@ -29,6 +32,8 @@ enum : int { cChannel = 12, cGui = 800 };
 enum : u8_t { cRecordPos = 254 };
 // Rows of the main list before the programs; rows of a program page before its blocks.
 enum : int { cMainFixedRows = 2, cProgramFixedRows = 1 };
+// The program and block the page tests edit.
+enum : u8_t { cEditProgram = 1, cEditBlock = 2 };
 
 const QSize cListSize(320, 198);
 const QSize cDialogSize(306, 112);
@@ -87,6 +92,8 @@ class TestWochenUhrController : public QObject
     FnTest::Fixture m_fx;
     QLuWochenUhrModel* m_pModel = nullptr;
     qint64 m_iMark = 0;
+    // The one error record a test provokes.
+    QString m_strToleratedError;
 
     struct sViews_t
     {
@@ -129,6 +136,36 @@ class TestWochenUhrController : public QObject
         m_fx.turnRight(2 + n);
         m_fx.releaseKnob();
     }
+    // From the function's own screen: a page of program cEditProgram or its block cEditBlock.
+    void openPage(int page)
+    {
+        if (page == Ctrl::enStateRandom) {
+            openProgram(cEditProgram);
+            m_fx.releaseKnob();
+            return;
+        }
+        openBlock(cEditProgram, cEditBlock);
+        switch (page) {
+        case Ctrl::enStateWeekDays:
+            chooseIcon(0);
+            break;
+        case Ctrl::enStateBlockStatus:
+            chooseIcon(2);
+            break;
+        case Ctrl::enStateAstroStatus:
+        case Ctrl::enStateLockStatus:
+        case Ctrl::enStateLockTime:
+            // Options, its astro entry, then the astro page's entry.
+            chooseIcon(1);
+            m_fx.turnRight(1);
+            m_fx.releaseKnob();
+            m_fx.turnRight(page - Ctrl::enStateAstroStatus);
+            m_fx.releaseKnob();
+            break;
+        default:
+            break;
+        }
+    }
     QString rowText(int page, int line)
     {
         auto* pList = qobject_cast<QLuBasicGenericListSubController*>(ctrl().pGetSubController(page, true));
@@ -137,6 +174,22 @@ class TestWochenUhrController : public QObject
         ZeileStr row;
         pList->getElement(row, line);
         return row.getText();
+    }
+    // The system's time format, with or without the half-day mark.
+    void setTwelveHours(bool boTwelve)
+    {
+        QVERIFY(m_fx.pHandler->pGetSystemModel()->setVal(
+            enSysKeyTimeFormat, boTwelve ? QStringLiteral("hh:mm ap") : QStringLiteral("hh:mm"), 0, true));
+        QVariant v;
+        QCOMPARE(m_fx.pHandler->value(enSysKeyTwelveHourClock, v, cNoSelector).toBool(), boTwelve);
+    }
+    static bool sameTyped(const QVariant& v, const QVariant& expected)
+    {
+        if (v.metaType() == expected.metaType() && v == expected)
+            return true;
+        qWarning("%s (%s) instead of %s (%s)", qPrintable(v.toString()), v.typeName(), qPrintable(expected.toString()),
+                 expected.typeName());
+        return false;
     }
     QString dialogMark()
     {
@@ -183,9 +236,11 @@ private slots:
         for (const QLuBasicLogger& r : LogCapture::since(m_iMark)) {
             const QString text = r.text();
             QVERIFY2(!text.contains(QStringLiteral("ERROR")) || text.contains(QStringLiteral("FnTest::"))
-                         || text.contains(QStringLiteral("generic list element in wrong list type")),
+                         || text.contains(QStringLiteral("generic list element in wrong list type"))
+                         || (!m_strToleratedError.isEmpty() && text == m_strToleratedError),
                      qPrintable(text));
         }
+        m_strToleratedError.clear();
         m_fx.tearDown();
         m_pModel = nullptr;
         delete m_pViews;
@@ -510,6 +565,255 @@ private slots:
                  qPrintable(rowText(Ctrl::enStateProgram, 3)));
     }
 
+    // Each value type's slider: range, step, unit, the labels of both ends and the block value
+    // as the slider shows it; asking the maximum sets the dialog to percent or to the value.
+    void sliderByValueType_data()
+    {
+        QTest::addColumn<int>("valueType");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QVariant>("minimum");
+        QTest::addColumn<QVariant>("maximum");
+        QTest::addColumn<QVariant>("step");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("minText");
+        QTest::addColumn<QString>("maxText");
+        QTest::addColumn<QVariant>("shown");
+        // The dialog's value text; none for the two-entry list.
+        QTest::addColumn<QString>("valueText");
+        QTest::newRow("0 switch") << 0 << QVariant(true) << QVariant(false) << QVariant(true) << QVariant(true)
+                                  << QString() << QStringLiteral("Aus") << QStringLiteral("An") << QVariant(true)
+                                  << QString();
+        QTest::newRow("1 up/down") << 1 << QVariant(true) << QVariant(false) << QVariant(true) << QVariant(true)
+                                   << QString() << QStringLiteral("Auf") << QStringLiteral("Ab") << QVariant(true)
+                                   << QString();
+        QTest::newRow("2 percent") << 2 << QVariant(153u) << QVariant(0.0) << QVariant(255.0) << QVariant(2.55)
+                                   << QStringLiteral("%") << QStringLiteral("0") << QStringLiteral("100")
+                                   << QVariant(153.0) << QStringLiteral("60.0%");
+        QTest::newRow("3 scene") << 3 << QVariant(5u) << QVariant(1) << QVariant(64) << QVariant(1) << QString()
+                                 << QStringLiteral("1") << QStringLiteral("64") << QVariant(6) << QStringLiteral("6");
+        QTest::newRow("4 8-bit") << 4 << QVariant(153u) << QVariant(0) << QVariant(255) << QVariant(1) << QString()
+                                 << QStringLiteral("0") << QStringLiteral("255") << QVariant(153)
+                                 << QStringLiteral("153");
+        QTest::newRow("5 16-bit") << 5 << QVariant(40000u) << QVariant(0) << QVariant(65535) << QVariant(655)
+                                  << QString() << QStringLiteral("0") << QStringLiteral("65535") << QVariant(40000)
+                                  << QStringLiteral("40000");
+        QTest::newRow("6 temperature shift")
+            << 6 << QVariant(-2.5) << QVariant(-5.0) << QVariant(5.0) << QVariant(0.5) << QStringLiteral("K")
+            << QStringLiteral("-5K") << QStringLiteral("+5K") << QVariant(-2.5) << QStringLiteral("-2.5K");
+        QTest::newRow("7 temperature") << 7 << QVariant(21.5) << QVariant(0.0) << QVariant(45.0) << QVariant(1.0)
+                                       << QStringLiteral("°C") << QStringLiteral("0°C") << QStringLiteral("45°C")
+                                       << QVariant(21.5) << QStringLiteral("21.5°C");
+    }
+    void sliderByValueType()
+    {
+        QFETCH(int, valueType);
+        QFETCH(QVariant, stored);
+        QFETCH(QVariant, minimum);
+        QFETCH(QVariant, maximum);
+        QFETCH(QVariant, step);
+        QFETCH(QString, unit);
+        QFETCH(QString, minText);
+        QFETCH(QString, maxText);
+        QFETCH(QVariant, shown);
+        QFETCH(QString, valueText);
+        sPrograms_t programs;
+        programs.wp[1] = Wochenprogramm(false, false, u8_t(valueType));
+        programs.wp[1].setTimeBlockValue(0, stored);
+        QVERIFY(start(programs));
+        openBlock(1, 0);
+        chooseIcon(1);
+        m_fx.releaseKnob();
+        QCOMPARE(state(), int(valueType <= 1 ? Ctrl::enStateValueBool : Ctrl::enStateValueSlider));
+        // Of the same type, not only an equal number: the slider steps in the type it is given.
+        QVERIFY2(sameTyped(key(QLuDimmSliderSubController::enKeySliderSubCMinValue), minimum), "minimum");
+        QVERIFY2(sameTyped(key(QLuDimmSliderSubController::enKeySliderSubCStepValue), step), "step");
+        QVERIFY2(sameTyped(key(QLuDimmSliderSubController::enKeySliderSubCCurrentValue), shown), "shown value");
+        QCOMPARE(key(QLuDimmSliderSubController::enKeySliderSubCUnit).toString(), unit);
+        QCOMPARE(key(QLuDimmSliderSubController::enKeySliderSubCMinText).toString(), minText);
+        QCOMPARE(key(QLuDimmSliderSubController::enKeySliderSubCMaxText).toString(), maxText);
+        // The dialog set the other way: asking the maximum sets it back.
+        auto* pSlider =
+            qobject_cast<QLuDimmSliderSubController*>(ctrl().pGetSubController(Ctrl::enStateValueSlider, true));
+        QVERIFY(pSlider);
+        pSlider->setShowPercent(valueType != 2);
+        QVERIFY2(sameTyped(key(QLuDimmSliderSubController::enKeySliderSubCMaxValue), maximum), "maximum");
+        if (valueText.isEmpty())
+            return;
+        QVariant text;
+        QCOMPARE(pSlider->doValue(enKeyStatusText, text, cNoSelector).toString(), valueText);
+    }
+
+    // A time set on the time page, with the knob or as the page's value: the block's switching
+    // time or its lock time; the page then shows it.
+    void timeWritten_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("boKnob");
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        for (const int page : {int(Ctrl::enStateSwitchTime), int(Ctrl::enStateLockTime)}) {
+            const char* name = page == Ctrl::enStateSwitchTime ? "switch time" : "lock time";
+            QTest::addRow("%s 13:47, knob", name) << page << true << 13 << 47;
+            QTest::addRow("%s 00:59, knob", name) << page << true << 0 << 59;
+            QTest::addRow("%s 13:47", name) << page << false << 13 << 47;
+            QTest::addRow("%s 00:59", name) << page << false << 0 << 59;
+            QTest::addRow("%s 23:01", name) << page << false << 23 << 1;
+        }
+    }
+    void timeWritten()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, boKnob);
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        sPrograms_t programs;
+        QVERIFY(start(programs));
+        openPage(page);
+        QCOMPARE(state(), page);
+        QCOMPARE(key(enKeyTime).toInt(), 0);
+        const int ms = int(QTime(0, 0).msecsTo(QTime(hour, minute)));
+        if (boKnob) {
+            // The hour field: edit, turn, confirm; then the minute field the same way.
+            m_fx.releaseKnob();
+            m_fx.turnRight(hour);
+            m_fx.releaseKnob();
+            m_fx.turnRight(1);
+            m_fx.releaseKnob();
+            m_fx.turnRight(minute);
+            m_fx.releaseKnob();
+        } else {
+            QVERIFY(ctrl().setVal(enKeyTime, ms, Selector_t(page), true));
+        }
+        const sTimeBlock_t& b = block(cEditProgram, cEditBlock);
+        const bool boSwitch = page == Ctrl::enStateSwitchTime;
+        QCOMPARE(int(boSwitch ? b.u8SwitchHour : b.u8AstroLockTimeHour), hour);
+        QCOMPARE(int(boSwitch ? b.u8SwitchMin : b.u8AstroLockTimeMin), minute);
+        // The other time of the block stays.
+        QCOMPARE(int(boSwitch ? b.u8AstroLockTimeHour : b.u8SwitchHour), 0);
+        QCOMPARE(int(boSwitch ? b.u8AstroLockTimeMin : b.u8SwitchMin), 0);
+        QCOMPARE(key(enKeyTime).toInt(), ms);
+    }
+
+    // The choice pages of a program and a block: the entry marked when the page opens, and
+    // the model value a chosen entry sets. Program 1 has its random offset on; its block 2
+    // runs on Monday and Wednesday, only when present, astro off, not before its lock time.
+    void choicePages_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("modelKey");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("random off") << int(Ctrl::enStateRandom) << 1 << 0 << int(M::enKeyRandomActive) << 0;
+        QTest::newRow("weekdays: Tuesday added")
+            << int(Ctrl::enStateWeekDays) << 0x05 << 1 << int(M::enKeyWeekDays) << 0x07;
+        QTest::newRow("weekdays: Monday removed")
+            << int(Ctrl::enStateWeekDays) << 0x05 << 0 << int(M::enKeyWeekDays) << 0x04;
+        QTest::newRow("weekdays: Sunday added")
+            << int(Ctrl::enStateWeekDays) << 0x05 << 6 << int(M::enKeyWeekDays) << 0x45;
+        QTest::newRow("astro on") << int(Ctrl::enStateAstroStatus) << 0 << 1 << int(M::enKeyAstroStatus) << 1;
+        QTest::newRow("lock: not after") << int(Ctrl::enStateLockStatus) << 1 << 2 << int(M::enKeyAstroLockStatus) << 2;
+        QTest::newRow("lock: none") << int(Ctrl::enStateLockStatus) << 1 << 0 << int(M::enKeyAstroLockStatus) << 0;
+        QTest::newRow("status: only when absent")
+            << int(Ctrl::enStateBlockStatus) << 2 << 3 << int(M::enKeyBlockStatus) << 3;
+        QTest::newRow("status: inactive") << int(Ctrl::enStateBlockStatus) << 2 << 0 << int(M::enKeyBlockStatus) << 0;
+        QTest::newRow("status: always") << int(Ctrl::enStateBlockStatus) << 2 << 1 << int(M::enKeyBlockStatus) << 1;
+    }
+    void choicePages()
+    {
+        QFETCH(int, page);
+        QFETCH(int, current);
+        QFETCH(int, row);
+        QFETCH(int, modelKey);
+        QFETCH(int, expected);
+        sPrograms_t programs;
+        programs.wp[cEditProgram] = Wochenprogramm(false, true, 0);
+        programs.block(cEditProgram, cEditBlock, 6, 30, 0x05, 2);
+        programs.wp[cEditProgram].setAstroLockStatus(cEditBlock, 1, false);
+        QVERIFY(start(programs));
+        openPage(page);
+        QCOMPARE(state(), page);
+        const bool boCheckBoxes = page == Ctrl::enStateWeekDays;
+        const int answerKey = boCheckBoxes ? enKeyCheckMask : enKeyRadioSelection;
+        QCOMPARE(key(answerKey).toInt(), current);
+        m_fx.turnRight(row);
+        m_fx.releaseKnob();
+        QCOMPARE(state(), page);
+        QVariant v;
+        const Selector_t sel = M::selector(cEditProgram, modelKey == M::enKeyRandomActive ? 0 : cEditBlock);
+        QCOMPARE(m_pModel->value(modelKey, v, sel, false).toInt(), expected);
+        QCOMPARE(key(answerKey).toInt(), boCheckBoxes ? expected : row);
+    }
+
+    // The time page's status icon shows a block that switches; the time picker follows the
+    // system's 12-hour setting.
+    void timePageIconAndFormat_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("boTwelveHours");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("inactive block") << int(Ctrl::enStateSwitchTime) << 0 << false << 0;
+        QTest::newRow("always, 12 hours") << int(Ctrl::enStateSwitchTime) << 1 << true << int(enPixStateDisplayAct);
+        QTest::newRow("only when absent") << int(Ctrl::enStateSwitchTime) << 3 << false << int(enPixStateDisplayAct);
+        QTest::newRow("lock time page") << int(Ctrl::enStateLockTime) << 1 << true << 0;
+    }
+    void timePageIconAndFormat()
+    {
+        QFETCH(int, page);
+        QFETCH(int, status);
+        QFETCH(bool, boTwelveHours);
+        QFETCH(int, icon);
+        setTwelveHours(boTwelveHours);
+        sPrograms_t programs;
+        programs.block(cEditProgram, cEditBlock, 6, 30, 0x7F, status);
+        QVERIFY(start(programs));
+        openPage(page);
+        QCOMPARE(state(), page);
+        QCOMPARE(key(enKeyMasterStatusIcon).toInt(), icon);
+        QCOMPARE(key(enKeyFormat).toInt(), boTwelveHours ? 1 : 0);
+        setTwelveHours(!boTwelveHours);
+        QCOMPARE(key(enKeyFormat).toInt(), boTwelveHours ? 0 : 1);
+    }
+
+    // A toggled position past the programs switches none: not one that the selector's four bits
+    // would wrap it onto, and the mask is not shifted past its width.
+    void programSwitchPastThePrograms_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::newRow("4") << 4;
+        QTest::newRow("17, program 1 in four bits") << 17;
+        QTest::newRow("32, the mask's width") << 32;
+        QTest::newRow("255") << 255;
+    }
+    void programSwitchPastThePrograms()
+    {
+        QFETCH(int, index);
+        sPrograms_t programs;
+        programs.count = 4;
+        QVERIFY(start(programs));
+        m_fx.releaseKnob();
+        m_fx.turnRight(1);
+        m_fx.releaseKnob();
+        QCOMPARE(state(), int(Ctrl::enStateProgramSwitch));
+        const qint64 mark = LogCapture::mark();
+        const Selector_t page = Selector_t(Ctrl::enStateProgramSwitch);
+        QVERIFY(ctrl().setVal(enKeyCheckToggled, index, page, true));
+        QVERIFY(!ctrl().setVal(enKeyCheckMask, 0xFFFFFFFFu, page, true));
+        // Refused as any key a page sends where the controller takes none.
+        m_strToleratedError = QStringLiteral("DEV_ERROR: wrong key 12201 (QLuWochenUhrController, SubSelector 6)");
+        int refused = 0;
+        for (const QLuBasicLogger& r : LogCapture::since(mark))
+            refused += r.text() == m_strToleratedError ? 1 : 0;
+        QCOMPARE(refused, 1);
+        for (int p = 0; p < M::cProgramCount; ++p)
+            QVERIFY2(!m_pModel->wochenprogramm(p).isActive(), qPrintable(QString::number(p)));
+        // The last program still switches.
+        QVERIFY(ctrl().setVal(enKeyCheckToggled, 3, page, true));
+        QVERIFY(ctrl().setVal(enKeyCheckMask, 0x8u, page, true));
+        QVERIFY(m_pModel->wochenprogramm(3).isActive());
+    }
+
     // The pages as they are drawn; the view of each page is the one shown.
     void drawnPages()
     {
@@ -555,5 +859,17 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWochenUhrController)
+int main(int argc, char** argv)
+{
+#ifdef TST_WOCHENUHRCONTROLLER_BERLIN
+    // A machine zone with summer time: the block texts show wall-clock times as planned.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+#endif
+    QApplication app(argc, argv);
+    TestWochenUhrController test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_wochenuhrcontroller.moc"

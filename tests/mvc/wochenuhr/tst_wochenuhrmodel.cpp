@@ -180,13 +180,25 @@ private slots:
             QCOMPARE(v.toLongLong(), expected.toLongLong());
     }
 
-    // The next switching time of a block, as the program planned it at start.
+    // The next switching time of a block, as the program planned it at start: the wall-clock
+    // value as it stands, not the same instant in another zone.
+    void nextSwitchTimeKey_data()
+    {
+        QTest::addColumn<int>("block");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("block 0, tomorrow") << 0 << wall(2026, 12, 15, 7, 0);
+        QTest::newRow("block 1, today") << 1 << wall(2026, 12, 14, 18, 30);
+    }
     void nextSwitchTimeKey()
     {
+        QFETCH(int, block);
+        QFETCH(QDateTime, expected);
         M* pModel = make();
         pModel->doPreRun();
-        QCOMPARE(key(pModel, M::enKeyNextSwitchTime, M::selector(0, 0)).toDateTime(), wall(2026, 12, 15, 7, 0));
-        QCOMPARE(key(pModel, M::enKeyNextSwitchTime, M::selector(0, 1)).toDateTime(), wall(2026, 12, 14, 18, 30));
+        const QDateTime next = key(pModel, M::enKeyNextSwitchTime, M::selector(0, u8_t(block))).toDateTime();
+        QCOMPARE(next.date(), expected.date());
+        QCOMPARE(next.time(), expected.time());
+        QCOMPARE(next.timeSpec(), Qt::UTC);
     }
 
     // Each accepted change: the value the setter kept, the block's status after it, and the
