@@ -12,6 +12,7 @@
 
 #include "ipc/LuEvent.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
+#include "mvc/wochenuhr/WochenUhrTestClock.h"
 #include "qtx/LuTimerDateTime.h"
 #include "support/FakeControllayer.h"
 #include "support/FakeMvcServices.h"
@@ -31,24 +32,6 @@ enum : int { cChannel = 7, cItem = enLogItemWochenSchaltUhr };
 enum : int { cAll = 0x7F, cMon = 0x01, cFri = 0x10, cThu = 0x08, cSun = 0x40 };
 enum : int { cInactive = 0, cAlways = 1, cOnlyPresent = 2, cOnlyAbsent = 3 };
 const qint64 cWeekMs = 7LL * 86400 * 1000;
-
-QDateTime wall(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
-}
-
-// The program clock reads this wall-clock time from now on (and runs on in real time).
-void setClock(const QDateTime& wallTime)
-{
-    const QDateTime local(wallTime.date(), wallTime.time(), Qt::LocalTime);
-    LuClock::setOffsetMSecs(local.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch());
-}
-
-QDateTime clockNow()
-{
-    const QDateTime now = LuClock::currentDateTime();
-    return QDateTime(now.date(), now.time(), Qt::UTC);
-}
 
 void setBlock(Wochenprogramm& wp, quint8 b, int hour, int minute, int mask, int status)
 {
@@ -935,14 +918,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    qputenv("TZ", cMachineZone);
-    tzset();
-    QApplication app(argc, argv);
-    TstWochenprogramm test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+WOCHENUHR_TEST_MAIN(TstWochenprogramm, cMachineZone)
 
 #include "tst_wochenprogramm.moc"

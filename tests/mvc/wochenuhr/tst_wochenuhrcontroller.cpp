@@ -16,6 +16,7 @@
 #include "mvc/sub/LuTimeDialogView.h"
 #include "mvc/view/LuDimmDlgView.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
+#include "mvc/wochenuhr/WochenUhrTestClock.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuSettings.h"
 #include "util/LuSysKeys.h"
@@ -859,17 +860,11 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
 #ifdef TST_WOCHENUHRCONTROLLER_BERLIN
-    // A machine zone with summer time: the block texts show wall-clock times as planned.
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+// A machine zone with summer time: wall-clock results must not change.
+WOCHENUHR_TEST_MAIN(TestWochenUhrController, "Europe/Berlin")
+#else
+WOCHENUHR_TEST_MAIN(TestWochenUhrController, nullptr)
 #endif
-    QApplication app(argc, argv);
-    TestWochenUhrController test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
 
 #include "tst_wochenuhrcontroller.moc"

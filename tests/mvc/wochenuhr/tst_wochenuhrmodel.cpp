@@ -8,6 +8,7 @@
 
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
+#include "mvc/wochenuhr/WochenUhrTestClock.h"
 #include "util/LuClock.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuSettings.h"
@@ -18,18 +19,6 @@ namespace {
 
 enum : int { cChannel = 12, cGui = 800, cAll = 0x7F };
 typedef QLuWochenUhrModel M;
-
-QDateTime wall(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0)
-{
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
-}
-
-// The program clock reads this wall-clock time from now on (and runs on in real time).
-void setClock(const QDateTime& wallTime)
-{
-    const QDateTime local(wallTime.date(), wallTime.time(), Qt::LocalTime);
-    LuClock::setOffsetMSecs(local.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch());
-}
 
 // Programs 0 and 1 in use. Program 0 (switch) is active with block 0 at 07:00 every day and
 // block 1 at 18:30 on Monday and Friday, only when present; program 1 (percent) is inactive
@@ -670,17 +659,11 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
 #ifdef TST_WOCHENUHRMODEL_BERLIN
-    // A machine zone with summer time: the distances to the edges are wall-clock distances.
-    qputenv("TZ", "Europe/Berlin");
-    tzset();
+// A machine zone with summer time: wall-clock results must not change.
+WOCHENUHR_TEST_MAIN(TestWochenUhrModel, "Europe/Berlin")
+#else
+WOCHENUHR_TEST_MAIN(TestWochenUhrModel, nullptr)
 #endif
-    QApplication app(argc, argv);
-    TestWochenUhrModel test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
 
 #include "tst_wochenuhrmodel.moc"

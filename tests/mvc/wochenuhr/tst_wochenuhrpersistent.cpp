@@ -13,6 +13,7 @@
 
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
+#include "mvc/wochenuhr/WochenUhrTestClock.h"
 #include "support/V0PersistentFile.h"
 #include "util/LuClock.h"
 #include "util/LuConfigBuilder.h"
@@ -133,12 +134,6 @@ QByteArray oldStream(const Record& r)
               << quint8(r.u8AstroLockTimeMin[p][b]) << quint16(r.u16AstroRefDay[p][b]);
     }
     return bytes;
-}
-
-void setClock(const QDateTime& wallTime)
-{
-    const QDateTime local(wallTime.date(), wallTime.time(), Qt::LocalTime);
-    LuClock::setOffsetMSecs(local.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch());
 }
 
 void storeGroup(const Record& r)
