@@ -25,6 +25,10 @@ public:
     QString& dump(QString& out, int flags) const override;
 
     void setSingleShot(bool boSingleShot) { m_timer.setSingleShot(boSingleShot); }
+    // Timers that put frames on the bus at their times need Qt::PreciseTimer: the default
+    // coarse timers may fire up to 5 % early.
+    void setTimerType(Qt::TimerType type) { m_timer.setTimerType(type); }
+    Qt::TimerType timerType() const { return m_timer.timerType(); }
     bool isActive() const { return m_timer.isActive(); }
     bool isSingleShot() const { return m_timer.isSingleShot(); }
     QDateTime expiry() const { return m_expiry; }
