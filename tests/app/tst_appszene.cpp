@@ -1,0 +1,237 @@
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QtTest>
+
+#include "app/AppStartFunction.h"
+#include "app/TaveroRun.h"
+#include "mvc/szene/LuSzenenAktorMVC.h"
+#include "support/BauTestPeer.h"
+#include "util/LuConfigBuilder.h"
+
+// The real program with a light-scene actuator configured by the bus access unit peer: a scene
+// call sends the scene's groups one send delay apart and refuses a second call meanwhile; a
+// recording call reads the groups back, a group that does not answer keeps its value, and the
+// next call plays what was recorded.
+class TestAppSzene : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void callSendsGroupsOneDelayApart();
+    void recordingKeepsSilentGroup();
+
+private:
+    void start();
+    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
+    // The index of the first data-point frame of the scene channel from frame from on that is
+    // a write (or a read request) of the index, waited for up to timeoutMs; -1 when none came.
+    int waitFor(int from, int index, bool boRead, int timeoutMs = 10000);
+    int count(int from, int index, bool boRead) const;
+
+    QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<BauTestPeer> m_peer;
+    // The machine's time (ms since 1970) at which each frame of the peer came in.
+    QList<qint64> m_arrivals;
+    quint16 m_u16Port = 0;
+};
+
+namespace {
+using namespace StartFunction;
+using Model = QLuSzenenAktorModel;
+const quint8 cSystemChannel = 7;
+const quint8 cListChannel = 20;
+const quint8 cSceneChannel = 30;
+const GuiId_t cSceneGuiId = 101;
+// 25 x 5 ms x 2^3 between two groups.
+const qint64 cDelayMs = 1000;
+// How far a gap between two frames may lie from the send delay when they reach the peer: the
+// frames take the same way through the program, so a loaded machine shifts both; later
+// rather than earlier.
+const qint64 cEarlyMs = 150;
+const qint64 cLateMs = 600;
+// Scene 0 (number 5) over the groups 0, 2 and 9; scene 1 (number 6) over group 1. Both
+// enabled, scene 0 recordable; group g of scene s stores 10 x (s + 1) + g.
+const u16_t cScene0 = 0x0100 | 0x0400 | 0x0001 | 0x0004 | 0x8000;
+const u16_t cScene1 = 0x0100 | 0x0002;
+
+QByteArray sceneRecord()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    QStringList texts;
+    QStringList titles;
+    u8_t types[Model::cMaxGroups];
+    u8_t high[Model::cMaxScenes] = {u8_t(cScene0 >> 8), u8_t(cScene1 >> 8)};
+    u8_t low[Model::cMaxScenes] = {u8_t(cScene0 & 0xFF), u8_t(cScene1 & 0xFF)};
+    u8_t numbers[Model::cMaxScenes] = {5, 6};
+    u16_t values[Model::cMaxScenes][Model::cMaxGroups] = {};
+    for (int i = 0; i < Model::cMaxGroups; ++i) {
+        texts << QStringLiteral("Szene %1").arg(i + 1);
+        titles << QStringLiteral("Gruppe %1").arg(i + 1);
+        types[i] = 3;
+        values[0][i] = u16_t(10 + i);
+        values[1][i] = u16_t(20 + i);
+    }
+    // The first entry of the list "Wohnen": the model stands two rows below the record's
+    // position. Config0 bit 0: the record's scenes replace stored ones at a first start.
+    return Model::pBuildConfig(builder, r, Model::enAppId, cSceneGuiId, cListGuiId, 254, texts, titles, 3, 25, 2, 10,
+                               types, 0x01, high, low, numbers, values);
+}
+
+bool boSceneFrame(const QByteArray& frame, int index, bool boRead)
+{
+    if (BauTestPeer::u8Service(frame) != 0x05 || BauTestPeer::u8Destination(frame) != BauTestPeer::s_ucBauAddress)
+        return false;
+    const QByteArray p = BauTestPeer::payload(frame);
+    const bool boReadRequest = (BauTestPeer::u8At(p, 0) & 0x01) != 0;
+    return boReadRequest == boRead && BauTestPeer::u8At(p, 1) == cSceneChannel && BauTestPeer::u8At(p, 2) == index;
+}
+
+int valueOf(const QByteArray& frame)
+{
+    return BauTestPeer::u8At(BauTestPeer::payload(frame), 3);
+}
+
+QByteArray byte(int value)
+{
+    return QByteArray(1, char(value));
+}
+} // namespace
+
+void TestAppSzene::init()
+{
+    m_run.reset(new TaveroRun(5));
+    QVERIFY(m_run->boValid());
+    m_u16Port = BauTestPeer::u16FreePort();
+    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+}
+
+void TestAppSzene::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run && m_run->process())
+        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
+    m_peer.reset();
+    m_run.reset();
+    m_arrivals.clear();
+}
+
+void TestAppSzene::start()
+{
+    QVERIFY(m_run->boStart());
+    m_peer.reset(new BauTestPeer);
+    connect(m_peer.data(), &BauTestPeer::frameReceived, this,
+            [this] { m_arrivals.append(QDateTime::currentMSecsSinceEpoch()); });
+    QVERIFY(m_peer->boConnect(m_u16Port));
+    m_peer->setAutoConfirm(true);
+    m_peer->playStartup(
+        {{cSystemChannel, BauTestPeer::systemRecord()}, {cListChannel, listRecord()}, {cSceneChannel, sceneRecord()}});
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
+    QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+    QVERIFY(m_run->log().contains(
+        QRegularExpression(QStringLiteral("registered model with AppId 0x\\w+ on channel +%1 \\(").arg(cSceneChannel))));
+}
+
+bool TestAppSzene::boWaitForLog(const QString& text, int n, int timeoutMs)
+{
+    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs))
+        return true;
+    qWarning("'%s' not %d times in the log", qPrintable(text), n);
+    return false;
+}
+
+int TestAppSzene::waitFor(int from, int index, bool boRead, int timeoutMs)
+{
+    int found = -1;
+    QTest::qWaitFor(
+        [&] {
+            const QList<QByteArray>& frames = m_peer->frames();
+            for (int i = from; i < frames.size(); ++i) {
+                if (boSceneFrame(frames.at(i), index, boRead)) {
+                    found = i;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    if (found < 0)
+        qWarning("no %s of data point %d from frame %d on", boRead ? "read request" : "write", index, from);
+    return found;
+}
+
+int TestAppSzene::count(int from, int index, bool boRead) const
+{
+    int n = 0;
+    const QList<QByteArray>& frames = m_peer->frames();
+    for (int i = from; i < frames.size(); ++i)
+        n += boSceneFrame(frames.at(i), index, boRead) ? 1 : 0;
+    return n;
+}
+
+void TestAppSzene::callSendsGroupsOneDelayApart()
+{
+    start();
+    if (QTest::currentTestFailed())
+        return;
+    const int from = int(m_peer->frames().size());
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::cDptSceneCall, byte(5)));
+    const int first = waitFor(from, Model::memoDpt(0), false);
+    QVERIFY(first >= 0);
+    // The call of scene 1 while scene 0 plays is refused.
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::cDptSceneCall, byte(6)));
+    QVERIFY(boWaitForLog(QStringLiteral("Es wird gerade eine Szene abgespielt. Neuer Szenenaufruf wird verworfen")));
+    const int second = waitFor(first, Model::memoDpt(2), false);
+    QVERIFY(second >= 0);
+    const int third = waitFor(second, Model::memoDpt(9), false);
+    QVERIFY(third >= 0);
+    QCOMPARE(valueOf(m_peer->frames().at(first)), 10);
+    QCOMPARE(valueOf(m_peer->frames().at(second)), 12);
+    QCOMPARE(valueOf(m_peer->frames().at(third)), 19);
+    const qint64 gap1 = m_arrivals.at(second) - m_arrivals.at(first);
+    const qint64 gap2 = m_arrivals.at(third) - m_arrivals.at(first);
+    QVERIFY2(gap1 >= cDelayMs - cEarlyMs && gap1 <= cDelayMs + cLateMs, qPrintable(QString::number(gap1)));
+    QVERIFY2(gap2 >= 2 * cDelayMs - cEarlyMs && gap2 <= 2 * cDelayMs + cLateMs, qPrintable(QString::number(gap2)));
+    QVERIFY(boWaitForLog(QStringLiteral("Abspielen der Szene mit Index 0 beendet")));
+    QCOMPARE(count(from, Model::memoDpt(1), false), 0);
+    // Idle again: scene 1 plays.
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::cDptSceneCall, byte(6)));
+    const int other = waitFor(third, Model::memoDpt(1), false);
+    QVERIFY(other >= 0);
+    QCOMPARE(valueOf(m_peer->frames().at(other)), 21);
+}
+
+void TestAppSzene::recordingKeepsSilentGroup()
+{
+    start();
+    if (QTest::currentTestFailed())
+        return;
+    const int from = int(m_peer->frames().size());
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::cDptSceneCall, byte(0x85)));
+    const int read0 = waitFor(from, Model::memoDpt(0), true);
+    QVERIFY(read0 >= 0);
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::memoDpt(0), byte(100)));
+    const int read2 = waitFor(read0, Model::memoDpt(2), true);
+    QVERIFY(read2 >= 0);
+    const int read9 = waitFor(read2, Model::memoDpt(9), true, 15000);
+    QVERIFY(read9 >= 0);
+    QVERIFY(m_arrivals.at(read9) - m_arrivals.at(read2) >= 2000 - cEarlyMs);
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::memoDpt(9), byte(109)));
+    QVERIFY(boWaitForLog(QStringLiteral("Anlernen der Szene mit Index 0 beendet")));
+
+    const int play = int(m_peer->frames().size());
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::cDptSceneCall, byte(5)));
+    const int first = waitFor(play, Model::memoDpt(0), false);
+    const int second = first < 0 ? -1 : waitFor(first, Model::memoDpt(2), false);
+    const int third = second < 0 ? -1 : waitFor(second, Model::memoDpt(9), false);
+    QVERIFY(third >= 0);
+    QCOMPARE(valueOf(m_peer->frames().at(first)), 100);
+    QCOMPARE(valueOf(m_peer->frames().at(second)), 12);
+    QCOMPARE(valueOf(m_peer->frames().at(third)), 109);
+}
+
+QTEST_MAIN(TestAppSzene)
+#include "tst_appszene.moc"

@@ -1,0 +1,271 @@
+// The light-scene actuator's pages operated with the knob in a real model handler: the scene
+// list, the scene page's actions by the scene's bits, the on/off choice, play from the page,
+// and the refusals while a scene runs.
+
+#include <QtTest>
+
+#include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/szene/LuSzenenAktorMVC.h"
+#include "qtx/LuTimerDateTime.h"
+#include "util/LuConfigBuilder.h"
+#include "util/LuSettings.h"
+#include "util/LuSysKeys.h"
+#include "util/LuValueKeys.h"
+
+namespace {
+
+using Model = QLuSzenenAktorModel;
+using Ctrl = QLuSzenenAktorController;
+
+enum : int { cChannel = 15, cGui = 820 };
+enum : u8_t { cRecordPos = 254 };
+enum : u16_t { cActive = 0x0100, cRecordable = 0x0400, cEditable = 0x0800, cGroups = 0x0003 };
+// The page states.
+enum : int {
+    cEntry = 0,
+    cSceneList = 1,
+    cOnOff = 3,
+    cOnOffChoice = 4,
+    cPlay = 5,
+    cRecord = 6,
+    cEdit = 7
+};
+// Icons of the actions and of the enabled scene.
+enum : int { cIconOnOff = 5042, cIconPlay = 156, cIconRecord = 5050, cIconEdit = 5051, cIconActive = 12008 };
+
+QByteArray record(const QList<u16_t>& cfgs)
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray out;
+    QStringList sceneTexts;
+    QStringList groupTitles;
+    u8_t types[Model::cMaxGroups] = {};
+    u8_t high[Model::cMaxScenes] = {};
+    u8_t low[Model::cMaxScenes] = {};
+    u8_t numbers[Model::cMaxScenes] = {};
+    u16_t values[Model::cMaxScenes][Model::cMaxGroups] = {};
+    for (int i = 0; i < Model::cMaxGroups; ++i) {
+        sceneTexts << QStringLiteral("Szene %1").arg(i + 1);
+        groupTitles << QStringLiteral("Gruppe %1").arg(i + 1);
+        types[i] = 3;
+    }
+    for (int s = 0; s < cfgs.size(); ++s) {
+        high[s] = u8_t(cfgs.at(s) >> 8);
+        low[s] = u8_t(cfgs.at(s) & 0xFF);
+        numbers[s] = u8_t(s + 1);
+    }
+    // 1000 ms between the groups.
+    return Model::pBuildConfig(builder, out, Model::enAppId, cGui, FnTest::cListId, cRecordPos, sceneTexts, groupTitles,
+                               3, 25, u8_t(cfgs.size()), 2, types, 0x01, high, low, numbers, values);
+}
+
+} // namespace
+
+class TestSzeneMenus : public QObject
+{
+    Q_OBJECT
+    FnTest::Fixture m_fx;
+    Model* m_pModel = nullptr;
+    qint64 m_iMark = 0;
+    QString m_strToleratedError;
+
+    Ctrl& ctrl() { return m_pModel->controller(); }
+    int state() { return ctrl().iMenuState(); }
+    QVariant key(int k, Selector_t sel = cNoSelector) { return m_fx.key(m_pModel, k, sel); }
+    bool start(const QList<u16_t>& cfgs)
+    {
+        m_pModel = qobject_cast<Model*>(m_fx.focused(cChannel, record(cfgs)));
+        return m_pModel != nullptr;
+    }
+    // From the function's entry: the scene page of scene s.
+    void openScene(int s)
+    {
+        if (state() == cEntry)
+            m_fx.releaseKnob();
+        m_fx.turnRight(s);
+        m_fx.releaseKnob();
+    }
+    int beeps(qint64 mark)
+    {
+        return LogCapture::count(mark, enLogItemAppl, enLogModeNormal, QStringLiteral("PlaySound: 'negative quit'"));
+    }
+    QList<int> icons()
+    {
+        QList<int> out;
+        for (int i = 0; i < key(enKeyIconCount).toInt(); ++i)
+            out << key(enKeyIconId, i).toInt();
+        return out;
+    }
+
+private slots:
+    void initTestCase() { m_fx.initTestCase(); }
+    void init()
+    {
+        pGetPersistentSettings()->clear();
+        pGetPersistentSettings()->sync();
+        m_fx.setUp();
+        m_fx.pHandler->pGetSystemModel()->setVal(enSysKeySoundOn, true, 0, true);
+        m_iMark = LogCapture::mark();
+    }
+    void cleanup()
+    {
+        for (const QLuBasicLogger& r : LogCapture::since(m_iMark)) {
+            const QString text = r.text();
+            QVERIFY2(!text.contains(QStringLiteral("ERROR")) || text.contains(QStringLiteral("FnTest::"))
+                         || (!m_strToleratedError.isEmpty() && text == m_strToleratedError),
+                     qPrintable(text));
+        }
+        m_strToleratedError.clear();
+        m_fx.tearDown();
+        m_pModel = nullptr;
+    }
+
+    void sceneList()
+    {
+        QVERIFY(start({cActive, 0, cActive}));
+        m_fx.releaseKnob();
+        QCOMPARE(state(), int(cSceneList));
+        QCOMPARE(key(11605).toString(), QStringLiteral("Szene 2"));
+        // Enabled scenes are marked.
+        QCOMPARE(key(enKeyElementActive, 0).toBool(), true);
+        QCOMPARE(key(enKeyElementActive, 1).toBool(), false);
+        QCOMPARE(key(enKeyElementActive, 2).toBool(), true);
+        m_fx.releaseMenu();
+        QCOMPARE(state(), int(cEntry));
+    }
+
+    // The actions by the scene's recording and editing bits, with the text of the third.
+    void actions_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QList<int>>("icons");
+        QTest::addColumn<QList<int>>("states"); // reached by turning right from "Starten"
+        QTest::newRow("neither") << 0 << QList<int>{cIconOnOff, cIconPlay} << QList<int>{cPlay};
+        QTest::newRow("editing") << int(cEditable) << QList<int>{cIconOnOff, cIconPlay, cIconEdit}
+                                 << QList<int>{cEdit, cEdit};
+        QTest::newRow("recording") << int(cRecordable) << QList<int>{cIconOnOff, cIconPlay, cIconRecord}
+                                   << QList<int>{cRecord, cRecord};
+        QTest::newRow("both") << int(cRecordable | cEditable)
+                              << QList<int>{cIconOnOff, cIconPlay, cIconRecord, cIconEdit}
+                              << QList<int>{cRecord, cEdit, cEdit};
+    }
+    void actions()
+    {
+        QFETCH(int, bits);
+        QFETCH(QList<int>, icons);
+        QFETCH(QList<int>, states);
+        QVERIFY(start({u16_t(cActive | cGroups | bits)}));
+        openScene(0);
+        QCOMPARE(state(), int(cOnOff));
+        QCOMPARE(key(enKeyFunctionText).toString(), QStringLiteral("Ein/Aus..."));
+        QCOMPARE(key(enKeyFocusTitle).toString(), QStringLiteral("Szene 1"));
+        QCOMPARE(key(enKeyStatusIcon).toInt(), int(cIconActive));
+        QCOMPARE(this->icons(), icons);
+        QCOMPARE(key(enKeyIconSize, 0).toInt(), 56);
+        QCOMPARE(key(enKeyIconSize, 1).toInt(), 42);
+        m_fx.turnRight();
+        QCOMPARE(state(), int(cPlay));
+        QCOMPARE(key(enKeyFunctionText).toString(), QStringLiteral("Starten"));
+        QCOMPARE(key(enKeyIconSize, 1).toInt(), 56);
+        QList<int> reached;
+        for (int i = 0; i < states.size(); ++i) {
+            m_fx.turnRight();
+            reached << state();
+        }
+        QCOMPARE(reached, states);
+        if (state() == cEdit) {
+            QCOMPARE(key(enKeyFunctionText).toString(), QStringLiteral("Aktionen bearbeiten..."));
+            QCOMPARE(key(enKeyIconSize, icons.size() - 1).toInt(), 56);
+        }
+        m_fx.releaseMenu();
+        QCOMPARE(state(), int(cSceneList));
+    }
+
+    // A disabled scene stays on "Ein/Aus..."; enabling it through the choice sends the
+    // enable object and stores the bit, and the page then reaches "Starten".
+    void enableThroughChoice()
+    {
+        QVERIFY(start({cGroups}));
+        openScene(0);
+        QCOMPARE(state(), int(cOnOff));
+        QVERIFY(!key(enKeyStatusIcon).isValid());
+        m_fx.turnRight();
+        QCOMPARE(state(), int(cOnOff));
+        m_fx.releaseKnob();
+        QCOMPARE(state(), int(cOnOffChoice));
+        QCOMPARE(key(enKeyBoolSelection).toBool(), false);
+        m_fx.takeWrites();
+        // The first entry: "Szene aktivieren".
+        m_fx.releaseKnob();
+        QVERIFY(m_pModel->boIsSceneActive(0));
+        QCOMPARE(FnTest::firstBytes(m_fx.takeWrites(), Model::enableDpt(0)), QList<int>{1});
+        Model::sPersistentConfig_tag stored;
+        QVERIFY(Model::readPersistentData(*pGetPersistentSettings(), m_pModel->strGetPersistentKey(), stored));
+        QVERIFY(stored.sLightsceneMemory[0].m_usConfigSzene & cActive);
+        m_fx.releaseMenu();
+        QCOMPARE(state(), int(cOnOff));
+        m_fx.turnRight();
+        QCOMPARE(state(), int(cPlay));
+    }
+
+    // "Starten" plays; while it plays the page shows it and refuses turns and presses, and a
+    // scene opened meanwhile lands on "Starten".
+    void playFromPage()
+    {
+        QVERIFY(start({cActive | cGroups, cActive | cGroups, cGroups}));
+        openScene(0);
+        m_fx.turnRight();
+        m_fx.takeWrites();
+        m_fx.releaseKnob();
+        QCOMPARE(ctrl().iRunState(), int(Ctrl::enRunPlaying));
+        QCOMPARE(m_fx.takeWrites().size(), 1);
+        QCOMPARE(key(enKeyStatusText).toString(), QStringLiteral("Szene wird abgearbeitet"));
+        qint64 mark = LogCapture::mark();
+        m_fx.turnLeft();
+        m_fx.releaseKnob();
+        QCOMPARE(state(), int(cPlay));
+        QCOMPARE(beeps(mark), 2);
+        QVERIFY(m_fx.takeWrites().isEmpty());
+        m_fx.releaseMenu();
+        QCOMPARE(state(), int(cSceneList));
+        m_fx.turnRight();
+        m_fx.releaseKnob();
+        QCOMPARE(int(ctrl().u8SelectedScene()), 1);
+        QCOMPARE(state(), int(cPlay));
+        // A disabled scene always opens on "Ein/Aus...", and its choice is refused while
+        // a scene runs.
+        m_fx.releaseMenu();
+        m_fx.turnRight();
+        m_fx.releaseKnob();
+        QCOMPARE(state(), int(cOnOff));
+        mark = LogCapture::mark();
+        m_fx.releaseKnob();
+        QCOMPARE(state(), int(cOnOff));
+        QCOMPARE(beeps(mark), 1);
+        QLuTimerHandler::pGetTimerHandler()->advanceClock(2000);
+        QCOMPARE(ctrl().iRunState(), int(Ctrl::enRunIdle));
+        QCOMPARE(key(enKeyStatusText).toString(), QString());
+    }
+
+    void wrongIconSelector_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("icon") << int(enKeyIconId) << 0;
+        QTest::newRow("size") << int(enKeyIconSize) << 42;
+    }
+    void wrongIconSelector()
+    {
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        QVERIFY(start({cActive | cGroups | cRecordable | cEditable}));
+        openScene(0);
+        m_strToleratedError = QStringLiteral("DEV_ERROR: wrong param: _Sel=%1, _SubSel=4").arg(key);
+        const qint64 mark = LogCapture::mark();
+        QCOMPARE(this->key(key, 4).toInt(), answer);
+        QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeError, m_strToleratedError), 1);
+    }
+};
+
+QTEST_MAIN(TestSzeneMenus)
+#include "tst_szenemenus.moc"

@@ -1,0 +1,320 @@
+// Playing and recording light scenes in a real model handler: the call byte's record bit and
+// scene number, the groups sent one send delay apart on the program's clock, a recording that
+// keeps the old value of a group that does not answer, and the run states with their refusals.
+
+#include <QtTest>
+
+#include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/szene/LuSzenenAktorMVC.h"
+#include "qtx/LuTimerDateTime.h"
+#include "util/LuConfigBuilder.h"
+#include "util/LuSettings.h"
+
+namespace {
+
+using Model = QLuSzenenAktorModel;
+using Ctrl = QLuSzenenAktorController;
+
+enum : int { cChannel = 14, cGui = 810 };
+// Two rows below the record's position: 254 wraps to the list's first row.
+enum : u8_t { cRecordPos = 254 };
+// 25 x 5 ms x 2^3.
+enum : int { cDelayBase = 3, cDelayFactor = 25, cDelayMs = 1000, cReadTimeOutMs = 2000 };
+enum : u16_t { cActive = 0x0100, cRecordable = 0x0400 };
+enum : int { cIdle = Ctrl::enRunIdle, cPlaying = Ctrl::enRunPlaying, cRecording = Ctrl::enRunRecording };
+
+struct sScene_t
+{
+    u8_t number = 0;
+    u16_t cfg = 0;
+    u16_t values[Model::cMaxGroups] = {};
+};
+
+// The membership bit of a group: 0 to 7 in the low byte, 8 and 9 in bits 14 and 15.
+u16_t groupBit(int g)
+{
+    return u16_t(g < 8 ? 1u << g : 1u << (14 + g - 8));
+}
+
+// Ten 8-bit value groups, so that each value goes out as one byte.
+QByteArray record(const QList<sScene_t>& scenes, int groups = Model::cMaxGroups)
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray out;
+    QStringList sceneTexts;
+    QStringList groupTitles;
+    u8_t types[Model::cMaxGroups];
+    u8_t high[Model::cMaxScenes] = {};
+    u8_t low[Model::cMaxScenes] = {};
+    u8_t numbers[Model::cMaxScenes] = {};
+    u16_t values[Model::cMaxScenes][Model::cMaxGroups] = {};
+    for (int i = 0; i < Model::cMaxGroups; ++i) {
+        sceneTexts << QStringLiteral("Szene %1").arg(i + 1);
+        groupTitles << QStringLiteral("Gruppe %1").arg(i + 1);
+        types[i] = 3;
+    }
+    for (int s = 0; s < scenes.size(); ++s) {
+        high[s] = u8_t(scenes.at(s).cfg >> 8);
+        low[s] = u8_t(scenes.at(s).cfg & 0xFF);
+        numbers[s] = scenes.at(s).number;
+        for (int g = 0; g < Model::cMaxGroups; ++g)
+            values[s][g] = scenes.at(s).values[g];
+    }
+    // Config0 bit 0: the record replaces what an earlier test stored.
+    return Model::pBuildConfig(builder, out, Model::enAppId, cGui, FnTest::cListId, cRecordPos, sceneTexts, groupTitles,
+                               cDelayBase, cDelayFactor, u8_t(scenes.size()), u8_t(groups), types, 0x01, high, low,
+                               numbers, values);
+}
+
+sScene_t scene(u8_t number, u16_t flags, std::initializer_list<int> groups, int valueBase = 10)
+{
+    sScene_t s;
+    s.number = number;
+    s.cfg = flags;
+    for (int g : groups)
+        s.cfg |= groupBit(g);
+    for (int g = 0; g < Model::cMaxGroups; ++g)
+        s.values[g] = u16_t(valueBase + g);
+    return s;
+}
+
+struct sFrame_t
+{
+    int type;
+    int index;
+    int value; // -1 for a read request
+    qint64 at;
+};
+
+} // namespace
+
+class TestSzenePlay : public QObject
+{
+    Q_OBJECT
+    FnTest::Fixture m_fx;
+    Model* m_pModel = nullptr;
+
+    Ctrl& ctrl() { return m_pModel->controller(); }
+
+    bool start(const QList<sScene_t>& scenes)
+    {
+        m_fx.configure({{cChannel, record(scenes)}});
+        m_pModel = qobject_cast<Model*>(m_fx.model(cChannel));
+        return m_pModel != nullptr;
+    }
+    void advance(qint64 ms) { QLuTimerHandler::pGetTimerHandler()->advanceClock(ms); }
+    void call(int byte) { m_fx.busValue(cChannel, Model::cDptSceneCall, FnTest::bytes({byte})); }
+    // Writes and read requests of the memo and enable objects since the last call.
+    QList<sFrame_t> frames()
+    {
+        flushPostedEvents();
+        QList<sFrame_t> out;
+        for (const FakeControllayer::Sent& s : std::as_const(m_fx.pLayer->m_layer.sent)) {
+            if (s.channel != cChannel)
+                continue;
+            if (s.type == int(QLuEvent::EV_I2C_SERVICE_READ))
+                out << sFrame_t{s.type, s.index, -1, s.at};
+            else if (s.type == int(QLuEvent::EV_I2C_SERVICE_WRITE) && !s.data.isEmpty())
+                out << sFrame_t{s.type, s.index, u8_t(s.data.at(0)), s.at};
+        }
+        m_fx.pLayer->m_layer.sent.clear();
+        return out;
+    }
+    QList<int> indexes(const QList<sFrame_t>& list)
+    {
+        QList<int> out;
+        for (const sFrame_t& f : list)
+            out << (f.value < 0 ? -f.index : f.index);
+        return out;
+    }
+
+private slots:
+    void initTestCase() { m_fx.initTestCase(); }
+    void init() { m_fx.setUp(); }
+    void cleanup()
+    {
+        m_fx.tearDown();
+        m_pModel = nullptr;
+    }
+
+    // Bit 7 records, the low seven bits are the scene number (bit 6 included). Read requests
+    // are given as negative indexes.
+    void callByte_data()
+    {
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::addColumn<int>("runState");
+        QTest::newRow("0x05 plays number 5") << 0x05 << QList<int>{Model::memoDpt(0)} << cPlaying;
+        QTest::newRow("0x85 records number 5") << 0x85 << QList<int>{-Model::memoDpt(0)} << cRecording;
+        QTest::newRow("0x45 plays number 69") << 0x45 << QList<int>{Model::memoDpt(1)} << cPlaying;
+        QTest::newRow("0xC5 records number 69") << 0xC5 << QList<int>{-Model::memoDpt(1)} << cRecording;
+        QTest::newRow("0x06 is no scene") << 0x06 << QList<int>{} << cIdle;
+    }
+    void callByte()
+    {
+        QFETCH(int, byte);
+        QFETCH(QList<int>, expected);
+        QFETCH(int, runState);
+        QVERIFY(start({scene(5, cActive | cRecordable, {0}), scene(69, cActive | cRecordable, {1})}));
+        call(byte);
+        QCOMPARE(indexes(frames()), expected);
+        QCOMPARE(ctrl().iRunState(), runState);
+    }
+
+    // The first group at once, each further one a send delay after the one before; the run
+    // ends a send delay after the last group, and a call meanwhile is refused.
+    void playSendsGroupsOneDelayApart()
+    {
+        QVERIFY(start({scene(7, cActive, {0, 2, 9}, 40), scene(8, cActive, {1}, 60)}));
+        call(7);
+        QList<sFrame_t> sent = frames();
+        QCOMPARE(indexes(sent), QList<int>{Model::memoDpt(0)});
+        QCOMPARE(sent.at(0).value, 40);
+        const qint64 t0 = sent.at(0).at;
+        advance(cDelayMs / 2);
+        call(8);
+        QVERIFY(frames().isEmpty());
+        advance(cDelayMs / 2 - 1);
+        QVERIFY(frames().isEmpty());
+        advance(1);
+        sent = frames();
+        QCOMPARE(indexes(sent), QList<int>{Model::memoDpt(2)});
+        QCOMPARE(sent.at(0).value, 42);
+        QCOMPARE(sent.at(0).at - t0, qint64(cDelayMs));
+        advance(cDelayMs);
+        sent = frames();
+        QCOMPARE(indexes(sent), QList<int>{Model::memoDpt(9)});
+        QCOMPARE(sent.at(0).value, 49);
+        QCOMPARE(sent.at(0).at - t0, qint64(2 * cDelayMs));
+        advance(cDelayMs - 1);
+        QCOMPARE(ctrl().iRunState(), int(cPlaying));
+        advance(1);
+        QCOMPARE(ctrl().iRunState(), int(cIdle));
+        QVERIFY(frames().isEmpty());
+        // Idle again: the next call plays.
+        call(8);
+        QCOMPARE(indexes(frames()), QList<int>{Model::memoDpt(1)});
+    }
+
+    // Two groups answer, the third lets its read request time out and keeps its value; the
+    // next play sends what was recorded.
+    void recordKeepsSilentGroup()
+    {
+        QVERIFY(start({scene(3, cActive | cRecordable, {0, 2, 9}, 20)}));
+        call(0x83);
+        QCOMPARE(indexes(frames()), QList<int>{-Model::memoDpt(0)});
+        m_fx.busValue(cChannel, Model::memoDpt(0), FnTest::bytes({100}));
+        QCOMPARE(indexes(frames()), QList<int>{-Model::memoDpt(2)});
+        advance(cReadTimeOutMs - 1);
+        QVERIFY(frames().isEmpty());
+        advance(1);
+        QCOMPARE(indexes(frames()), QList<int>{-Model::memoDpt(9)});
+        QCOMPARE(ctrl().iRunState(), int(cRecording));
+        m_fx.busValue(cChannel, Model::memoDpt(9), FnTest::bytes({109}));
+        QCOMPARE(ctrl().iRunState(), int(cIdle));
+        QVERIFY(frames().isEmpty());
+        const Model::sLightsceneMemory_t* pMem = m_pModel->pGetLightsceneMemory(0);
+        QCOMPARE(int(pMem->m_usWertMemoObj[0]), 100);
+        QCOMPARE(int(pMem->m_usWertMemoObj[2]), 22);
+        QCOMPARE(int(pMem->m_usWertMemoObj[9]), 109);
+        // Written to the persistent data once the recording ended.
+        Model::sPersistentConfig_tag stored;
+        QVERIFY(Model::readPersistentData(*pGetPersistentSettings(), m_pModel->strGetPersistentKey(), stored));
+        QCOMPARE(int(stored.sLightsceneMemory[0].m_usWertMemoObj[0]), 100);
+        QCOMPARE(int(stored.sLightsceneMemory[0].m_usWertMemoObj[9]), 109);
+
+        call(3);
+        advance(2 * cDelayMs);
+        const QList<sFrame_t> sent = frames();
+        QCOMPARE(indexes(sent), (QList<int>{Model::memoDpt(0), Model::memoDpt(2), Model::memoDpt(9)}));
+        QCOMPARE(sent.at(0).value, 100);
+        QCOMPARE(sent.at(1).value, 22);
+        QCOMPARE(sent.at(2).value, 109);
+    }
+
+    // The run state after an event in a state; scenes: 1 enabled and recordable over groups
+    // 0 and 1, 2 disabled, 3 enabled and recordable without groups, 4 enabled but not
+    // recordable. Frames: memo writes, read requests as negative indexes.
+    void runStates_data()
+    {
+        QTest::addColumn<int>("setup");  // call byte that leads into the state, -1 none
+        QTest::addColumn<int>("event");  // 0 call, 1 OnPlay, 2 OnRecord, 3 memo telegram
+        QTest::addColumn<int>("arg");    // call byte, scene index or group
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QList<int>>("frames");
+        const int m0 = Model::memoDpt(0);
+        const int m1 = Model::memoDpt(1);
+        QTest::newRow("idle: play") << -1 << 0 << 1 << cPlaying << QList<int>{m0};
+        QTest::newRow("idle: play unknown number") << -1 << 0 << 9 << cIdle << QList<int>{};
+        QTest::newRow("idle: play disabled") << -1 << 0 << 2 << cIdle << QList<int>{};
+        QTest::newRow("idle: play without groups") << -1 << 0 << 3 << cIdle << QList<int>{};
+        QTest::newRow("idle: record") << -1 << 0 << 0x81 << cRecording << QList<int>{-m0};
+        QTest::newRow("idle: record disabled") << -1 << 0 << 0x82 << cIdle << QList<int>{};
+        QTest::newRow("idle: record without groups") << -1 << 0 << 0x83 << cIdle << QList<int>{};
+        QTest::newRow("idle: record not allowed") << -1 << 0 << 0x84 << cIdle << QList<int>{};
+        QTest::newRow("idle: memo telegram") << -1 << 3 << 0 << cIdle << QList<int>{};
+        QTest::newRow("playing: call") << 1 << 0 << 4 << cPlaying << QList<int>{};
+        QTest::newRow("playing: record call") << 1 << 0 << 0x81 << cPlaying << QList<int>{};
+        QTest::newRow("playing: OnRecord") << 1 << 2 << 0 << cPlaying << QList<int>{};
+        QTest::newRow("playing: memo telegram") << 1 << 3 << 0 << cPlaying << QList<int>{};
+        QTest::newRow("recording: call") << 0x81 << 0 << 4 << cRecording << QList<int>{};
+        QTest::newRow("recording: OnPlay") << 0x81 << 1 << 0 << cRecording << QList<int>{};
+        QTest::newRow("recording: another memo") << 0x81 << 3 << 1 << cRecording << QList<int>{};
+        QTest::newRow("recording: awaited memo") << 0x81 << 3 << 0 << cRecording << QList<int>{-m1};
+    }
+    void runStates()
+    {
+        QFETCH(int, setup);
+        QFETCH(int, event);
+        QFETCH(int, arg);
+        QFETCH(int, state);
+        QFETCH(QList<int>, frames);
+        QVERIFY(start({scene(1, cActive | cRecordable, {0, 1}), scene(2, cRecordable, {0}),
+                       scene(3, cActive | cRecordable, {}), scene(4, cActive, {1})}));
+        if (setup >= 0)
+            call(setup);
+        this->frames();
+        switch (event) {
+        case 0:
+            call(arg);
+            break;
+        case 1:
+            ctrl().OnPlay(u8_t(arg));
+            break;
+        case 2:
+            ctrl().OnRecord(u8_t(arg));
+            break;
+        default:
+            m_fx.busValue(cChannel, Model::memoDpt(u8_t(arg)), FnTest::bytes({77}));
+            break;
+        }
+        QCOMPARE(indexes(this->frames()), frames);
+        QCOMPARE(ctrl().iRunState(), state);
+    }
+
+    // An enable telegram changes the scene's bit and the stored block, without sending; one
+    // that repeats the bit writes nothing. Accepted while a scene plays.
+    void enableTelegram()
+    {
+        QVERIFY(start({scene(1, cActive, {0, 1}), scene(2, 0, {0})}));
+        call(1);
+        frames();
+        m_fx.busValue(cChannel, Model::enableDpt(1), FnTest::bytes({1}));
+        QVERIFY(m_pModel->boIsSceneActive(1));
+        Model::sPersistentConfig_tag stored;
+        QVERIFY(Model::readPersistentData(*pGetPersistentSettings(), m_pModel->strGetPersistentKey(), stored));
+        QVERIFY(stored.sLightsceneMemory[1].m_usConfigSzene & cActive);
+        m_fx.busValue(cChannel, Model::enableDpt(0), FnTest::bytes({0}));
+        QVERIFY(!m_pModel->boIsSceneActive(0));
+        // The running play goes on to its end.
+        advance(cDelayMs);
+        QCOMPARE(indexes(frames()), QList<int>{Model::memoDpt(1)});
+        // The same state again: the stored block stays as it is.
+        pGetPersistentSettings()->remove(m_pModel->strGetPersistentKey());
+        m_fx.busValue(cChannel, Model::enableDpt(0), FnTest::bytes({0}));
+        QVERIFY(!Model::readPersistentData(*pGetPersistentSettings(), m_pModel->strGetPersistentKey(), stored));
+    }
+};
+
+QTEST_MAIN(TestSzenePlay)
+#include "tst_szeneplay.moc"
