@@ -9,6 +9,7 @@
 #include "mvc/statusbar/LuStatusBarFamily.h"
 #include "mvc/sub/LuSubFamily.h"
 #include "mvc/system/LuSystemFamily.h"
+#include "mvc/szene/LuSzenenAktorFamily.h"
 #include "mvc/wert/LuWertFamily.h"
 #include "mvc/wochenuhr/LuWochenUhrFamily.h"
 
@@ -29,5 +30,6 @@ void registerFunctionFamilies()
     registerStatusBarFamily();
     registerUniRtrFamily();
     registerWochenUhrFamily();
+    registerSzenenAktorFamily();
     registerSystemFamily();
 }

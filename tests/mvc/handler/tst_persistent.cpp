@@ -480,14 +480,14 @@ void TestPersistent::v0BlocksThatCannotBeConverted_data()
     QTest::addColumn<QString>("reason");
 
     const QByteArray weekly("QLuWochenUhrModel::sPersistentConfig_t");
-    const QByteArray scenes("QLuSzenenAktorModel::sPersistentConfig_t");
-    const QString noConverterScenes =
-        QStringLiteral("no converter for 'QLuSzenenAktorModel::sPersistentConfig_t' records");
+    const QByteArray setup("QLuActuatorSetupModel::sPersistentConfig_t");
+    const QString noConverterSetup =
+        QStringLiteral("no converter for 'QLuActuatorSetupModel::sPersistentConfig_t' records");
     QTest::newRow("contained key, converter missing")
-        << v0Line("12_QLuSzenenAktorModel_5_1", v0Record(scenes, "abc")) << QStringLiteral("12_QLuSzenenAktorModel_5_1")
-        << noConverterScenes;
-    QTest::newRow("quoted form") << v0Line("12_QLuSzenenAktorModel_5_1", v0Record(scenes, "abc"), true)
-                                 << QStringLiteral("12_QLuSzenenAktorModel_5_1") << noConverterScenes;
+        << v0Line("12_QLuActuatorSetupModel_5_1", v0Record(setup, "abc"))
+        << QStringLiteral("12_QLuActuatorSetupModel_5_1") << noConverterSetup;
+    QTest::newRow("quoted form") << v0Line("12_QLuActuatorSetupModel_5_1", v0Record(setup, "abc"), true)
+                                 << QStringLiteral("12_QLuActuatorSetupModel_5_1") << noConverterSetup;
     QTest::newRow("family's converter refuses")
         << v0Line("12_QLuWochenUhrModel_5_1", v0Record(weekly, "abc")) << QStringLiteral("12_QLuWochenUhrModel_5_1")
         << QStringLiteral("converting the 'QLuWochenUhrModel::sPersistentConfig_t' record failed");
@@ -527,7 +527,7 @@ void TestPersistent::v0BlocksThatCannotBeConverted_data()
                                               v0Record("QLuSzenenAktorModel::sPersistentConfig_t", "a"))
                                     << QStringLiteral("3_QLuSzenenAktorModel_4_0")
                                     << QStringLiteral(
-                                           "no converter for 'QLuSzenenAktorModel::sPersistentConfig_t' records");
+                                           "converting the 'QLuSzenenAktorModel::sPersistentConfig_t' record failed");
     QTest::newRow("actuator setup") << v0Line("3_QLuActuatorSetupModel_4_0",
                                               v0Record("QLuActuatorSetupModel::sPersistentConfig_t", "a"))
                                     << QStringLiteral("3_QLuActuatorSetupModel_4_0")

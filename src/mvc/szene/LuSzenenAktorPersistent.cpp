@@ -1,0 +1,196 @@
+// What the user changed on the light-scene actuator: its group in the persistent-data file,
+// the byte block the model handler passes between reading, checking and taking over, and the
+// conversion of the old file's stream, whose form the byte block shares.
+#include <QDataStream>
+#include <QSettings>
+
+#include "mvc/szene/LuSzenenAktorMVC.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
+
+namespace {
+typedef QLuSzenenAktorModel::sPersistentConfig_tag Record_t;
+typedef QLuSzenenAktorModel::sLightsceneMemory_t Scene_t;
+
+const int cPersistentVersion = 1;
+constexpr int cScenes = QLuSzenenAktorModel::cMaxScenes;
+constexpr int cGroups = QLuSzenenAktorModel::cMaxGroups;
+// 10 group types, then per scene its number, its word and ten values.
+constexpr int cBlockSize = cGroups + cScenes * (1 + 2 + 2 * cGroups);
+
+bool boReadRecord(QDataStream& s, Record_t& out)
+{
+    Record_t r;
+    for (u8_t& type : r.m_ucaConfigAktorGruppe)
+        s >> type;
+    for (Scene_t& scene : r.sLightsceneMemory) {
+        s >> scene.m_ucSzenenNummer >> scene.m_usConfigSzene;
+        for (u16_t& value : scene.m_usWertMemoObj)
+            s >> value;
+    }
+    if (s.status() != QDataStream::Ok)
+        return false;
+    out = r;
+    return true;
+}
+
+QByteArray blockOf(const Record_t& r)
+{
+    QByteArray data;
+    QDataStream s(&data, QIODevice::WriteOnly);
+    for (u8_t type : r.m_ucaConfigAktorGruppe)
+        s << type;
+    for (const Scene_t& scene : r.sLightsceneMemory) {
+        s << scene.m_ucSzenenNummer << scene.m_usConfigSzene;
+        for (u16_t value : scene.m_usWertMemoObj)
+            s << value;
+    }
+    return data;
+}
+
+// A block of another size is no record of this model.
+bool boRecordOfBlock(const QByteArray& data, Record_t& out)
+{
+    if (data.size() != cBlockSize)
+        return false;
+    QDataStream s(data);
+    return boReadRecord(s, out);
+}
+
+void logRefused(const char* pOperation, const QString& key, const QString& why)
+{
+    LU_LOG(enLogItemModelHandler, enLogModeError,
+           QStringLiteral("QLuSzenenAktorModel::%1: '%2' %3; nothing taken over").arg(QLatin1String(pOperation), key, why));
+}
+
+// A missing value counts as 0; one that is no number of the field's width too, with a record.
+uint uReadNumber(const QSettings& settings, const char* key, uint max)
+{
+    const QVariant v = settings.value(QLatin1String(key));
+    if (!v.isValid())
+        return 0;
+    bool boOk = false;
+    const uint n = v.toString().toUInt(&boOk);
+    if (boOk && n <= max)
+        return n;
+    LU_LOG(enLogItemModelHandler, enLogModeError,
+           QStringLiteral("QLuSzenenAktorModel::readPersistentData: key '%1/%2' holds '%3'; read as 0")
+               .arg(settings.group(), QLatin1String(key), v.toString()));
+    return 0;
+}
+} // namespace
+
+bool QLuSzenenAktorModel::writePersistentData(QSettings& settings, const QString& group, const sPersistentConfig_tag& r)
+{
+    settings.beginGroup(group);
+    settings.setValue(QStringLiteral("VERSION"), cPersistentVersion);
+    settings.beginWriteArray(QStringLiteral("ConfigAktorGruppe"));
+    for (int g = 0; g < cGroups; ++g) {
+        settings.setArrayIndex(g);
+        settings.setValue(QStringLiteral("m_ucaConfigAktorGruppe"), uint(r.m_ucaConfigAktorGruppe[g]));
+    }
+    settings.endArray();
+    settings.beginWriteArray(QStringLiteral("sLightsceneMemory"));
+    for (int sc = 0; sc < cScenes; ++sc) {
+        const Scene_t& scene = r.sLightsceneMemory[sc];
+        settings.setArrayIndex(sc);
+        settings.setValue(QStringLiteral("m_ucSzenenNummer"), uint(scene.m_ucSzenenNummer));
+        settings.setValue(QStringLiteral("m_usConfigSzene"), uint(scene.m_usConfigSzene));
+        settings.beginWriteArray(QStringLiteral("AktorWerte"));
+        for (int g = 0; g < cGroups; ++g) {
+            settings.setArrayIndex(g);
+            settings.setValue(QStringLiteral("m_usWertMemoObj"), uint(scene.m_usWertMemoObj[g]));
+        }
+        settings.endArray();
+    }
+    settings.endArray();
+    settings.endGroup();
+    return true;
+}
+
+bool QLuSzenenAktorModel::readPersistentData(QSettings& settings, const QString& group, sPersistentConfig_tag& out)
+{
+    settings.beginGroup(group);
+    const QString version = settings.value(QStringLiteral("VERSION"), -1).toString();
+    bool boNumber = false;
+    const int number = version.toInt(&boNumber);
+    bool boRead = false;
+    if (boNumber && number == cPersistentVersion) {
+        Record_t r;
+        // Always ten entries, whatever size the file gives its arrays.
+        settings.beginReadArray(QStringLiteral("ConfigAktorGruppe"));
+        for (int g = 0; g < cGroups; ++g) {
+            settings.setArrayIndex(g);
+            r.m_ucaConfigAktorGruppe[g] = u8_t(uReadNumber(settings, "m_ucaConfigAktorGruppe", 0xFF));
+        }
+        settings.endArray();
+        settings.beginReadArray(QStringLiteral("sLightsceneMemory"));
+        for (int sc = 0; sc < cScenes; ++sc) {
+            Scene_t& scene = r.sLightsceneMemory[sc];
+            settings.setArrayIndex(sc);
+            scene.m_ucSzenenNummer = u8_t(uReadNumber(settings, "m_ucSzenenNummer", 0xFF));
+            scene.m_usConfigSzene = u16_t(uReadNumber(settings, "m_usConfigSzene", 0xFFFF));
+            settings.beginReadArray(QStringLiteral("AktorWerte"));
+            for (int g = 0; g < cGroups; ++g) {
+                settings.setArrayIndex(g);
+                scene.m_usWertMemoObj[g] = u16_t(uReadNumber(settings, "m_usWertMemoObj", 0xFFFF));
+            }
+            settings.endArray();
+        }
+        settings.endArray();
+        out = r;
+        boRead = true;
+    } else if (!boNumber || number != -1) {
+        LU_LOG(enLogItemModelHandler, enLogModeError,
+               QStringLiteral("QLuSzenenAktorModel::readPersistentData: unknown version %1").arg(version));
+    }
+    settings.endGroup();
+    return boRead;
+}
+
+bool QLuSzenenAktorModel::convertOldPersistentData(QDataStream& old, QSettings& settings, const QString& key)
+{
+    Record_t r;
+    if (!boReadRecord(old, r)) {
+        logRefused("convertOldPersistentData", key, QStringLiteral("record cut short"));
+        return false;
+    }
+    return writePersistentData(settings, key, r);
+}
+
+bool QLuSzenenAktorModel::boPersistentDataCompatible(const QByteArray& data) const
+{
+    if (!m_boConfigured)
+        return false;
+    Record_t stored;
+    if (!boRecordOfBlock(data, stored))
+        return false;
+    for (int g = 0; g < cGroups; ++g)
+        if (stored.m_ucaConfigAktorGruppe[g] != m_PersistentConfig.m_ucaConfigAktorGruppe[g])
+            return false;
+    return true;
+}
+
+void QLuSzenenAktorModel::writePersistentData()
+{
+    writePersistentData(*pGetPersistentSettings(), strGetPersistentKey(), m_PersistentConfig);
+}
+
+bool QLuSzenenAktorModel::readPersistentRecord(QByteArray& data)
+{
+    Record_t stored;
+    if (!readPersistentData(*pGetPersistentSettings(), strGetPersistentKey(), stored))
+        return false;
+    data = blockOf(stored);
+    return true;
+}
+
+void QLuSzenenAktorModel::applyPersistentData(QByteArray& data)
+{
+    Record_t stored;
+    if (!boRecordOfBlock(data, stored)) {
+        logRefused("applyPersistentData", strGetPersistentKey(), QStringLiteral("block of %1 bytes").arg(data.size()));
+        return;
+    }
+    m_PersistentConfig = stored;
+}
