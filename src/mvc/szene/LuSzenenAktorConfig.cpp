@@ -152,7 +152,10 @@ bool QLuSzenenAktorModel::initConfig(const QByteArray& config, u16_t channel)
         m_GroupTitles.append(text);
     }
 
-    boCreateDpt(QStringLiteral("Obj_Szenenaufruf"), EMIB::DPTOperationFlags(1), cDptSceneCall, eDPT_u8_t, false,
+    // The scene call and the memo objects tell every telegram, also one that repeats the value:
+    // the same scene may be called twice in a row, and an actuator's answer to a read request
+    // counts even when it equals the value taken before.
+    boCreateDpt(QStringLiteral("Obj_Szenenaufruf"), EMIB::DPTOperationFlags(1), cDptSceneCall, eDPT_u8_t, true,
                 false);
     subscribeToData(&m_Controller, cDptSceneCall, cDptSceneCall);
     for (u8_t sc = 0; sc < m_ucNumberOfScenes; ++sc) {
@@ -163,7 +166,7 @@ bool QLuSzenenAktorModel::initConfig(const QByteArray& config, u16_t channel)
     for (u8_t g = 0; g < m_ucNumberOfActorGroups; ++g) {
         const eDptIndex_t index = memoDpt(g);
         boCreateDpt(QStringLiteral("Obj_MemoObjekt%1").arg(g + 1), EMIB::DPTOperationFlags(3), index,
-                    GetDptTyp(u8GetAktorGruppenTyp(g)), false, true);
+                    GetDptTyp(u8GetAktorGruppenTyp(g)), true, true);
         subscribeToData(&m_Controller, index, index);
         if (auto* pConfirm = qobject_cast<DPT_AutoConfirm*>(pGetDataPoint(index)))
             connect(this, &QLuSzenenAktorModel::sigRotateStop, pConfirm, &DPT_AutoConfirm::slotAutoConfirmDelayOver);

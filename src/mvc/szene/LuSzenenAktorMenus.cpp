@@ -70,11 +70,6 @@ QString trCtrl(const char* source, const char* comment = nullptr)
 
 } // namespace
 
-QLuSzenenAktorModel* QLuSzenenAktorController::pGetSzenenAktorModel() const
-{
-    return qobject_cast<QLuSzenenAktorModel*>(pGetModel());
-}
-
 void QLuSzenenAktorController::doPreRun()
 {
     const Model* pModel = pGetSzenenAktorModel();
@@ -277,19 +272,6 @@ bool QLuSzenenAktorController::doSetVal(int key, const QVariant& v, Selector_t)
     return true;
 }
 
-QVariant& QLuSzenenAktorController::doValueChain(int key, QVariant& v, Selector_t sel) const
-{
-    QLuSzenenAktorController::doValue(key, v, sel);
-    if (!v.isValid())
-        QLuListElementController::doValueChain(key, v, sel);
-    return v;
-}
-
-bool QLuSzenenAktorController::doSetValChain(int key, const QVariant& v, Selector_t sel)
-{
-    return QLuSzenenAktorController::doSetVal(key, v, sel) || QLuListElementController::doSetValChain(key, v, sel);
-}
-
 bool QLuSzenenAktorController::doCustomLuEvent(QLuEvent* pEvent)
 {
     const int type = int(pEvent->type());
@@ -350,12 +332,15 @@ bool QLuSzenenAktorController::doScenePageEvent(QLuEvent* pEvent)
     int next = m_iMenuState;
     switch (m_iMenuState) {
     case cStateOnOff:
-        if (boRight && m_boSceneActive)
+        if (boRight && m_boSceneActive) {
             next = cStatePlay;
-        else if (!boRight && !boLeft && m_iRunState == enRunIdle)
+        } else if (!boRight && !boLeft && m_iRunState == enRunIdle) {
+            // The choice's page state is set by its activation.
             activateSubController(cStateOnOffChoice, false);
-        else if (!boRight && !boLeft)
+            return true;
+        } else if (!boRight && !boLeft) {
             beep();
+        }
         break;
     case cStatePlay:
         if (m_iRunState == enRunPlaying) {

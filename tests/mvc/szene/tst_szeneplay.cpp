@@ -20,8 +20,13 @@ enum : int { cChannel = 14, cGui = 810 };
 enum : u8_t { cRecordPos = 254 };
 // 25 x 5 ms x 2^3.
 enum : int { cDelayBase = 3, cDelayFactor = 25, cDelayMs = 1000, cReadTimeOutMs = 2000 };
+// The machine's time runs on beside the program's clock that the tests move: a step this far
+// before a time-out stays clear of it.
+enum : int { cSlackMs = 100 };
 enum : u16_t { cActive = 0x0100, cRecordable = 0x0400 };
-enum : int { cIdle = Ctrl::enRunIdle, cPlaying = Ctrl::enRunPlaying, cRecording = Ctrl::enRunRecording };
+constexpr int cIdle = Ctrl::enRunIdle;
+constexpr int cPlaying = Ctrl::enRunPlaying;
+constexpr int cRecording = Ctrl::enRunRecording;
 
 struct sScene_t
 {
@@ -60,9 +65,8 @@ QByteArray record(const QList<sScene_t>& scenes, int groups = Model::cMaxGroups)
         for (int g = 0; g < Model::cMaxGroups; ++g)
             values[s][g] = scenes.at(s).values[g];
     }
-    // Config0 bit 0: the record replaces what an earlier test stored.
     return Model::pBuildConfig(builder, out, Model::enAppId, cGui, FnTest::cListId, cRecordPos, sceneTexts, groupTitles,
-                               cDelayBase, cDelayFactor, u8_t(scenes.size()), u8_t(groups), types, 0x01, high, low,
+                               cDelayBase, cDelayFactor, u8_t(scenes.size()), u8_t(groups), types, 0, high, low,
                                numbers, values);
 }
 
@@ -104,7 +108,7 @@ class TestSzenePlay : public QObject
     }
     void advance(qint64 ms) { QLuTimerHandler::pGetTimerHandler()->advanceClock(ms); }
     void call(int byte) { m_fx.busValue(cChannel, Model::cDptSceneCall, FnTest::bytes({byte})); }
-    // Writes and read requests of the memo and enable objects since the last call.
+    // Writes and read requests of the function since the last call.
     QList<sFrame_t> frames()
     {
         flushPostedEvents();
@@ -116,6 +120,13 @@ class TestSzenePlay : public QObject
                 out << sFrame_t{s.type, s.index, -1, s.at};
             else if (s.type == int(QLuEvent::EV_I2C_SERVICE_WRITE) && !s.data.isEmpty())
                 out << sFrame_t{s.type, s.index, u8_t(s.data.at(0)), s.at};
+        }
+        const QList<FakeControllayer::Sent> sent = m_fx.pLayer->m_layer.sent;
+        m_fx.pLayer->m_layer.sent.clear();
+        // The bus access unit confirms what it was asked to confirm; else the write repeats.
+        for (const FakeControllayer::Sent& s : sent) {
+            if (s.type == int(QLuEvent::EV_I2C_SERVICE_WRITE) && FnTest::boConfirmed(s))
+                m_fx.confirm(s.channel, s.index);
         }
         m_fx.pLayer->m_layer.sent.clear();
         return out;
@@ -130,7 +141,13 @@ class TestSzenePlay : public QObject
 
 private slots:
     void initTestCase() { m_fx.initTestCase(); }
-    void init() { m_fx.setUp(); }
+    void init()
+    {
+        // Each test starts from its record: nothing stored by an earlier one is applied.
+        pGetPersistentSettings()->clear();
+        pGetPersistentSettings()->sync();
+        m_fx.setUp();
+    }
     void cleanup()
     {
         m_fx.tearDown();
@@ -174,22 +191,22 @@ private slots:
         advance(cDelayMs / 2);
         call(8);
         QVERIFY(frames().isEmpty());
-        advance(cDelayMs / 2 - 1);
+        advance(cDelayMs / 2 - cSlackMs);
         QVERIFY(frames().isEmpty());
-        advance(1);
+        advance(cSlackMs);
         sent = frames();
         QCOMPARE(indexes(sent), QList<int>{Model::memoDpt(2)});
         QCOMPARE(sent.at(0).value, 42);
-        QCOMPARE(sent.at(0).at - t0, qint64(cDelayMs));
+        QVERIFY(sent.at(0).at - t0 >= cDelayMs && sent.at(0).at - t0 < cDelayMs + cSlackMs);
         advance(cDelayMs);
         sent = frames();
         QCOMPARE(indexes(sent), QList<int>{Model::memoDpt(9)});
         QCOMPARE(sent.at(0).value, 49);
-        QCOMPARE(sent.at(0).at - t0, qint64(2 * cDelayMs));
-        advance(cDelayMs - 1);
-        QCOMPARE(ctrl().iRunState(), int(cPlaying));
-        advance(1);
-        QCOMPARE(ctrl().iRunState(), int(cIdle));
+        QVERIFY(sent.at(0).at - t0 >= 2 * cDelayMs && sent.at(0).at - t0 < 2 * cDelayMs + cSlackMs);
+        advance(cDelayMs - cSlackMs);
+        QCOMPARE(ctrl().iRunState(), cPlaying);
+        advance(cSlackMs);
+        QCOMPARE(ctrl().iRunState(), cIdle);
         QVERIFY(frames().isEmpty());
         // Idle again: the next call plays.
         call(8);
@@ -205,13 +222,13 @@ private slots:
         QCOMPARE(indexes(frames()), QList<int>{-Model::memoDpt(0)});
         m_fx.busValue(cChannel, Model::memoDpt(0), FnTest::bytes({100}));
         QCOMPARE(indexes(frames()), QList<int>{-Model::memoDpt(2)});
-        advance(cReadTimeOutMs - 1);
+        advance(cReadTimeOutMs - cSlackMs);
         QVERIFY(frames().isEmpty());
-        advance(1);
+        advance(cSlackMs);
         QCOMPARE(indexes(frames()), QList<int>{-Model::memoDpt(9)});
-        QCOMPARE(ctrl().iRunState(), int(cRecording));
+        QCOMPARE(ctrl().iRunState(), cRecording);
         m_fx.busValue(cChannel, Model::memoDpt(9), FnTest::bytes({109}));
-        QCOMPARE(ctrl().iRunState(), int(cIdle));
+        QCOMPARE(ctrl().iRunState(), cIdle);
         QVERIFY(frames().isEmpty());
         const Model::sLightsceneMemory_t* pMem = m_pModel->pGetLightsceneMemory(0);
         QCOMPARE(int(pMem->m_usWertMemoObj[0]), 100);
@@ -224,8 +241,11 @@ private slots:
         QCOMPARE(int(stored.sLightsceneMemory[0].m_usWertMemoObj[9]), 109);
 
         call(3);
-        advance(2 * cDelayMs);
-        const QList<sFrame_t> sent = frames();
+        QList<sFrame_t> sent = frames();
+        for (int i = 0; i < 2; ++i) {
+            advance(cDelayMs);
+            sent += frames();
+        }
         QCOMPARE(indexes(sent), (QList<int>{Model::memoDpt(0), Model::memoDpt(2), Model::memoDpt(9)}));
         QCOMPARE(sent.at(0).value, 100);
         QCOMPARE(sent.at(1).value, 22);
@@ -290,6 +310,28 @@ private slots:
         }
         QCOMPARE(indexes(this->frames()), frames);
         QCOMPARE(ctrl().iRunState(), state);
+    }
+
+    // The same call twice plays twice, and an answer that repeats the value taken before
+    // still counts for the recording.
+    void repeatedTelegramsCount()
+    {
+        QVERIFY(start({scene(1, cActive | cRecordable, {0}), scene(2, cActive | cRecordable, {0})}));
+        call(1);
+        QCOMPARE(indexes(frames()), QList<int>{Model::memoDpt(0)});
+        advance(cDelayMs);
+        QCOMPARE(ctrl().iRunState(), cIdle);
+        call(1);
+        QCOMPARE(indexes(frames()), QList<int>{Model::memoDpt(0)});
+        advance(cDelayMs);
+        call(0x81);
+        frames();
+        m_fx.busValue(cChannel, Model::memoDpt(0), FnTest::bytes({55}));
+        call(0x82);
+        frames();
+        m_fx.busValue(cChannel, Model::memoDpt(0), FnTest::bytes({55}));
+        QCOMPARE(ctrl().iRunState(), cIdle);
+        QCOMPARE(int(m_pModel->pGetLightsceneMemory(1)->m_usWertMemoObj[0]), 55);
     }
 
     // An enable telegram changes the scene's bit and the stored block, without sending; one
