@@ -146,7 +146,7 @@ bool TestAppSzene::boWaitForLog(const QString& text, int n, int timeoutMs)
 int TestAppSzene::waitFor(int from, int index, bool boRead, int timeoutMs)
 {
     int found = -1;
-    QTest::qWaitFor(
+    const bool boFound = QTest::qWaitFor(
         [&] {
             const QList<QByteArray>& frames = m_peer->frames();
             for (int i = from; i < frames.size(); ++i) {
@@ -158,7 +158,7 @@ int TestAppSzene::waitFor(int from, int index, bool boRead, int timeoutMs)
             return false;
         },
         timeoutMs);
-    if (found < 0)
+    if (!boFound)
         qWarning("no %s of data point %d from frame %d on", boRead ? "read request" : "write", index, from);
     return found;
 }
