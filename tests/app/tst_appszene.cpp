@@ -6,8 +6,8 @@
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
 #include "mvc/szene/LuSzenenAktorMVC.h"
+#include "mvc/szene/SzenePlayRecord.h"
 #include "support/BauTestPeer.h"
-#include "util/LuConfigBuilder.h"
 
 // The real program with a light-scene actuator configured by the bus access unit peer: a scene
 // call sends the scene's groups one send delay apart and refuses a second call meanwhile; a
@@ -44,8 +44,7 @@ const quint8 cSystemChannel = 7;
 const quint8 cListChannel = 20;
 const quint8 cSceneChannel = 30;
 const GuiId_t cSceneGuiId = 101;
-// 25 x 5 ms x 2^3 between two groups.
-const qint64 cDelayMs = 1000;
+const qint64 cDelayMs = SzPlay::cDelayMs;
 // How far a gap between two frames may lie from the send delay when they reach the peer: the
 // frames take the same way through the program, so a loaded machine shifts both; later
 // rather than earlier.
@@ -53,31 +52,11 @@ const qint64 cEarlyMs = 150;
 const qint64 cLateMs = 600;
 // Scene 0 (number 5) over the groups 0, 2 and 9; scene 1 (number 6) over group 1. Both
 // enabled, scene 0 recordable; group g of scene s stores 10 x (s + 1) + g.
-const u16_t cScene0 = 0x0100 | 0x0400 | 0x0001 | 0x0004 | 0x8000;
-const u16_t cScene1 = 0x0100 | 0x0002;
-
 QByteArray sceneRecord()
 {
-    QLuConfigBuilder builder(0, 0, 5);
-    QByteArray r;
-    QStringList texts;
-    QStringList titles;
-    u8_t types[Model::cMaxGroups];
-    u8_t high[Model::cMaxScenes] = {u8_t(cScene0 >> 8), u8_t(cScene1 >> 8)};
-    u8_t low[Model::cMaxScenes] = {u8_t(cScene0 & 0xFF), u8_t(cScene1 & 0xFF)};
-    u8_t numbers[Model::cMaxScenes] = {5, 6};
-    u16_t values[Model::cMaxScenes][Model::cMaxGroups] = {};
-    for (int i = 0; i < Model::cMaxGroups; ++i) {
-        texts << QStringLiteral("Szene %1").arg(i + 1);
-        titles << QStringLiteral("Gruppe %1").arg(i + 1);
-        types[i] = 3;
-        values[0][i] = u16_t(10 + i);
-        values[1][i] = u16_t(20 + i);
-    }
-    // The first entry of the list "Wohnen": the model stands two rows below the record's
-    // position. Config0 bit 0: the record's scenes replace stored ones at a first start.
-    return Model::pBuildConfig(builder, r, Model::enAppId, cSceneGuiId, cListGuiId, 254, texts, titles, 3, 25, 2, 10,
-                               types, 0x01, high, low, numbers, values);
+    // The first entry of the list "Wohnen".
+    return SzPlay::record(cSceneGuiId, cListGuiId,
+                          {SzPlay::scene(5, 0x0100 | 0x0400, {0, 2, 9}, 10), SzPlay::scene(6, 0x0100, {1}, 20)});
 }
 
 bool boSceneFrame(const QByteArray& frame, int index, bool boRead)
@@ -131,8 +110,8 @@ void TestAppSzene::start()
         {{cSystemChannel, BauTestPeer::systemRecord()}, {cListChannel, listRecord()}, {cSceneChannel, sceneRecord()}});
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
     QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
-    QVERIFY(m_run->log().contains(
-        QRegularExpression(QStringLiteral("registered model with AppId 0x\\w+ on channel +%1 \\(").arg(cSceneChannel))));
+    QVERIFY(m_run->log().contains(QRegularExpression(
+        QStringLiteral("registered model with AppId 0x\\w+ on channel +%1 \\(").arg(cSceneChannel))));
 }
 
 bool TestAppSzene::boWaitForLog(const QString& text, int n, int timeoutMs)

@@ -79,8 +79,9 @@ void QLuSzenenAktorController::doPreRun()
     for (u8_t s = 0; s < pModel->u8GetNumberOfScenes(); ++s)
         pList->addElement(cTxtSceneFirst + s, cStatePicked);
     registerSubController(cStateSceneList, pList);
-    registerSubController(cStateOnOffChoice, new QLuBoolRadioListSubController(this, cStateOnOff, cTxtOnOffTitle,
-                                                                              cTxtActivate, cTxtDeactivate, false));
+    registerSubController(
+        cStateOnOffChoice,
+        new QLuBoolRadioListSubController(this, cStateOnOff, cTxtOnOffTitle, cTxtActivate, cTxtDeactivate, false));
 }
 
 void QLuSzenenAktorController::setState(int state)

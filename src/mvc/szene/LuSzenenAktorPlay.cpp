@@ -31,7 +31,8 @@ void startSendDelay(QLuTimer& timer, const Model* pModel)
 
 void QLuSzenenAktorController::updatedDataByModel(int index)
 {
-    log(enLogModeVerbose, QStringLiteral("updatedDataByModel: auf DPT-Index %1 wurde ein Telegramm empfangen").arg(index));
+    log(enLogModeVerbose,
+        QStringLiteral("updatedDataByModel: auf DPT-Index %1 wurde ein Telegramm empfangen").arg(index));
     Model* pModel = pGetSzenenAktorModel();
     if (!pModel)
         return;
@@ -64,9 +65,10 @@ void QLuSzenenAktorController::updatedDataByModel(int index)
     } else if (boEnable) {
         const u8_t scene = u8_t((index - 2) / 2);
         const bool boValue = pModel->getDataPointValue(eDptIndex_t(index), v).toBool();
-        log(enLogModeNormal, QStringLiteral("Freigabe fuer Szene mit Index %1 empfangen, val: %2")
-                                 .arg(scene)
-                                 .arg(boValue ? QStringLiteral("true") : QStringLiteral("false")));
+        log(enLogModeNormal,
+            QStringLiteral("Freigabe fuer Szene mit Index %1 empfangen, val: %2")
+                .arg(scene)
+                .arg(boValue ? QStringLiteral("true") : QStringLiteral("false")));
         if (boValue != pModel->boIsSceneActive(scene))
             pModel->setSceneActive(scene, boValue);
     } else {
@@ -74,13 +76,16 @@ void QLuSzenenAktorController::updatedDataByModel(int index)
         if (m_iRunState == enRunRecording && index == m_iReadRequestDptIndex) {
             pModel->getDataPointValue(eDptIndex_t(index), v);
             log(enLogModeVerbose,
-                QStringLiteral("Fuer die Aktorgruppe %1 wurde der Wert %2 empfangen").arg(m_u8AktorGruppe).arg(v.toUInt()));
+                QStringLiteral("Fuer die Aktorgruppe %1 wurde der Wert %2 empfangen")
+                    .arg(m_u8AktorGruppe)
+                    .arg(v.toUInt()));
             pModel->pGetLightsceneMemory(m_u8Szene)->m_usWertMemoObj[m_u8AktorGruppe] =
                 pModel->u16StoredForm(m_u8AktorGruppe, v);
             RecordNextAktorGroup();
         } else if (m_iRunState == enRunRecording) {
             log(enLogModeWarning,
-                QStringLiteral("AktorGruppe %1 wurde nicht abgefragt. Aktuelles Read.request erfolgt fuer AktorGruppe %2")
+                QStringLiteral(
+                    "AktorGruppe %1 wurde nicht abgefragt. Aktuelles Read.request erfolgt fuer AktorGruppe %2")
                     .arg(group)
                     .arg((m_iReadRequestDptIndex - 3) / 2));
         } else {
@@ -165,11 +170,12 @@ void QLuSzenenAktorController::SendLightSceneAktorGroup(quint8 scene, quint8 gro
         text = QString::number(value.toUInt());
     else
         text = QString::number(value.toDouble(), 'f', 3);
-    log(enLogModeVerbose, (type <= 4 ? QStringLiteral("Sende fuer Szene mit Index %1 Aktorgruppe %2 den Wert %3")
-                                     : QStringLiteral("Sende fuer Szene %1 Aktorgruppe %2 den Wert %3"))
-                              .arg(scene)
-                              .arg(group)
-                              .arg(text));
+    log(enLogModeVerbose,
+        (type <= 4 ? QStringLiteral("Sende fuer Szene mit Index %1 Aktorgruppe %2 den Wert %3")
+                   : QStringLiteral("Sende fuer Szene %1 Aktorgruppe %2 den Wert %3"))
+            .arg(scene)
+            .arg(group)
+            .arg(text));
     pModel->SetAndWriteDataPoint(Model::memoDpt(group), value, false, true);
 }
 

@@ -6,8 +6,8 @@
 
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/szene/LuSzenenAktorMVC.h"
+#include "mvc/szene/SzenePlayRecord.h"
 #include "qtx/LuTimerDateTime.h"
-#include "util/LuConfigBuilder.h"
 #include "util/LuSettings.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
@@ -18,46 +18,11 @@ using Model = QLuSzenenAktorModel;
 using Ctrl = QLuSzenenAktorController;
 
 enum : int { cChannel = 15, cGui = 820 };
-enum : u8_t { cRecordPos = 254 };
 enum : u16_t { cActive = 0x0100, cRecordable = 0x0400, cEditable = 0x0800, cGroups = 0x0003 };
 // The page states.
-enum : int {
-    cEntry = 0,
-    cSceneList = 1,
-    cOnOff = 3,
-    cOnOffChoice = 4,
-    cPlay = 5,
-    cRecord = 6,
-    cEdit = 7
-};
+enum : int { cEntry = 0, cSceneList = 1, cOnOff = 3, cOnOffChoice = 4, cPlay = 5, cRecord = 6, cEdit = 7 };
 // Icons of the actions and of the enabled scene.
 enum : int { cIconOnOff = 5042, cIconPlay = 156, cIconRecord = 5050, cIconEdit = 5051, cIconActive = 12008 };
-
-QByteArray record(const QList<u16_t>& cfgs)
-{
-    QLuConfigBuilder builder(0, 0, 5);
-    QByteArray out;
-    QStringList sceneTexts;
-    QStringList groupTitles;
-    u8_t types[Model::cMaxGroups] = {};
-    u8_t high[Model::cMaxScenes] = {};
-    u8_t low[Model::cMaxScenes] = {};
-    u8_t numbers[Model::cMaxScenes] = {};
-    u16_t values[Model::cMaxScenes][Model::cMaxGroups] = {};
-    for (int i = 0; i < Model::cMaxGroups; ++i) {
-        sceneTexts << QStringLiteral("Szene %1").arg(i + 1);
-        groupTitles << QStringLiteral("Gruppe %1").arg(i + 1);
-        types[i] = 3;
-    }
-    for (int s = 0; s < cfgs.size(); ++s) {
-        high[s] = u8_t(cfgs.at(s) >> 8);
-        low[s] = u8_t(cfgs.at(s) & 0xFF);
-        numbers[s] = u8_t(s + 1);
-    }
-    // 1000 ms between the groups.
-    return Model::pBuildConfig(builder, out, Model::enAppId, cGui, FnTest::cListId, cRecordPos, sceneTexts, groupTitles,
-                               3, 25, u8_t(cfgs.size()), 2, types, 0, high, low, numbers, values);
-}
 
 } // namespace
 
@@ -72,9 +37,13 @@ class TestSzeneMenus : public QObject
     Ctrl& ctrl() { return m_pModel->controller(); }
     int state() { return ctrl().iMenuState(); }
     QVariant key(int k, Selector_t sel = cNoSelector) { return m_fx.key(m_pModel, k, sel); }
+    // Scene s has the number s + 1 and the flags given, over the groups 0 and 1 of two.
     bool start(const QList<u16_t>& cfgs)
     {
-        m_pModel = qobject_cast<Model*>(m_fx.focused(cChannel, record(cfgs)));
+        QList<SzPlay::sScene_t> scenes;
+        for (int s = 0; s < cfgs.size(); ++s)
+            scenes << SzPlay::scene(u8_t(s + 1), cfgs.at(s), {});
+        m_pModel = qobject_cast<Model*>(m_fx.focused(cChannel, SzPlay::record(cGui, FnTest::cListId, scenes, 2)));
         return m_pModel != nullptr;
     }
     // From the function's entry: the scene page of scene s.

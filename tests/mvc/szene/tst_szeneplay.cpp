@@ -6,20 +6,18 @@
 
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/szene/LuSzenenAktorMVC.h"
+#include "mvc/szene/SzenePlayRecord.h"
 #include "qtx/LuTimerDateTime.h"
-#include "util/LuConfigBuilder.h"
 #include "util/LuSettings.h"
 
 namespace {
 
-using Model = QLuSzenenAktorModel;
 using Ctrl = QLuSzenenAktorController;
 
 enum : int { cChannel = 14, cGui = 810 };
-// Two rows below the record's position: 254 wraps to the list's first row.
-enum : u8_t { cRecordPos = 254 };
-// 25 x 5 ms x 2^3.
-enum : int { cDelayBase = 3, cDelayFactor = 25, cDelayMs = 1000, cReadTimeOutMs = 2000 };
+using namespace SzPlay;
+
+enum : int { cReadTimeOutMs = 2000 };
 // The machine's time runs on beside the program's clock that the tests move: a step this far
 // before a time-out stays clear of it.
 enum : int { cSlackMs = 100 };
@@ -27,60 +25,6 @@ enum : u16_t { cActive = 0x0100, cRecordable = 0x0400 };
 constexpr int cIdle = Ctrl::enRunIdle;
 constexpr int cPlaying = Ctrl::enRunPlaying;
 constexpr int cRecording = Ctrl::enRunRecording;
-
-struct sScene_t
-{
-    u8_t number = 0;
-    u16_t cfg = 0;
-    u16_t values[Model::cMaxGroups] = {};
-};
-
-// The membership bit of a group: 0 to 7 in the low byte, 8 and 9 in bits 14 and 15.
-u16_t groupBit(int g)
-{
-    return u16_t(g < 8 ? 1u << g : 1u << (14 + g - 8));
-}
-
-// Ten 8-bit value groups, so that each value goes out as one byte.
-QByteArray record(const QList<sScene_t>& scenes, int groups = Model::cMaxGroups)
-{
-    QLuConfigBuilder builder(0, 0, 5);
-    QByteArray out;
-    QStringList sceneTexts;
-    QStringList groupTitles;
-    u8_t types[Model::cMaxGroups];
-    u8_t high[Model::cMaxScenes] = {};
-    u8_t low[Model::cMaxScenes] = {};
-    u8_t numbers[Model::cMaxScenes] = {};
-    u16_t values[Model::cMaxScenes][Model::cMaxGroups] = {};
-    for (int i = 0; i < Model::cMaxGroups; ++i) {
-        sceneTexts << QStringLiteral("Szene %1").arg(i + 1);
-        groupTitles << QStringLiteral("Gruppe %1").arg(i + 1);
-        types[i] = 3;
-    }
-    for (int s = 0; s < scenes.size(); ++s) {
-        high[s] = u8_t(scenes.at(s).cfg >> 8);
-        low[s] = u8_t(scenes.at(s).cfg & 0xFF);
-        numbers[s] = scenes.at(s).number;
-        for (int g = 0; g < Model::cMaxGroups; ++g)
-            values[s][g] = scenes.at(s).values[g];
-    }
-    return Model::pBuildConfig(builder, out, Model::enAppId, cGui, FnTest::cListId, cRecordPos, sceneTexts, groupTitles,
-                               cDelayBase, cDelayFactor, u8_t(scenes.size()), u8_t(groups), types, 0, high, low,
-                               numbers, values);
-}
-
-sScene_t scene(u8_t number, u16_t flags, std::initializer_list<int> groups, int valueBase = 10)
-{
-    sScene_t s;
-    s.number = number;
-    s.cfg = flags;
-    for (int g : groups)
-        s.cfg |= groupBit(g);
-    for (int g = 0; g < Model::cMaxGroups; ++g)
-        s.values[g] = u16_t(valueBase + g);
-    return s;
-}
 
 struct sFrame_t
 {
@@ -102,7 +46,7 @@ class TestSzenePlay : public QObject
 
     bool start(const QList<sScene_t>& scenes)
     {
-        m_fx.configure({{cChannel, record(scenes)}});
+        m_fx.configure({{cChannel, record(cGui, FnTest::cListId, scenes)}});
         m_pModel = qobject_cast<Model*>(m_fx.model(cChannel));
         return m_pModel != nullptr;
     }
@@ -257,9 +201,9 @@ private slots:
     // recordable. Frames: memo writes, read requests as negative indexes.
     void runStates_data()
     {
-        QTest::addColumn<int>("setup");  // call byte that leads into the state, -1 none
-        QTest::addColumn<int>("event");  // 0 call, 1 OnPlay, 2 OnRecord, 3 memo telegram
-        QTest::addColumn<int>("arg");    // call byte, scene index or group
+        QTest::addColumn<int>("setup"); // call byte that leads into the state, -1 none
+        QTest::addColumn<int>("event"); // 0 call, 1 OnPlay, 2 OnRecord, 3 memo telegram
+        QTest::addColumn<int>("arg"); // call byte, scene index or group
         QTest::addColumn<int>("state");
         QTest::addColumn<QList<int>>("frames");
         const int m0 = Model::memoDpt(0);
