@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/szene/LuAktorMVC.h"
 #include "mvc/szene/LuSzenenAktorMVC.h"
 #include "mvc/szene/SzenePlayRecord.h"
 #include "qtx/LuTimerDateTime.h"
@@ -20,7 +21,16 @@ using Ctrl = QLuSzenenAktorController;
 enum : int { cChannel = 15, cGui = 820 };
 enum : u16_t { cActive = 0x0100, cRecordable = 0x0400, cEditable = 0x0800, cGroups = 0x0003 };
 // The page states.
-enum : int { cEntry = 0, cSceneList = 1, cOnOff = 3, cOnOffChoice = 4, cPlay = 5, cRecord = 6, cEdit = 7 };
+enum : int {
+    cEntry = 0,
+    cSceneList = 1,
+    cOnOff = 3,
+    cOnOffChoice = 4,
+    cPlay = 5,
+    cRecord = 6,
+    cEdit = 7,
+    cGroupEntries = 8
+};
 // Icons of the actions and of the enabled scene.
 enum : int { cIconOnOff = 5042, cIconPlay = 156, cIconRecord = 5050, cIconEdit = 5051, cIconActive = 12008 };
 
@@ -220,6 +230,28 @@ private slots:
         QLuTimerHandler::pGetTimerHandler()->advanceClock(2000);
         QCOMPARE(ctrl().iRunState(), int(Ctrl::enRunIdle));
         QCOMPARE(key(enKeyStatusText).toString(), QString());
+    }
+
+    // "Aktionen bearbeiten..." hands the knob to the scene's group entries, prepared with the
+    // scene's values and membership; the menu key in an entry comes back to that action.
+    void editOpensGroupEntries()
+    {
+        QVERIFY(start({cActive | cEditable | 0x0001, cActive | cEditable | 0x0002}));
+        openScene(1);
+        m_fx.turnRight(2);
+        QCOMPARE(state(), int(cEdit));
+        m_fx.releaseKnob();
+        QCOMPARE(state(), int(cGroupEntries));
+        const QList<QLuAktorModel*>& groups = m_pModel->aktorModels();
+        QCOMPARE(groups.size(), 2);
+        QVERIFY(groups.at(0)->boHasFocus());
+        QCOMPARE(int(groups.at(0)->u8GetSzenenIndex()), 1);
+        QVERIFY(!groups.at(0)->boIsAktiv());
+        QVERIFY(groups.at(1)->boIsAktiv());
+        QCOMPARE(groups.at(1)->vGetWert().toUInt(), 11u);
+        m_fx.releaseMenu();
+        QCOMPARE(state(), int(cEdit));
+        QVERIFY(m_pModel->boHasFocus());
     }
 
     void wrongIconSelector_data()
