@@ -446,6 +446,25 @@ private slots:
             QCOMPARE(int(pModel->u8GetAktorGruppenTyp(g)), int(types[g]));
     }
 
+    // The function with its group list and entries passes the handler's tree check: the
+    // configuration runs and the entries stand below the list in group order. Alone in its
+    // list it must stand at position 0: configured 254, plus two, wrapped.
+    void configurationRuns()
+    {
+        const qint64 mark = LogCapture::mark();
+        m_fx.configure({{cChannel, Record(cGui, cParentGui, 254).counts(2, 3).bytes}});
+        auto* pModel = qobject_cast<QLuSzenenAktorModel*>(m_fx.model(cChannel));
+        QVERIFY(pModel);
+        QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeSysError,
+                                   QStringLiteral("ERROR: Konfiguration fehlerhaft: Konsistenz")),
+                 0);
+        QLuListMenuModel* pList = pModel->pGetGroupList();
+        QCOMPARE(pModel->pGetCurrentChild(), static_cast<QLuBasicModel*>(pList));
+        QCOMPARE(pList->pGetParentModel(), static_cast<QLuBasicModel*>(pModel));
+        for (u8_t g = 0; g < 3; ++g)
+            QCOMPARE(pList->pGetChildByPos(g), static_cast<QLuBasicModel*>(pModel->aktorModels().at(g)));
+    }
+
     // At start the scenes that ask for it send their enable state.
     void preRunSendsEnableStates()
     {
