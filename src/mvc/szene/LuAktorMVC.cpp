@@ -29,8 +29,7 @@ class QLuAktorSliderSubController : public QLuDimmSliderSubController
 public:
     QLuAktorSliderSubController(QObject* master, int parentKey, int valueKey)
         : QLuDimmSliderSubController(master, parentKey, valueKey)
-    {
-    }
+    { }
 
     QVariant& doValue(int key, QVariant& v, Selector_t sel) const override
     {
@@ -280,10 +279,10 @@ QLuAktorController::QLuAktorController(QObject* parent)
     registerSubController(enStateInOutList,
                           new QLuBoolRadioListSubController(this, enStateInOut, enKeyFunctionText, cKeyActivateText,
                                                             cKeyDeactivateText, false));
-    registerSubController(enStateValueSlider,
-                          new QLuAktorSliderSubController(this, enStateValue, enKeyFunctionText));
-    registerSubController(enStateValueOnOff, new QLuBoolRadioListSubController(this, enStateValue, enKeyFunctionText,
-                                                                               enKeyMinText, enKeyMaxText, true));
+    registerSubController(enStateValueSlider, new QLuAktorSliderSubController(this, enStateValue, enKeyFunctionText));
+    registerSubController(
+        enStateValueOnOff,
+        new QLuBoolRadioListSubController(this, enStateValue, enKeyFunctionText, enKeyMinText, enKeyMaxText, true));
 }
 
 QLuAktorController::~QLuAktorController() = default;
@@ -298,7 +297,7 @@ enView_t QLuAktorController::enGetView() const
     return enViewGenericFocus;
 }
 
-void QLuAktorController::resetOnEntry() {}
+void QLuAktorController::resetOnEntry() { }
 
 bool QLuAktorController::boIsInSubState() const
 {

@@ -87,13 +87,13 @@ private slots:
         QTest::addColumn<int>("attribute");
         QTest::newRow("percent 128") << 2 << QVariant(128u) << true << QStringLiteral("50%")
                                      << QVariant::fromValue(u8_t(50)) << 0 << 0;
-        QTest::newRow("percent 130 rounds up") << 2 << QVariant(130u) << true << QStringLiteral("51%")
-                                               << QVariant::fromValue(u8_t(51)) << 0 << 0;
+        QTest::newRow("percent 130 rounds up")
+            << 2 << QVariant(130u) << true << QStringLiteral("51%") << QVariant::fromValue(u8_t(51)) << 0 << 0;
         QTest::newRow("percent 255") << 2 << QVariant(255u) << true << QStringLiteral("100%")
                                      << QVariant::fromValue(u8_t(100)) << 0 << 0;
         QTest::newRow("8-bit 200") << 3 << QVariant(200u) << true << QStringLiteral("200") << QVariant(78u) << 0 << 0;
-        QTest::newRow("16-bit 65535") << 4 << QVariant(65535u) << true << QStringLiteral("65535") << QVariant(100u)
-                                      << 0 << 0;
+        QTest::newRow("16-bit 65535") << 4 << QVariant(65535u) << true << QStringLiteral("65535") << QVariant(100u) << 0
+                                      << 0;
         QTest::newRow("K -2.25") << 5 << QVariant(-2.25) << true << QStringLiteral("-2.3K") << QVariant(27.5) << 0 << 0;
         QTest::newRow("degrees 21.456") << 6 << QVariant(21.456) << true << QStringLiteral("21.5°C")
                                         << QVariant((21.456 + 33.5) * 100.0 / 127.0) << 0 << 0;
@@ -308,8 +308,10 @@ private slots:
         QTest::addColumn<int>("raw");
         QTest::addColumn<QByteArray>("sent");
         QTest::newRow("percent 130") << 2 << int(cKeySliderValue) << QVariant(130u) << 130 << QByteArray("\x82", 1);
-        QTest::newRow("16-bit 1000") << 4 << int(cKeySliderValue) << QVariant(1000u) << 1000 << QByteArray("\x03\xE8", 2);
-        QTest::newRow("degrees 21.5") << 6 << int(cKeySliderValue) << QVariant(21.5) << 0x0C33 << QByteArray("\x0C\x33", 2);
+        QTest::newRow("16-bit 1000") << 4 << int(cKeySliderValue) << QVariant(1000u) << 1000
+                                     << QByteArray("\x03\xE8", 2);
+        QTest::newRow("degrees 21.5") << 6 << int(cKeySliderValue) << QVariant(21.5) << 0x0C33
+                                      << QByteArray("\x0C\x33", 2);
         QTest::newRow("switch on") << 0 << int(enKeyBoolSelection) << QVariant(true) << 1 << QByteArray("\x01", 1);
     }
     void editedValueStoredAndSent()

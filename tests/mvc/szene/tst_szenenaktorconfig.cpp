@@ -33,10 +33,7 @@ class TestSzenenAktorConfig : public QObject
     Q_OBJECT
     FnTest::Fixture m_fx;
 
-    QLuSzenenAktorModel* make(const QByteArray& rec)
-    {
-        return new QLuSzenenAktorModel(m_fx.pHandler, rec, cChannel);
-    }
+    QLuSzenenAktorModel* make(const QByteArray& rec) { return new QLuSzenenAktorModel(m_fx.pHandler, rec, cChannel); }
     static Record rec() { return Record(cGui, cParentGui, 3); }
     static QString dptName(QLuSzenenAktorModel* pModel, eDptIndex_t index)
     {
@@ -94,8 +91,10 @@ private slots:
     void identityAndTexts()
     {
         const QByteArray bytes =
-            rec().counts(2, 3).texts({QStringLiteral("Abend"), QStringLiteral("Kino")},
-                                     {QStringLiteral("Decke"), QStringLiteral("Stehlampe"), QStringLiteral("Rollo")})
+            rec()
+                .counts(2, 3)
+                .texts({QStringLiteral("Abend"), QStringLiteral("Kino")},
+                       {QStringLiteral("Decke"), QStringLiteral("Stehlampe"), QStringLiteral("Rollo")})
                 .bytes;
         const qint64 mark = LogCapture::mark();
         QLuSzenenAktorModel* pModel = make(bytes);
@@ -390,6 +389,18 @@ private slots:
         QCOMPARE(int(pModel->u8GetFreigabeMode()), 0);
     }
 
+    // While the groups of a scene are edited, the function's title is the scene's text.
+    void titleWhileEditingGroups()
+    {
+        QLuSzenenAktorModel* pModel =
+            make(rec().counts(2, 1).texts({QStringLiteral("Abend"), QStringLiteral("Kino")}, {}).bytes);
+        QVariant v;
+        pModel->controller().setState(8);
+        QCOMPARE(pModel->value(enKeyTitle, v, cNoSelector, true).toString(), QStringLiteral("Abend"));
+        pModel->controller().setState(7);
+        QCOMPARE(pModel->value(enKeyTitle, v, cNoSelector, true).toString(), QStringLiteral("Szenenaktor"));
+    }
+
     void overwriteFlag_data()
     {
         QTest::addColumn<int>("config0");
@@ -468,8 +479,7 @@ private slots:
     // At start the scenes that ask for it send their enable state.
     void preRunSendsEnableStates()
     {
-        const QByteArray bytes =
-            rec().counts(3, 1).scene(0, 1, 0x0300).scene(1, 2, 0x0200).scene(2, 3, 0x0100).bytes;
+        const QByteArray bytes = rec().counts(3, 1).scene(0, 1, 0x0300).scene(1, 2, 0x0200).scene(2, 3, 0x0100).bytes;
         QLuSzenenAktorModel* pModel = make(bytes);
         m_fx.takeWrites();
         pModel->preRun();

@@ -177,9 +177,10 @@ private slots:
         Stored read;
         const qint64 mark = LogCapture::mark();
         QCOMPARE(QLuSzenenAktorModel::readPersistentData(file, s_strKey, read), boRead);
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
-                                               QStringLiteral("QLuSzenenAktorModel::readPersistentData: unknown version")),
-                 errors);
+        QCOMPARE(
+            LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
+                                          QStringLiteral("QLuSzenenAktorModel::readPersistentData: unknown version")),
+            errors);
         QVERIFY(file.group().isEmpty());
         QFile::remove(path);
     }
