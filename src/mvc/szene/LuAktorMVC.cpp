@@ -1,5 +1,7 @@
 #include "mvc/szene/LuAktorMVC.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 #include "ipc/LuDPTCodec.h"
@@ -27,8 +29,7 @@ class QLuAktorSliderSubController : public QLuDimmSliderSubController
 public:
     QLuAktorSliderSubController(QObject* master, int parentKey, int valueKey)
         : QLuDimmSliderSubController(master, parentKey, valueKey)
-    {
-    }
+    { }
 
     QVariant& doValue(int key, QVariant& v, Selector_t sel) const override
     {
@@ -87,6 +88,15 @@ bool boSlider(u8_t type, sSlider_t& out)
 QVariant sliderVariant(const sSlider_t& s, double d)
 {
     return s.boFloat ? QVariant(d) : QVariant(uint(d));
+}
+
+// A number in the current locale's digits and separators, without group separators: a 16-bit
+// value reads as one number.
+QString strNumber(double d, char format = 'g', int precision = -1)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(d, format, precision);
 }
 
 // Of a dimming value 0..255, the percent shown: rounded, half up.
@@ -197,22 +207,22 @@ QVariant& QLuAktorModel::doValue(int key, QVariant& v, Selector_t sel) const
             v = tr("", "Aktor einer Szene, Statustext Jalousie");
             break;
         case 2:
-            v = QStringLiteral("%L1%").arg(dPercentOf255(m_vWert));
+            v = strNumber(dPercentOf255(m_vWert)) + QLatin1Char('%');
             break;
         case 3:
-            v = QStringLiteral("%L1").arg(uint(u8_t(m_vWert.toUInt())));
+            v = strNumber(u8_t(m_vWert.toUInt()));
             break;
         case 4:
-            v = QStringLiteral("%L1").arg(uint(u16_t(m_vWert.toUInt())));
+            v = strNumber(u16_t(m_vWert.toUInt()));
             break;
         case 5:
-            v = QStringLiteral("%L1K").arg(roundToDecimals(m_vWert.toDouble(), 2), 0, 'f', 1);
+            v = strNumber(roundToDecimals(m_vWert.toDouble(), 2), 'f', 1) + QLatin1Char('K');
             break;
         case 6:
-            v = QStringLiteral("%L1°C").arg(roundToDecimals(m_vWert.toDouble(), 2), 0, 'f', 1);
+            v = strNumber(roundToDecimals(m_vWert.toDouble(), 2), 'f', 1) + QStringLiteral("°C");
             break;
         default:
-            v = QStringLiteral("%L1").arg(0);
+            v = strNumber(0);
             break;
         }
         break;
@@ -269,10 +279,10 @@ QLuAktorController::QLuAktorController(QObject* parent)
     registerSubController(enStateInOutList,
                           new QLuBoolRadioListSubController(this, enStateInOut, enKeyFunctionText, cKeyActivateText,
                                                             cKeyDeactivateText, false));
-    registerSubController(enStateValueSlider,
-                          new QLuAktorSliderSubController(this, enStateValue, enKeyFunctionText));
-    registerSubController(enStateValueOnOff, new QLuBoolRadioListSubController(this, enStateValue, enKeyFunctionText,
-                                                                               enKeyMinText, enKeyMaxText, true));
+    registerSubController(enStateValueSlider, new QLuAktorSliderSubController(this, enStateValue, enKeyFunctionText));
+    registerSubController(
+        enStateValueOnOff,
+        new QLuBoolRadioListSubController(this, enStateValue, enKeyFunctionText, enKeyMinText, enKeyMaxText, true));
 }
 
 QLuAktorController::~QLuAktorController() = default;
@@ -287,7 +297,7 @@ enView_t QLuAktorController::enGetView() const
     return enViewGenericFocus;
 }
 
-void QLuAktorController::resetOnEntry() {}
+void QLuAktorController::resetOnEntry() { }
 
 bool QLuAktorController::boIsInSubState() const
 {
@@ -311,8 +321,8 @@ bool QLuAktorController::doCustomLuEvent(QLuEvent* pEvent)
     if (type == QLuEvent::EV_GuiOperationReleaseMenu) {
         m_iState = enStateInOut;
         QLuBasicController* pList = pGetParentController();
-        QLuBasicModel* pListModel = pGetParentModel();
-        if (QLuBasicController* pScene = pListModel ? pListModel->pGetParentController() : nullptr)
+        QLuSzenenAktorModel* pSzenenAktor = pModel ? pModel->pGetSzenenAktorModel() : nullptr;
+        if (QLuBasicController* pScene = pSzenenAktor ? pSzenenAktor->pGetController() : nullptr)
             pScene->setState(cStateOfScenePageEditActions);
         return pList ? pList->customLuEvent(pEvent) : QLuListElementController::doCustomLuEvent(pEvent);
     }

@@ -50,14 +50,11 @@ DPTTyp_t QLuSzenenAktorModel::GetDptTyp(u8_t groupType)
     }
 }
 
-QByteArray& QLuSzenenAktorModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId,
-                                              GuiId_t guiId, GuiId_t parentGuiId, u8_t pos,
-                                              const QStringList& sceneTexts, const QStringList& groupTitles,
-                                              u8_t tmrBasis, u8_t tmrFaktor, u8_t scenes, u8_t groups,
-                                              const u8_t groupTypes[cMaxGroups], u8_t config0,
-                                              const u8_t cfgSzHigh[cMaxScenes], const u8_t cfgSzLow[cMaxScenes],
-                                              const u8_t sceneNumbers[cMaxScenes],
-                                              const u16_t values[cMaxScenes][cMaxGroups])
+QByteArray& QLuSzenenAktorModel::pBuildConfig(
+    QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos,
+    const QStringList& sceneTexts, const QStringList& groupTitles, u8_t tmrBasis, u8_t tmrFaktor, u8_t scenes,
+    u8_t groups, const u8_t groupTypes[cMaxGroups], u8_t config0, const u8_t cfgSzHigh[cMaxScenes],
+    const u8_t cfgSzLow[cMaxScenes], const u8_t sceneNumbers[cMaxScenes], const u16_t values[cMaxScenes][cMaxGroups])
 {
     QLuLogger rec(LU_POS, enLogItemConfig, enLogModeVerbose);
     rec.addText(QStringLiteral("QLuSzenenAktorModel::pBuildConfig"));
@@ -155,8 +152,7 @@ bool QLuSzenenAktorModel::initConfig(const QByteArray& config, u16_t channel)
     // The scene call and the memo objects tell every telegram, also one that repeats the value:
     // the same scene may be called twice in a row, and an actuator's answer to a read request
     // counts even when it equals the value taken before.
-    boCreateDpt(QStringLiteral("Obj_Szenenaufruf"), EMIB::DPTOperationFlags(1), cDptSceneCall, eDPT_u8_t, true,
-                false);
+    boCreateDpt(QStringLiteral("Obj_Szenenaufruf"), EMIB::DPTOperationFlags(1), cDptSceneCall, eDPT_u8_t, true, false);
     subscribeToData(&m_Controller, cDptSceneCall, cDptSceneCall);
     for (u8_t sc = 0; sc < m_ucNumberOfScenes; ++sc) {
         boCreateDpt(QStringLiteral("Obj_FreigabeSzene%1").arg(sc + 1), EMIB::DPTOperationFlags(3), enableDpt(sc),

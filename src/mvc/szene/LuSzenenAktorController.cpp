@@ -16,8 +16,7 @@ QLuSzenenAktorController::QLuSzenenAktorController(QObject* parent)
     // The groups of a scene go out on the bus at their send delays.
     m_TimerSendeVerzoegerung.setTimerType(Qt::PreciseTimer);
     m_TimerReadRequestTimeOut.setSingleShot(true);
-    connect(&m_TimerSendeVerzoegerung, &QLuTimer::timeout, this,
-            &QLuSzenenAktorController::slotTimerSendeVerzoegerung);
+    connect(&m_TimerSendeVerzoegerung, &QLuTimer::timeout, this, &QLuSzenenAktorController::slotTimerSendeVerzoegerung);
     connect(&m_TimerReadRequestTimeOut, &QLuTimer::timeout, this,
             &QLuSzenenAktorController::slotTimerReadRequestTimeOut);
 }

@@ -60,7 +60,8 @@ bool boRecordOfBlock(const QByteArray& data, Record_t& out)
 void logRefused(const char* pOperation, const QString& key, const QString& why)
 {
     LU_LOG(enLogItemModelHandler, enLogModeError,
-           QStringLiteral("QLuSzenenAktorModel::%1: '%2' %3; nothing taken over").arg(QLatin1String(pOperation), key, why));
+           QStringLiteral("QLuSzenenAktorModel::%1: '%2' %3; nothing taken over")
+               .arg(QLatin1String(pOperation), key, why));
 }
 
 // A missing value counts as 0; one that is no number of the field's width too, with a record.

@@ -33,10 +33,7 @@ class TestSzenenAktorConfig : public QObject
     Q_OBJECT
     FnTest::Fixture m_fx;
 
-    QLuSzenenAktorModel* make(const QByteArray& rec)
-    {
-        return new QLuSzenenAktorModel(m_fx.pHandler, rec, cChannel);
-    }
+    QLuSzenenAktorModel* make(const QByteArray& rec) { return new QLuSzenenAktorModel(m_fx.pHandler, rec, cChannel); }
     static Record rec() { return Record(cGui, cParentGui, 3); }
     static QString dptName(QLuSzenenAktorModel* pModel, eDptIndex_t index)
     {
@@ -94,8 +91,10 @@ private slots:
     void identityAndTexts()
     {
         const QByteArray bytes =
-            rec().counts(2, 3).texts({QStringLiteral("Abend"), QStringLiteral("Kino")},
-                                     {QStringLiteral("Decke"), QStringLiteral("Stehlampe"), QStringLiteral("Rollo")})
+            rec()
+                .counts(2, 3)
+                .texts({QStringLiteral("Abend"), QStringLiteral("Kino")},
+                       {QStringLiteral("Decke"), QStringLiteral("Stehlampe"), QStringLiteral("Rollo")})
                 .bytes;
         const qint64 mark = LogCapture::mark();
         QLuSzenenAktorModel* pModel = make(bytes);
@@ -390,6 +389,18 @@ private slots:
         QCOMPARE(int(pModel->u8GetFreigabeMode()), 0);
     }
 
+    // While the groups of a scene are edited, the function's title is the scene's text.
+    void titleWhileEditingGroups()
+    {
+        QLuSzenenAktorModel* pModel =
+            make(rec().counts(2, 1).texts({QStringLiteral("Abend"), QStringLiteral("Kino")}, {}).bytes);
+        QVariant v;
+        pModel->controller().setState(8);
+        QCOMPARE(pModel->value(enKeyTitle, v, cNoSelector, true).toString(), QStringLiteral("Abend"));
+        pModel->controller().setState(7);
+        QCOMPARE(pModel->value(enKeyTitle, v, cNoSelector, true).toString(), QStringLiteral("Szenenaktor"));
+    }
+
     void overwriteFlag_data()
     {
         QTest::addColumn<int>("config0");
@@ -446,11 +457,29 @@ private slots:
             QCOMPARE(int(pModel->u8GetAktorGruppenTyp(g)), int(types[g]));
     }
 
+    // The function with its group list and entries passes the handler's tree check: the
+    // configuration runs and the entries stand below the list in group order. Alone in its
+    // list it must stand at position 0: configured 254, plus two, wrapped.
+    void configurationRuns()
+    {
+        const qint64 mark = LogCapture::mark();
+        m_fx.configure({{cChannel, Record(cGui, cParentGui, 254).counts(2, 3).bytes}});
+        auto* pModel = qobject_cast<QLuSzenenAktorModel*>(m_fx.model(cChannel));
+        QVERIFY(pModel);
+        QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeSysError,
+                                   QStringLiteral("ERROR: Konfiguration fehlerhaft: Konsistenz")),
+                 0);
+        QLuListMenuModel* pList = pModel->pGetGroupList();
+        QCOMPARE(pModel->pGetCurrentChild(), static_cast<QLuBasicModel*>(pList));
+        QCOMPARE(pList->pGetParentModel(), static_cast<QLuBasicModel*>(pModel));
+        for (u8_t g = 0; g < 3; ++g)
+            QCOMPARE(pList->pGetChildByPos(g), static_cast<QLuBasicModel*>(pModel->aktorModels().at(g)));
+    }
+
     // At start the scenes that ask for it send their enable state.
     void preRunSendsEnableStates()
     {
-        const QByteArray bytes =
-            rec().counts(3, 1).scene(0, 1, 0x0300).scene(1, 2, 0x0200).scene(2, 3, 0x0100).bytes;
+        const QByteArray bytes = rec().counts(3, 1).scene(0, 1, 0x0300).scene(1, 2, 0x0200).scene(2, 3, 0x0100).bytes;
         QLuSzenenAktorModel* pModel = make(bytes);
         m_fx.takeWrites();
         pModel->preRun();
