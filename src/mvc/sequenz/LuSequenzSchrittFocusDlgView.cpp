@@ -1,4 +1,4 @@
-#include "mvc/sequenz/LuSequenzSchrittView.h"
+#include "mvc/sequenz/LuSequenzSchrittFocusDlgView.h"
 
 #include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/sub/LuTimeDialogView.h"
