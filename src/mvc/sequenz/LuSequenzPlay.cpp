@@ -34,8 +34,9 @@ void logSequenz(enLogMode_t mode, const QString& text)
 
 void beepNegative()
 {
-    if (QLuModelHandler* pHandler = pGetModelHandler())
-        pHandler->pGetSystemModel()->playSound(QLuSystemModel::enSoundNegativeQuit, 0);
+    QLuModelHandler* pHandler = pGetModelHandler();
+    if (QLuSystemModel* pSystem = pHandler ? pHandler->pGetSystemModelInstance() : nullptr)
+        pSystem->playSound(QLuSystemModel::enSoundNegativeQuit, 0);
 }
 
 QString playSuffix(bool boFast)
