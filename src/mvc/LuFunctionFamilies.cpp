@@ -6,7 +6,7 @@
 #include "mvc/mainmenu/LuMainMenuFamily.h"
 #include "mvc/msg/LuMsgFamily.h"
 #include "mvc/rtr/LuUniRtrFamily.h"
-#include "mvc/sequenz/LuSequenzSchrittFocusDlgView.h"
+#include "mvc/sequenz/LuSequenzFamily.h"
 #include "mvc/statusbar/LuStatusBarFamily.h"
 #include "mvc/sub/LuSubFamily.h"
 #include "mvc/system/LuSystemFamily.h"
@@ -30,6 +30,6 @@ void registerFunctionFamilies()
     registerStatusBarFamily();
     registerUniRtrFamily();
     registerWochenUhrFamily();
+    registerSequenzFamily();
     registerSystemFamily();
-    registerSequenzSchrittView();
 }

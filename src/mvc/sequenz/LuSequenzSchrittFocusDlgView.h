@@ -33,7 +33,8 @@ private:
     static bool s_boConfigRead;
 };
 
-// Makes the step page known to the view handler, which places it in the list stack.
+// Makes the step page known to the view handler, which places it in the list stack; part of
+// the sequence family.
 void registerSequenzSchrittView();
 
 #endif
