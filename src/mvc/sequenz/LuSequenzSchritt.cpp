@@ -219,7 +219,9 @@ bool QLuSequenzSchrittModel::doSetVal(int key, const QVariant& v, Selector_t)
 {
     if (key != Slider::enKeySliderSubCCurrentValue && key != enKeyBoolSelection)
         return false;
-    m_vWert = v;
+    // Held in the type's own form, whatever form the editor wrote, so that the output is sent
+    // what the sequence stores.
+    SetWertRaw(u16FromVariantByType(m_DPTTyp, v));
     CommitWert();
     return true;
 }
