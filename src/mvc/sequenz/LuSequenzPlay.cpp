@@ -72,12 +72,13 @@ QString strFunctionText(const QLuSequenzAktorController& c)
     case QLuSequenzAktorController::enMenuAktivierungOffen:
         return tr("Ein/Aus...");
     case QLuSequenzAktorController::enMenuStartStop:
-        return c.iRunState() == QLuSequenzAktorController::enRunPlaying ? tr("Stoppen", "Stoppen-Funktionstext für die Funktion Play")
-                                           : tr("Starten", "Starten-Funktionstext für die Funktion Play");
+        return c.iRunState() == QLuSequenzAktorController::enRunPlaying
+            ? tr("Stoppen", "Stoppen-Funktionstext für die Funktion Play")
+            : tr("Starten", "Starten-Funktionstext für die Funktion Play");
     case QLuSequenzAktorController::enMenuFast:
         return c.iRunState() == QLuSequenzAktorController::enRunFast
-                   ? tr("Schnelldurchlauf stoppen", "Stoppen-Funktionstext für die Funktion Schnelldurchlauf")
-                   : tr("Schnelldurchlauf starten", "Starten-Funktionstext für die Funktion Schnelldurchlauf");
+            ? tr("Schnelldurchlauf stoppen", "Stoppen-Funktionstext für die Funktion Schnelldurchlauf")
+            : tr("Schnelldurchlauf starten", "Starten-Funktionstext für die Funktion Schnelldurchlauf");
     case QLuSequenzAktorController::enMenuSchritte:
         return tr("Schritte bearbeiten...");
     default:
@@ -221,7 +222,6 @@ bool QLuSequenzAktorController::doCustomLuEvent(QLuEvent* pEvent)
     }
 }
 
-
 void QLuSequenzAktorController::updatedDataByModel(int data)
 {
     QLuSequenzAktorModel* pModel = pGetSequenzAktorModel();
@@ -232,9 +232,10 @@ void QLuSequenzAktorController::updatedDataByModel(int data)
     QVariant v;
     const bool boValue = pModel->getDataPointValue(QLuSequenzAktorModel::cDptStartStop, v).toBool();
     const QLuBasicDataPoint* pDpt = pModel->pGetDataPoint(QLuSequenzAktorModel::cDptStartStop);
-    logSequenz(enLogModeNormal, QStringLiteral("Wert %1 auf Datenpunkt %2 empfangen")
-                                    .arg(boValue ? 1 : 0)
-                                    .arg(pDpt ? pDpt->getName() : QString()));
+    logSequenz(enLogModeNormal,
+               QStringLiteral("Wert %1 auf Datenpunkt %2 empfangen")
+                   .arg(boValue ? 1 : 0)
+                   .arg(pDpt ? pDpt->getName() : QString()));
     if (!pModel->boIsAktiv()) {
         logSequenz(enLogModeVerbose,
                    QStringLiteral("Sequenz ist nicht aktiv. Bedienungen auf dem Datenpunkt Start-Stop nicht moeglich"));
@@ -313,7 +314,8 @@ void QLuSequenzAktorController::OnAnyPlay(bool boFast)
 
 void QLuSequenzAktorController::SendNextValue(sWertDauerPaar_t pair)
 {
-    logSequenz(enLogModeExtraVerbose, QStringLiteral("void QLuSequenzAktorController::SendNextValue(sWertDauerPaar_t)"));
+    logSequenz(enLogModeExtraVerbose,
+               QStringLiteral("void QLuSequenzAktorController::SendNextValue(sWertDauerPaar_t)"));
     QLuSequenzAktorModel* pModel = pGetSequenzAktorModel();
     if (!pModel)
         return;
@@ -369,9 +371,9 @@ void QLuSequenzAktorController::SetStateObject(bool boPlaying)
         return;
     const bool boValue = boPlaying != pModel->boStatusInverted();
     const QLuBasicDataPoint* pDpt = pModel->pGetDataPoint(QLuSequenzAktorModel::cDptStatus);
-    logSequenz(enLogModeNormal, QStringLiteral("Setze Datenpunkt %1 auf %2")
-                                    .arg(pDpt ? pDpt->getName() : QString())
-                                    .arg(boValue ? 1 : 0));
+    logSequenz(
+        enLogModeNormal,
+        QStringLiteral("Setze Datenpunkt %1 auf %2").arg(pDpt ? pDpt->getName() : QString()).arg(boValue ? 1 : 0));
     pModel->SetAndWriteDataPoint(QLuSequenzAktorModel::cDptStatus, QVariant(boValue), false, false);
 }
 

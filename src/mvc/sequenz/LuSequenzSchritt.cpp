@@ -95,7 +95,8 @@ QVariant sliderLabel(DPTTyp_t type, bool boRight)
     case eDPT_u16_t:
         return sliderNumber(boRight ? 65535 : 0);
     case eDPT_Switch:
-        return boRight ? trSchritt("Ein", "Text rechts neben dem Slider") : trSchritt("Aus", "Text links neben dem Slider");
+        return boRight ? trSchritt("Ein", "Text rechts neben dem Slider")
+                       : trSchritt("Aus", "Text links neben dem Slider");
     case eDPT_Scaling:
         return sliderNumber(boRight ? 100 : 0);
     case eDPT_Scene_Control:
@@ -104,7 +105,6 @@ QVariant sliderLabel(DPTTyp_t type, bool boRight)
         return sliderNumber(0);
     }
 }
-
 
 void enterState(Ctrl& controller, int state)
 {
@@ -283,8 +283,9 @@ void QLuSequenzSchrittModel::ChangeDauer(qint16 offset, quint8 position)
     else
         d += offset * unit;
     SetDauer(u16_t(qBound(0, d, 0xFFFF)));
-    LU_LOG(enLogItemSequenzAktor, enLogModeVerbose,
-           QStringLiteral("ChangeDauer new %1; old %2 (offset: %3)").arg(strDauer(m_usDauer), strDauer(old)).arg(offset));
+    LU_LOG(
+        enLogItemSequenzAktor, enLogModeVerbose,
+        QStringLiteral("ChangeDauer new %1; old %2 (offset: %3)").arg(strDauer(m_usDauer), strDauer(old)).arg(offset));
     CommitDauer();
 }
 
@@ -363,7 +364,7 @@ bool QLuSequenzSchrittController::doMenuEvent(QLuEvent* pEvent)
         if (m_enState == enStateMenuSequenzSchrittWert) {
             const QLuSequenzSchrittModel* pModel = pGetSequenzSchrittModel();
             activateSubController(pModel && pModel->enGetDPTTyp() == eDPT_Switch ? enStateMenuSequenzSchrittWertSchalten
-                                                                            : enStateMenuSequenzSchrittWertSlider,
+                                                                                 : enStateMenuSequenzSchrittWertSlider,
                                   false);
         } else {
             enterState(*this, m_enState + enStateMenuSequenzSchrittDauerPos1Aendern);
@@ -448,8 +449,7 @@ QVariant& QLuSequenzSchrittController::doValueSequenzSchrittMenu(int key, QVaria
     case enKeyFrameAttr: {
         const bool boFocus = sel == cValueEntry ? m_enState == enStateMenuSequenzSchrittWert
                                                 : sel >= 0 && sel < cValueEntry
-                                                      && (m_enState == sel
-                                                          || m_enState == sel + enStateMenuSequenzSchrittDauerPos1Aendern);
+                && (m_enState == sel || m_enState == sel + enStateMenuSequenzSchrittDauerPos1Aendern);
         return v = int(boFocus ? enPixAttributFoc : enPixAttributDef);
     }
     case enKeyStatusIcon:

@@ -131,8 +131,8 @@ void QLuSequenzSchrittFocusDlgView::doPaint()
     const enPix_t icon = enPix_t(valueOf(enKeyIconId, cValueIconEntry).toInt());
     const enPixSize_t size = valueOf(enKeyIconSize, cValueIconEntry).toInt();
     const QLuPixmap pm = rGetPixmap(icon, size, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
-    painter.drawPixmap(logger, "IconVal",
-                       QPoint(width() - pm.width() - cIconRightMargin, L.iconY - pm.height() / 2), pm);
+    painter.drawPixmap(logger, "IconVal", QPoint(width() - pm.width() - cIconRightMargin, L.iconY - pm.height() / 2),
+                       pm);
 
     painter.setPenColor(pen, enColorType_t(valueOf(enKeyTextColor, cNoSelector).toInt()));
     fs = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize3);

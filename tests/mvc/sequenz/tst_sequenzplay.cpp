@@ -17,13 +17,7 @@ using Ctrl = QLuSequenzAktorController;
 using M = QLuSequenzAktorModel;
 
 enum : int { cChannel = 7, cGui = 700 };
-enum : u8_t {
-    cAktiv = 0x01,
-    cStartStopInverted = 0x08,
-    cStartAfterReset = 0x10,
-    cStatusInverted = 0x20,
-    cLoop = 0x40
-};
+enum : u8_t { cAktiv = 0x01, cStartStopInverted = 0x08, cStartAfterReset = 0x10, cStatusInverted = 0x20, cLoop = 0x40 };
 
 // Three steps of u8 values 1, 2, 3 held 10, 20 and 30 s, the end value 9, a fast delay of 2 s.
 QByteArray record(u8_t config1, u8_t count = 3)
@@ -73,7 +67,9 @@ class tst_SequenzPlay : public QObject
             if (s.data.isEmpty() || (s.index != M::cDptOutput && s.index != M::cDptStatus))
                 continue;
             const int at = qRound((s.at - t0) / 1000.0);
-            out << QStringLiteral("%1:%2%3").arg(QString::number(at), s.index == M::cDptOutput ? "o" : "s").arg(u8_t(s.data.at(0)));
+            out << QStringLiteral("%1:%2%3")
+                       .arg(QString::number(at), s.index == M::cDptOutput ? "o" : "s")
+                       .arg(u8_t(s.data.at(0)));
         }
         return out.join(QLatin1Char(' '));
     }
