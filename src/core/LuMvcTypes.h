@@ -43,6 +43,7 @@ enum enView_t : int {
     enViewGenericList = 18,
     enViewListStack = 20,
     enViewGenericFocus = 22,
+    enViewSequenceStep = 23,
     enViewTextWertAnzeige = 24,
     enViewUniRtrMain = 25,
     enViewDialogArea = 27,

@@ -6,6 +6,7 @@
 #include "mvc/mainmenu/LuMainMenuFamily.h"
 #include "mvc/msg/LuMsgFamily.h"
 #include "mvc/rtr/LuUniRtrFamily.h"
+#include "mvc/sequenz/LuSequenzFamily.h"
 #include "mvc/statusbar/LuStatusBarFamily.h"
 #include "mvc/sub/LuSubFamily.h"
 #include "mvc/system/LuSystemFamily.h"
@@ -31,5 +32,6 @@ void registerFunctionFamilies()
     registerUniRtrFamily();
     registerWochenUhrFamily();
     registerSzenenAktorFamily();
+    registerSequenzFamily();
     registerSystemFamily();
 }

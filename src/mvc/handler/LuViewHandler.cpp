@@ -228,7 +228,7 @@ void QLuViewHandler::createViews()
     pListStack->setGeometryChoice(cGeomList2NoScroll);
     registerView(enViewGenericFocus, new QLuGenericFocusDlgView(pListStack, enViewGenericFocus), enViewListStack);
     registerFamilyView(enViewTextWertAnzeige, pListStack, enViewListStack);
-    // The list stack's other views join here: the sequence step dialog 23.
+    registerFamilyView(enViewSequenceStep, pListStack, enViewListStack);
 }
 
 QWidget* QLuViewHandler::pCreateFamilyView(enView_t id, QWidget* pParent)

@@ -514,11 +514,10 @@ void TestPersistent::v0BlocksThatCannotBeConverted_data()
         << QStringLiteral("converting the 'QLuSystemModel::sPersistentConfig_t' record failed");
     QTest::newRow("case matters") << v0Line("alarmclock", v0Record("QLuAlarmClockModel::sPersistentConfig_t", "a"))
                                   << QStringLiteral("alarmclock") << QStringLiteral("no converter for this key");
-    QTest::newRow("sequence actuator") << v0Line("SequenzAktor",
-                                                 v0Record("QLuSequenzAktorModel::sPersistentConfig_t", "a"))
-                                       << QStringLiteral("SequenzAktor")
-                                       << QStringLiteral(
-                                              "no converter for 'QLuSequenzAktorModel::sPersistentConfig_t' records");
+    QTest::newRow("sequence actuator record cut short")
+        << v0Line("SequenzAktor", v0Record("QLuSequenzAktorModel::sPersistentConfig_t", "a"))
+        << QStringLiteral("SequenzAktor")
+        << QStringLiteral("converting the 'QLuSequenzAktorModel::sPersistentConfig_t' record failed");
     QTest::newRow("alarm clock") << v0Line("AlarmClock", v0Record("QLuAlarmClockModel::sPersistentConfig_t", "a"))
                                  << QStringLiteral("AlarmClock")
                                  << QStringLiteral(

@@ -1,0 +1,6 @@
+#ifndef LUSEQUENZFAMILY_H
+#define LUSEQUENZFAMILY_H
+
+void registerSequenzFamily();
+
+#endif
