@@ -1,0 +1,319 @@
+// The sequence actuator after it is built: its values, step edits and the persistent block of
+// each actuator, the take-over of the old shared group, and its place in the menu tree.
+
+#include <QtTest>
+
+#include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/sequenz/tst_sequenzsupport.h"
+#include "util/LuSettings.h"
+#include "util/LuValueKeys.h"
+
+namespace {
+using SeqTest::Cfg;
+typedef QLuSequenzAktorModel::sPersistentConfigV2_tag Record_t;
+
+QByteArray record(int appId, const Cfg& c)
+{
+    return appId == 0xC018 ? SeqTest::record18(c) : SeqTest::record14(c);
+}
+
+Cfg cfgAt(GuiId_t gui, u8_t pos, u8_t count = 3)
+{
+    Cfg c;
+    c.gui = gui;
+    c.pos = pos;
+    c.count = count;
+    return c;
+}
+} // namespace
+
+class TestSequenzPersistent : public QObject
+{
+    Q_OBJECT
+    FnTest::Fixture m_fx;
+
+    QLuSequenzAktorModel* actuator(int channel) const
+    {
+        return qobject_cast<QLuSequenzAktorModel*>(m_fx.model(channel));
+    }
+    // A restart: a new handler reads the file the old one wrote.
+    void restart()
+    {
+        m_fx.tearDown();
+        m_fx.setUp();
+    }
+    static QStringList groups() { return pGetPersistentSettings()->childGroups(); }
+
+private slots:
+    void initTestCase() { m_fx.initTestCase(); }
+    void init()
+    {
+        pGetPersistentSettings()->clear();
+        m_fx.setUp();
+    }
+    void cleanup() { m_fx.tearDown(); }
+
+    // Each actuator keeps its own block, whatever their AppIds.
+    void twoActuatorsKeepTheirOwnEdits()
+    {
+        const QList<QPair<int, QByteArray>> records{{12, record(0xC018, cfgAt(800, 0))},
+                                                    {13, record(0xC014, cfgAt(801, 1))}};
+        m_fx.configure(records);
+        QVERIFY(actuator(12) && actuator(13));
+        actuator(12)->SetWert(1, QVariant(77u));
+        actuator(12)->SetDauer(1, 50000);
+        actuator(13)->SetWert(2, QVariant(99u));
+        actuator(13)->SetDauer(0, 0);
+        QCOMPARE(actuator(12)->strGetPersistentKey(), QStringLiteral("12_QLuSequenzAktorModel_800_65534"));
+        QCOMPARE(actuator(13)->strGetPersistentKey(), QStringLiteral("13_QLuSequenzAktor2Model_801_65534"));
+
+        restart();
+        m_fx.configure(records);
+        QCOMPARE(actuator(12)->getSchritt(1).Wert, u16_t(77));
+        QCOMPARE(actuator(12)->getSchritt(1).Dauer, u16_t(43200));
+        QCOMPARE(actuator(12)->getSchritt(2).Wert, u16_t(30));
+        QCOMPARE(actuator(13)->getSchritt(2).Wert, u16_t(99));
+        QCOMPARE(actuator(13)->getSchritt(0).Dauer, u16_t(1));
+        QCOMPARE(actuator(13)->getSchritt(1).Wert, u16_t(20));
+    }
+
+    // An edit sends the value at once; a duration is stored, bounded, and nothing is sent.
+    void stepEdits()
+    {
+        Cfg c = cfgAt(800, 0);
+        c.config0 = eDPT_Scaling;
+        m_fx.configure({{12, SeqTest::record18(c)}});
+        QLuSequenzAktorModel* pModel = actuator(12);
+        pModel->SetWert(0, QVariant(128u));
+        QList<FakeControllayer::Sent> writes = m_fx.takeWrites();
+        QCOMPARE(FnTest::firstBytes(writes, QLuSequenzAktorModel::cDptOutput), QList<int>{128});
+        QCOMPARE(pModel->getSchritt(0).Wert, u16_t(128));
+        pModel->SetDauer(0, 0);
+        QVERIFY(m_fx.takeWrites().isEmpty());
+        QCOMPARE(pModel->getSchritt(0).Dauer, u16_t(1));
+        // Beyond the used steps nothing changes and nothing goes out.
+        pModel->SetWert(3, QVariant(5u));
+        QVERIFY(m_fx.takeWrites().isEmpty());
+        QCOMPARE(pModel->getSchritt(3).Wert, pModel->u16GetWertEndeSequenz());
+    }
+
+    // The same value again writes no block but sends the enable again.
+    void activeState()
+    {
+        m_fx.configure({{12, SeqTest::record18(cfgAt(800, 0))}});
+        QLuSequenzAktorModel* pModel = actuator(12);
+        QVERIFY(pModel->boIsAktiv());
+        const qint64 mark = LogCapture::mark();
+        QVERIFY(pModel->setVal(enKeyBoolSelection, true, cNoSelector, true));
+        QCOMPARE(FnTest::firstBytes(m_fx.takeWrites(), QLuSequenzAktorModel::cDptFreigabe), QList<int>{1});
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeNormal,
+                                               QStringLiteral("PersistentSettings: write")),
+                 0);
+        QVERIFY(pModel->setVal(enKeyBoolSelection, false, cNoSelector, true));
+        QCOMPARE(FnTest::firstBytes(m_fx.takeWrites(), QLuSequenzAktorModel::cDptFreigabe), QList<int>{0});
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeNormal,
+                                               QStringLiteral("PersistentSettings: write")),
+                 1);
+        QCOMPARE(m_fx.key(pModel, enKeyBoolSelection).toBool(), false);
+    }
+
+    // After a reset the enable goes out with the installer's value, not the restored state.
+    void preRunSendsConfiguredEnable()
+    {
+        Cfg c = cfgAt(800, 0);
+        c.config1 = 0x03;
+        const QList<QPair<int, QByteArray>> records{{12, SeqTest::record18(c)}};
+        m_fx.configure(records);
+        actuator(12)->SetAktiv(false);
+        restart();
+        for (const auto& r : records)
+            m_fx.process(
+                QGUIDataPointEvent(u8_t(r.first), 0, QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_CONFIG, r.second, 0));
+        const qint64 mark = LogCapture::mark();
+        m_fx.process(QLuEvent(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_RUN));
+        QCOMPARE(FnTest::firstBytes(m_fx.takeWrites(), QLuSequenzAktorModel::cDptFreigabe), QList<int>{1});
+        QCOMPARE(LogCapture::count(mark, enLogItemSequenzAktor, enLogModeVerbose,
+                                   QStringLiteral("Sende Freigabe nach Reset mit Wert 1")),
+                 1);
+        QCOMPARE(m_fx.key(actuator(12), enKeyBoolSelection).toBool(), false);
+    }
+
+    // The configured count stays; the stored values fill the steps both have.
+    void storedBlockWithOtherStepCount_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("configured");
+        QTest::newRow("6 stored, 4 configured") << 6 << 4;
+        QTest::newRow("2 stored, 4 configured") << 2 << 4;
+    }
+    void storedBlockWithOtherStepCount()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, configured);
+        const Cfg c = cfgAt(800, 0, u8_t(configured));
+        const QByteArray rec = SeqTest::record18(c);
+        Record_t r;
+        for (int i = 0; i < 12; ++i)
+            r.Schritte[i] = sWertDauerPaar_t{u16_t(200 + i), u16_t(100 + i)};
+        r.m_ucConfig0 = c.config0;
+        r.m_usWertEndeSequenz = 9;
+        r.m_ucAnzahlSequenzschritte = u8_t(stored);
+        r.m_Aktiv = false;
+        QLuSequenzAktorModel::writePersistentData(*pGetPersistentSettings(),
+                                                  QStringLiteral("12_QLuSequenzAktorModel_800_65534"), r);
+        m_fx.configure({{12, rec}});
+        QLuSequenzAktorModel* pModel = actuator(12);
+        QCOMPARE(int(pModel->u8GetAnzahlSequenzschritte()), configured);
+        QCOMPARE(pModel->schrittModelle().size(), configured);
+        for (int i = 0; i < configured; ++i) {
+            const bool boStored = i < stored;
+            QCOMPARE(int(pModel->getSchritt(u8_t(i)).Wert), boStored ? 200 + i : int(c.werte[i]));
+            QCOMPARE(int(pModel->getSchritt(u8_t(i)).Dauer), boStored ? 100 + i : int(c.dauern[i]));
+        }
+        QCOMPARE(pModel->u16GetWertEndeSequenz(), u16_t(9));
+        QVERIFY(!pModel->boIsAktiv());
+    }
+
+    // Another value type: the configured steps are used and written over the stored ones.
+    void storedBlockOfOtherType()
+    {
+        Record_t r;
+        r.Schritte[0] = sWertDauerPaar_t{222, 5};
+        r.m_ucConfig0 = eDPT_u16_t;
+        r.m_ucAnzahlSequenzschritte = 3;
+        const QString key = QStringLiteral("12_QLuSequenzAktorModel_800_65534");
+        QLuSequenzAktorModel::writePersistentData(*pGetPersistentSettings(), key, r);
+        m_fx.configure({{12, SeqTest::record18(cfgAt(800, 0))}});
+        QCOMPARE(actuator(12)->getSchritt(0).Wert, u16_t(10));
+        Record_t back;
+        QVERIFY(QLuSequenzAktorModel::readPersistentData(*pGetPersistentSettings(), key, back));
+        QCOMPARE(back.Schritte[0].Wert, u16_t(10));
+        QCOMPARE(int(back.m_ucConfig0), int(eDPT_u8_t));
+    }
+
+    void unknownVersion()
+    {
+        const QString key = QStringLiteral("12_QLuSequenzAktorModel_800_65534");
+        pGetPersistentSettings()->setValue(key + QStringLiteral("/VERSION"), 2);
+        const qint64 mark = LogCapture::mark();
+        m_fx.configure({{12, SeqTest::record18(cfgAt(800, 0))}});
+        QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError,
+                                   QStringLiteral("QLuSequenzAktorModel::readPersistentData: unknown version 2")),
+                 1);
+        QCOMPARE(pGetPersistentSettings()->value(key + QStringLiteral("/VERSION")).toInt(), 1);
+    }
+
+    // The old shared group goes to the first actuator of the configuration, once.
+    void legacyGroupGoesToFirstActuatorOnly_data()
+    {
+        QTest::addColumn<bool>("boFirstHasOwn");
+        QTest::newRow("first without own group") << false;
+        QTest::newRow("first with own group") << true;
+    }
+    void legacyGroupGoesToFirstActuatorOnly()
+    {
+        QFETCH(bool, boFirstHasOwn);
+        QSettings& settings = *pGetPersistentSettings();
+        Record_t legacy;
+        legacy.Schritte[0] = sWertDauerPaar_t{55, 66};
+        legacy.m_ucConfig0 = eDPT_u8_t;
+        legacy.m_ucAnzahlSequenzschritte = 3;
+        QLuSequenzAktorModel::writePersistentData(settings, QStringLiteral("SequenzAktor"), legacy);
+        if (boFirstHasOwn) {
+            Record_t own;
+            own.Schritte[0] = sWertDauerPaar_t{11, 22};
+            own.m_ucAnzahlSequenzschritte = 3;
+            QLuSequenzAktorModel::writePersistentData(settings, QStringLiteral("12_QLuSequenzAktorModel_800_65534"),
+                                                      own);
+        }
+        const QList<QPair<int, QByteArray>> records{{12, record(0xC018, cfgAt(800, 0))},
+                                                    {13, record(0xC014, cfgAt(801, 1))}};
+        m_fx.configure(records);
+        QCOMPARE(actuator(12)->getSchritt(0).Wert, u16_t(boFirstHasOwn ? 11 : 55));
+        QCOMPARE(actuator(13)->getSchritt(0).Wert, u16_t(10));
+        if (!boFirstHasOwn)
+            QVERIFY(!groups().contains(QStringLiteral("SequenzAktor")));
+        // Taken over for good: the next start reads the actuator's own group.
+        restart();
+        m_fx.configure(records);
+        QCOMPARE(actuator(12)->getSchritt(0).Wert, u16_t(boFirstHasOwn ? 11 : 55));
+        QCOMPARE(actuator(13)->getSchritt(0).Wert, u16_t(10));
+    }
+
+    // The conversion of the old file writes the shared group, without an active state.
+    void oldRecordConversion()
+    {
+        QByteArray old;
+        {
+            QDataStream s(&old, QIODevice::WriteOnly);
+            s.setVersion(QDataStream::Qt_4_3);
+            for (int i = 0; i < 12; ++i)
+                s << u16_t(300 + i) << u16_t(i == 1 ? 0 : 50000);
+            s << u8_t(0x03) << u16_t(44) << u8_t(5);
+        }
+        QDataStream in(old);
+        in.setVersion(QDataStream::Qt_4_3);
+        QSettings& settings = *pGetPersistentSettings();
+        QVERIFY(QLuSequenzAktorModel::convertOldPersistentData(in, settings, QStringLiteral("SequenzAktor")));
+        Record_t r;
+        QVERIFY(QLuSequenzAktorModel::readPersistentData(settings, QStringLiteral("SequenzAktor"), r));
+        QCOMPARE(r.Schritte[0].Wert, u16_t(300));
+        QCOMPARE(r.Schritte[0].Dauer, u16_t(43200));
+        QCOMPARE(r.Schritte[1].Dauer, u16_t(1));
+        QCOMPARE(int(r.m_ucConfig0), 3);
+        QCOMPARE(r.m_usWertEndeSequenz, u16_t(44));
+        QCOMPARE(int(r.m_ucAnzahlSequenzschritte), 5);
+        QVERIFY(!r.m_Aktiv);
+        QCOMPARE(settings.value(QStringLiteral("SequenzAktor/m_Aktiv")).toBool(), false);
+    }
+
+    // Three actuators at configured places 0, 1 and 5: the configuration passes the tree
+    // check; the list stands at a free place of the system menu and numbers them densely.
+    void treeOfThreeActuators()
+    {
+        const QList<QPair<int, QByteArray>> records{{12, record(0xC018, cfgAt(800, 5))},
+                                                    {13, record(0xC014, cfgAt(801, 0))},
+                                                    {14, record(0xC018, cfgAt(802, 1))}};
+        const qint64 mark = LogCapture::mark();
+        m_fx.configure(records);
+        QVERIFY(m_fx.pHandler->checkTree());
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemConfig, enLogModeSysError,
+                                               QStringLiteral("CONFIG_ERROR: wrong position")),
+                 0);
+        QVERIFY(actuator(12) && actuator(13) && actuator(14));
+        QCOMPARE(int(actuator(13)->GetGuiPos()), 0);
+        QCOMPARE(int(actuator(14)->GetGuiPos()), 1);
+        QCOMPARE(int(actuator(12)->GetGuiPos()), 2);
+        QLuBasicModel* pList = m_fx.pHandler->pGetModelByGuiId(65534);
+        QVERIFY(pList);
+        // The lists of the later actuators were refused and are gone.
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModel, enLogModeError,
+                                               QStringLiteral("ERROR: Model with GuiId 65534 already exists")),
+                 2);
+        int lists = 0;
+        for (const QObject* pChild : m_fx.pHandler->children()) {
+            const auto* pOther = qobject_cast<const QLuListMenuModel*>(pChild);
+            lists += (pOther && pOther->GetGuiId() == 65534) ? 1 : 0;
+        }
+        QCOMPARE(lists, 1);
+        QCOMPARE(actuator(12)->GetParentGuiId(), GuiId_t(65534));
+        for (const QLuBasicModel* pModel : m_fx.pHandler->models())
+            if (pModel != pList && pModel->GetParentGuiId() == pList->GetParentGuiId())
+                QVERIFY(pModel->GetGuiPos() != pList->GetGuiPos());
+    }
+
+    // Equal places keep the order of the records.
+    void equalPlacesKeepRecordOrder()
+    {
+        m_fx.configure({{12, record(0xC018, cfgAt(800, 3))},
+                        {13, record(0xC018, cfgAt(801, 3))},
+                        {14, record(0xC018, cfgAt(802, 0))}});
+        QVERIFY(m_fx.pHandler->checkTree());
+        QCOMPARE(int(actuator(14)->GetGuiPos()), 0);
+        QCOMPARE(int(actuator(12)->GetGuiPos()), 1);
+        QCOMPARE(int(actuator(13)->GetGuiPos()), 2);
+    }
+};
+
+QTEST_MAIN(TestSequenzPersistent)
+#include "tst_sequenzpersistent.moc"
