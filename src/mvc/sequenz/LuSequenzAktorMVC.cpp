@@ -174,9 +174,7 @@ void QLuSequenzAktorModel::initConfig(const QByteArray& config, u16_t channel)
     }
 
     QVariant listGui;
-    QVariant systemMenuGui;
     value(enSysKeySequenceListGuiId, listGui, cNoSelector, true);
-    value(enSysKeySystemMenuGuiId, systemMenuGui, cNoSelector, true);
     m_parentGuiId = GuiId_t(listGui.toUInt());
 
     int endPos = 0;
@@ -184,7 +182,6 @@ void QLuSequenzAktorModel::initConfig(const QByteArray& config, u16_t channel)
     GuiId_t ignoredParent = 0;
     CfgGetDevCfg(rec, __LINE__, s, endPos, devCfgSize, m_guiId, ignoredParent, m_u8ConfiguredPos, channel);
     copy.remove(0, qMin(endPos, int(copy.size())));
-    joinSequenceList(m_parentGuiId, GuiId_t(systemMenuGui.toUInt()));
     CfgGetTxt(rec, __LINE__, "Title", copy, titleOffset, m_strTitle, cTitleMax);
     m_Aktiv = (m_ucConfig1 & 0x01) != 0;
 
@@ -200,6 +197,21 @@ void QLuSequenzAktorModel::initConfig(const QByteArray& config, u16_t channel)
     boCreateDpt(QStringLiteral("Obj_Status"), EMIB::DPTOperationFlags(2), cDptStatus, eDPT_Switch,
                 MakeDPTFlags(eDPT_Switch), false, false);
 
+    subscribeToData(&m_Controller, cDptStartStop, cDptStartStop);
+    PruefeKonsistenz();
+}
+
+// Only an accepted actuator joins the sequence list and gets its steps: the handler deletes a
+// refused one (a GuiId or channel already used) before this, and what that one had registered
+// would stay behind pointing at it and break the whole menu tree.
+void QLuSequenzAktorModel::doInit()
+{
+    if (m_pSchrittListe)
+        return;
+    QVariant systemMenuGui;
+    value(enSysKeySystemMenuGuiId, systemMenuGui, cNoSelector, true);
+    joinSequenceList(m_parentGuiId, GuiId_t(systemMenuGui.toUInt()));
+    const DPTTyp_t typ = enGetDPTTyp(false);
     QLuModelHandler* pHandler = pGetModelHandler();
     auto* pSteps = new QLuListMenuModel(pHandler, pHandler->u16GetNextLocalGuiId(), m_guiId, 0, QString(), 0, 0, false,
                                         QLuListMenuModel::enListTypeZoomed, enColorScheme_t(0));
@@ -216,8 +228,6 @@ void QLuSequenzAktorModel::initConfig(const QByteArray& config, u16_t channel)
         else
             delete pStep;
     }
-    subscribeToData(&m_Controller, cDptStartStop, cDptStartStop);
-    PruefeKonsistenz();
 }
 
 // The sequence list gathers every sequence actuator; the first actuator makes it, at the

@@ -131,6 +131,7 @@ public:
     void writePersistentData() override;
     bool readPersistentRecord(QByteArray& data) override;
     void applyPersistentData(QByteArray& data) override;
+    void doInit() override;
     void doPreRun() override;
     u8_t u8GetFreigabeMode() const override { return 0; }
     const bool* pGetFeatureTable() const override;

@@ -296,8 +296,10 @@ QLuSequenzSchrittController::QLuSequenzSchrittController(QObject* parent)
 {
     m_BlinkTimer.setInterval(cBlinkMs);
     connect(&m_BlinkTimer, &QTimer::timeout, this, &QLuSequenzSchrittController::slotBlinkTimer);
-    registerSubController(enStateMenuSequenzSchrittWertSlider,
-                          new QLuDimmSliderSubController(this, enStateMenuSequenzSchrittWert, cKeyEditorTitle));
+    // The slider shows the step's value as the step list words it (percent, scene number from 1).
+    auto* pSlider = new QLuDimmSliderSubController(this, enStateMenuSequenzSchrittWert, cKeyEditorTitle);
+    pSlider->setOwnStatusText(false);
+    registerSubController(enStateMenuSequenzSchrittWertSlider, pSlider);
     registerSubController(enStateMenuSequenzSchrittWertSchalten,
                           new QLuBoolRadioListSubController(this, enStateMenuSequenzSchrittWert, cKeyEditorTitle,
                                                             cKeyTextAus, cKeyTextEin, true));

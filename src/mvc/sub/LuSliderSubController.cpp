@@ -52,6 +52,7 @@ QLuDimmSliderSubController::QLuDimmSliderSubController(QObject* master, int pare
     , m_u8CurrentValueCached(1)
     , m_u8ShowPercent(0)
     , m_u8Decimals(1)
+    , m_u8OwnStatusText(1)
 { }
 
 QLuDimmSliderSubController::~QLuDimmSliderSubController() = default;
@@ -206,7 +207,9 @@ QVariant& QLuDimmSliderSubController::doValue(int key, QVariant& v, Selector_t) 
         v = masterValue(enKeySliderSubCStatusIconAttr);
         break;
     case enKeyStatusText:
-        v = valueText();
+        v = m_u8OwnStatusText
+            ? valueText()
+            : masterValue(enKeySliderSubCStatusText).toString() + masterValue(enKeySliderSubCUnit).toString();
         break;
     case enKeyTitleIcon:
         v = masterValue(enKeySliderSubCTitleIcon);

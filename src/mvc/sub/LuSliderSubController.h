@@ -22,6 +22,7 @@ public:
         enKeySliderSubCMinText = 12406,
         enKeySliderSubCMaxText = 12407,
         enKeySliderSubCOkText = 12408,
+        enKeySliderSubCStatusText = 12409,
         enKeySliderSubCStatusIcon = 12410,
         enKeySliderSubCStatusIconAttr = 12411,
         enKeySliderSubCTitleIcon = 12413,
@@ -41,6 +42,8 @@ public:
     void setCurrentValueCached(bool boCached) { m_u8CurrentValueCached = boCached ? 1 : 0; }
     void setShowPercent(bool boShow) { m_u8ShowPercent = boShow ? 1 : 0; }
     void setDecimals(u8_t u8Decimals) { m_u8Decimals = u8Decimals; }
+    // Off: the master's status text and unit stand in the slider, so it shows the value as the master words it.
+    void setOwnStatusText(bool boOwn) { m_u8OwnStatusText = boOwn ? 1 : 0; }
 
     // The position of the current value in the range, 0 to 100; 0 when it cannot be told.
     quint8 calculatePercent() const;
@@ -59,6 +62,7 @@ private:
     u8_t m_u8CurrentValueCached;
     u8_t m_u8ShowPercent;
     u8_t m_u8Decimals;
+    u8_t m_u8OwnStatusText;
 };
 
 #endif

@@ -23,38 +23,6 @@ enum : int {
     cStateOfScenePageEditActions = 7
 };
 
-// The slider over a group's stored value shows the group's own status text with the unit.
-class QLuAktorSliderSubController : public QLuDimmSliderSubController
-{
-public:
-    QLuAktorSliderSubController(QObject* master, int parentKey, int valueKey)
-        : QLuDimmSliderSubController(master, parentKey, valueKey)
-    { }
-
-    QVariant& doValue(int key, QVariant& v, Selector_t sel) const override
-    {
-        if (key != enKeyStatusText)
-            return QLuDimmSliderSubController::doValue(key, v, sel);
-        QLuBasicController* pMaster = pGetMaster();
-        if (!pMaster)
-            return v;
-        QVariant text;
-        QVariant unit;
-        pMaster->value(cKeyStatusText, text, cNoSelector, false);
-        pMaster->value(enKeySliderSubCUnit, unit, cNoSelector, false);
-        v = text.toString() + unit.toString();
-        return v;
-    }
-
-    QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
-    {
-        QLuAktorSliderSubController::doValue(key, v, sel);
-        if (v.isValid())
-            return v;
-        return QLuDimmSliderSubController::doValueChain(key, v, sel);
-    }
-};
-
 struct sSlider_t
 {
     double dMin;
@@ -279,7 +247,10 @@ QLuAktorController::QLuAktorController(QObject* parent)
     registerSubController(enStateInOutList,
                           new QLuBoolRadioListSubController(this, enStateInOut, enKeyFunctionText, cKeyActivateText,
                                                             cKeyDeactivateText, false));
-    registerSubController(enStateValueSlider, new QLuAktorSliderSubController(this, enStateValue, enKeyFunctionText));
+    // The slider shows the group's own status text with the unit.
+    auto* pSlider = new QLuDimmSliderSubController(this, enStateValue, enKeyFunctionText);
+    pSlider->setOwnStatusText(false);
+    registerSubController(enStateValueSlider, pSlider);
     registerSubController(
         enStateValueOnOff,
         new QLuBoolRadioListSubController(this, enStateValue, enKeyFunctionText, enKeyMinText, enKeyMaxText, true));

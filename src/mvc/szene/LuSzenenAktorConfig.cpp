@@ -167,15 +167,17 @@ bool QLuSzenenAktorModel::initConfig(const QByteArray& config, u16_t channel)
         if (auto* pConfirm = qobject_cast<DPT_AutoConfirm*>(pGetDataPoint(index)))
             connect(this, &QLuSzenenAktorModel::sigRotateStop, pConfirm, &DPT_AutoConfirm::slotAutoConfirmDelayOver);
     }
-    createGroups();
     m_boConfigured = true;
     return true;
 }
 
-void QLuSzenenAktorModel::createGroups()
+// Only an accepted actuator gets its groups: the handler deletes a refused one (a GuiId or
+// channel already used) before this, and groups it had registered would stay behind pointing
+// at it and break the whole menu tree.
+void QLuSzenenAktorModel::doInit()
 {
     QLuModelHandler* pHandler = pGetModelHandler();
-    if (!pHandler)
+    if (!pHandler || !m_boConfigured || m_pGroupList)
         return;
     auto* pList = new QLuListMenuModel(pHandler, pHandler->u16GetNextLocalGuiId(), m_guiId, 0, QString(), 0, 0, false,
                                        QLuListMenuModel::enListTypeZoomed, enColorSchemeNeutral);

@@ -167,6 +167,7 @@ public:
     void writePersistentData() override;
     bool readPersistentRecord(QByteArray& data) override;
     void applyPersistentData(QByteArray& data) override;
+    void doInit() override;
     enModelKind_t enGetModelKind() const override;
     void doPreRun() override;
     u8_t u8GetFreigabeMode() const override;
@@ -184,7 +185,6 @@ signals:
 private:
     // A faulty record still configures the model: each field's fault is logged and reading goes on.
     bool initConfig(const QByteArray& config, u16_t channel);
-    void createGroups();
     bool boSceneBit(u8_t scene, u16_t mask) const;
 
     FunctionCode_t m_functionCode;

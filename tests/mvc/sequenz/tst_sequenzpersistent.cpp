@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/sequenz/LuSequenzSchritt.h"
 #include "mvc/sequenz/tst_sequenzsupport.h"
 #include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
@@ -269,6 +270,27 @@ private slots:
 
     // Three actuators at configured places 0, 1 and 5: the configuration passes the tree
     // check; the list stands at a free place of the system menu and numbers them densely.
+    // An actuator the handler refuses (its GuiId is taken) joins no list and leaves no steps:
+    // the configuration runs, the others keep their places and steps.
+    void refusedActuatorLeavesNothing()
+    {
+        const qint64 mark = LogCapture::mark();
+        m_fx.configure({{12, record(0xC018, cfgAt(800, 0))},
+                        {13, record(0xC018, cfgAt(801, 1))},
+                        {14, record(0xC014, cfgAt(800, 2, 5))}});
+        QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeSysError,
+                                   QStringLiteral("ERROR: Konfiguration fehlerhaft: Konsistenz")),
+                 0);
+        QVERIFY(m_fx.pHandler->checkTree());
+        QVERIFY(actuator(12) && actuator(13) && !actuator(14));
+        QCOMPARE(int(actuator(12)->GetGuiPos()), 0);
+        QCOMPARE(int(actuator(13)->GetGuiPos()), 1);
+        int steps = 0;
+        for (const QLuBasicModel* pModel : m_fx.pHandler->models())
+            steps += qobject_cast<const QLuSequenzSchrittModel*>(pModel) ? 1 : 0;
+        QCOMPARE(steps, 6);
+    }
+
     void treeOfThreeActuators()
     {
         const QList<QPair<int, QByteArray>> records{{12, record(0xC018, cfgAt(800, 5))},

@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include "mvc/basic/LuBasicSubController.h"
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/sequenz/LuSequenzAktorMVC.h"
 #include "mvc/sequenz/LuSequenzSchritt.h"
@@ -226,6 +227,16 @@ private slots:
         pStep->SetWertRaw(u16_t(raw));
         QCOMPARE(f.key(pStep, cKeyValueText).toString(), text);
         QCOMPARE(f.key(pStep, enKeyTitle).toString(), QStringLiteral("Sequenzfolge 1"));
+        if (type == eDPT_Switch)
+            return;
+        // The open slider words the value as the page does, not as its raw number.
+        f.focus(pStep, true);
+        f.turnRight(3);
+        f.releaseKnob();
+        QLuBasicSubController* pSlider = ctrl(pStep)->pGetActiveSubController();
+        QVERIFY(pSlider);
+        QVariant v;
+        QCOMPARE(pSlider->value(enKeyStatusText, v, cNoSelector, true).toString(), text);
     }
 
     // The step page at a duration of 2:03:04, drawn for the reviewers.

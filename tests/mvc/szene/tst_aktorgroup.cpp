@@ -54,7 +54,10 @@ class TestAktorGroup : public QObject
         r.counts(2, u8_t(types.size())).scene(0, 5, u16_t(0x0900 | members)).value(0, 1, raw1);
         for (int g = 0; g < types.size(); ++g)
             r.groupType(g, u8_t(types.at(g)));
-        return new QLuSzenenAktorModel(m_fx.pHandler, r.bytes, cChannel);
+        auto* pModel = new QLuSzenenAktorModel(m_fx.pHandler, r.bytes, cChannel);
+        // As the handler does once it has accepted the model: the groups come then.
+        pModel->doInit();
+        return pModel;
     }
     // A group entry of type t with the value v, in the open scene or not.
     QLuAktorModel* entry(int type, const QVariant& value, bool boAktiv)

@@ -33,7 +33,13 @@ class TestSzenenAktorConfig : public QObject
     Q_OBJECT
     FnTest::Fixture m_fx;
 
-    QLuSzenenAktorModel* make(const QByteArray& rec) { return new QLuSzenenAktorModel(m_fx.pHandler, rec, cChannel); }
+    // As the handler does once it has accepted the model: the groups come with doInit.
+    QLuSzenenAktorModel* make(const QByteArray& rec)
+    {
+        auto* pModel = new QLuSzenenAktorModel(m_fx.pHandler, rec, cChannel);
+        pModel->doInit();
+        return pModel;
+    }
     static Record rec() { return Record(cGui, cParentGui, 3); }
     static QString dptName(QLuSzenenAktorModel* pModel, eDptIndex_t index)
     {
@@ -474,6 +480,26 @@ private slots:
         QCOMPARE(pList->pGetParentModel(), static_cast<QLuBasicModel*>(pModel));
         for (u8_t g = 0; g < 3; ++g)
             QCOMPARE(pList->pGetChildByPos(g), static_cast<QLuBasicModel*>(pModel->aktorModels().at(g)));
+    }
+
+    // A second actuator that the handler refuses (its GuiId is taken) leaves nothing behind:
+    // the configuration runs and the first keeps its groups.
+    void refusedActuatorLeavesNothing()
+    {
+        const qint64 mark = LogCapture::mark();
+        const QByteArray bytes = Record(cGui, cParentGui, 254).counts(2, 3).bytes;
+        m_fx.configure({{cChannel, bytes}, {cChannel + 1, bytes}});
+        QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeSysError,
+                                   QStringLiteral("ERROR: Konfiguration fehlerhaft: Konsistenz")),
+                 0);
+        auto* pModel = qobject_cast<QLuSzenenAktorModel*>(m_fx.model(cChannel));
+        QVERIFY(pModel);
+        QVERIFY(!m_fx.model(cChannel + 1));
+        QVERIFY(m_fx.pHandler->checkTree());
+        int groups = 0;
+        for (const QLuBasicModel* pOther : m_fx.pHandler->models())
+            groups += qobject_cast<const QLuAktorModel*>(pOther) ? 1 : 0;
+        QCOMPARE(groups, 3);
     }
 
     // At start the scenes that ask for it send their enable state.
