@@ -295,11 +295,8 @@ bool QLuSequenzAktorModel::PruefeKonsistenz() const
         boOk = false;
     }
     const u8_t count = u8GetAnzahlSequenzschritte();
-    for (quint8 i = 0; i < count; ++i) {
-        const bool boStep = Check(u16GetChannel(), i, m_Schritte[i].Wert, typ);
-        if (i == 0)
-            boOk = boOk && boStep;
-    }
+    for (quint8 i = 0; i < count; ++i)
+        Check(u16GetChannel(), i, m_Schritte[i].Wert, typ);
     Check(u16GetChannel(), count, m_usWertEndeSequenz, typ);
     return boOk;
 }

@@ -69,9 +69,10 @@ bool QLuSequenzAktorModel::writePersistentData(QSettings& settings, const QStrin
 bool QLuSequenzAktorModel::readPersistentData(QSettings& settings, const QString& group, Record_t& record)
 {
     settings.beginGroup(group);
-    const int version = settings.value(QStringLiteral("VERSION"), -1).toInt();
+    const QVariant version = settings.value(QStringLiteral("VERSION"));
+    bool boNumber = false;
     bool boRead = false;
-    if (version == cPersistentVersion) {
+    if (version.toInt(&boNumber) == cPersistentVersion && boNumber) {
         Record_t r;
         r.m_ucConfig0 = u8_t(uReadNumber(settings, "m_ucConfig0"));
         r.m_usWertEndeSequenz = u16_t(uReadNumber(settings, "m_usWertEndeSequenz"));
@@ -87,9 +88,9 @@ bool QLuSequenzAktorModel::readPersistentData(QSettings& settings, const QString
         settings.endArray();
         record = r;
         boRead = true;
-    } else if (version != -1) {
+    } else if (version.isValid()) {
         LU_LOG(enLogItemModelHandler, enLogModeError,
-               QStringLiteral("QLuSequenzAktorModel::readPersistentData: unknown version %1").arg(version));
+               QStringLiteral("QLuSequenzAktorModel::readPersistentData: unknown version %1").arg(version.toString()));
     }
     settings.endGroup();
     return boRead;
@@ -157,20 +158,23 @@ void QLuSequenzAktorModel::writePersistentData()
 
 // Each actuator has a group of its own. An old file's conversion leaves the one shared group
 // of former versions: the first actuator of the configuration takes it over, once, when it
-// has no group yet.
+// has no group yet. Beside a group of its own the shared one is stale and goes, so that a
+// later download with another channel or GuiId does not bring it back.
 bool QLuSequenzAktorModel::readPersistentRecord(QByteArray& data)
 {
     QSettings& settings = *pGetPersistentSettings();
     const QString key = strGetPersistentKey();
     const QString legacy = strLegacyPersistentKey();
     const QStringList groups = settings.childGroups();
-    if (!groups.contains(key) && groups.contains(legacy) && boFirstActuator()) {
+    if (groups.contains(legacy) && boFirstActuator()) {
         Record_t taken;
-        if (readPersistentData(settings, legacy, taken))
+        const bool boTakeOver = !groups.contains(key);
+        if (boTakeOver && readPersistentData(settings, legacy, taken))
             writePersistentData(settings, key, taken);
         settings.remove(legacy);
         LU_LOG(enLogItemSequenzAktor, enLogModeNormal,
-               QStringLiteral("persistent group '%1' taken over as '%2'").arg(legacy, key));
+               boTakeOver ? QStringLiteral("persistent group '%1' taken over as '%2'").arg(legacy, key)
+                          : QStringLiteral("persistent group '%1' removed beside '%2'").arg(legacy, key));
     }
     Record_t stored;
     if (!readPersistentData(settings, key, stored))

@@ -192,15 +192,24 @@ private slots:
         QCOMPARE(int(back.m_ucConfig0), int(eDPT_u8_t));
     }
 
+    // The record names the stored version as it stands, also a text.
+    void unknownVersion_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("2") << QStringLiteral("2");
+        QTest::newRow("text") << QStringLiteral("abc");
+    }
     void unknownVersion()
     {
+        QFETCH(QString, version);
         const QString key = QStringLiteral("12_QLuSequenzAktorModel_800_65534");
-        pGetPersistentSettings()->setValue(key + QStringLiteral("/VERSION"), 2);
+        pGetPersistentSettings()->setValue(key + QStringLiteral("/VERSION"), version);
         const qint64 mark = LogCapture::mark();
         m_fx.configure({{12, SeqTest::record18(cfgAt(800, 0))}});
-        QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError,
-                                   QStringLiteral("QLuSequenzAktorModel::readPersistentData: unknown version 2")),
-                 1);
+        QCOMPARE(
+            LogCapture::count(mark, enLogItemModelHandler, enLogModeError,
+                              QStringLiteral("QLuSequenzAktorModel::readPersistentData: unknown version ") + version),
+            1);
         QCOMPARE(pGetPersistentSettings()->value(key + QStringLiteral("/VERSION")).toInt(), 1);
     }
 
@@ -232,8 +241,8 @@ private slots:
         m_fx.configure(records);
         QCOMPARE(actuator(12)->getSchritt(0).Wert, u16_t(boFirstHasOwn ? 11 : 55));
         QCOMPARE(actuator(13)->getSchritt(0).Wert, u16_t(10));
-        if (!boFirstHasOwn)
-            QVERIFY(!groups().contains(QStringLiteral("SequenzAktor")));
+        // Beside an own group the shared one is stale: it goes too.
+        QVERIFY(!groups().contains(QStringLiteral("SequenzAktor")));
         // Taken over for good: the next start reads the actuator's own group.
         restart();
         m_fx.configure(records);

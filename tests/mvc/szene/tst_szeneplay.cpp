@@ -127,6 +127,10 @@ private slots:
     void playSendsGroupsOneDelayApart()
     {
         QVERIFY(start({scene(7, cActive, {0, 2, 9}, 40), scene(8, cActive, {1}, 60)}));
+        // The bus sees the groups at their delays, not a coarse timer's few percent later.
+        QLuTimer* pTimer = QLuTimerHandler::pGetTimerHandler()->pFindTimer(QStringLiteral("SceneSendDelay"));
+        QVERIFY(pTimer);
+        QCOMPARE(pTimer->timerType(), Qt::PreciseTimer);
         call(7);
         QList<sFrame_t> sent = frames();
         QCOMPARE(indexes(sent), QList<int>{Model::memoDpt(0)});
