@@ -1,10 +1,14 @@
 // Sequence play in a real model handler: the run states of normal and fast play with and
 // without the loop, started and stopped from the bus, from the knob and after a reset, with
 // the frames time-stamped by the program's clock, which the tests move instead of waiting.
+// With TAVERO_VIEW_PNG_DIR set the sequence screen and the step list are drawn into that folder.
 
 #include <QtTest>
 
 #include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/dimm/tst_fnviews.h"
+#include "mvc/list/LuListViews.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
 #include "mvc/sequenz/LuSequenzAktorMVC.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuConfigBuilder.h"
@@ -214,6 +218,28 @@ private slots:
         pModel->controller().setState(Ctrl::enMenuSchritte);
         pModel->controller().resetOnEntry();
         QCOMPARE(pModel->controller().iMenuState(), menuState);
+    }
+
+    // The sequence screen with its four entries while it plays, and the step list.
+    void screenshots()
+    {
+        M* pModel = configure(cAktiv);
+        QVERIFY(pModel);
+        start(QStringLiteral("knob2"));
+        QLuGenericFocusDlgView screen(nullptr, enViewGenericFocus);
+        QHash<QString, sDrawnPix_t> pix;
+        const qint64 mark = LogCapture::mark();
+        QVERIFY(!FnTest::drawPage(screen, &pModel->controller(), QStringLiteral("sequenz-screen-playing"),
+                                  FnTest::cDialogPageSize, &pix)
+                     .isNull());
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(pix.contains(QStringLiteral("Icon%1").arg(i)), qPrintable(QString::number(i)));
+        QVERIFY(FnTest::paintRecord(mark).contains(QStringLiteral("Stoppen")));
+        pModel->prepareSchrittModelle();
+        QLuListMenuView steps(nullptr);
+        QVERIFY(!FnTest::drawPage(steps, pModel->pGetSchrittListe()->pGetController(),
+                                  QStringLiteral("sequenz-step-list"), FnTest::cListPageSize)
+                     .isNull());
     }
 };
 
