@@ -10,6 +10,7 @@
 #include "mvc/list/LuListViews.h"
 #include "mvc/view/LuGenericFocusDlgView.h"
 #include "mvc/sequenz/LuSequenzAktorMVC.h"
+#include "mvc/sequenz/LuSequenzSchrittFocusDlgView.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuSettings.h"
@@ -235,11 +236,16 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QVERIFY2(pix.contains(QStringLiteral("Icon%1").arg(i)), qPrintable(QString::number(i)));
         QVERIFY(FnTest::paintRecord(mark).contains(QStringLiteral("Stoppen")));
+        // The step list with the first step's page in the list stack's place over its free row.
         pModel->prepareSchrittModelle();
         QLuListMenuView steps(nullptr);
+        QLuSequenzSchrittFocusDlgView page(&steps);
+        page.setGeometry(7, 29, 298, 112);
+        page.setController(pModel->schrittModelle().at(0)->pGetController());
         QVERIFY(!FnTest::drawPage(steps, pModel->pGetSchrittListe()->pGetController(),
                                   QStringLiteral("sequenz-step-list"), FnTest::cListPageSize)
                      .isNull());
+        page.setController(nullptr);
     }
 };
 
