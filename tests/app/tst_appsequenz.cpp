@@ -43,7 +43,6 @@ private:
     };
     // Starts the program (again, in the same folder) with the system record and the records.
     void start(const QList<sChannel_t>& records);
-    void leaveLoadingMessage();
     // From home into the sequence list, onto its first actuator.
     void enterSequenceList();
     bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
@@ -81,7 +80,6 @@ const int cEnde = 99;
 // through the program, so a loaded machine shifts them later rather than earlier.
 const qint64 cEarlyMs = 150;
 const qint64 cLateMs = 600;
-const QString cSystemFocus = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
 
 // Two steps of the 8-bit type, values 10 and 20, held d0 and d1 seconds, the end value 99, a
 // fast delay of 30 s; active when config1 has bit 0.
@@ -131,12 +129,7 @@ void TestAppSequenz::init()
 void TestAppSequenz::cleanup()
 {
     if (QTest::currentTestFailed() && m_run && m_run->process()) {
-        QStringList faults;
-        for (const QString& line : m_run->log().split(QLatin1Char('\n'))) {
-            if (line.contains(QLatin1String("Mode:WARNING")) || line.contains(QLatin1String("Mode:ERROR")))
-                faults << line.left(300);
-        }
-        qWarning("program warnings and errors:\n%s", qPrintable(faults.mid(0, 60).join(QLatin1Char('\n'))));
+        qWarning("program warnings and errors:\n%s", qPrintable(m_run->faultRecords()));
         qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
     }
     m_peer.reset();
@@ -171,25 +164,14 @@ void TestAppSequenz::start(const QList<sChannel_t>& records)
     }
 }
 
-void TestAppSequenz::leaveLoadingMessage()
-{
-    // Knob events reach the menu once the loading message has left after its minimum display
-    // time; the focus is then at home, on the system menu.
-    const int before = int(m_run->log().count(cSystemFocus));
-    QVERIFY(m_run->boMoveClock(3000));
-    QVERIFY(boWaitForLog(QStringLiteral("removeMessage 'enMsgTypeLoadingConfig'")));
-    QVERIFY(boWaitForLog(cSystemFocus, before + 1));
-}
-
 void TestAppSequenz::enterSequenceList()
 {
-    leaveLoadingMessage();
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY2(boLeaveLoadingMessage(*m_run), "the loading message did not leave");
     // Into the system menu; the sequence list stands behind the device settings and the
     // device lock.
     knob({0, 1, 1});
-    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuListMenuModel 'Sequenzaktor', Id: %1").arg(cSequenceListGuiId)));
+    QVERIFY(
+        boWaitForLog(QStringLiteral("SetFocus of: QLuListMenuModel 'Sequenzaktor', Id: %1").arg(cSequenceListGuiId)));
     knob({0});
 }
 
@@ -304,13 +286,13 @@ void TestAppSequenz::loopAndFastPlay_data()
     QTest::addColumn<QList<int>>("outputs");
     QTest::addColumn<QList<int>>("status");
     QTest::newRow("normal") << 0x01 << false << QList<int>{60, 120} << QList<int>{10, 20, cEnde} << QList<int>{1, 0};
-    QTest::newRow("normal, loop") << 0x41 << false << QList<int>{60, 120, 60, 0}
-                                  << QList<int>{10, 20, 10, 20, cEnde} << QList<int>{1, 1, 0};
+    QTest::newRow("normal, loop") << 0x41 << false << QList<int>{60, 120, 60, 0} << QList<int>{10, 20, 10, 20, cEnde}
+                                  << QList<int>{1, 1, 0};
     QTest::newRow("fast") << 0x01 << true << QList<int>{30, 30} << QList<int>{10, 20, cEnde} << QList<int>{1, 0};
     QTest::newRow("fast never loops") << 0x41 << true << QList<int>{30, 30} << QList<int>{10, 20, cEnde}
                                       << QList<int>{1, 0};
-    QTest::newRow("normal, status inverted") << 0x21 << false << QList<int>{60, 120} << QList<int>{10, 20, cEnde}
-                                             << QList<int>{0, 1};
+    QTest::newRow("normal, status inverted")
+        << 0x21 << false << QList<int>{60, 120} << QList<int>{10, 20, cEnde} << QList<int>{0, 1};
 }
 
 // Each value comes when the clock has moved by its hold time, not a second earlier.
@@ -349,16 +331,16 @@ void TestAppSequenz::loopAndFastPlay()
             QCOMPARE(writes(cSeqChannel, Model::cDptOutput, from).size(), i + 1);
             QVERIFY(m_run->boMoveClock(1000));
         }
-        QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; },
-                                10000));
+        QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; }, 10000));
     }
-    QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptStatus, from).size() >= status.size(); },
-                            5000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptStatus, from).size() >= status.size(); }, 5000));
     QTest::qWait(300);
     QCOMPARE(values(writes(cSeqChannel, Model::cDptOutput, from)), outputs);
     QCOMPARE(values(writes(cSeqChannel, Model::cDptStatus, from)), status);
     // The status says playing before the first value and stopped after the end value.
-    QVERIFY(writes(cSeqChannel, Model::cDptStatus, from).first() < writes(cSeqChannel, Model::cDptOutput, from).first());
+    QVERIFY(writes(cSeqChannel, Model::cDptStatus, from).first()
+            < writes(cSeqChannel, Model::cDptOutput, from).first());
     QVERIFY(writes(cSeqChannel, Model::cDptStatus, from).last() > writes(cSeqChannel, Model::cDptOutput, from).last());
     // Ended: a long wait on the program's clock sends nothing more.
     QVERIFY(m_run->boMoveClock(600000));
@@ -416,13 +398,14 @@ void TestAppSequenz::knobEditsSurviveRestartPerActuator()
     const int edit2 = waitForWrite(cSeqChannel2, Model::cDptOutput, from);
     QVERIFY(edit2 >= 0);
     QCOMPARE(valueAt(edit2), 15);
-    QCOMPARE(persistent(groupOf(cSeqChannel, "QLuSequenzAktorModel", cSeqGuiId) + "/SequenzSchritt/1/m_usWertSequenzSchritt")
-                 .toInt(),
-             11);
     QCOMPARE(
-        persistent(groupOf(cSeqChannel2, "QLuSequenzAktor2Model", cSeqGuiId2) + "/SequenzSchritt/1/m_usWertSequenzSchritt")
+        persistent(groupOf(cSeqChannel, "QLuSequenzAktorModel", cSeqGuiId) + "/SequenzSchritt/1/m_usWertSequenzSchritt")
             .toInt(),
-        15);
+        11);
+    QCOMPARE(persistent(groupOf(cSeqChannel2, "QLuSequenzAktor2Model", cSeqGuiId2)
+                        + "/SequenzSchritt/1/m_usWertSequenzSchritt")
+                 .toInt(),
+             15);
 
     QVERIFY(m_run->boStopWith(SIGTERM));
     m_peer.reset();
@@ -504,9 +487,11 @@ void TestAppSequenz::legacyBlockGoesToFirstActuatorOnly()
     QCOMPARE(after.value(own + "/SequenzSchritt/1/m_usWertSequenzSchritt").toInt(), 55);
     QCOMPARE(after.value(own + "/SequenzSchritt/2/m_usWertSequenzSchritt").toInt(), 66);
     QCOMPARE(after.value(own + "/m_Aktiv").toBool(), !boOldFile);
-    QCOMPARE(after.value(groupOf(cSeqChannel, "QLuSequenzAktorModel", cSeqGuiId) + "/SequenzSchritt/1/m_usWertSequenzSchritt")
-                 .toInt(),
-             10);
+    QCOMPARE(
+        after
+            .value(groupOf(cSeqChannel, "QLuSequenzAktorModel", cSeqGuiId) + "/SequenzSchritt/1/m_usWertSequenzSchritt")
+            .toInt(),
+        10);
 }
 
 // A stored block of six steps under a configuration of four: the four configured steps play
@@ -536,8 +521,7 @@ void TestAppSequenz::storedBlockOfMoreStepsKeepsConfiguredCount()
     QVERIFY(waitForWrite(cSeqChannel, Model::cDptOutput, from) >= 0);
     for (int i = 0; i < 4; ++i) {
         QVERIFY(m_run->boMoveClock(60000));
-        QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; },
-                                10000));
+        QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; }, 10000));
     }
     QVERIFY(m_run->boMoveClock(600000));
     QTest::qWait(300);

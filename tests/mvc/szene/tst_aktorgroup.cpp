@@ -9,12 +9,12 @@
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/dimm/tst_fnviews.h"
 #include "mvc/list/LuGenericListView.h"
-#include "mvc/view/LuDimmDlgView.h"
-#include "mvc/view/LuGenericFocusDlgView.h"
 #include "mvc/list/LuListMenuModel.h"
 #include "mvc/szene/LuAktorMVC.h"
 #include "mvc/szene/LuSzenenAktorMVC.h"
 #include "mvc/szene/SzenenAktorRecord.h"
+#include "mvc/view/LuDimmDlgView.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
 #include "util/LuValueKeys.h"
 
 using SzTest::Record;
