@@ -29,4 +29,21 @@ inline bool boKnobMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int
     return true;
 }
 
+// Knob events reach the menu once the loading message has left after its minimum display
+// time: moves the program's clock past it; true once the focus is at home, on the system menu.
+inline bool boLeaveLoadingMessage(TaveroRun& run)
+{
+    static const QString home = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
+    static const QString removed = QStringLiteral("removeMessage 'enMsgTypeLoadingConfig'");
+    const int before = int(run.log().count(home));
+    if (!run.boMoveClock(3000))
+        return false;
+    return QTest::qWaitFor(
+        [&] {
+            const QString log = run.log();
+            return log.contains(removed) && int(log.count(home)) > before;
+        },
+        40000);
+}
+
 #endif

@@ -36,6 +36,17 @@ QString TaveroRun::log() const
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+QString TaveroRun::faultRecords(int maxLines) const
+{
+    QStringList faults;
+    for (const QString& line : log().split(QLatin1Char('\n'))) {
+        if (faults.size() < maxLines
+            && (line.contains(QLatin1String("Mode:WARNING")) || line.contains(QLatin1String("Mode:ERROR"))))
+            faults << line.left(300);
+    }
+    return faults.join(QLatin1Char('\n'));
+}
+
 bool TaveroRun::boStart()
 {
     static const QString started = QStringLiteral("GUI started (thread: 0x");

@@ -18,6 +18,9 @@ public:
     bool boValid() const { return m_dir.isValid(); }
     QString path(const char* name) const;
     QString log() const;
+    // The log's warning and error records, each cut to 300 characters, at most maxLines of them:
+    // what a failed test shows first, since a program that ends early logs much on its way out.
+    QString faultRecords(int maxLines = 60) const;
     QProcess* process() { return m_process.data(); }
 
     // Starts the program; true once it logged one more "GUI started" than before.

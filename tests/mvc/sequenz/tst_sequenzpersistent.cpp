@@ -250,6 +250,59 @@ private slots:
         QCOMPARE(actuator(13)->getSchritt(0).Wert, u16_t(10));
     }
 
+    // Config1 bit 7: the first start after a download (the first-time clear) writes the
+    // configured steps over the actuator's block without reading it or the old shared group;
+    // at any other start the block is read as always. An edit made after it survives a restart.
+    void overwriteOnFirstTimeClear_data()
+    {
+        QTest::addColumn<int>("config1");
+        QTest::addColumn<bool>("boFirstTime");
+        QTest::addColumn<bool>("boOwnBlock");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("boSharedLeft");
+        QTest::newRow("overwrite, first-time clear") << 0x81 << true << true << 10 << true;
+        QTest::newRow("overwrite, first-time clear, old shared group only") << 0x81 << true << false << 10 << true;
+        QTest::newRow("overwrite, later start") << 0x81 << false << true << 222 << true;
+        QTest::newRow("no overwrite, first-time clear") << 0x01 << true << true << 222 << true;
+        QTest::newRow("no overwrite, first-time clear, old shared group only") << 0x01 << true << false << 55 << false;
+    }
+    void overwriteOnFirstTimeClear()
+    {
+        QFETCH(int, config1);
+        QFETCH(bool, boFirstTime);
+        QFETCH(bool, boOwnBlock);
+        QFETCH(int, expected);
+        QFETCH(bool, boSharedLeft);
+        QSettings& settings = *pGetPersistentSettings();
+        const QString key = QStringLiteral("12_QLuSequenzAktorModel_800_65534");
+        Record_t stored;
+        stored.m_ucConfig0 = eDPT_u8_t;
+        stored.m_ucAnzahlSequenzschritte = 3;
+        stored.Schritte[0] = sWertDauerPaar_t{55, 5};
+        QLuSequenzAktorModel::writePersistentData(settings, QStringLiteral("SequenzAktor"), stored);
+        if (boOwnBlock) {
+            stored.Schritte[0] = sWertDauerPaar_t{222, 5};
+            QLuSequenzAktorModel::writePersistentData(settings, key, stored);
+        }
+        if (boFirstTime)
+            QVERIFY(m_fx.process(QLuEvent(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_FIRST_TIME_CLEAR)));
+        Cfg c = cfgAt(800, 0);
+        c.config1 = u8_t(config1);
+        const QList<QPair<int, QByteArray>> records{{12, SeqTest::record18(c)}};
+        m_fx.configure(records);
+        QCOMPARE(int(actuator(12)->getSchritt(0).Wert), expected);
+        Record_t back;
+        QVERIFY(QLuSequenzAktorModel::readPersistentData(settings, key, back));
+        QCOMPARE(int(back.Schritte[0].Wert), expected);
+        // The old shared group is converted on the reading path only.
+        QCOMPARE(groups().contains(QStringLiteral("SequenzAktor")), boSharedLeft);
+
+        actuator(12)->SetWert(0, QVariant(33u));
+        restart();
+        m_fx.configure(records);
+        QCOMPARE(int(actuator(12)->getSchritt(0).Wert), 33);
+    }
+
     // The conversion of the old file writes the shared group, without an active state.
     void oldRecordConversion()
     {

@@ -1,11 +1,16 @@
 // Sequence play in a real model handler: the run states of normal and fast play with and
 // without the loop, started and stopped from the bus, from the knob and after a reset, with
 // the frames time-stamped by the program's clock, which the tests move instead of waiting.
+// With TAVERO_VIEW_PNG_DIR set the sequence screen and the step list are drawn into that folder.
 
 #include <QtTest>
 
 #include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/dimm/tst_fnviews.h"
+#include "mvc/list/LuListViews.h"
 #include "mvc/sequenz/LuSequenzAktorMVC.h"
+#include "mvc/sequenz/LuSequenzSchrittFocusDlgView.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuSettings.h"
@@ -214,6 +219,33 @@ private slots:
         pModel->controller().setState(Ctrl::enMenuSchritte);
         pModel->controller().resetOnEntry();
         QCOMPARE(pModel->controller().iMenuState(), menuState);
+    }
+
+    // The sequence screen with its four entries while it plays, and the step list.
+    void screenshots()
+    {
+        M* pModel = configure(cAktiv);
+        QVERIFY(pModel);
+        start(QStringLiteral("knob2"));
+        QLuGenericFocusDlgView screen(nullptr, enViewGenericFocus);
+        QHash<QString, sDrawnPix_t> pix;
+        const qint64 mark = LogCapture::mark();
+        QVERIFY(!FnTest::drawPage(screen, &pModel->controller(), QStringLiteral("sequenz-screen-playing"),
+                                  FnTest::cDialogPageSize, &pix)
+                     .isNull());
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(pix.contains(QStringLiteral("Icon%1").arg(i)), qPrintable(QString::number(i)));
+        QVERIFY(FnTest::paintRecord(mark).contains(QStringLiteral("Stoppen")));
+        // The step list with the first step's page in the list stack's place over its free row.
+        pModel->prepareSchrittModelle();
+        QLuListMenuView steps(nullptr);
+        QLuSequenzSchrittFocusDlgView page(&steps);
+        page.setGeometry(7, 29, 298, 112);
+        page.setController(pModel->schrittModelle().at(0)->pGetController());
+        QVERIFY(!FnTest::drawPage(steps, pModel->pGetSchrittListe()->pGetController(),
+                                  QStringLiteral("sequenz-step-list"), FnTest::cListPageSize)
+                     .isNull());
+        page.setController(nullptr);
     }
 };
 

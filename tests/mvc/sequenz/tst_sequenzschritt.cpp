@@ -255,7 +255,7 @@ private slots:
         const QImage image = view.grab().toImage();
         QVERIFY(!image.isNull());
         if (!dir.isEmpty())
-            QVERIFY(image.save(dir + QStringLiteral("/sequenz_schritt.png")));
+            QVERIFY(image.save(dir + QStringLiteral("/sequenz-step-page.png")));
         // The handler goes first: it unlinks the view it showed.
         f.tearDown();
     }

@@ -1,15 +1,20 @@
 // The actuator group entries of a light-scene actuator: their values and status texts by
 // group type, the icon page, the include/exclude list, the slider and the on/off list, and
-// what an edit does to the scene.
+// what an edit does to the scene. With TAVERO_VIEW_PNG_DIR set a percent group entry, its slider
+// and the on/off list of a switching group are drawn into that folder.
 
 #include <QtTest>
 
 #include "ipc/LuGuiEvents.h"
 #include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/dimm/tst_fnviews.h"
+#include "mvc/list/LuGenericListView.h"
 #include "mvc/list/LuListMenuModel.h"
 #include "mvc/szene/LuAktorMVC.h"
 #include "mvc/szene/LuSzenenAktorMVC.h"
 #include "mvc/szene/SzenenAktorRecord.h"
+#include "mvc/view/LuDimmDlgView.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
 #include "util/LuValueKeys.h"
 
 using SzTest::Record;
@@ -299,6 +304,32 @@ private slots:
         QCOMPARE(state(pAktor), page);
         QVERIFY(event(pAktor, QLuGuiOperationReleaseMenuEvent(100)));
         QCOMPARE(state(pAktor), 2);
+    }
+
+    // A percent group's entry and its slider at 50 %, and the on/off list of a switching group.
+    void screenshots()
+    {
+        QLuAktorModel* pPercent = entry(2, 128u, true);
+        QLuGenericFocusDlgView page(nullptr, enViewGenericFocus);
+        QHash<QString, sDrawnPix_t> pix;
+        QVERIFY(!FnTest::drawPage(page, pPercent->pGetController(), QStringLiteral("szene-group-entry"),
+                                  FnTest::cDialogPageSize, &pix)
+                     .isNull());
+        QVERIFY(pix.contains(QStringLiteral("Icon0")) && pix.contains(QStringLiteral("Icon1")));
+        QVERIFY(event(pPercent, QLuGuiTurnRightEvent(1)));
+        QVERIFY(event(pPercent, QLuGuiOperationReleaseKnobEvent(100)));
+        QCOMPARE(state(pPercent), 3);
+        QLuDimmDlgView slider(nullptr);
+        QVERIFY(!FnTest::drawPage(slider, pPercent->pGetController(), QStringLiteral("szene-group-slider")).isNull());
+
+        QLuAktorModel* pSwitch = entry(0, true, true);
+        QVERIFY(event(pSwitch, QLuGuiTurnRightEvent(1)));
+        QVERIFY(event(pSwitch, QLuGuiOperationReleaseKnobEvent(100)));
+        QCOMPARE(state(pSwitch), 4);
+        QLuSimpleListView onOff(nullptr);
+        QVERIFY(!FnTest::drawPage(onOff, pSwitch->pGetController(), QStringLiteral("szene-group-on-off"),
+                                  FnTest::cListPageSize)
+                     .isNull());
     }
 
     // An edited value is stored in the scene's raw form, sent unconfirmed on the memo object

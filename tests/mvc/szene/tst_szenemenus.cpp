@@ -1,13 +1,17 @@
 // The light-scene actuator's pages operated with the knob in a real model handler: the scene
 // list, the scene page's actions by the scene's bits, the on/off choice, play from the page,
-// and the refusals while a scene runs.
+// and the refusals while a scene runs. With TAVERO_VIEW_PNG_DIR set the scene list and a
+// scene page are drawn into that folder.
 
 #include <QtTest>
 
 #include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/dimm/tst_fnviews.h"
+#include "mvc/list/LuGenericListView.h"
 #include "mvc/szene/LuAktorMVC.h"
 #include "mvc/szene/LuSzenenAktorMVC.h"
 #include "mvc/szene/SzenePlayRecord.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuSettings.h"
 #include "util/LuSysKeys.h"
@@ -163,6 +167,31 @@ private slots:
         }
         m_fx.releaseMenu();
         QCOMPARE(state(), int(cSceneList));
+    }
+
+    // The scene list, and the page of an enabled scene with all four actions while it plays:
+    // the four action icons, the enable icon and the run-state text.
+    void screenshots()
+    {
+        QVERIFY(start({u16_t(cActive | cGroups | cRecordable | cEditable), cGroups, cActive | cGroups}));
+        m_fx.releaseKnob();
+        QCOMPARE(state(), int(cSceneList));
+        QLuGenericListView list(nullptr, enViewGenericList);
+        QVERIFY(!FnTest::drawPage(list, &ctrl(), QStringLiteral("szene-list"), FnTest::cListPageSize).isNull());
+        m_fx.releaseKnob();
+        m_fx.turnRight();
+        m_fx.releaseKnob();
+        QCOMPARE(ctrl().iRunState(), int(Ctrl::enRunPlaying));
+        QLuGenericFocusDlgView page(nullptr, enViewGenericFocusDlg);
+        QHash<QString, sDrawnPix_t> pix;
+        const qint64 mark = LogCapture::mark();
+        QVERIFY(!FnTest::drawPage(page, &ctrl(), QStringLiteral("szene-page-playing"), FnTest::cDialogPageSize, &pix)
+                     .isNull());
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(pix.contains(QStringLiteral("Icon%1").arg(i)), qPrintable(QString::number(i)));
+        QVERIFY(pix.contains(QStringLiteral("FocusStatus")));
+        QVERIFY(FnTest::paintRecord(mark).contains(QStringLiteral("Szene wird abgearbeitet")));
+        QLuTimerHandler::pGetTimerHandler()->advanceClock(2000);
     }
 
     // A disabled scene stays on "Ein/Aus..."; enabling it through the choice sends the
