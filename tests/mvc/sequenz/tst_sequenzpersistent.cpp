@@ -262,8 +262,8 @@ private slots:
         QTest::addColumn<bool>("boSharedLeft");
         QTest::newRow("overwrite, first-time clear") << 0x81 << true << true << 10 << true;
         QTest::newRow("overwrite, first-time clear, old shared group only") << 0x81 << true << false << 10 << true;
-        QTest::newRow("overwrite, later start") << 0x81 << false << true << 222 << true;
-        QTest::newRow("no overwrite, first-time clear") << 0x01 << true << true << 222 << true;
+        QTest::newRow("overwrite, later start") << 0x81 << false << true << 222 << false;
+        QTest::newRow("no overwrite, first-time clear") << 0x01 << true << true << 222 << false;
         QTest::newRow("no overwrite, first-time clear, old shared group only") << 0x01 << true << false << 55 << false;
     }
     void overwriteOnFirstTimeClear()
@@ -294,7 +294,8 @@ private slots:
         Record_t back;
         QVERIFY(QLuSequenzAktorModel::readPersistentData(settings, key, back));
         QCOMPARE(int(back.Schritte[0].Wert), expected);
-        // The old shared group is converted on the reading path only.
+        // The old shared group is dealt with on the reading path only: taken over, or removed
+        // beside an own group.
         QCOMPARE(groups().contains(QStringLiteral("SequenzAktor")), boSharedLeft);
 
         actuator(12)->SetWert(0, QVariant(33u));
