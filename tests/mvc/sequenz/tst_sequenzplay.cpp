@@ -143,6 +143,28 @@ private slots:
         QCOMPARE(pModel->controller().iRunState(), runState);
     }
 
+    // At start every actuator reports its state; one that starts after a reset reports
+    // playing, then plays from its first step.
+    void startUpFrames_data()
+    {
+        QTest::addColumn<int>("config1");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stopped") << int(cAktiv) << "0:s0";
+        QTest::newRow("status inverted") << (cAktiv | cStatusInverted) << "0:s1";
+        QTest::newRow("start after reset") << (cAktiv | cStartAfterReset) << "0:s1 0:s1 0:o1";
+    }
+    void startUpFrames()
+    {
+        QFETCH(int, config1);
+        QFETCH(QString, expected);
+        const qint64 t0 = now();
+        f.process(QGUIDataPointEvent(u8_t(cChannel), 0, QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_CONFIG,
+                                     record(u8_t(config1), 3), 0));
+        f.process(QLuEvent(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_RUN));
+        flushPostedEvents();
+        QCOMPARE(timeline(t0), expected);
+    }
+
     void theSendDelayIsPrecise()
     {
         M* pModel = configure(cAktiv);
