@@ -95,9 +95,9 @@ void QLuTimerDialogView::doPaint()
     const int textY = s * s_config.u8FunctionTextOffsetY;
     const int iconY = s * s_config.u8FunctionIconOffsetY;
 
-    painter.drawPixmap(logger, "Bg", QPoint(0, 0),
-                       rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone,
-                                  enLayoutTypeCurrent));
+    painter.drawPixmap(
+        logger, "Bg", QPoint(0, 0),
+        rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone, enLayoutTypeCurrent));
     QFont font;
     painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize2);
     QPen pen(Qt::SolidLine);
@@ -116,8 +116,7 @@ void QLuTimerDialogView::doPaint()
     painter.drawScaledPixmap(logger, "EB", QPoint(x0 + left.width(), R), fieldMiddlePixmap(aAttr[0]), E, midHeight);
     int fs = painter.setFontFromKey(font, enSysKeyFontSize2);
     painter.setPenColor(pen, labelColor(aAttr[0]));
-    painter.drawText(logger, "Uhrtext mm", QRect(x0 + 3, cLabelTop, left.width(), fs), Qt::AlignHCenter,
-                     trView("mm"));
+    painter.drawText(logger, "Uhrtext mm", QRect(x0 + 3, cLabelTop, left.width(), fs), Qt::AlignHCenter, trView("mm"));
     fs = painter.setFontFromKey(font, enSysKeyFontSize3);
     painter.setPenColor(pen, fieldDigitColor(aAttr[0]));
     painter.drawText(logger, "Wert fuer Stunde oder Minute", QRect(x0 + 3, cDigitTop, left.width(), fs),
@@ -167,7 +166,6 @@ void QLuTimerDialogView::doPaint()
 
 void registerTimerDialogView()
 {
-    QLuFamilyRegistry::addView(enViewTimerDialog, [](QWidget* pParent, enView_t) -> QWidget* {
-        return new QLuTimerDialogView(pParent);
-    });
+    QLuFamilyRegistry::addView(enViewTimerDialog,
+                               [](QWidget* pParent, enView_t) -> QWidget* { return new QLuTimerDialogView(pParent); });
 }

@@ -6,7 +6,6 @@
 
 void registerTimerFamily()
 {
-    QLuFamilyRegistry::addCreator(QLuTimerModel::enAppId, &QLuTimerModel::pGetInstance,
-                                  QLuTimerModel::GetConfigSize());
+    QLuFamilyRegistry::addCreator(QLuTimerModel::enAppId, &QLuTimerModel::pGetInstance, QLuTimerModel::GetConfigSize());
     registerTimerDialogView();
 }

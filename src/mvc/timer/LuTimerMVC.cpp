@@ -345,8 +345,9 @@ QVariant& QLuTimerController::doValue(int key, QVariant& v, Selector_t sel) cons
             return v;
         }
     case cKeyDigits: {
-        const bool boBlank = !m_boBlinkPhase && ((sel == enFieldMinutes && m_iState == enStateEditMinutes) ||
-                                                 (sel == enFieldSeconds && m_iState == enStateEditSeconds));
+        const bool boBlank = !m_boBlinkPhase
+            && ((sel == enFieldMinutes && m_iState == enStateEditMinutes)
+                || (sel == enFieldSeconds && m_iState == enStateEditSeconds));
         if (boBlank)
             return v = QString();
         if (sel == enFieldMinutes)
@@ -482,9 +483,8 @@ size_t QLuTimerModel::GetConfigSize()
     return cRecordSize;
 }
 
-QByteArray& QLuTimerModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId,
-                                        GuiId_t gui, GuiId_t parentGui, u8_t pos, u8_t cfg, u8_t sound,
-                                        u8_t timeBase, u8_t timeMult)
+QByteArray& QLuTimerModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId, GuiId_t gui,
+                                        GuiId_t parentGui, u8_t pos, u8_t cfg, u8_t sound, u8_t timeBase, u8_t timeMult)
 {
     QDataStream s(&out, QIODevice::WriteOnly);
     s.setByteOrder(QDataStream::BigEndian);

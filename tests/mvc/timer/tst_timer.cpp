@@ -61,10 +61,7 @@ class tst_Timer : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        f.initTestCase();
-    }
+    void initTestCase() { f.initTestCase(); }
     void init() { f.setUp(); }
     void cleanup() { f.tearDown(); }
 
@@ -89,11 +86,10 @@ private slots:
         QFETCH(int, timeBase);
         QFETCH(int, timeMult);
         const QByteArray rec = TimerTest::record(u8_t(cfg), 6, u8_t(timeBase), u8_t(timeMult));
-        QCOMPARE(rec.toHex(' '), QByteArray("c0 11 ")
-                                     + QByteArray::number(cfg, 16).rightJustified(2, '0') + " 06 "
-                                     + QByteArray::number(timeBase, 16).rightJustified(2, '0') + ' '
-                                     + QByteArray::number(timeMult, 16).rightJustified(2, '0')
-                                     + " 00 05 03 84 01 f4 00");
+        QCOMPARE(rec.toHex(' '),
+                 QByteArray("c0 11 ") + QByteArray::number(cfg, 16).rightJustified(2, '0') + " 06 "
+                     + QByteArray::number(timeBase, 16).rightJustified(2, '0') + ' '
+                     + QByteArray::number(timeMult, 16).rightJustified(2, '0') + " 00 05 03 84 01 f4 00");
         f.configure({{TimerTest::cChannel, rec}});
         auto* pModel = qobject_cast<M*>(f.model(TimerTest::cChannel));
         QVERIFY(pModel);
@@ -187,6 +183,23 @@ private slots:
         QCOMPARE(timerWrites(), QList<int>{1});
         QCOMPARE(timerMessages(), 1);
         QVERIFY(!pTick->isActive());
+    }
+
+    // A preset from outside with a fraction of a second ends within its second; it does not
+    // run round the clock.
+    void fractionOfASecondEnds()
+    {
+        M* pModel = timer(0x07);
+        QVERIFY(pModel);
+        pModel->setVal(M::cKeyPreset, QTime(0, 0, 1, 500), cNoSelector, true);
+        pModel->setVal(M::cKeyStatus, 1, cNoSelector, true);
+        ShortTimer* pEngine = pModel->pGetShortTimer();
+        pEngine->slotSecond();
+        QCOMPARE(statusLine(enKeyTimerTime).toTime(), QTime(0, 0, 0, 500));
+        QCOMPARE(timerMessages(), 0);
+        pEngine->slotSecond();
+        QCOMPARE(timerMessages(), 1);
+        QCOMPARE(f.key(pModel, M::cKeyStatus).toInt(), 0);
     }
 
     // Paused at 00:08 the status line holds 2 and the time; the resume writes the start value

@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(f.key(m_pModel, enKeyFrameAttr, 0).toInt(), int(enPixAttributFoc));
         QCOMPARE(f.key(m_pModel, enKeyFrameAttr, 1).toInt(), int(enPixAttributDef));
         QString text;
-        paint(QStringLiteral("timer_edit_minutes"), &text);
+        paint(QStringLiteral("timer-edit-minutes"), &text);
         QVERIFY2(text.contains(QStringLiteral("13")), qPrintable(text));
         QCOMPARE(f.key(m_pModel, enKeyFunctionTxt).toString(), QStringLiteral("OK"));
 
@@ -110,8 +110,8 @@ private slots:
         QTest::addColumn<QString>("png");
         QTest::newRow("stopped") << 0 << int(enPixAppPlay) << QStringLiteral("Start") << QString();
         QTest::newRow("running") << 1 << int(enPixAppPause) << QStringLiteral("Pause")
-                                 << QStringLiteral("timer_running");
-        QTest::newRow("paused") << 2 << int(enPixAppPlay) << QStringLiteral("Start") << QStringLiteral("timer_paused");
+                                 << QStringLiteral("timer-running");
+        QTest::newRow("paused") << 2 << int(enPixAppPlay) << QStringLiteral("Start") << QStringLiteral("timer-paused");
     }
     void runningAndPaused()
     {
