@@ -47,7 +47,7 @@ const qint64 cCountdownMs = 3000;
 // The two frames take the same way through the program; a loaded machine delays the later
 // one more rather than less.
 const qint64 cEarlyMs = 150;
-const qint64 cLateMs = 1500;
+const qint64 cLateMs = 500;
 const QString cSystemFocus = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
 
 // Sound on, start value 1, stop value 0: the first entry of the list "Wohnen".

@@ -19,7 +19,7 @@
 
 namespace {
 
-enum : int { cRecordSize = 13, cTickMs = 1000, cBlinkMs = 500, cSoundLimitMs = 2147483647 };
+enum : int { cRecordSize = 13, cTickMs = 1000, cSecondMs = 1000, cBlinkMs = 500, cSoundLimitMs = 2147483647 };
 enum : int { cIconSmall = 42, cIconLarge = 56, cMaxMinutes = 99, cMaxSeconds = 59 };
 
 const QTime s_zero(0, 0, 0, 0);
@@ -123,7 +123,7 @@ void ShortTimer::slotSecond()
     // Held at zero: a preset with a fraction of a second must not wrap past midnight.
     const int ms = m_remainingTime.msecsSinceStartOfDay();
     if (ms > 0)
-        m_remainingTime = QTime::fromMSecsSinceStartOfDay(qMax(0, ms - cTickMs));
+        m_remainingTime = QTime::fromMSecsSinceStartOfDay(qMax(0, ms - cSecondMs));
     if (m_remainingTime != s_zero) {
         emit shortTimerRun(m_remainingTime);
         return;
