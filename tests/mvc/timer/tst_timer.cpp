@@ -381,6 +381,12 @@ private slots:
                                    QStringLiteral("WARNING: invalid timer preset ignored")),
                  1);
         QCOMPARE(f.key(pModel, M::cKeyPreset).toTime(), mmss(1, 0));
+
+        // A page key the controller does not have leaves its state and view as they are.
+        f.releaseKnob();
+        pModel->controller().setState(9);
+        QCOMPARE(pModel->controller().iState(), int(C::enStateMinutes));
+        QCOMPARE(pModel->controller().enGetView(), enViewTimerDialog);
     }
 };
 
