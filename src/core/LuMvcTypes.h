@@ -52,6 +52,7 @@ enum enView_t : int {
     enViewMediaVolume = 33,
     enViewDateDialog = 35,
     enViewTimeDialog = 36,
+    enViewTimerDialog = 37,
     enViewUniRtrSetpoint = 38,
     enViewUniRtrFan = 39,
     // Never registered: stands for the controller's own view.

@@ -195,6 +195,7 @@ void QLuViewHandler::createViews()
     // page 25, set point 38, fan 39.
     registerFamilyView(enViewDateDialog, pDialogStack, enViewDialogStack);
     registerFamilyView(enViewTimeDialog, pDialogStack, enViewDialogStack);
+    registerFamilyView(enViewTimerDialog, pDialogStack, enViewDialogStack);
     registerFamilyView(enViewUniRtrMain, pDialogStack, enViewDialogStack);
     registerFamilyView(enViewUniRtrSetpoint, pDialogStack, enViewDialogStack);
     registerFamilyView(enViewUniRtrFan, pDialogStack, enViewDialogStack);

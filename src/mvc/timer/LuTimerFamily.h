@@ -1,0 +1,6 @@
+#ifndef LUTIMERFAMILY_H
+#define LUTIMERFAMILY_H
+
+void registerTimerFamily();
+
+#endif

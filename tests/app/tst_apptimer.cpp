@@ -1,0 +1,179 @@
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QtTest>
+
+#include "app/AppKnob.h"
+#include "app/AppStartFunction.h"
+#include "app/TaveroRun.h"
+#include "mvc/timer/LuTimerMVC.h"
+#include "support/BauTestPeer.h"
+#include "util/LuConfigBuilder.h"
+
+// The real program with a countdown timer configured by the bus access unit peer and operated
+// with the knob: 00:03 set and started, the start value goes out on Obj_Timer; three seconds
+// later the stop value and the buzzer command follow.
+class TestAppTimer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void countdownSetAndRunWithTheKnob();
+
+private:
+    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
+    // The first frame from frame number from on that matches, waited for up to timeoutMs; its
+    // number or -1.
+    int waitFor(int from, bool (*pMatch)(const QByteArray&), int timeoutMs);
+    void knob(const QList<int>& moves);
+
+    QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<BauTestPeer> m_peer;
+    // The machine's time (ms since 1970) at which each frame of the peer came in.
+    QList<qint64> m_arrivals;
+    quint16 m_u16Port = 0;
+};
+
+namespace {
+using namespace StartFunction;
+const quint8 cSystemChannel = 7;
+const quint8 cListChannel = 20;
+const quint8 cTimerChannel = 30;
+const GuiId_t cTimerGuiId = 101;
+// Sound 4 for 200 ms: (40 * 5) << 0.
+const quint8 cSound = 4;
+const qint64 cCountdownMs = 3000;
+// The two frames take the same way through the program; a loaded machine delays the later
+// one more rather than less.
+const qint64 cEarlyMs = 150;
+const qint64 cLateMs = 500;
+const QString cSystemFocus = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
+
+// Sound on, start value 1, stop value 0: the first entry of the list "Wohnen".
+QByteArray timerRecord()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return QLuTimerModel::pBuildConfig(builder, r, QLuTimerModel::enAppId, cTimerGuiId, cListGuiId, 0, 0x03, cSound, 0,
+                                       40);
+}
+
+bool boTimerWrite(const QByteArray& frame)
+{
+    const QByteArray p = BauTestPeer::payload(frame);
+    return BauTestPeer::boDataPointWrite(frame) && BauTestPeer::u8At(p, 1) == cTimerChannel
+        && BauTestPeer::u8At(p, 2) == QLuTimerModel::cDptTimer;
+}
+
+bool boBuzzerOn(const QByteArray& frame)
+{
+    const QByteArray p = BauTestPeer::payload(frame);
+    return BauTestPeer::u8Destination(frame) == BauTestPeer::s_ucKnobAddress && BauTestPeer::boFrameSound(frame)
+        && BauTestPeer::u8At(p, 3) == cSound;
+}
+
+int timerValue(const QByteArray& frame)
+{
+    return BauTestPeer::u8At(BauTestPeer::payload(frame), 3);
+}
+} // namespace
+
+void TestAppTimer::init()
+{
+    m_run.reset(new TaveroRun(5));
+    QVERIFY(m_run->boValid());
+    m_u16Port = BauTestPeer::u16FreePort();
+    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+}
+
+void TestAppTimer::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run && m_run->process())
+        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
+    m_peer.reset();
+    m_run.reset();
+    m_arrivals.clear();
+}
+
+bool TestAppTimer::boWaitForLog(const QString& text, int n, int timeoutMs)
+{
+    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs))
+        return true;
+    qWarning("'%s' not %d times in the log", qPrintable(text), n);
+    return false;
+}
+
+int TestAppTimer::waitFor(int from, bool (*pMatch)(const QByteArray&), int timeoutMs)
+{
+    int found = -1;
+    const bool boFound = QTest::qWaitFor(
+        [&] {
+            const QList<QByteArray>& frames = m_peer->frames();
+            for (int i = from; i < frames.size(); ++i) {
+                if (pMatch(frames.at(i))) {
+                    found = i;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return boFound ? found : -1;
+}
+
+void TestAppTimer::knob(const QList<int>& moves)
+{
+    QVERIFY2(boKnobMoves(*m_peer, *m_run, moves), "the knob event was not processed");
+}
+
+void TestAppTimer::countdownSetAndRunWithTheKnob()
+{
+    QVERIFY(m_run->boStart());
+    m_peer.reset(new BauTestPeer);
+    connect(m_peer.data(), &BauTestPeer::frameReceived, this,
+            [this] { m_arrivals.append(QDateTime::currentMSecsSinceEpoch()); });
+    QVERIFY(m_peer->boConnect(m_u16Port));
+    m_peer->setAutoConfirm(true);
+    m_peer->playStartup({{cSystemChannel, BauTestPeer::soundOnSystemRecord()},
+                         {cListChannel, listRecord()},
+                         {cTimerChannel, timerRecord()}});
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
+    QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+    QVERIFY(m_run->log().contains(QRegularExpression(
+        QStringLiteral("registered model with AppId 0xc011 on channel +%1 \\(").arg(cTimerChannel))));
+    // The loading message leaves after its minimum display time; the focus is then at home.
+    QVERIFY(m_run->boMoveClock(3000));
+    QVERIFY(boWaitForLog(QStringLiteral("removeMessage 'enMsgTypeLoadingConfig'")));
+    QVERIFY(boWaitForLog(cSystemFocus));
+
+    // Into the list "Wohnen" and onto the timer.
+    knob({1});
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuListMenuModel 'Wohnen', Id: %1").arg(cListGuiId)));
+    knob({0});
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuTimerModel ")));
+    // The dialog, the seconds field edited to 03 and confirmed, then the play button.
+    knob({0, 1, 0, 1, 1, 1, 0, 1});
+    if (QTest::currentTestFailed())
+        return;
+    const int from = int(m_peer->frames().size());
+    knob({0});
+    const int start = waitFor(from, &boTimerWrite, 10000);
+    QVERIFY2(start >= 0, "no start value on Obj_Timer");
+    QCOMPARE(timerValue(m_peer->frames().at(start)), 1);
+
+    const int stop = waitFor(start + 1, &boTimerWrite, int(cCountdownMs + cLateMs) + 5000);
+    QVERIFY2(stop >= 0, "no stop value on Obj_Timer");
+    QCOMPARE(timerValue(m_peer->frames().at(stop)), 0);
+    const qint64 gap = m_arrivals.at(stop) - m_arrivals.at(start);
+    QVERIFY2(gap >= cCountdownMs - cEarlyMs && gap <= cCountdownMs + cLateMs, qPrintable(QString::number(gap)));
+    const int buzzer = waitFor(start + 1, &boBuzzerOn, 5000);
+    QVERIFY2(buzzer >= 0, "no buzzer command");
+    QVERIFY(boWaitForLog(QStringLiteral("Kurzzeittimer abgelaufen")));
+    QVERIFY(boWaitForLog(QStringLiteral("addMessage 'enMsgTypeTimer'")));
+}
+
+QTEST_GUILESS_MAIN(TestAppTimer)
+#include "tst_apptimer.moc"
