@@ -1,6 +1,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "app/AppKnob.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
 
@@ -17,8 +18,6 @@ private slots:
 
 private:
     bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
-    void turn(int steps);
-    void press(quint8 index);
 
     QScopedPointer<TaveroRun> m_run;
     QScopedPointer<BauTestPeer> m_peer;
@@ -57,28 +56,6 @@ bool TestAppDateTime::boWaitForLog(const QString& text, int n, int timeoutMs)
     return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs);
 }
 
-// Each operation waits until the program has made its event: a release becomes one only once
-// the click has been told from a long press, and a turn sent next would overtake it.
-void TestAppDateTime::turn(int steps)
-{
-    const QString stop = QStringLiteral("Event Name: QLuGuiTurnStopEvent");
-    const int before = int(m_run->log().count(stop));
-    m_peer->sendFrame(BauTestPeer::turnFrame(steps));
-    m_peer->sendFrame(BauTestPeer::turnFrame(0));
-    QVERIFY(boWaitForLog(stop, before + 1));
-}
-
-void TestAppDateTime::press(quint8 index)
-{
-    const QString release = index == BauTestPeer::enKnobIndexMenu
-        ? QStringLiteral("Event Name: QLuGuiOperationReleaseMenuEvent")
-        : QStringLiteral("Event Name: QLuGuiOperationReleaseKnobEvent");
-    const int before = int(m_run->log().count(release));
-    m_peer->sendFrame(BauTestPeer::knobFrame(index, 1));
-    m_peer->sendFrame(BauTestPeer::knobFrame(index, 0));
-    QVERIFY(boWaitForLog(release, before + 1));
-}
-
 void TestAppDateTime::knobSetsTheDate()
 {
     m_peer->setAutoConfirm(true);
@@ -88,22 +65,18 @@ void TestAppDateTime::knobSetsTheDate()
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuGenericListModel")));
 
     // System, the device settings, their fourth entry, its list and the date page.
-    press(BauTestPeer::enKnobIndexPush);
-    press(BauTestPeer::enKnobIndexPush);
+    QVERIFY(boKnobMoves(*m_peer, *m_run, {0, 0}));
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuScreensaverModel")));
-    turn(3);
+    QVERIFY(boKnobMoves(*m_peer, *m_run, {1, 1, 1}));
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuDateTimeModel 'Datum und Uhrzeit'")));
-    press(BauTestPeer::enKnobIndexPush);
-    press(BauTestPeer::enKnobIndexPush);
+    QVERIFY(boKnobMoves(*m_peer, *m_run, {0, 0}));
     // The panel's date as the page opens (no day field carries into the month).
     const QDate today = QDate::currentDate();
     const QDate expected = today.day() == today.daysInMonth() ? QDate(today.year(), today.month(), 1)
                                                               : today.addDays(1);
     const int from = int(m_peer->frames().size());
-    press(BauTestPeer::enKnobIndexPush);
-    turn(1);
-    press(BauTestPeer::enKnobIndexPush);
-    press(BauTestPeer::enKnobIndexMenu);
+    // The day field edited, one on, confirmed; the page left.
+    QVERIFY(boKnobMoves(*m_peer, *m_run, {0, 1, 0, cKnobMoveMenu}));
     QVERIFY(boWaitForLog(QStringLiteral("Neues Datum /Uhrzeit ") + expected.toString(QStringLiteral("dd.MM.yyyy"))));
     const QByteArray sent = m_peer->waitForFrame(
         [](const QByteArray& frame) {
