@@ -4,8 +4,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "mvc/datetime/LuBoardClockSetter.h"
 #include "mvc/datetime/LuProcessDateTime.h"
 #include "support/LogCapture.h"
+#include "util/LuSettings.h"
 
 class tst_processdatetime : public QObject
 {
@@ -15,6 +17,8 @@ private slots:
     void cleanup() { QLuProcessDateTime::deleteInstance(); }
     void requestsDuringARunGiveOneMoreRun();
     void missingToolClearsBusy();
+    void settingInstallsTheBoardClock_data();
+    void settingInstallsTheBoardClock();
 
 private:
     QStringList runs() const;
@@ -79,6 +83,38 @@ void tst_processdatetime::missingToolClearsBusy()
     pWriter->slotWriteHwClock();
     QTRY_VERIFY_WITH_TIMEOUT(!pWriter->boBusy(), 10000);
     QCOMPARE(runs().size(), 1);
+}
+
+void tst_processdatetime::settingInstallsTheBoardClock_data()
+{
+    QTest::addColumn<QVariant>("setSystemClock");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("default") << QVariant() << true;
+    QTest::newRow("true") << QVariant(true) << true;
+    QTest::newRow("false") << QVariant(false) << false;
+}
+
+// Only installed, never asked to set a clock.
+void tst_processdatetime::settingInstallsTheBoardClock()
+{
+    QFETCH(QVariant, setSystemClock);
+    QFETCH(bool, installed);
+    QSettings& ini = *pGetIniSettings();
+    ini.remove(QStringLiteral("DateTime"));
+    if (setSystemClock.isValid())
+        ini.setValue(QStringLiteral("DateTime/boSetSystemClock"), setSystemClock);
+    ini.setValue(QStringLiteral("DateTime/strHwClockTool"), m_strTool);
+    QLuBoardClockSetter::installFromSettings();
+    const bool boInstalled = dynamic_cast<QLuBoardClockSetter*>(QLuClockSetter::pGet()) != nullptr;
+    const QString tool = QLuProcessDateTime::instance()->strToolPath();
+    QLuBoardClockSetter::uninstall();
+    if (installed)
+        QCOMPARE(tool, m_strTool);
+    QCOMPARE(boInstalled, installed);
+    QVERIFY(!QLuClockSetter::pGet());
+    // The file shows both settings.
+    QCOMPARE(ini.value(QStringLiteral("DateTime/boSetSystemClock")).toBool(), installed);
+    QCOMPARE(ini.value(QStringLiteral("DateTime/strHwClockTool")).toString(), m_strTool);
 }
 
 QTEST_MAIN(tst_processdatetime)
