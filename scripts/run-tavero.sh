@@ -3,7 +3,8 @@
 # Without a display it runs on Qt's offscreen platform; set QT_QPA_PLATFORM=vnc to watch it
 # with a VNC viewer on port 5900. Settings, persistent data and log files go to build/run/:
 # a new settings file there points every file of the program at that folder, so that
-# nothing is written to the panel's own folders (/cfg, /var/run) on a developer machine.
+# nothing is written to the panel's own folders (/cfg, /var/run) on a developer machine,
+# and setting the date or time moves only the program's clock, not the machine's.
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh
@@ -19,6 +20,9 @@ strProgressBarFile=$RUN/progressbar
 
 [LogHandler]
 strLogFileName=$RUN/log.lst
+
+[DateTime]
+boSetSystemClock=false
 INI
 fi
 if [ -z "$QT_QPA_PLATFORM" ]; then

@@ -16,6 +16,7 @@
 #include "ipc/LuManagement.h"
 #include "ipc/LuMngSystemScenario.h"
 #include "mvc/LuFunctionFamilies.h"
+#include "mvc/datetime/LuBoardClockSetter.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "mvc/system/LuSystemModel.h"
@@ -162,10 +163,15 @@ QLuApplication* QLuApplication::createLuApp(int& argc, char** argv)
 int QLuApplication::runLuApp(int argc, char** argv)
 {
     QLuApplication* pApp = createLuApp(argc, argv);
+    // Only the program itself sets the machine's clocks, never an application in a test, nor
+    // a program whose clock a test drives.
+    if (qEnvironmentVariableIsEmpty("TAVERO_TEST_CLOCK_FILE"))
+        QLuBoardClockSetter::installFromSettings();
     QLuViewHandler* pViews = pApp ? pApp->pGetViewHandler() : nullptr;
     if (QWidget* pRoot = pViews ? pViews->pGetWidget(enViewRoot) : nullptr)
         pRoot->show();
     const int result = exec();
+    QLuBoardClockSetter::uninstall();
     stopLuApp();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "mvc/LuFunctionFamilies.h"
 
+#include "mvc/datetime/LuDateTimeFamily.h"
 #include "mvc/dimm/LuDimmFamily.h"
 #include "mvc/jalousie/LuJalousieFamily.h"
 #include "mvc/list/LuListFamily.h"
@@ -36,4 +37,5 @@ void registerFunctionFamilies()
     registerSequenzFamily();
     registerTimerFamily();
     registerSystemFamily();
+    registerDateTimeFamily();
 }

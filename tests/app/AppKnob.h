@@ -8,16 +8,21 @@
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
 
-// Knob moves from the bus access unit: a detent right (1) or left (-1), or a press and release
-// (0); true once the program has taken each of them, one after the other.
+// The move of a press and release of the menu key.
+enum : int { cKnobMoveMenu = 100 };
+
+// Knob moves from the bus access unit: a detent right (1) or left (-1), a press and release
+// (0) or one of the menu key (cKnobMoveMenu); true once the program has taken each of them,
+// one after the other.
 inline bool boKnobMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int>& moves)
 {
     static const QString processed = QStringLiteral("processing event of type ");
     int events = int(run.log().count(processed));
     for (const int move : moves) {
-        if (move == 0) {
-            peer.sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
-            peer.sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
+        if (move == 0 || move == cKnobMoveMenu) {
+            const quint8 index = move == 0 ? BauTestPeer::enKnobIndexPush : BauTestPeer::enKnobIndexMenu;
+            peer.sendFrame(BauTestPeer::knobFrame(index, 1));
+            peer.sendFrame(BauTestPeer::knobFrame(index, 0));
             events += 2;
         } else {
             peer.sendFrame(BauTestPeer::turnFrame(move));

@@ -21,6 +21,7 @@ inline void writeBusLinkAppSettings(const QString& dir, u16_t port, int logMode)
         ini.setValue(QStringLiteral("Application/strPresistentPath"), dir);
         ini.setValue(QStringLiteral("Application/strProgressBarFile"), dir + QStringLiteral("/progressbar"));
         ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+        ini.setValue(QStringLiteral("DateTime/boSetSystemClock"), false);
         ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
     }
     setIniPath(dir);

@@ -15,6 +15,8 @@ TaveroRun::TaveroRun(int logMode)
     ini.setValue(QStringLiteral("LogHandler/u8LogChannels"), 1);
     ini.setValue(QStringLiteral("LogHandler/i8LogMode"), logMode);
     ini.setValue(QStringLiteral("LogHandler/strLogFileName"), path("log.lst"));
+    // Only the program clock moves: the machine's clocks are never set by a test.
+    ini.setValue(QStringLiteral("DateTime/boSetSystemClock"), false);
 }
 
 TaveroRun::~TaveroRun()

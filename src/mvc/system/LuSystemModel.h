@@ -201,6 +201,9 @@ public:
     void writePersistentData() override;
     bool readPersistentRecord(QByteArray& data) override;
     void applyPersistentData(QByteArray& data) override;
+    // Whether the first block this model had came from the persistent-data file, rather than
+    // being the defaults of a first start.
+    bool boStoredBlockApplied() const { return m_boStoredBlockApplied; }
 
     // Authorisation.
     bool boCheckPinCode(int pin, int level);
@@ -294,6 +297,8 @@ private:
     u16_t m_u16MaxBrightness;
     bool m_boPowerSave;
     sPersistentConfig_t m_sPersistentConfig;
+    bool m_boStoredBlockApplied = false;
+    bool m_boPersistentBlockSeen = false;
     bool m_boPersistentConfigured;
     u8_t m_u8Layout;
     u8_t m_u8ConfiguredLayout;

@@ -113,6 +113,7 @@ bool QLuSystemModel::convertV0Data(QDataStream& stream, const QString& key, QSet
 
 void QLuSystemModel::writePersistentData()
 {
+    m_boPersistentBlockSeen = true;
     writePersistentData(*pGetPersistentSettings(), strGetPersistentKey(), m_sPersistentConfig);
 }
 
@@ -137,6 +138,9 @@ void QLuSystemModel::applyPersistentData(QByteArray& data)
     const u8_t timeIdx = block.u8TimeFormatIdx;
     block.u8TimeFormatIdx = m_sPersistentConfig.u8TimeFormatIdx;
     m_sPersistentConfig = block;
+    // A later read finds the block this model wrote itself.
+    m_boStoredBlockApplied = m_boStoredBlockApplied || !m_boPersistentBlockSeen;
+    m_boPersistentBlockSeen = true;
     applyDateFormatIdx(block.u8DateFormatIdx);
     applyTimeFormatIdx(timeIdx);
 }
