@@ -11,6 +11,7 @@
 #include "mvc/sub/LuSubFamily.h"
 #include "mvc/system/LuSystemFamily.h"
 #include "mvc/szene/LuSzenenAktorFamily.h"
+#include "mvc/wecker/LuAlarmClockFamily.h"
 #include "mvc/wert/LuWertFamily.h"
 #include "mvc/wochenuhr/LuWochenUhrFamily.h"
 
@@ -33,5 +34,6 @@ void registerFunctionFamilies()
     registerWochenUhrFamily();
     registerSzenenAktorFamily();
     registerSequenzFamily();
+    registerAlarmClockFamily();
     registerSystemFamily();
 }
