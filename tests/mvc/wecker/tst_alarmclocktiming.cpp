@@ -3,6 +3,7 @@
 // timers' slots are called directly instead of waiting for them. Run under UTC and under a
 // zone with summer time: wall-clock results are the same.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include "mvc/msg/LuMessageMVC.h"
@@ -16,8 +17,16 @@ using namespace AlarmTest;
 
 namespace {
 
-// The clock runs on in real time between setting it and arming: this much may pass.
-enum : int { cSlackMs = 500 };
+// The program clock runs on in real time: an interval armed after setting it is shorter by
+// the time that passed since, measured here, plus a rounding allowance.
+QElapsedTimer s_sinceClockSet;
+enum : int { cRoundingMs = 5 };
+
+void setTestClock(const QDateTime& wallTime)
+{
+    setClock(wallTime);
+    s_sinceClockSet.start();
+}
 enum : qint64 { cDayMs = 86400000 };
 
 // Values for selector 4 (8-bit), one per action, so the bus shows which action sent.
@@ -38,7 +47,8 @@ void setDay(M* pModel, int day, const QTime& wakeUp, uint actions = M::enActionR
 void verifyArmed(const QTimer& timer, qint64 expectedMs)
 {
     QVERIFY(timer.isActive());
-    QVERIFY2(timer.interval() <= expectedMs && timer.interval() >= expectedMs - cSlackMs,
+    const qint64 lowest = qMax(qint64(0), expectedMs - s_sinceClockSet.elapsed() - cRoundingMs);
+    QVERIFY2(timer.interval() <= expectedMs && timer.interval() >= lowest,
              qPrintable(QStringLiteral("interval %1, expected %2").arg(timer.interval()).arg(expectedMs)));
 }
 
@@ -56,13 +66,13 @@ class TestAlarmClockTiming : public QObject
     // Monday 7 July 2025 after its release timer ran out.
     M* ringingOnMonday(uint days = 0x01u)
     {
-        setClock(wall(2025, 7, 7, 6, 0));
+        setTestClock(wall(2025, 7, 7, 6, 0));
         M* pModel = create(m_fx);
         if (!pModel)
             return nullptr;
         for (int d = 0; d < enWeekDayCount; ++d)
             setDay(pModel, d, QTime(7, 0));
-        setClock(wall(2025, 7, 7, 6, 59, 59, 800));
+        setTestClock(wall(2025, 7, 7, 6, 59, 59, 800));
         set(pModel, M::enKeyActiveDays, days);
         return QTest::qWaitFor([pModel] { return pModel->boAlarmRinging(); }, 3000) ? pModel : nullptr;
     }
@@ -127,13 +137,13 @@ private slots:
         QFETCH(QList<QTime>, times);
         QFETCH(QDateTime, next);
         QFETCH(qint64, intervalMs);
-        setClock(now.addDays(-1));
+        setTestClock(now.addDays(-1));
         M* pModel = create(m_fx);
         QVERIFY(pModel);
         for (int d = 0; d < enWeekDayCount; ++d)
             if (times[d].isValid())
                 set(pModel, M::enKeyWakeUpTime, times[d], d);
-        setClock(now);
+        setTestClock(now);
         set(pModel, M::enKeyActiveDays, days);
         QCOMPARE(pModel->nextSwitchTime(), next);
         verifyArmed(pModel->releaseTimer(), intervalMs);
@@ -160,20 +170,17 @@ private slots:
         QVERIFY(pModel);
         QVERIFY(pModel->boAlarmRinging());
         // The program clock ran on; nothing told the alarm clock.
-        setClock(end);
+        setTestClock(end);
         pModel->deactivateAlarmClock();
         QCOMPARE(pModel->nextSwitchTime(), next);
-        QVERIFY(pModel->releaseTimer().isActive());
-        QVERIFY2(pModel->releaseTimer().interval() <= intervalMs
-                     && pModel->releaseTimer().interval() >= qMax(qint64(0), intervalMs - cSlackMs),
-                 qPrintable(QString::number(pModel->releaseTimer().interval())));
+        verifyArmed(pModel->releaseTimer(), intervalMs);
     }
 
     // The lead time reaches back before now: the hurry-ahead value goes out at once, the
     // release value at the wake-up time.
     void hurryAheadReachesIntoThePast()
     {
-        setClock(wall(2025, 7, 7, 6, 50));
+        setTestClock(wall(2025, 7, 7, 6, 50));
         M* pModel = create(m_fx);
         QVERIFY(pModel);
         setDay(pModel, enMonday, QTime(7, 0), M::enActionRelease | M::enActionHurryAhead);
@@ -192,7 +199,7 @@ private slots:
 
     void hurryAheadAhead()
     {
-        setClock(wall(2025, 7, 7, 5, 0));
+        setTestClock(wall(2025, 7, 7, 5, 0));
         M* pModel = create(m_fx);
         QVERIFY(pModel);
         setDay(pModel, enMonday, QTime(7, 0), M::enActionHurryAhead);
@@ -268,7 +275,7 @@ private slots:
     {
         QFETCH(uint, scene);
         QFETCH(int, onBus);
-        setClock(wall(2025, 7, 7, 6, 0));
+        setTestClock(wall(2025, 7, 7, 6, 0));
         sRecord_t r;
         r.cfg = 3;
         M* pModel = create(m_fx, r);
@@ -303,7 +310,7 @@ private slots:
         pModel->snoozeAlarmClock();
         switch (change) {
         case 0:
-            setClock(wall(2025, 7, 9, 12, 0));
+            setTestClock(wall(2025, 7, 9, 12, 0));
             m_fx.pHandler->TimeChanged(-60);
             break;
         case 1:
