@@ -189,11 +189,13 @@ private slots:
         QVERIFY(pModel->boHurryAheadPending());
         QCOMPARE(pModel->nextHurryAheadTime(), wall(2025, 7, 7, 6, 30));
         QVERIFY(pModel->hurryAheadTimer().isActive());
-        QVERIFY(pModel->hurryAheadTimer().interval() < 1000);
+        QVERIFY(pModel->hurryAheadTimer().interval() >= 0 && pModel->hurryAheadTimer().interval() < 1000);
         verifyArmed(pModel->releaseTimer(), 10 * 60000);
         m_fx.takeWrites();
-        pModel->SlotHurryAhead();
-        QCOMPARE(sent(M::cDptWertVoreilend), QList<int>{cHurry});
+        // The timer itself sends it: a refused interval would never run out.
+        QList<int> hurry;
+        QVERIFY(QTest::qWaitFor([&] { return !(hurry += sent(M::cDptWertVoreilend)).isEmpty(); }, 2000));
+        QCOMPARE(hurry, QList<int>{cHurry});
         QVERIFY(!pModel->boAlarmRinging());
     }
 
