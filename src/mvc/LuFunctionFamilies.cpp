@@ -13,6 +13,7 @@
 #include "mvc/system/LuSystemFamily.h"
 #include "mvc/szene/LuSzenenAktorFamily.h"
 #include "mvc/timer/LuTimerFamily.h"
+#include "mvc/wecker/LuAlarmClockFamily.h"
 #include "mvc/wert/LuWertFamily.h"
 #include "mvc/wochenuhr/LuWochenUhrFamily.h"
 
@@ -36,6 +37,7 @@ void registerFunctionFamilies()
     registerSzenenAktorFamily();
     registerSequenzFamily();
     registerTimerFamily();
+    registerAlarmClockFamily();
     registerSystemFamily();
     registerDateTimeFamily();
 }

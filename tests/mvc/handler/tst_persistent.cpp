@@ -521,7 +521,7 @@ void TestPersistent::v0BlocksThatCannotBeConverted_data()
     QTest::newRow("alarm clock") << v0Line("AlarmClock", v0Record("QLuAlarmClockModel::sPersistentConfig_t", "a"))
                                  << QStringLiteral("AlarmClock")
                                  << QStringLiteral(
-                                        "no converter for 'QLuAlarmClockModel::sPersistentConfig_t' records");
+                                        "converting the 'QLuAlarmClockModel::sPersistentConfig_t' record failed");
     QTest::newRow("scene actuator") << v0Line("3_QLuSzenenAktorModel_4_0",
                                               v0Record("QLuSzenenAktorModel::sPersistentConfig_t", "a"))
                                     << QStringLiteral("3_QLuSzenenAktorModel_4_0")

@@ -1,0 +1,6 @@
+#ifndef LUALARMCLOCKFAMILY_H
+#define LUALARMCLOCKFAMILY_H
+
+void registerAlarmClockFamily();
+
+#endif

@@ -1,0 +1,249 @@
+// What the user set on an alarm clock: its block in the persistent-data file, the record the
+// model handler passes between reading, checking and taking over, the overwrite step of a new
+// configuration and the conversion of the old file's stream.
+#include <QDataStream>
+#include <QSettings>
+
+#include "mvc/handler/LuModelHandler.h"
+#include "mvc/wecker/LuAlarmClockMVC.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
+
+namespace {
+typedef QLuAlarmClockModel::sPersistentConfig_tag Record_t;
+
+const int cPersistentVersion = 1;
+
+void writeRecord(QDataStream& s, const Record_t& r)
+{
+    s << r.m_enDPTType;
+    for (const sAlarmWeekDay_t& d : r.WEEKDAYS)
+        s << d.wakeUpTime << d.boAlarmClockActive << d.boSoundActive << d.boReleaseActive << d.vReleaseValue
+          << d.boSnoozeActive << d.vSnoozeValue << d.boDeactiveActive << d.vDeactivateValue << d.boHurryAheadActive
+          << d.vHurryAheadValue << d.hurryAheadTime;
+}
+
+bool boReadRecord(const QByteArray& data, Record_t& out)
+{
+    QDataStream s(data);
+    Record_t r;
+    s >> r.m_enDPTType;
+    for (sAlarmWeekDay_t& d : r.WEEKDAYS)
+        s >> d.wakeUpTime >> d.boAlarmClockActive >> d.boSoundActive >> d.boReleaseActive >> d.vReleaseValue
+            >> d.boSnoozeActive >> d.vSnoozeValue >> d.boDeactiveActive >> d.vDeactivateValue >> d.boHurryAheadActive
+            >> d.vHurryAheadValue >> d.hurryAheadTime;
+    if (s.status() != QDataStream::Ok)
+        return false;
+    out = r;
+    return true;
+}
+
+void setAllValues(sAlarmWeekDay_t& d, const QVariant& value)
+{
+    d.vReleaseValue = d.vSnoozeValue = d.vDeactivateValue = d.vHurryAheadValue = value;
+}
+
+} // namespace
+
+QString QLuAlarmClockModel::strLegacyPersistentKey()
+{
+    return QStringLiteral("AlarmClock");
+}
+
+QVariant QLuAlarmClockModel::toTypedValue(u32_t selector, const QVariant& value)
+{
+    if (selector <= 1)
+        return value.toBool();
+    if (selector <= 5)
+        return value.toUInt();
+    if (selector <= 7)
+        return value.toDouble();
+    return selector == cDptTypeInvalid ? value : QVariant();
+}
+
+QVariant QLuAlarmClockModel::defaultValue(u32_t selector)
+{
+    return toTypedValue(selector, selector == 3 ? 1 : 0);
+}
+
+bool QLuAlarmClockModel::writePersistentData(QSettings& settings, const QString& group, const Record_t& record)
+{
+    settings.beginGroup(group);
+    settings.setValue(QStringLiteral("VERSION"), cPersistentVersion);
+    settings.setValue(QStringLiteral("m_enDPTType"), int(record.m_enDPTType & 0xFF));
+    settings.beginWriteArray(QStringLiteral("WEEKDAYS"), enWeekDayCount);
+    for (int i = 0; i < enWeekDayCount; ++i) {
+        const sAlarmWeekDay_t& d = record.WEEKDAYS[i];
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("wakeUpTime"), d.wakeUpTime);
+        settings.setValue(QStringLiteral("boAlarmClockActive"), d.boAlarmClockActive);
+        settings.setValue(QStringLiteral("boSoundActive"), d.boSoundActive);
+        settings.setValue(QStringLiteral("boReleaseActive"), d.boReleaseActive);
+        settings.setValue(QStringLiteral("vReleaseValue"), d.vReleaseValue);
+        settings.setValue(QStringLiteral("boSnoozeActive"), d.boSnoozeActive);
+        settings.setValue(QStringLiteral("vSnoozeValue"), d.vSnoozeValue);
+        settings.setValue(QStringLiteral("boDeactiveActive"), d.boDeactiveActive);
+        settings.setValue(QStringLiteral("vDeactivateValue"), d.vDeactivateValue);
+        settings.setValue(QStringLiteral("boHurryAheadActive"), d.boHurryAheadActive);
+        settings.setValue(QStringLiteral("vHurryAheadValue"), d.vHurryAheadValue);
+        settings.setValue(QStringLiteral("hurryAheadTime"), d.hurryAheadTime);
+    }
+    settings.endArray();
+    settings.endGroup();
+    return true;
+}
+
+bool QLuAlarmClockModel::readPersistentData(QSettings& settings, const QString& group, Record_t& record)
+{
+    settings.beginGroup(group);
+    const int version = settings.value(QStringLiteral("VERSION"), -1).toInt();
+    bool boRead = false;
+    if (version == cPersistentVersion) {
+        Record_t r;
+        r.m_enDPTType = settings.value(QStringLiteral("m_enDPTType"), 0).toUInt();
+        // Always seven, whatever size the array records.
+        settings.beginReadArray(QStringLiteral("WEEKDAYS"));
+        for (int i = 0; i < enWeekDayCount; ++i) {
+            sAlarmWeekDay_t& d = r.WEEKDAYS[i];
+            settings.setArrayIndex(i);
+            d.wakeUpTime = settings.value(QStringLiteral("wakeUpTime")).toTime();
+            d.boAlarmClockActive = settings.value(QStringLiteral("boAlarmClockActive"), false).toBool();
+            d.boSoundActive = settings.value(QStringLiteral("boSoundActive"), false).toBool();
+            d.boReleaseActive = settings.value(QStringLiteral("boReleaseActive"), false).toBool();
+            d.vReleaseValue = toTypedValue(r.m_enDPTType, settings.value(QStringLiteral("vReleaseValue")));
+            d.boSnoozeActive = settings.value(QStringLiteral("boSnoozeActive"), false).toBool();
+            d.vSnoozeValue = toTypedValue(r.m_enDPTType, settings.value(QStringLiteral("vSnoozeValue")));
+            d.boDeactiveActive = settings.value(QStringLiteral("boDeactiveActive"), false).toBool();
+            d.vDeactivateValue = toTypedValue(r.m_enDPTType, settings.value(QStringLiteral("vDeactivateValue")));
+            d.boHurryAheadActive = settings.value(QStringLiteral("boHurryAheadActive"), false).toBool();
+            d.vHurryAheadValue = toTypedValue(r.m_enDPTType, settings.value(QStringLiteral("vHurryAheadValue")));
+            d.hurryAheadTime = settings.value(QStringLiteral("hurryAheadTime")).toTime();
+        }
+        settings.endArray();
+        record = r;
+        boRead = true;
+    } else if (version != -1) {
+        LU_LOG(enLogItemModelHandler, enLogModeError,
+               QStringLiteral("QLuAlarmClockModel::readPersistentData: unknown version %1").arg(version));
+    }
+    settings.endGroup();
+    return boRead;
+}
+
+bool QLuAlarmClockModel::convertOldPersistentData(QDataStream& old, QSettings& settings, const QString& key)
+{
+    Record_t r;
+    qint32 type = 0;
+    old >> type;
+    r.m_enDPTType = u32_t(type);
+    for (sAlarmWeekDay_t& d : r.WEEKDAYS) {
+        QVariant discarded;
+        old >> d.wakeUpTime >> d.boAlarmClockActive >> d.boSoundActive >> d.boReleaseActive >> d.vReleaseValue
+            >> d.boSnoozeActive >> d.vSnoozeValue >> d.boDeactiveActive >> d.vDeactivateValue >> d.boHurryAheadActive
+            >> discarded >> d.vHurryAheadValue >> d.hurryAheadTime;
+    }
+    if (old.status() != QDataStream::Ok) {
+        LU_LOG(enLogItemModelHandler, enLogModeError,
+               QStringLiteral("QLuAlarmClockModel::convertOldPersistentData: record cut short; nothing taken over"));
+        return false;
+    }
+    return writePersistentData(settings, key, r);
+}
+
+bool QLuAlarmClockModel::boFirstAlarmClock() const
+{
+    QLuModelHandler* pHandler = pGetModelHandler();
+    if (!pHandler)
+        return false;
+    for (const QLuBasicModel* pModel : pHandler->models())
+        if (pModel != this && qobject_cast<const QLuAlarmClockModel*>(pModel))
+            return false;
+    return true;
+}
+
+// Each alarm clock has a group of its own. The shared group of former versions (which the old
+// file's conversion still writes) goes to the first alarm clock of the configuration, once,
+// when it has no group yet.
+void QLuAlarmClockModel::takeOverLegacyGroup()
+{
+    QSettings& settings = *pGetPersistentSettings();
+    const QString key = strGetPersistentKey();
+    const QString legacy = strLegacyPersistentKey();
+    const QStringList groups = settings.childGroups();
+    if (groups.contains(key) || !groups.contains(legacy) || !boFirstAlarmClock())
+        return;
+    Record_t taken;
+    if (readPersistentData(settings, legacy, taken))
+        writePersistentData(settings, key, taken);
+    settings.remove(legacy);
+    LU_LOG(enLogItemAlarmClock, enLogModeNormal, QStringLiteral("persistent group '%1' taken over as '%2'").arg(legacy, key));
+}
+
+bool QLuAlarmClockModel::boPersistentDataCompatible(const QByteArray& data) const
+{
+    Record_t stored;
+    return boReadRecord(data, stored) && stored.m_enDPTType == m_PersistentConfig.m_enDPTType;
+}
+
+void QLuAlarmClockModel::writePersistentData()
+{
+    writePersistentData(*pGetPersistentSettings(), strGetPersistentKey(), m_PersistentConfig);
+}
+
+bool QLuAlarmClockModel::readPersistentRecord(QByteArray& data)
+{
+    takeOverLegacyGroup();
+    Record_t stored;
+    if (!readPersistentData(*pGetPersistentSettings(), strGetPersistentKey(), stored))
+        return false;
+    data.clear();
+    QDataStream s(&data, QIODevice::WriteOnly);
+    writeRecord(s, stored);
+    return true;
+}
+
+void QLuAlarmClockModel::applyPersistentData(QByteArray& data)
+{
+    boReadRecord(data, m_PersistentConfig);
+}
+
+// The configured lead time and buzzer always win; the user's times, days and actions
+// survive, the values only while the value type stays the same.
+void QLuAlarmClockModel::PrepareWritePersistentSettings()
+{
+    if (!boOverwritePersistentData())
+        return;
+    takeOverLegacyGroup();
+    Record_t stored;
+    readPersistentData(*pGetPersistentSettings(), strGetPersistentKey(), stored);
+    const u32_t selector = m_PersistentConfig.m_enDPTType;
+    QVariant fallback;
+    if (stored.m_enDPTType != selector && stored.m_enDPTType != cDptTypeInvalid) {
+        if (selector < cDptTypeInvalid)
+            fallback = defaultValue(selector);
+        else
+            LU_LOG(enLogItemAlarmClock, enLogModeError, QStringLiteral("Datapoint-Typ ungueltig %1 ").arg(selector));
+    }
+    for (int i = 0; i < enWeekDayCount; ++i) {
+        sAlarmWeekDay_t& d = m_PersistentConfig.WEEKDAYS[i];
+        d.hurryAheadTime = QTime(0, 0).addSecs(60 * m_u16HurryAhead);
+        d.boSoundActive = (m_u8Cfg & 0x10) != 0;
+        if (stored.m_enDPTType == cDptTypeInvalid)
+            continue;
+        const sAlarmWeekDay_t& from = stored.WEEKDAYS[i];
+        d.wakeUpTime = from.wakeUpTime;
+        d.boAlarmClockActive = from.boAlarmClockActive;
+        d.boReleaseActive = from.boReleaseActive;
+        d.boSnoozeActive = from.boSnoozeActive;
+        d.boDeactiveActive = from.boDeactiveActive;
+        d.boHurryAheadActive = from.boHurryAheadActive;
+        if (stored.m_enDPTType == selector) {
+            d.vReleaseValue = from.vReleaseValue;
+            d.vSnoozeValue = from.vSnoozeValue;
+            d.vDeactivateValue = from.vDeactivateValue;
+            d.vHurryAheadValue = from.vHurryAheadValue;
+        } else {
+            setAllValues(d, fallback);
+        }
+    }
+}
