@@ -455,8 +455,9 @@ bool QLuAlarmClockController::doSetValChain(int key, const QVariant& v, Selector
 QVariant& QLuAlarmClockController::doValuePreSub(int key, QVariant& v, Selector_t) const
 {
     // The wake-up page is titled with its weekday's name: the list hands its pages the texts
-    // of rows it holds as text keys only, which are empty.
-    if (key == enKeyTitle && m_iPage == enPageWakeUpTime) {
+    // of rows it holds as text keys only, which are empty, and the dialog asks its page's
+    // value key instead.
+    if ((key == enKeyTitle || key == enKeyFocusTitle) && m_iPage == enPageWakeUpTime) {
         QVariant name;
         v = value(enSysKeyWeekdayName + m_iWeekDay, name, cNoSelector, true);
     }

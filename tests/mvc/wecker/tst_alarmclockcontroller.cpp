@@ -178,8 +178,10 @@ private slots:
         QCOMPARE(ctrl().iPage(), page);
         QCOMPARE(ctrl().iWeekDay(), weekDay);
         // A weekday's page carries its row's text as title.
-        if (page == int(Ctrl::enPageWakeUpTime))
+        if (page == int(Ctrl::enPageWakeUpTime)) {
             QCOMPARE(key(enKeyTitle).toString(), sysText(enSysKeyWeekdayName + weekDay));
+            QCOMPARE(key(enKeyFocusTitle).toString(), sysText(enSysKeyWeekdayName + weekDay));
+        }
     }
 
     void badRowLeavesTheWeekDay_data()
@@ -437,16 +439,16 @@ private slots:
                                  << QStringLiteral("Auf") << QStringLiteral("Ab");
         QTest::newRow("percent") << 2 << QVariant(0u) << QVariant(100u) << QVariant(10u) << QStringLiteral("%")
                                  << QStringLiteral("0") << QStringLiteral("100");
-        QTest::newRow("scene") << 3 << QVariant(1u) << QVariant(64u) << QVariant(1u) << QString()
-                               << QStringLiteral("1") << QStringLiteral("64");
+        QTest::newRow("scene") << 3 << QVariant(1u) << QVariant(64u) << QVariant(1u) << QString() << QStringLiteral("1")
+                               << QStringLiteral("64");
         QTest::newRow("16 bit") << 5 << QVariant(0u) << QVariant(65535u) << QVariant(656u) << QString()
                                 << QStringLiteral("0") << QStringLiteral("65535");
         QTest::newRow("offset") << 6 << QVariant(-5.0) << QVariant(5.0) << QVariant(0.5) << QStringLiteral("K")
                                 << QStringLiteral("-5K") << QStringLiteral("+5K");
-        QTest::newRow("temperature") << 7 << QVariant(0.0) << QVariant(45.0) << QVariant(1.0)
-                                     << QStringLiteral("°C") << QStringLiteral("0°C") << QStringLiteral("45°C");
-        QTest::newRow("invalid: neutral") << 11 << QVariant(0u) << QVariant(0u) << QVariant(0u) << QString()
-                                          << QString() << QString();
+        QTest::newRow("temperature") << 7 << QVariant(0.0) << QVariant(45.0) << QVariant(1.0) << QStringLiteral("°C")
+                                     << QStringLiteral("0°C") << QStringLiteral("45°C");
+        QTest::newRow("invalid: neutral")
+            << 11 << QVariant(0u) << QVariant(0u) << QVariant(0u) << QString() << QString() << QString();
     }
     void sliderRangeByValueType()
     {
