@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "mvc/list/LuGenericListView.h"
+#include "mvc/msg/LuMessageMVC.h"
 #include "mvc/sub/LuGenericListSubController.h"
 #include "mvc/sub/LuSliderSubController.h"
 #include "mvc/sub/LuTimeDialogView.h"
@@ -573,6 +574,28 @@ private slots:
             QCOMPARE(after.WEEKDAYS[d].vReleaseValue, before.WEEKDAYS[d].vReleaseValue);
             QCOMPARE(after.WEEKDAYS[d].wakeUpTime, before.WEEKDAYS[d].wakeUpTime);
         }
+    }
+
+    // "Obj_Snooze" while no alarm rings: nothing to snooze, but a shown alarm message closes.
+    void busSnoozeWithoutAlarmClosesTheMessage()
+    {
+        QVERIFY(start());
+        QLuMessageDefModel* pDef = m_fx.pHandler->pGetMessageDefModel(QLuMsg::enMsgTypeAlarmClock);
+        QVERIFY(pDef);
+        QVERIFY(m_fx.pHandler->pShowMessage(QLuMsg::enMsgTypeAlarmClock, false));
+        QVERIFY(!pDef->messages().isEmpty());
+        m_fx.busValue(cChannel, M::cDptSnooze, FnTest::bytes({1}));
+        QCOMPARE(logged(enLogModeVerbose, QStringLiteral("Datenpunkt Wecker Snooze empfangen")), 1);
+        QCOMPARE(logged(enLogModeVerbose, QStringLiteral("kein Alarm, kein Snooze")), 1);
+        QVERIFY(!m_pModel->boSnoozing());
+        QVERIFY(pDef->messages().isEmpty());
+    }
+
+    void unknownDataPointIsLogged()
+    {
+        QVERIFY(start());
+        ctrl().updatedDataByModel(M::cDptWert);
+        QCOMPARE(logged(enLogModeWarning, QStringLiteral("Unbekannter DPTIndex 3")), 1);
     }
 
     // The element in its list: one icon, "Einstellen...", the model's name.
