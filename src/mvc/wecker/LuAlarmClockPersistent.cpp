@@ -2,7 +2,9 @@
 // model handler passes between reading, checking and taking over, the overwrite step of a new
 // configuration and the conversion of the old file's stream.
 #include <QDataStream>
+#include <QIODevice>
 #include <QSettings>
+#include <QtEndian>
 
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/wecker/LuAlarmClockMVC.h"
@@ -21,6 +23,43 @@ void writeRecord(QDataStream& s, const Record_t& r)
         s << d.wakeUpTime << d.boAlarmClockActive << d.boSoundActive << d.boReleaseActive << d.vReleaseValue
           << d.boSnoozeActive << d.vSnoozeValue << d.boDeactiveActive << d.vDeactivateValue << d.boHurryAheadActive
           << d.vHurryAheadValue << d.hurryAheadTime;
+}
+
+quint32 u32At(const QDataStream& s, const QByteArray& bytes, int offset)
+{
+    return s.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<quint32>(bytes.constData() + offset)
+                                                   : qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+
+// The old file's values are numbers and flags, the discarded one may be a text. A variant of
+// any other type, or a text or byte array longer than what is left of the record, comes from a
+// broken file: it is refused before it is read, so such a file cannot make the conversion
+// allocate gigabytes.
+bool boReadOldValue(QDataStream& s, QVariant& v)
+{
+    enum : quint32 { cString = 10, cByteArray = 12, cNullLength = 0xFFFFFFFF };
+    QIODevice* pDevice = s.device();
+    // The type, from stream version 4.2 on a null flag, then a text's length.
+    const int lengthAt = s.version() >= QDataStream::Qt_4_2 ? 5 : 4;
+    const QByteArray head = pDevice ? pDevice->peek(lengthAt + 4) : QByteArray();
+    if (head.size() < 4) {
+        s.setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
+    const quint32 type = u32At(s, head, 0);
+    // Invalid, bool, the integers and double; then the old stream's short, char, long and float ids.
+    bool boSound = type <= 6 || (type >= 129 && type <= 135);
+    if (type == cString || type == cByteArray) {
+        const quint32 length = head.size() == lengthAt + 4 ? u32At(s, head, lengthAt) : 0;
+        boSound = head.size() == lengthAt + 4
+            && (length == cNullLength || qint64(length) <= pDevice->bytesAvailable() - lengthAt - 4);
+    }
+    if (!boSound) {
+        s.setStatus(QDataStream::ReadCorruptData);
+        return false;
+    }
+    s >> v;
+    return s.status() == QDataStream::Ok;
 }
 
 bool boReadRecord(const QByteArray& data, Record_t& out)
@@ -138,13 +177,24 @@ bool QLuAlarmClockModel::convertOldPersistentData(QDataStream& old, QSettings& s
     r.m_enDPTType = u32_t(type);
     for (sAlarmWeekDay_t& d : r.WEEKDAYS) {
         QVariant discarded;
-        old >> d.wakeUpTime >> d.boAlarmClockActive >> d.boSoundActive >> d.boReleaseActive >> d.vReleaseValue
-            >> d.boSnoozeActive >> d.vSnoozeValue >> d.boDeactiveActive >> d.vDeactivateValue >> d.boHurryAheadActive
-            >> discarded >> d.vHurryAheadValue >> d.hurryAheadTime;
+        old >> d.wakeUpTime >> d.boAlarmClockActive >> d.boSoundActive >> d.boReleaseActive;
+        if (!boReadOldValue(old, d.vReleaseValue))
+            break;
+        old >> d.boSnoozeActive;
+        if (!boReadOldValue(old, d.vSnoozeValue))
+            break;
+        old >> d.boDeactiveActive;
+        if (!boReadOldValue(old, d.vDeactivateValue))
+            break;
+        old >> d.boHurryAheadActive;
+        if (!boReadOldValue(old, discarded) || !boReadOldValue(old, d.vHurryAheadValue))
+            break;
+        old >> d.hurryAheadTime;
     }
     if (old.status() != QDataStream::Ok) {
         LU_LOG(enLogItemModelHandler, enLogModeError,
-               QStringLiteral("QLuAlarmClockModel::convertOldPersistentData: record cut short; nothing taken over"));
+               QStringLiteral("QLuAlarmClockModel::convertOldPersistentData: record cut short or broken; nothing "
+                              "taken over"));
         return false;
     }
     return writePersistentData(settings, key, r);
@@ -176,7 +226,8 @@ void QLuAlarmClockModel::takeOverLegacyGroup()
     if (readPersistentData(settings, legacy, taken))
         writePersistentData(settings, key, taken);
     settings.remove(legacy);
-    LU_LOG(enLogItemAlarmClock, enLogModeNormal, QStringLiteral("persistent group '%1' taken over as '%2'").arg(legacy, key));
+    LU_LOG(enLogItemAlarmClock, enLogModeNormal,
+           QStringLiteral("persistent group '%1' taken over as '%2'").arg(legacy, key));
 }
 
 bool QLuAlarmClockModel::boPersistentDataCompatible(const QByteArray& data) const

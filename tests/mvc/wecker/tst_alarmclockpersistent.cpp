@@ -224,9 +224,10 @@ private slots:
         {
             QFile file(strGetPersistentPath());
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[persistent]\n"
-                       + v0Line(s_strLegacy.toLatin1(),
-                                v0Record(QByteArrayLiteral("QLuAlarmClockModel::sPersistentConfig_t"), oldStream(stored))));
+            file.write(
+                "[persistent]\n"
+                + v0Line(s_strLegacy.toLatin1(),
+                         v0Record(QByteArrayLiteral("QLuAlarmClockModel::sPersistentConfig_t"), oldStream(stored))));
         }
         m_fx.setUp();
         sRecord_t r;
@@ -238,6 +239,40 @@ private slots:
         Record inFile;
         QVERIFY(readFileGroup(s_strFirstKey, inFile));
         compareRecords(inFile, stored);
+    }
+
+    // A broken old record, a value that claims a huge text or is a list: nothing is taken over,
+    // with a record, and nothing is read beyond the record.
+    void brokenOldRecord_data()
+    {
+        QTest::addColumn<quint32>("type");
+        QTest::addColumn<quint32>("length");
+        QTest::newRow("text longer than the record") << quint32(10) << quint32(0x7FFFFFF0);
+        QTest::newRow("byte array longer than the record") << quint32(12) << quint32(0x40000000);
+        QTest::newRow("list") << quint32(9) << quint32(0x7FFFFFF0);
+    }
+    void brokenOldRecord()
+    {
+        QFETCH(quint32, type);
+        QFETCH(quint32, length);
+        QByteArray bytes;
+        {
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_4_3);
+            out << qint32(4) << QTime(6, 30) << true << true << true;
+            // The release value: its type, the null flag, then the claimed length.
+            out << type << qint8(0) << length << quint32(0);
+        }
+        QDataStream in(bytes);
+        in.setVersion(QDataStream::Qt_4_3);
+        pGetPersistentSettings()->remove(s_strLegacy);
+        const qint64 mark = LogCapture::mark();
+        QVERIFY(!M::convertOldPersistentData(in, *pGetPersistentSettings(), s_strLegacy));
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
+                                               QStringLiteral("QLuAlarmClockModel::convertOldPersistentData: record "
+                                                              "cut short or broken")),
+                 1);
+        QVERIFY(!pGetPersistentSettings()->childGroups().contains(s_strLegacy));
     }
 
     // A stored block of another value type is not taken over; the model's data replaces it.
