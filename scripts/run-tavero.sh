@@ -20,10 +20,14 @@ strProgressBarFile=$RUN/progressbar
 
 [LogHandler]
 strLogFileName=$RUN/log.lst
-
-[DateTime]
-boSetSystemClock=false
 INI
+fi
+# On every run, also in a settings file from before the setting existed: the program would
+# write its default (true) back and then set the machine's clock.
+if grep -q '^boSetSystemClock=' "$RUN/Tavero.ini"; then
+    sed -i 's/^boSetSystemClock=.*/boSetSystemClock=false/' "$RUN/Tavero.ini"
+else
+    printf '\n[DateTime]\nboSetSystemClock=false\n' >>"$RUN/Tavero.ini"
 fi
 if [ -z "$QT_QPA_PLATFORM" ]; then
     if [ -n "$DISPLAY" ]; then QT_QPA_PLATFORM=xcb; else QT_QPA_PLATFORM=offscreen; fi

@@ -44,10 +44,10 @@ const GuiId_t cTimerGuiId = 101;
 // Sound 4 for 200 ms: (40 * 5) << 0.
 const quint8 cSound = 4;
 const qint64 cCountdownMs = 3000;
-// The two frames take the same way through the program; a loaded machine delays the later
-// one more rather than less.
-const qint64 cEarlyMs = 150;
-const qint64 cLateMs = 500;
+// Either frame may be held up on a loaded machine, so the window is wide; the tick itself is
+// pinned by the in-process countdown tests.
+const qint64 cEarlyMs = 500;
+const qint64 cLateMs = 1500;
 const QString cSystemFocus = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
 
 // Sound on, start value 1, stop value 0: the first entry of the list "Wohnen".

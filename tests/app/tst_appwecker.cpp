@@ -38,9 +38,9 @@ const quint8 cListChannel = 20;
 const quint8 cAlarmChannel = 30;
 const GuiId_t cAlarmGuiId = 101;
 // The program's clock is set this long before the wake-up time before the records come.
-const qint64 cLeadMs = 3000;
+const qint64 cLeadMs = 6000;
 // How late the release may reach the peer on a loaded machine; never before its time.
-const qint64 cLateMs = 900;
+const qint64 cLateMs = 2000;
 const qint64 cEarlyMs = 50;
 const u8_t cSound = 3;
 enum : uint { cRelease = 0x11, cDeactivate = 0x33, cHurry = 0x44 };
@@ -77,9 +77,9 @@ void storeSettings(const QString& path, const QDateTime& due)
     d.vHurryAheadValue = uint(cHurry);
     d.hurryAheadTime = QTime(0, 1);
     QSettings persistent(path, QSettings::IniFormat);
-    M::writePersistentData(persistent,
-                           QStringLiteral("%1_QLuAlarmClockModel_%2_%3").arg(cAlarmChannel).arg(cAlarmGuiId).arg(cListGuiId),
-                           r);
+    M::writePersistentData(
+        persistent, QStringLiteral("%1_QLuAlarmClockModel_%2_%3").arg(cAlarmChannel).arg(cAlarmGuiId).arg(cListGuiId),
+        r);
 }
 
 bool boAlarmWrite(const QByteArray& frame, int index)
@@ -181,6 +181,11 @@ void TestAppWecker::alarmRingsAndBusEndsIt()
     QCOMPARE(valueOf(m_peer->frames().at(release)), int(cRelease));
     const qint64 after = m_arrivals.at(release) - movedAt;
     QVERIFY2(after >= cLeadMs - cEarlyMs && after <= cLeadMs + cLateMs, qPrintable(QString::number(after)));
+    // Armed ahead of its time, not fired as overdue: the start-up took less than the lead.
+    const QRegularExpressionMatch armed =
+        QRegularExpression(QStringLiteral("Wecker: Starte SchaltuhrTimer mit (\\d+) Sekunden")).match(m_run->log());
+    QVERIFY(armed.hasMatch());
+    QVERIFY2(armed.captured(1).toInt() >= 1, qPrintable(armed.captured(0)));
     QVERIFY(QTest::qWaitFor([&] { return !m_peer->buzzerValues(from).isEmpty(); }, 5000));
     QCOMPARE(m_peer->buzzerValues(from).at(0), char(cSound));
 

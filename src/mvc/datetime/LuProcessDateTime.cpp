@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTimer>
 
 #include "util/LuLog.h"
 
@@ -81,6 +82,11 @@ void QLuProcessDateTime::slotWriteHwClock()
         return;
     }
     m_boBusy = true;
+    startRun();
+}
+
+void QLuProcessDateTime::startRun()
+{
     m_pProcess->start(m_strToolPath,
                       {QStringLiteral("--utc"), QStringLiteral("--noadjfile"), QStringLiteral("--systohc")},
                       QIODevice::ReadWrite);
@@ -88,11 +94,15 @@ void QLuProcessDateTime::slotWriteHwClock()
 
 void QLuProcessDateTime::runEnded()
 {
-    m_boBusy = false;
-    if (!m_boPending)
+    if (!m_boPending) {
+        m_boBusy = false;
         return;
+    }
     m_boPending = false;
-    slotWriteHwClock();
+    // Started from the event loop, busy all the while: the process object still finishes the
+    // ended run after its signal (after a failed start it waits for a child), and a start from
+    // inside that signal would never report.
+    QTimer::singleShot(0, this, &QLuProcessDateTime::startRun);
 }
 
 void QLuProcessDateTime::slotProcessError(QProcess::ProcessError error)

@@ -31,6 +31,7 @@ public slots:
 
 private:
     QLuProcessDateTime();
+    void startRun();
     // The run is over: a request that came during it gets its run now.
     void runEnded();
 

@@ -32,6 +32,8 @@ QDateTime wallOf(const QDateTime& t)
 QDateTime lastSunday(int year, int month, const QTime& at)
 {
     QDate day(year, month, 25);
+    if (!day.isValid())
+        return QDateTime();
     while (day.dayOfWeek() < 7)
         day = day.addDays(1);
     return QDateTime(day, at, Qt::UTC);
@@ -175,16 +177,19 @@ void DateTimeSetup::startAutomaticSummertimeSwitch()
     const bool boTwiceShownHour = now >= winterStart && now < winterStart.addSecs(cHourSecs);
     const bool boByDate = now >= summerStart && now < winterStart;
     const bool boStored = boStoredSummer();
-    // In the hour shown twice only the stored state tells which of the two it is.
-    bool boSummer = boTwiceShownHour ? boStored : boByDate;
+    // At start-up, in the hour shown twice only the stored state tells which of the two it
+    // is. Later that hour counts as winter time: the switch itself has just stored winter,
+    // and a setting stored as summer there would set the clock back a second time.
+    bool boSummer = boTwiceShownHour && !m_boStartUpDone ? boStored : boByDate;
     if (!m_boStartUpDone) {
         m_boStartUpDone = true;
         // A switch that passed while the panel was off; on a first start the stored state
         // is only the default and tells nothing about the clock.
         auto* pSystem = qobject_cast<QLuSystemModel*>(::pGetSystemModel());
         if (pSystem && pSystem->boStoredBlockApplied() && !boTwiceShownHour && boStored != boByDate) {
-            LU_LOG(enLogItemTime, enLogModeNormal,
-                   QStringLiteral("Sommer-/Winterzeitumstellung beim Start nachgeholt: Sommerzeit %1").arg(int(boByDate)));
+            LU_LOG(
+                enLogItemTime, enLogModeNormal,
+                QStringLiteral("Sommer-/Winterzeitumstellung beim Start nachgeholt: Sommerzeit %1").arg(int(boByDate)));
             if (boSwitchTo(boByDate)) {
                 startAutomaticSummertimeSwitch();
                 return;
@@ -232,7 +237,8 @@ void DateTimeSetup::arm(const QDateTime& now, bool boSummer, const QString& logP
         ms = cMaxTimerMs;
         LU_LOG(enLogItemTime, enLogModeVerbose, QStringLiteral("TimerOverflow!"));
     }
-    LU_LOG(enLogItemTime, enLogModeVerbose, QStringLiteral("%1: starte Timer mit %2 Millisekunden").arg(logPrefix).arg(ms));
+    LU_LOG(enLogItemTime, enLogModeVerbose,
+           QStringLiteral("%1: starte Timer mit %2 Millisekunden").arg(logPrefix).arg(ms));
     LU_LOG(enLogItemTime, enLogModeVerbose,
            QStringLiteral("%1: nächste Umstellung: %2").arg(logPrefix, next.toString(s_strNextFormat)));
     m_switchTimer.start(int(ms));

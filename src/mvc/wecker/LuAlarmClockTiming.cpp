@@ -15,6 +15,9 @@ enum : qint64 { cMsPerDay = 86400000, cSecsPerDay = 86400 };
 // Between the two readings of "now" (planning and arming) a few milliseconds pass; a wake-up
 // overdue by less than this is the one just planned and fires at once.
 enum : qint64 { cOverdueToleranceMs = 60000 };
+// Never further ahead than a week and a day: more means the clock went back without a word,
+// and the interval would no longer fit a timer.
+enum : qint64 { cFarthestAheadMs = 8 * 86400000LL };
 
 const QString cFmtDate = QStringLiteral("dd.MMMM.yyyy");
 const QString cFmtTime = QStringLiteral("hh:mm:ss");
@@ -99,8 +102,9 @@ void QLuAlarmClockModel::startAlarmClock()
     if (!m_boAlarmClockEnabled)
         return;
     const QDateTime now = wallNow();
-    logAlarm(enLogModeVerbose, QStringLiteral("Starte Wecker, aktuelle Datum und Zeit: %1, %2 Uhr")
-                                   .arg(now.date().toString(QStringLiteral("dd:MM:yyyy")), now.time().toString(cFmtTime)));
+    logAlarm(enLogModeVerbose,
+             QStringLiteral("Starte Wecker, aktuelle Datum und Zeit: %1, %2 Uhr")
+                 .arg(now.date().toString(QStringLiteral("dd:MM:yyyy")), now.time().toString(cFmtTime)));
     planFrom(now);
     startTimer();
 }
@@ -159,27 +163,31 @@ void QLuAlarmClockModel::startTimer()
     }
     QDateTime now = wallNow();
     sDistance_t release = distance(now, m_NextSwitchTime);
-    logAlarm(enLogModeSpare, QStringLiteral("Aktuelles Datum %1 und Uhrzeit %2")
-                                 .arg(now.date().toString(cFmtDate), now.time().toString(cFmtTime)));
-    if (release.total() <= -cOverdueToleranceMs) {
-        // Planned from a date that has passed: the next occurrence from now on.
-        logAlarm(enLogModeWarning, QStringLiteral("WARNING: Schaltzeit %1 %2 liegt zurueck; naechste Schaltzeit ab jetzt")
-                                       .arg(m_NextSwitchTime.date().toString(cFmtDate),
-                                            m_NextSwitchTime.time().toString(cFmtTime)));
+    logAlarm(enLogModeSpare,
+             QStringLiteral("Aktuelles Datum %1 und Uhrzeit %2")
+                 .arg(now.date().toString(cFmtDate), now.time().toString(cFmtTime)));
+    if (release.total() <= -cOverdueToleranceMs || release.total() > cFarthestAheadMs) {
+        // Planned from a date that has passed, or one far ahead of a clock set back: the next
+        // occurrence from now on.
+        logAlarm(enLogModeWarning,
+                 QStringLiteral("WARNING: Schaltzeit %1 %2 liegt %3; naechste Schaltzeit ab jetzt")
+                     .arg(m_NextSwitchTime.date().toString(cFmtDate), m_NextSwitchTime.time().toString(cFmtTime),
+                          release.total() < 0 ? QStringLiteral("zurueck") : QStringLiteral("zu weit voraus")));
         planFrom(now);
         now = wallNow();
         release = distance(now, m_NextSwitchTime);
     }
     const qint64 releaseMs = qMax(qint64(0), release.total());
-    logAlarm(enLogModeSpare, QStringLiteral("Wecker: Naechste Schaltzeit: %2 um %1")
-                                 .arg(m_NextSwitchTime.time().toString(cFmtTime),
-                                      m_NextSwitchTime.date().toString(cFmtDate)));
+    logAlarm(enLogModeSpare,
+             QStringLiteral("Wecker: Naechste Schaltzeit: %2 um %1")
+                 .arg(m_NextSwitchTime.time().toString(cFmtTime), m_NextSwitchTime.date().toString(cFmtDate)));
     logAlarm(enLogModeSpare, QStringLiteral("Wecker: Starte SchaltuhrTimer mit %1 Sekunden").arg(release.secs));
     if (m_boHurryAheadPending) {
         const qint64 h = qMax(qint64(0), distance(now, m_NextHurryAheadTime).secs);
-        logAlarm(enLogModeVerbose, QStringLiteral("Wecker: Vorschaltzeit: %1 am %2")
-                                       .arg(m_NextHurryAheadTime.time().toString(cFmtTime),
-                                            m_NextHurryAheadTime.date().toString(cFmtDate)));
+        logAlarm(
+            enLogModeVerbose,
+            QStringLiteral("Wecker: Vorschaltzeit: %1 am %2")
+                .arg(m_NextHurryAheadTime.time().toString(cFmtTime), m_NextHurryAheadTime.date().toString(cFmtDate)));
         logAlarm(enLogModeVerbose, QStringLiteral("Wecker: Starte VorschaltTimer mit %1 Sekunden").arg(h));
         m_HurryAheadTimer.start(int(qMax(qint64(0), 1000 * h + release.ms)));
     }

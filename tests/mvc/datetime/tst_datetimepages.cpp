@@ -128,6 +128,9 @@ void tst_datetimepages::confirmedHourAppliesOnToday()
     m_fx.releaseMenu();
     QVERIFY2(boClockNear(wall(2009, 1, 16, 11, 0)), qPrintable(clockNow().toString(Qt::ISODate)));
     QCOMPARE(m_fx.changes().size(), 1);
+    // The earlier moment minus the later one: 00:00:10 to 11:00, within the second the test takes.
+    const int seconds = m_fx.changes().at(0);
+    QVERIFY2(seconds <= -39589 && seconds >= -39591, qPrintable(QString::number(seconds)));
     QVERIFY(!m_fx.summer());
 }
 

@@ -17,6 +17,7 @@ private slots:
     void cleanup() { QLuProcessDateTime::deleteInstance(); }
     void requestsDuringARunGiveOneMoreRun();
     void missingToolClearsBusy();
+    void failedStartServesTheWaitingRequest();
     void settingInstallsTheBoardClock_data();
     void settingInstallsTheBoardClock();
 
@@ -57,14 +58,16 @@ void tst_processdatetime::requestsDuringARunGiveOneMoreRun()
     const qint64 mark = LogCapture::mark();
     pWriter->slotWriteHwClock();
     pWriter->slotWriteHwClock();
-    QVERIFY(LogCapture::count(mark, enLogItemController, enLogModeWarning, QStringLiteral("HWClock wird gerade beschrieben"))
+    QVERIFY(LogCapture::count(mark, enLogItemController, enLogModeWarning,
+                              QStringLiteral("HWClock wird gerade beschrieben"))
             > 0);
     QTRY_VERIFY_WITH_TIMEOUT(!pWriter->boBusy() && !pWriter->boPending(), 10000);
     // Nothing more follows: no retries after the second run.
     QTest::qWait(500);
     QVERIFY(!pWriter->boBusy());
-    QCOMPARE(runs(), QStringList({QStringLiteral("--utc --noadjfile --systohc"),
-                                  QStringLiteral("--utc --noadjfile --systohc")}));
+    QCOMPARE(
+        runs(),
+        QStringList({QStringLiteral("--utc --noadjfile --systohc"), QStringLiteral("--utc --noadjfile --systohc")}));
 }
 
 void tst_processdatetime::missingToolClearsBusy()
@@ -75,7 +78,7 @@ void tst_processdatetime::missingToolClearsBusy()
     pWriter->slotWriteHwClock();
     QTRY_VERIFY_WITH_TIMEOUT(!pWriter->boBusy(), 5000);
     QVERIFY(LogCapture::countStartingWith(mark, enLogItemController, enLogModeSpare,
-                                         QStringLiteral("The process failed to start."))
+                                          QStringLiteral("The process failed to start."))
             > 0);
     // The next request starts the tool again instead of waiting for a finish that never comes.
     pWriter->setToolPath(m_strTool);
@@ -83,6 +86,26 @@ void tst_processdatetime::missingToolClearsBusy()
     pWriter->slotWriteHwClock();
     QTRY_VERIFY_WITH_TIMEOUT(!pWriter->boBusy(), 10000);
     QCOMPARE(runs().size(), 1);
+}
+
+// A request waiting while the tool fails to start gets its run once the tool is there, and
+// the writer is free again after it.
+void tst_processdatetime::failedStartServesTheWaitingRequest()
+{
+    QLuProcessDateTime* pWriter = QLuProcessDateTime::instance();
+    pWriter->setToolPath(m_dir.filePath(QStringLiteral("no-such-tool")));
+    QFile::remove(m_dir.filePath(QStringLiteral("runs")));
+    pWriter->slotWriteHwClock();
+    const bool boWaiting = pWriter->boBusy();
+    pWriter->slotWriteHwClock();
+    QCOMPARE(pWriter->boPending(), boWaiting);
+    pWriter->setToolPath(m_strTool);
+    QTRY_VERIFY_WITH_TIMEOUT(!pWriter->boBusy() && !pWriter->boPending(), 10000);
+    QCOMPARE(runs().size(), boWaiting ? 1 : 0);
+    pWriter->slotWriteHwClock();
+    QVERIFY(pWriter->boBusy());
+    QTRY_VERIFY_WITH_TIMEOUT(!pWriter->boBusy(), 10000);
+    QCOMPARE(runs().size(), boWaiting ? 2 : 1);
 }
 
 void tst_processdatetime::settingInstallsTheBoardClock_data()

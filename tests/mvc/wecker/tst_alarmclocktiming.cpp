@@ -24,16 +24,17 @@ enum : int { cRoundingMs = 5 };
 
 void setTestClock(const QDateTime& wallTime)
 {
-    setClock(wallTime);
+    // Started first: the measured time is never shorter than the time the clock ran on.
     s_sinceClockSet.start();
+    setClock(wallTime);
 }
 enum : qint64 { cDayMs = 86400000 };
 
 // Values for selector 4 (8-bit), one per action, so the bus shows which action sent.
 enum : uint { cRelease = 11, cSnooze = 22, cDeactivate = 33, cHurry = 44 };
 
-void setDay(M* pModel, int day, const QTime& wakeUp, uint actions = M::enActionRelease | M::enActionSnooze
-                                                                       | M::enActionDeactivate)
+void setDay(M* pModel, int day, const QTime& wakeUp,
+            uint actions = M::enActionRelease | M::enActionSnooze | M::enActionDeactivate)
 {
     if (wakeUp.isValid())
         set(pModel, M::enKeyWakeUpTime, wakeUp, day);
@@ -60,7 +61,10 @@ class TestAlarmClockTiming : public QObject
     FnTest::Fixture m_fx;
 
     QList<int> sent(int index) { return FnTest::firstBytes(m_fx.takeWrites(), index); }
-    QLuMessageDefModel* alarmMessages() const { return m_fx.pHandler->pGetMessageDefModel(QLuMsg::enMsgTypeAlarmClock); }
+    QLuMessageDefModel* alarmMessages() const
+    {
+        return m_fx.pHandler->pGetMessageDefModel(QLuMsg::enMsgTypeAlarmClock);
+    }
 
     // An alarm clock with every wake-up at 07:00 and the given active days, ringing on
     // Monday 7 July 2025 after its release timer ran out.
@@ -109,10 +113,10 @@ private slots:
             << wall(2025, 7, 7, 7, 0) << 0x01u << seven << wall(2025, 7, 14, 7, 0) << 7 * cDayMs;
         QTest::newRow("Tuesday 22:00, Monday and Wednesday")
             << wall(2025, 7, 8, 22, 0) << 0x05u
-            << QList<QTime>{QTime(5, 0), QTime(23, 0), QTime(6, 30), none, none, none, none}
-            << wall(2025, 7, 9, 6, 30) << qint64(8.5 * 3600000);
-        QTest::newRow("Sunday, only Saturday")
-            << wall(2025, 7, 6, 10, 0) << 0x20u << seven << wall(2025, 7, 12, 7, 0) << qint64(5 * cDayMs + 21 * 3600000);
+            << QList<QTime>{QTime(5, 0), QTime(23, 0), QTime(6, 30), none, none, none, none} << wall(2025, 7, 9, 6, 30)
+            << qint64(8.5 * 3600000);
+        QTest::newRow("Sunday, only Saturday") << wall(2025, 7, 6, 10, 0) << 0x20u << seven << wall(2025, 7, 12, 7, 0)
+                                               << qint64(5 * cDayMs + 21 * 3600000);
         QTest::newRow("never set counts as midnight")
             << wall(2025, 7, 9, 23, 0) << 0x08u << QList<QTime>{none, none, none, none, none, none, none}
             << wall(2025, 7, 10, 0, 0) << qint64(3600000);
@@ -158,6 +162,13 @@ private slots:
         QTest::addColumn<QDateTime>("next");
         QTest::addColumn<qint64>("intervalMs");
         QTest::newRow("overdue by 5 ms") << wall(2025, 7, 8, 7, 0, 0, 5) << wall(2025, 7, 8, 7, 0) << qint64(0);
+        QTest::newRow("overdue by 59 s") << wall(2025, 7, 8, 7, 0, 59) << wall(2025, 7, 8, 7, 0) << qint64(0);
+        QTest::newRow("overdue by 61 s") << wall(2025, 7, 8, 7, 1, 1) << wall(2025, 7, 9, 7, 0)
+                                         << qint64(cDayMs - 61000);
+        // Set back a month: from the day after the alarm the wake-up would lie beyond what a
+        // timer holds; it is planned from now.
+        QTest::newRow("clock set back a month")
+            << wall(2025, 6, 7, 12, 0) << wall(2025, 6, 8, 7, 0) << qint64(19 * 3600000);
         QTest::newRow("overdue by 2 min")
             << wall(2025, 7, 8, 7, 2) << wall(2025, 7, 9, 7, 0) << qint64(cDayMs - 2 * 60000);
     }
@@ -204,6 +215,10 @@ private slots:
         setTestClock(wall(2025, 7, 7, 5, 0));
         M* pModel = create(m_fx);
         QVERIFY(pModel);
+        // All four run precise: a coarse timer may be 5 % off, half an hour on a 10 h wait.
+        for (const QTimer* pTimer : {&pModel->releaseTimer(), &pModel->hurryAheadTimer(),
+                                     &pModel->autoDeactivateTimer(), &pModel->snoozeTimer()})
+            QCOMPARE(pTimer->timerType(), Qt::PreciseTimer);
         setDay(pModel, enMonday, QTime(7, 0), M::enActionHurryAhead);
         set(pModel, M::enKeyHurryAheadTime, QTime(0, 30), enMonday);
         set(pModel, M::enKeyActiveDays, 0x01u);
@@ -297,7 +312,8 @@ private slots:
     {
         QTest::addColumn<int>("change");
         QTest::addColumn<QDateTime>("next");
-        QTest::newRow("clock moved to Wednesday") << 0 << wall(2025, 7, 14, 7, 0);
+        // Back to Sunday: planned from the day after the alarm it would be next Monday.
+        QTest::newRow("clock moved back to Sunday") << 0 << wall(2025, 7, 7, 7, 0);
         QTest::newRow("wake-up time later today") << 1 << wall(2025, 7, 7, 8, 0);
         QTest::newRow("active days") << 2 << wall(2025, 7, 8, 7, 0);
         QTest::newRow("lead time") << 3 << wall(2025, 7, 14, 7, 0);
@@ -312,7 +328,7 @@ private slots:
         pModel->snoozeAlarmClock();
         switch (change) {
         case 0:
-            setTestClock(wall(2025, 7, 9, 12, 0));
+            setTestClock(wall(2025, 7, 6, 12, 0));
             m_fx.pHandler->TimeChanged(-60);
             break;
         case 1:
