@@ -200,6 +200,8 @@ private:
     // Wall-clock values: UTC-spec date-times that hold the local reading.
     QDateTime m_NextSwitchTime;
     QDateTime m_NextHurryAheadTime;
+    // The wake-up whose hurry-ahead value went out: a re-plan for the same one sends it no more.
+    QDateTime m_HurryAheadSentFor;
     u8_t m_u8Cfg;
     // Minutes, at most 359; the lead time the overwrite step gives every weekday.
     u16_t m_u16HurryAhead;

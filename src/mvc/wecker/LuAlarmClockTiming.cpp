@@ -182,7 +182,10 @@ void QLuAlarmClockModel::startTimer()
              QStringLiteral("Wecker: Naechste Schaltzeit: %2 um %1")
                  .arg(m_NextSwitchTime.time().toString(cFmtTime), m_NextSwitchTime.date().toString(cFmtDate)));
     logAlarm(enLogModeSpare, QStringLiteral("Wecker: Starte SchaltuhrTimer mit %1 Sekunden").arg(release.secs));
-    if (m_boHurryAheadPending) {
+    if (m_boHurryAheadPending && m_HurryAheadSentFor == m_NextSwitchTime) {
+        // A bus time every minute re-plans; the user may have changed the light since.
+        logAlarm(enLogModeVerbose, QStringLiteral("Wecker: Vorschaltwert fuer diese Schaltzeit schon gesendet"));
+    } else if (m_boHurryAheadPending) {
         const qint64 h = qMax(qint64(0), distance(now, m_NextHurryAheadTime).secs);
         logAlarm(
             enLogModeVerbose,
@@ -241,6 +244,7 @@ void QLuAlarmClockModel::SlotHurryAhead()
         return;
     logAlarm(enLogModeVerbose, QStringLiteral("Vorschaltzeit - Aktor geschaltet"));
     SetAndWriteDataPoint(cDptWertVoreilend, sendValue(wd.vHurryAheadValue), true, false);
+    m_HurryAheadSentFor = m_NextSwitchTime;
 }
 
 void QLuAlarmClockModel::SlotRelease()

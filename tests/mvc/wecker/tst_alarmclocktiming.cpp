@@ -208,6 +208,12 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !(hurry += sent(M::cDptWertVoreilend)).isEmpty(); }, 2000));
         QCOMPARE(hurry, QList<int>{cHurry});
         QVERIFY(!pModel->boAlarmRinging());
+        // A bus time re-plans the same wake-up: the value is not sent again, the release stays.
+        m_fx.pHandler->TimeChanged(-60);
+        QVERIFY(!pModel->hurryAheadTimer().isActive());
+        QVERIFY(pModel->releaseTimer().isActive());
+        QTest::qWait(100);
+        QVERIFY(sent(M::cDptWertVoreilend).isEmpty());
     }
 
     void hurryAheadAhead()
