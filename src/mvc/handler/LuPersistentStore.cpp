@@ -196,6 +196,30 @@ int iHexDigit(char c)
 }
 }
 
+void logStoredValue(const QSettings& settings, const char* key, const QVariant& value, const QString& readAs,
+                    const char* pszReader)
+{
+    LU_LOG(enLogItemModelHandler, enLogModeError,
+           QStringLiteral("%1::readPersistentData: key '%2/%3' holds '%4'; read as %5")
+               .arg(QLatin1String(pszReader), settings.group(), QLatin1String(key), value.toString(), readAs));
+}
+
+uint uReadStoredNumber(const QSettings& settings, const char* key, uint max, uint outOfRange, const char* pszReader)
+{
+    const QVariant v = settings.value(QLatin1String(key));
+    if (!v.isValid())
+        return 0;
+    bool boOk = false;
+    // Read wider than the field, so that a negative number or one beyond 32 bits counts as
+    // out of range rather than as no number.
+    const qlonglong n = v.toString().toLongLong(&boOk);
+    if (boOk && n >= 0 && n <= qlonglong(max))
+        return uint(n);
+    const uint readAs = boOk ? outOfRange : 0;
+    logStoredValue(settings, key, v, QString::number(readAs), pszReader);
+    return readAs;
+}
+
 bool QLuPersistentStore::boUnescapeIniValue(const QByteArray& raw, QString& out)
 {
     out.clear();

@@ -5,6 +5,7 @@
 #include <QSettings>
 
 #include "mvc/handler/LuModelHandler.h"
+#include "mvc/handler/LuPersistentStore.h"
 #include "mvc/sequenz/LuSequenzAktorMVC.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
@@ -13,6 +14,7 @@ namespace {
 typedef QLuSequenzAktorModel::sPersistentConfigV2_tag Record_t;
 
 const int cPersistentVersion = 1;
+const char s_pszReader[] = "QLuSequenzAktorModel";
 constexpr int cSteps = QLuSequenzAktorModel::cMaxSchritte;
 
 void writeRecord(QDataStream& s, const Record_t& r)
@@ -33,11 +35,6 @@ bool boReadRecord(const QByteArray& data, Record_t& out)
         return false;
     out = r;
     return true;
-}
-
-uint uReadNumber(const QSettings& settings, const char* key)
-{
-    return settings.value(QLatin1String(key), 0).toUInt();
 }
 
 } // namespace
@@ -74,16 +71,18 @@ bool QLuSequenzAktorModel::readPersistentData(QSettings& settings, const QString
     bool boRead = false;
     if (version.toInt(&boNumber) == cPersistentVersion && boNumber) {
         Record_t r;
-        r.m_ucConfig0 = u8_t(uReadNumber(settings, "m_ucConfig0"));
-        r.m_usWertEndeSequenz = u16_t(uReadNumber(settings, "m_usWertEndeSequenz"));
-        r.m_ucAnzahlSequenzschritte = u8_t(uReadNumber(settings, "m_ucAnzahlSequenzschritte"));
+        r.m_ucConfig0 = u8_t(uReadStoredNumber(settings, "m_ucConfig0", 0xFF, 0, s_pszReader));
+        r.m_usWertEndeSequenz = u16_t(uReadStoredNumber(settings, "m_usWertEndeSequenz", 0xFFFF, 0, s_pszReader));
+        r.m_ucAnzahlSequenzschritte =
+            u8_t(uReadStoredNumber(settings, "m_ucAnzahlSequenzschritte", 0xFF, 0, s_pszReader));
         r.m_Aktiv = settings.value(QStringLiteral("m_Aktiv"), false).toBool();
         // Always twelve, whatever size the array records.
         settings.beginReadArray(QStringLiteral("SequenzSchritt"));
         for (int i = 0; i < cSteps; ++i) {
             settings.setArrayIndex(i);
-            r.Schritte[i].Wert = u16_t(uReadNumber(settings, "m_usWertSequenzSchritt"));
-            r.Schritte[i].Dauer = u16BoundDauer(u16_t(qMin(uReadNumber(settings, "m_usDauerSequenzSchritt"), 0xFFFFu)));
+            r.Schritte[i].Wert = u16_t(uReadStoredNumber(settings, "m_usWertSequenzSchritt", 0xFFFF, 0, s_pszReader));
+            r.Schritte[i].Dauer =
+                u16BoundDauer(u16_t(uReadStoredNumber(settings, "m_usDauerSequenzSchritt", 0xFFFF, 0, s_pszReader)));
         }
         settings.endArray();
         record = r;

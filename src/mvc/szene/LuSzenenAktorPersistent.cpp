@@ -4,6 +4,7 @@
 #include <QDataStream>
 #include <QSettings>
 
+#include "mvc/handler/LuPersistentStore.h"
 #include "mvc/szene/LuSzenenAktorMVC.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
@@ -13,6 +14,7 @@ typedef QLuSzenenAktorModel::sPersistentConfig_tag Record_t;
 typedef QLuSzenenAktorModel::sLightsceneMemory_t Scene_t;
 
 const int cPersistentVersion = 1;
+const char s_pszReader[] = "QLuSzenenAktorModel";
 constexpr int cScenes = QLuSzenenAktorModel::cMaxScenes;
 constexpr int cGroups = QLuSzenenAktorModel::cMaxGroups;
 // 10 group types, then per scene its number, its word and ten values.
@@ -64,21 +66,6 @@ void logRefused(const char* pOperation, const QString& key, const QString& why)
                .arg(QLatin1String(pOperation), key, why));
 }
 
-// A missing value counts as 0; one that is no number of the field's width too, with a record.
-uint uReadNumber(const QSettings& settings, const char* key, uint max)
-{
-    const QVariant v = settings.value(QLatin1String(key));
-    if (!v.isValid())
-        return 0;
-    bool boOk = false;
-    const uint n = v.toString().toUInt(&boOk);
-    if (boOk && n <= max)
-        return n;
-    LU_LOG(enLogItemModelHandler, enLogModeError,
-           QStringLiteral("QLuSzenenAktorModel::readPersistentData: key '%1/%2' holds '%3'; read as 0")
-               .arg(settings.group(), QLatin1String(key), v.toString()));
-    return 0;
-}
 } // namespace
 
 bool QLuSzenenAktorModel::writePersistentData(QSettings& settings, const QString& group, const sPersistentConfig_tag& r)
@@ -122,19 +109,21 @@ bool QLuSzenenAktorModel::readPersistentData(QSettings& settings, const QString&
         settings.beginReadArray(QStringLiteral("ConfigAktorGruppe"));
         for (int g = 0; g < cGroups; ++g) {
             settings.setArrayIndex(g);
-            r.m_ucaConfigAktorGruppe[g] = u8_t(uReadNumber(settings, "m_ucaConfigAktorGruppe", 0xFF));
+            r.m_ucaConfigAktorGruppe[g] =
+                u8_t(uReadStoredNumber(settings, "m_ucaConfigAktorGruppe", 0xFF, 0, s_pszReader));
         }
         settings.endArray();
         settings.beginReadArray(QStringLiteral("sLightsceneMemory"));
         for (int sc = 0; sc < cScenes; ++sc) {
             Scene_t& scene = r.sLightsceneMemory[sc];
             settings.setArrayIndex(sc);
-            scene.m_ucSzenenNummer = u8_t(uReadNumber(settings, "m_ucSzenenNummer", 0xFF));
-            scene.m_usConfigSzene = u16_t(uReadNumber(settings, "m_usConfigSzene", 0xFFFF));
+            scene.m_ucSzenenNummer = u8_t(uReadStoredNumber(settings, "m_ucSzenenNummer", 0xFF, 0, s_pszReader));
+            scene.m_usConfigSzene = u16_t(uReadStoredNumber(settings, "m_usConfigSzene", 0xFFFF, 0, s_pszReader));
             settings.beginReadArray(QStringLiteral("AktorWerte"));
             for (int g = 0; g < cGroups; ++g) {
                 settings.setArrayIndex(g);
-                scene.m_usWertMemoObj[g] = u16_t(uReadNumber(settings, "m_usWertMemoObj", 0xFFFF));
+                scene.m_usWertMemoObj[g] =
+                    u16_t(uReadStoredNumber(settings, "m_usWertMemoObj", 0xFFFF, 0, s_pszReader));
             }
             settings.endArray();
         }

@@ -1,6 +1,5 @@
 #include "mvc/wecker/LuAlarmClockController.h"
 
-#include <QCoreApplication>
 #include <QTime>
 
 #include "ipc/LuEvent.h"
@@ -9,6 +8,7 @@
 #include "mvc/sub/LuGenericListSubController.h"
 #include "mvc/sub/LuSliderSubController.h"
 #include "mvc/sub/LuTimeSubController.h"
+#include "mvc/sub/LuValueSliderTable.h"
 #include "mvc/wecker/LuAlarmClockMVC.h"
 #include "util/LuLog.h"
 #include "util/LuPixTypes.h"
@@ -50,11 +50,9 @@ enum : int { cMsPerHour = 3600000, cMsPerMinute = 60000, cMsPerSecond = 1000 };
 enum : int { cStatusIconAttr = 3, cIconCount = 1, cIconSize = 56 };
 enum : u32_t { cDptTypePercent = 2 };
 
-struct sText_t
-{
-    const char* pszSource;
-    const char* pszComment;
-};
+using namespace LuValueSlider;
+
+const char s_pszContext[] = "QLuAlarmClockController";
 
 #define AC_TXT(s) QT_TRANSLATE_NOOP3("QLuAlarmClockController", s, "Wecker")
 // Indexed by text key - cTxtActiveDays.
@@ -80,21 +78,7 @@ static_assert(sizeof(s_aTexts) / sizeof(s_aTexts[0]) == cTxtHurryAheadTitle - cT
 const sText_t s_setText = AC_TXT("Einstellen...");
 const sText_t s_okText = AC_TXT("OK");
 
-enum enSliderKind_t { enSliderBool, enSliderUInt, enSliderDouble };
-
-// The value sliders by value type selector: range and step in the slider's type, the unit and
-// the labels of both ends. The last row is the neutral one of an invalid type.
-struct sSlider_t
-{
-    enSliderKind_t enKind;
-    double dMin;
-    double dMax;
-    double dStep;
-    sText_t unit;
-    sText_t minText;
-    sText_t maxText;
-};
-
+// The value sliders by value type selector. The last row is the neutral one of an invalid type.
 const sSlider_t s_aSliders[] = {{enSliderBool, 0, 1, 1, AC_TXT(""), AC_TXT("Aus"), AC_TXT("An")},
                                 {enSliderBool, 0, 1, 1, AC_TXT(""), AC_TXT("Auf"), AC_TXT("Ab")},
                                 {enSliderUInt, 0, 100, 10, AC_TXT("%"), AC_TXT("0"), AC_TXT("100")},
@@ -106,26 +90,6 @@ const sSlider_t s_aSliders[] = {{enSliderBool, 0, 1, 1, AC_TXT(""), AC_TXT("Aus"
                                 {enSliderUInt, 0, 0, 0, AC_TXT(""), AC_TXT(""), AC_TXT("")}};
 #undef AC_TXT
 static_assert(sizeof(s_aSliders) / sizeof(s_aSliders[0]) == Model::cDptTypeInvalid + 1, "one slider per selector");
-
-QString translated(const sText_t& text)
-{
-    // An empty text stays empty: an empty source would give the translation file's header.
-    if (*text.pszSource == '\0')
-        return QString();
-    return QCoreApplication::translate("QLuAlarmClockController", text.pszSource, text.pszComment);
-}
-
-QVariant sliderVariant(enSliderKind_t kind, double value)
-{
-    switch (kind) {
-    case enSliderBool:
-        return value != 0;
-    case enSliderUInt:
-        return uint(value);
-    default:
-        return value;
-    }
-}
 
 // A stored 0..255 shown as percent and back; each step goes through float before rounding, so
 // that 50 % is stored as 128 and 128 shows as 50 %.
@@ -277,11 +241,11 @@ QVariant& QLuAlarmClockController::sliderValue(int key, QVariant& v) const
     case QLuDimmSliderSubController::enKeySliderSubCStepValue:
         return v = sliderVariant(s.enKind, s.dStep);
     case QLuDimmSliderSubController::enKeySliderSubCUnit:
-        return v = translated(s.unit);
+        return v = translated(s_pszContext, s.unit);
     case QLuDimmSliderSubController::enKeySliderSubCMinText:
-        return v = translated(s.minText);
+        return v = translated(s_pszContext, s.minText);
     case QLuDimmSliderSubController::enKeySliderSubCMaxText:
-        return v = translated(s.maxText);
+        return v = translated(s_pszContext, s.maxText);
     case QLuDimmSliderSubController::enKeySliderSubCCurrentValue:
         // An invalid type has no values; its slider stands still at 0.
         if (m_enDPTTypeCopy == Model::cDptTypeInvalid)
@@ -300,7 +264,7 @@ QVariant& QLuAlarmClockController::sliderValue(int key, QVariant& v) const
 QVariant& QLuAlarmClockController::doValue(int key, QVariant& v, Selector_t sel) const
 {
     if (key >= cTxtActiveDays && key <= cTxtHurryAheadTitle)
-        return v = translated(s_aTexts[key - cTxtActiveDays]);
+        return v = translated(s_pszContext, s_aTexts[key - cTxtActiveDays]);
     const Selector_t day = Selector_t(m_iWeekDay);
     switch (key) {
     case enKeyElementActive:
@@ -326,7 +290,7 @@ QVariant& QLuAlarmClockController::doValue(int key, QVariant& v, Selector_t sel)
     case QLuDimmSliderSubController::enKeySliderSubCMaxText:
         return sliderValue(key, v);
     case QLuDimmSliderSubController::enKeySliderSubCOkText:
-        v = translated(s_okText);
+        v = translated(s_pszContext, s_okText);
         break;
     case QLuDimmSliderSubController::enKeySliderSubCStatusIcon:
     case QLuDimmSliderSubController::enKeySliderSubCTitleIcon:
@@ -360,7 +324,7 @@ QVariant& QLuAlarmClockController::doValue(int key, QVariant& v, Selector_t sel)
         break;
     case cTxtSet:
     case enKeyFunctionText:
-        v = translated(s_setText);
+        v = translated(s_pszContext, s_setText);
         break;
     case enKeyIconCount:
         v = int(cIconCount);

@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include "mvc/handler/LuModelHandler.h"
+#include "mvc/handler/LuPersistentStore.h"
 #include "mvc/wecker/LuAlarmClockMVC.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
@@ -139,7 +140,10 @@ bool QLuAlarmClockModel::readPersistentData(QSettings& settings, const QString& 
     bool boRead = false;
     if (version == cPersistentVersion) {
         Record_t r;
-        r.m_enDPTType = settings.value(QStringLiteral("m_enDPTType"), 0).toUInt();
+        // A type beyond the known ones reads as the invalid type, as the configuration's limit
+        // makes it: no configured value type then takes the block's values for its own.
+        r.m_enDPTType =
+            uReadStoredNumber(settings, "m_enDPTType", cDptTypeInvalid, cDptTypeInvalid, "QLuAlarmClockModel");
         // Always seven, whatever size the array records.
         settings.beginReadArray(QStringLiteral("WEEKDAYS"));
         for (int i = 0; i < enWeekDayCount; ++i) {

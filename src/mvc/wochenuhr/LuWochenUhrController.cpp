@@ -1,7 +1,5 @@
 #include "mvc/wochenuhr/LuWochenUhrController.h"
 
-#include <QCoreApplication>
-
 #include <initializer_list>
 
 #include "ipc/LuEvent.h"
@@ -11,6 +9,7 @@
 #include "mvc/sub/LuSimpleListSubController.h"
 #include "mvc/sub/LuSliderSubController.h"
 #include "mvc/sub/LuTimeSubController.h"
+#include "mvc/sub/LuValueSliderTable.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
 #include "util/LuLog.h"
 #include "util/LuPixTypes.h"
@@ -65,11 +64,9 @@ enum : int { cMainFixedRows = 2, cProgramFixedRows = 1, cResetRow = 2 };
 enum : int { cMsPerHour = 3600000, cMsPerMinute = 60000, cDays = 7 };
 enum : int { cStatusIconAttr = 3, cValueTypeScene = 3, cValueTypePercent = 2 };
 
-struct sText_t
-{
-    const char* pszSource;
-    const char* pszComment;
-};
+using namespace LuValueSlider;
+
+const char s_pszContext[] = "QLuWochenUhrController";
 
 // Indexed by text key - cTxtAbsence.
 const sText_t s_aTexts[] = {
@@ -107,22 +104,8 @@ const sText_t s_aTexts[] = {
     QT_TRANSLATE_NOOP3("QLuWochenUhrController", "Sperrzeiteinstellung", "Wochenschaltuhr")};
 static_assert(sizeof(s_aTexts) / sizeof(s_aTexts[0]) == cTxtLockTimeTitle - cTxtAbsence + 1, "one text per key");
 
-enum enSliderKind_t { enSliderBool, enSliderInt, enSliderDouble };
-
-// What the value page offers for a value type: range and step in the slider's type, the unit
-// and the labels of both ends.
-struct sSlider_t
-{
-    enSliderKind_t enKind;
-    double dMin;
-    double dMax;
-    double dStep;
-    sText_t unit;
-    sText_t minText;
-    sText_t maxText;
-};
-
 #define WU_TXT(s) QT_TRANSLATE_NOOP3("QLuWochenUhrController", s, "Wochenschaltuhr")
+// What the value page offers for a value type.
 const sSlider_t s_aSliders[] = {{enSliderBool, 0, 1, 1, WU_TXT(""), WU_TXT("Aus"), WU_TXT("An")},
                                 {enSliderBool, 0, 1, 1, WU_TXT(""), WU_TXT("Auf"), WU_TXT("Ab")},
                                 {enSliderDouble, 0.0, 255.0, 2.55, WU_TXT("%"), WU_TXT("0"), WU_TXT("100")},
@@ -133,26 +116,6 @@ const sSlider_t s_aSliders[] = {{enSliderBool, 0, 1, 1, WU_TXT(""), WU_TXT("Aus"
                                 {enSliderDouble, 0.0, 45.0, 1.0, WU_TXT("°C"), WU_TXT("0°C"), WU_TXT("45°C")}};
 #undef WU_TXT
 enum : int { cSliderTypes = int(sizeof(s_aSliders) / sizeof(s_aSliders[0])) };
-
-QString translated(const sText_t& text)
-{
-    // An empty unit stays empty: an empty source would give the translation file's header.
-    if (*text.pszSource == '\0')
-        return QString();
-    return QCoreApplication::translate("QLuWochenUhrController", text.pszSource, text.pszComment);
-}
-
-QVariant sliderVariant(enSliderKind_t kind, double value)
-{
-    switch (kind) {
-    case enSliderBool:
-        return value != 0;
-    case enSliderInt:
-        return int(value);
-    default:
-        return value;
-    }
-}
 
 // The slider shows the stored block value in its own type; a scene number counts from 1.
 QVariant shownValue(u8_t valueType, const QVariant& stored)
@@ -363,13 +326,13 @@ QVariant& QLuWochenUhrController::sliderValue(int key, QVariant& v) const
         v = shownValue(type, blockValue(Model::enKeyBlockValue));
         break;
     case QLuDimmSliderSubController::enKeySliderSubCUnit:
-        v = translated(s.unit);
+        v = translated(s_pszContext, s.unit);
         break;
     case QLuDimmSliderSubController::enKeySliderSubCMinText:
-        v = translated(s.minText);
+        v = translated(s_pszContext, s.minText);
         break;
     case QLuDimmSliderSubController::enKeySliderSubCMaxText:
-        v = translated(s.maxText);
+        v = translated(s_pszContext, s.maxText);
         break;
     default:
         break;
@@ -380,7 +343,7 @@ QVariant& QLuWochenUhrController::sliderValue(int key, QVariant& v) const
 QVariant& QLuWochenUhrController::doValue(int key, QVariant& v, Selector_t sel) const
 {
     if (key >= cTxtAbsence && key <= cTxtLockTimeTitle)
-        return v = translated(s_aTexts[key - cTxtAbsence]);
+        return v = translated(s_pszContext, s_aTexts[key - cTxtAbsence]);
     switch (key) {
     case enKeyMasterValues:
     case enKeyMasterRows:

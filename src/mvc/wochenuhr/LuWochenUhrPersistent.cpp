@@ -6,6 +6,7 @@
 
 #include <climits>
 
+#include "mvc/handler/LuPersistentStore.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuLog.h"
@@ -16,6 +17,7 @@ namespace {
 typedef QLuWochenUhrModel::sPersistentConfigV2_tag Record_t;
 
 const int cPersistentVersion = 2;
+const char s_pszReader[] = "QLuWochenUhrModel";
 constexpr int cPrograms = QLuWochenUhrModel::cProgramCount;
 constexpr int cBlocks = Wochenprogramm::cTimeBlockCount;
 // The handler's record between read, check and take-over; the old file's stream has its own
@@ -108,29 +110,12 @@ void logRefused(const char* pOperation, const QString& key, const QString& why)
                .arg(QLatin1String(pOperation), key, why));
 }
 
-void logBadKey(const QSettings& settings, const char* key, const QVariant& v, const QString& readAs)
+// A number outside the field's range, above or below, reads as the field's maximum: the
+// setters' limits then make the block inactive and the value type incompatible, where 0
+// would be a sound time or type.
+uint uReadNumber(const QSettings& settings, const char* key, uint max)
 {
-    LU_LOG(enLogItemModelHandler, enLogModeError,
-           QStringLiteral("QLuWochenUhrModel::readPersistentData: key '%1/%2' holds '%3'; read as %4")
-               .arg(settings.group(), QLatin1String(key), v.toString(), readAs));
-}
-
-// A missing key reads as 0, as nothing was set, and one that holds no number as 0 too, with
-// a record. A number outside the field's range, above or below, reads as the field's
-// maximum, with a record: the setters' limits then make the block inactive and the value
-// type incompatible, where 0 would be a sound time or type.
-int iReadNumber(const QSettings& settings, const char* key, int max)
-{
-    const QVariant v = settings.value(QLatin1String(key));
-    if (!v.isValid())
-        return 0;
-    bool boOk = false;
-    const qlonglong n = v.toString().toLongLong(&boOk);
-    if (boOk && n >= 0 && n <= max)
-        return int(n);
-    const int readAs = boOk ? max : 0;
-    logBadKey(settings, key, v, QString::number(readAs));
-    return readAs;
+    return uReadStoredNumber(settings, key, max, max, s_pszReader);
 }
 
 bool boReadFlag(const QSettings& settings, const char* key)
@@ -142,7 +127,7 @@ bool boReadFlag(const QSettings& settings, const char* key)
     if (text == QLatin1String("true") || text == QLatin1String("1"))
         return true;
     if (text != QLatin1String("false") && text != QLatin1String("0"))
-        logBadKey(settings, key, v, QStringLiteral("false"));
+        logStoredValue(settings, key, v, QStringLiteral("false"), s_pszReader);
     return false;
 }
 
@@ -151,7 +136,7 @@ QDate readDate(const QSettings& settings, const char* key)
     const QVariant v = settings.value(QLatin1String(key));
     if (!v.isValid() || v.typeId() == QMetaType::QDate)
         return v.toDate();
-    logBadKey(settings, key, v, QStringLiteral("no date"));
+    logStoredValue(settings, key, v, QStringLiteral("no date"), s_pszReader);
     return QDate();
 }
 
@@ -183,7 +168,7 @@ QVariant readValue(const QSettings& settings, u8_t valueType)
         return QVariant();
     }
     if (v.isValid() && !boOk)
-        logBadKey(settings, key, v, out.toString());
+        logStoredValue(settings, key, v, out.toString(), s_pszReader);
     return out;
 }
 }
@@ -234,27 +219,27 @@ bool QLuWochenUhrModel::readPersistentData(QSettings& settings, const QString& g
         Record_t r;
         r.m_AbsenceStartDate = readDate(settings, "m_AbsenceStartDate");
         r.m_AbsenceEndDate = readDate(settings, "m_AbsenceEndDate");
-        r.m_ChannelCount = u8_t(iReadNumber(settings, "m_ChannelCount", UCHAR_MAX));
+        r.m_ChannelCount = u8_t(uReadNumber(settings, "m_ChannelCount", UCHAR_MAX));
         // Always four programs of four blocks, whatever size the file gives its arrays.
         settings.beginReadArray(QStringLiteral("WochenProgramm"));
         for (int p = 0; p < cPrograms; ++p) {
             settings.setArrayIndex(p);
             r.m_boIsActive[p] = boReadFlag(settings, "m_boIsActive");
             r.m_boIsRandomActive[p] = boReadFlag(settings, "m_boIsRandomActive");
-            r.u8ValueType[p] = u8_t(iReadNumber(settings, "u8ValueType", UCHAR_MAX));
+            r.u8ValueType[p] = u8_t(uReadNumber(settings, "u8ValueType", UCHAR_MAX));
             settings.beginReadArray(QStringLiteral("TimeBlock"));
             for (int b = 0; b < cBlocks; ++b) {
                 settings.setArrayIndex(b);
-                r.u8SwitchHour[p][b] = u8_t(iReadNumber(settings, "u8SwitchHour", UCHAR_MAX));
-                r.u8SwitchMin[p][b] = u8_t(iReadNumber(settings, "u8SwitchMin", UCHAR_MAX));
-                r.u8ActiveWeekDays[p][b] = u8_t(iReadNumber(settings, "u8ActiveWeekDays", UCHAR_MAX));
-                r.enTimeBlockStatus[p][b] = enTimeBlockStatus_t(iReadNumber(settings, "enTimeBlockStatus", UCHAR_MAX));
+                r.u8SwitchHour[p][b] = u8_t(uReadNumber(settings, "u8SwitchHour", UCHAR_MAX));
+                r.u8SwitchMin[p][b] = u8_t(uReadNumber(settings, "u8SwitchMin", UCHAR_MAX));
+                r.u8ActiveWeekDays[p][b] = u8_t(uReadNumber(settings, "u8ActiveWeekDays", UCHAR_MAX));
+                r.enTimeBlockStatus[p][b] = enTimeBlockStatus_t(uReadNumber(settings, "enTimeBlockStatus", UCHAR_MAX));
                 r.vValue[p][b] = readValue(settings, r.u8ValueType[p]);
                 r.boAstroStatus[p][b] = boReadFlag(settings, "boAstroStatus");
-                r.enAstroLockStatus[p][b] = enAstroLockStatus_t(iReadNumber(settings, "enAstroLockStatus", UCHAR_MAX));
-                r.u8AstroLockTimeHour[p][b] = u8_t(iReadNumber(settings, "u8AstroLockTimeHour", UCHAR_MAX));
-                r.u8AstroLockTimeMin[p][b] = u8_t(iReadNumber(settings, "u8AstroLockTimeMin", UCHAR_MAX));
-                r.u16AstroRefDay[p][b] = u16_t(iReadNumber(settings, "u16AstroRefDay", USHRT_MAX));
+                r.enAstroLockStatus[p][b] = enAstroLockStatus_t(uReadNumber(settings, "enAstroLockStatus", UCHAR_MAX));
+                r.u8AstroLockTimeHour[p][b] = u8_t(uReadNumber(settings, "u8AstroLockTimeHour", UCHAR_MAX));
+                r.u8AstroLockTimeMin[p][b] = u8_t(uReadNumber(settings, "u8AstroLockTimeMin", UCHAR_MAX));
+                r.u16AstroRefDay[p][b] = u16_t(uReadNumber(settings, "u16AstroRefDay", USHRT_MAX));
                 r.bAstroRefDayInSummerTime[p][b] = boReadFlag(settings, "bAstroRefDayInSummerTime");
             }
             settings.endArray();

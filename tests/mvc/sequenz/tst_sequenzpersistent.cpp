@@ -213,6 +213,64 @@ private slots:
         QCOMPARE(pGetPersistentSettings()->value(key + QStringLiteral("/VERSION")).toInt(), 1);
     }
 
+    // A value its field cannot hold reads as 0 with a record, never cut down to another value
+    // the user did not set; a duration of 0 then takes the lower bound. The other keys keep
+    // what the block held.
+    void badNumbersRead_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("end value, largest")
+            << QStringLiteral("m_usWertEndeSequenz") << QStringLiteral("65535") << 65535 << false;
+        QTest::newRow("end value, no number")
+            << QStringLiteral("m_usWertEndeSequenz") << QStringLiteral("abc") << 0 << true;
+        QTest::newRow("step count beyond 8 bits")
+            << QStringLiteral("m_ucAnzahlSequenzschritte") << QStringLiteral("259") << 0 << true;
+        QTest::newRow("config negative") << QStringLiteral("m_ucConfig0") << QStringLiteral("-1") << 0 << true;
+        QTest::newRow("step value beyond 16 bits")
+            << QStringLiteral("SequenzSchritt/2/m_usWertSequenzSchritt") << QStringLiteral("65537") << 0 << true;
+        QTest::newRow("duration beyond 16 bits")
+            << QStringLiteral("SequenzSchritt/3/m_usDauerSequenzSchritt") << QStringLiteral("70000") << 1 << true;
+    }
+    void badNumbersRead()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        QFETCH(bool, logged);
+        Record_t r;
+        for (int i = 0; i < 12; ++i)
+            r.Schritte[i] = sWertDauerPaar_t{u16_t(200 + i), u16_t(100 + i)};
+        r.m_ucConfig0 = 3;
+        r.m_usWertEndeSequenz = 9;
+        r.m_ucAnzahlSequenzschritte = 5;
+        r.m_Aktiv = true;
+        const QString group = QStringLiteral("12_QLuSequenzAktorModel_800_65534");
+        QSettings& settings = *pGetPersistentSettings();
+        QLuSequenzAktorModel::writePersistentData(settings, group, r);
+        QLuSequenzAktorModel::writePersistentData(settings, QStringLiteral("expected"), r);
+        settings.setValue(group + QLatin1Char('/') + key, text);
+        settings.setValue(QStringLiteral("expected/") + key, value);
+        const qint64 mark = LogCapture::mark();
+        Record_t read;
+        QVERIFY(QLuSequenzAktorModel::readPersistentData(settings, group, read));
+        QLuSequenzAktorModel::writePersistentData(settings, QStringLiteral("read"), read);
+        settings.beginGroup(QStringLiteral("expected"));
+        const QStringList keys = settings.allKeys();
+        settings.endGroup();
+        for (const QString& k : keys)
+            QCOMPARE(settings.value(QStringLiteral("read/") + k).toString(),
+                     settings.value(QStringLiteral("expected/") + k).toString());
+        const QString prefix = QStringLiteral("QLuSequenzAktorModel::readPersistentData: key ");
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError, prefix), logged ? 1 : 0);
+        if (logged)
+            QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError,
+                                       prefix + QStringLiteral("'%1/%2' holds '%3'; read as 0").arg(group, key, text)),
+                     1);
+    }
+
     // The old shared group goes to the first actuator of the configuration, once.
     void legacyGroupGoesToFirstActuatorOnly_data()
     {
