@@ -220,6 +220,20 @@ uint uReadStoredNumber(const QSettings& settings, const char* key, uint max, uin
     return readAs;
 }
 
+bool boStoredVersionIs(const QSettings& settings, int version, const char* pszReader)
+{
+    const QVariant stored = settings.value(QStringLiteral("VERSION"));
+    if (!stored.isValid())
+        return false;
+    bool boNumber = false;
+    if (stored.toString().toInt(&boNumber) == version && boNumber)
+        return true;
+    LU_LOG(
+        enLogItemModelHandler, enLogModeError,
+        QStringLiteral("%1::readPersistentData: unknown version %2").arg(QLatin1String(pszReader), stored.toString()));
+    return false;
+}
+
 bool QLuPersistentStore::boUnescapeIniValue(const QByteArray& raw, QString& out)
 {
     out.clear();

@@ -19,6 +19,10 @@ void logStoredValue(const QSettings& settings, const char* key, const QVariant& 
 // outOfRange, both with the record: a value cut down to its field's width would be another
 // sound value the user never set.
 uint uReadStoredNumber(const QSettings& settings, const char* key, uint max, uint outOfRange, const char* pszReader);
+// Whether the settings' current group holds the block version this reader knows. A missing
+// "VERSION" is no block yet and logs nothing; any other value logs
+// "<pszReader>::readPersistentData: unknown version <value>" with the value as it stands.
+bool boStoredVersionIs(const QSettings& settings, int version, const char* pszReader);
 
 // The persistent-data file: the table of its blocks with the model that claimed each, the
 // restore and write of one model's block, the removal of unclaimed blocks and the one-time

@@ -66,10 +66,8 @@ bool QLuSequenzAktorModel::writePersistentData(QSettings& settings, const QStrin
 bool QLuSequenzAktorModel::readPersistentData(QSettings& settings, const QString& group, Record_t& record)
 {
     settings.beginGroup(group);
-    const QVariant version = settings.value(QStringLiteral("VERSION"));
-    bool boNumber = false;
     bool boRead = false;
-    if (version.toInt(&boNumber) == cPersistentVersion && boNumber) {
+    if (boStoredVersionIs(settings, cPersistentVersion, s_pszReader)) {
         Record_t r;
         r.m_ucConfig0 = u8_t(uReadStoredNumber(settings, "m_ucConfig0", 0xFF, 0, s_pszReader));
         r.m_usWertEndeSequenz = u16_t(uReadStoredNumber(settings, "m_usWertEndeSequenz", 0xFFFF, 0, s_pszReader));
@@ -87,9 +85,6 @@ bool QLuSequenzAktorModel::readPersistentData(QSettings& settings, const QString
         settings.endArray();
         record = r;
         boRead = true;
-    } else if (version.isValid()) {
-        LU_LOG(enLogItemModelHandler, enLogModeError,
-               QStringLiteral("QLuSequenzAktorModel::readPersistentData: unknown version %1").arg(version.toString()));
     }
     settings.endGroup();
     return boRead;

@@ -99,11 +99,8 @@ bool QLuSzenenAktorModel::writePersistentData(QSettings& settings, const QString
 bool QLuSzenenAktorModel::readPersistentData(QSettings& settings, const QString& group, sPersistentConfig_tag& out)
 {
     settings.beginGroup(group);
-    const QString version = settings.value(QStringLiteral("VERSION"), -1).toString();
-    bool boNumber = false;
-    const int number = version.toInt(&boNumber);
     bool boRead = false;
-    if (boNumber && number == cPersistentVersion) {
+    if (boStoredVersionIs(settings, cPersistentVersion, s_pszReader)) {
         Record_t r;
         // Always ten entries, whatever size the file gives its arrays.
         settings.beginReadArray(QStringLiteral("ConfigAktorGruppe"));
@@ -130,9 +127,6 @@ bool QLuSzenenAktorModel::readPersistentData(QSettings& settings, const QString&
         settings.endArray();
         out = r;
         boRead = true;
-    } else if (!boNumber || number != -1) {
-        LU_LOG(enLogItemModelHandler, enLogModeError,
-               QStringLiteral("QLuSzenenAktorModel::readPersistentData: unknown version %1").arg(version));
     }
     settings.endGroup();
     return boRead;

@@ -16,6 +16,7 @@ namespace {
 typedef QLuAlarmClockModel::sPersistentConfig_tag Record_t;
 
 const int cPersistentVersion = 1;
+const char s_pszReader[] = "QLuAlarmClockModel";
 
 void writeRecord(QDataStream& s, const Record_t& r)
 {
@@ -136,14 +137,12 @@ bool QLuAlarmClockModel::writePersistentData(QSettings& settings, const QString&
 bool QLuAlarmClockModel::readPersistentData(QSettings& settings, const QString& group, Record_t& record)
 {
     settings.beginGroup(group);
-    const int version = settings.value(QStringLiteral("VERSION"), -1).toInt();
     bool boRead = false;
-    if (version == cPersistentVersion) {
+    if (boStoredVersionIs(settings, cPersistentVersion, s_pszReader)) {
         Record_t r;
         // A type beyond the known ones reads as the invalid type, as the configuration's limit
         // makes it: no configured value type then takes the block's values for its own.
-        r.m_enDPTType =
-            uReadStoredNumber(settings, "m_enDPTType", cDptTypeInvalid, cDptTypeInvalid, "QLuAlarmClockModel");
+        r.m_enDPTType = uReadStoredNumber(settings, "m_enDPTType", cDptTypeInvalid, cDptTypeInvalid, s_pszReader);
         // Always seven, whatever size the array records.
         settings.beginReadArray(QStringLiteral("WEEKDAYS"));
         for (int i = 0; i < enWeekDayCount; ++i) {
@@ -165,9 +164,6 @@ bool QLuAlarmClockModel::readPersistentData(QSettings& settings, const QString& 
         settings.endArray();
         record = r;
         boRead = true;
-    } else if (version != -1) {
-        LU_LOG(enLogItemModelHandler, enLogModeError,
-               QStringLiteral("QLuAlarmClockModel::readPersistentData: unknown version %1").arg(version));
     }
     settings.endGroup();
     return boRead;

@@ -211,11 +211,8 @@ bool QLuWochenUhrModel::writePersistentData(QSettings& settings, const QString& 
 bool QLuWochenUhrModel::readPersistentData(QSettings& settings, const QString& group, sPersistentConfigV2_tag& out)
 {
     settings.beginGroup(group);
-    const QString version = settings.value(QStringLiteral("VERSION"), -1).toString();
-    bool boNumber = false;
-    const int number = version.toInt(&boNumber);
     bool boRead = false;
-    if (boNumber && number == cPersistentVersion) {
+    if (boStoredVersionIs(settings, cPersistentVersion, s_pszReader)) {
         Record_t r;
         r.m_AbsenceStartDate = readDate(settings, "m_AbsenceStartDate");
         r.m_AbsenceEndDate = readDate(settings, "m_AbsenceEndDate");
@@ -247,9 +244,6 @@ bool QLuWochenUhrModel::readPersistentData(QSettings& settings, const QString& g
         settings.endArray();
         out = r;
         boRead = true;
-    } else if (!boNumber || number != -1) {
-        LU_LOG(enLogItemModelHandler, enLogModeError,
-               QStringLiteral("QLuWochenUhrModel::readPersistentData: unknown version %1").arg(version));
     }
     settings.endGroup();
     return boRead;
