@@ -178,12 +178,14 @@ void TestAppWecker::start(const QByteArray& systemRecord, const M::sPersistentCo
             [this] { m_arrivals.append(QDateTime::currentMSecsSinceEpoch()); });
     QVERIFY(m_peer->boConnect(port));
     m_peer->setAutoConfirm(true);
-    m_peer->sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
-    m_peer->sendFrame(BauTestPeer::clearFrame());
+    // Before the clear: the configuration's timeout runs on the program's clock, and a move
+    // past it while the records are on their way would end the configuration without them.
     m_i64MovedAt = QDateTime::currentMSecsSinceEpoch();
     if (runAt.isValid())
         QVERIFY(m_run->boMoveClock(wall(m_i64MovedAt).msecsTo(runAt)));
     m_iFrom = int(m_peer->frames().size());
+    m_peer->sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
+    m_peer->sendFrame(BauTestPeer::clearFrame());
     const QList<QPair<quint8, QByteArray>> records = {
         {cSystemChannel, systemRecord}, {cListChannel, listRecord()}, {cAlarmChannel, alarmRecord()}};
     for (const auto& [channel, bytes] : records)
