@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "app/AppBusTime.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
@@ -86,12 +87,11 @@ const QString cDateDropped = QStringLiteral("Die aktuelle Uhrzeit liegt zwischen
 // What the real time may add to a delay between two records of the program clock.
 const qint64 cSlackMs = 400;
 
-// The system record with the time and the date as objects that the bus writes (Cfg2 bit 4:
-// the panel sends no time of its own) and the date in the status line (Cfg3 bit 7).
+// The system record with the clock set from the bus and the date in the status line (Cfg3
+// bit 7).
 QByteArray busClockSystemRecord()
 {
-    QByteArray r = BauTestPeer::systemRecord();
-    r[3] = char(0x10);
+    QByteArray r = AppBusTime::busClockSystemRecord();
     r[4] = char(0x80);
     return r;
 }

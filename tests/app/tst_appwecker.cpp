@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "app/AppBusTime.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
 #include "mvc/wecker/LuAlarmClockMVC.h"
@@ -13,24 +14,36 @@
 // weekday active a few seconds ahead on the program's clock: the hurry-ahead value goes out
 // at once (its lead time reaches back before now), the release value and the buzzer at the
 // wake-up time; "Obj_Quittierung" from the peer ends the alarm and the deactivation value
-// goes out.
+// goes out. A bus time re-plans the wake-up.
 class TestAppWecker : public QObject
 {
     Q_OBJECT
 private slots:
     void cleanup();
     void alarmRingsAndBusEndsIt();
+    void busTimeReplansAlarm();
 
 private:
+    // Starts the program with the user's settings stored and the bus access unit peer
+    // connected; with a valid runAt the program's clock is moved on to it before the records
+    // come. m_i64MovedAt is the machine's time of the move, m_iFrom the first frame after it.
+    void start(const QByteArray& systemRecord, const QLuAlarmClockModel::sPersistentConfig_tag& settings,
+               const QDateTime& runAt = {});
     bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
     int waitForWrite(int from, int index, int timeoutMs = 20000);
+    int countWrites(int from, int index) const;
+    // The intervals (s) of the release timer armed so far, in the order logged.
+    QList<int> armedSeconds() const;
 
     QScopedPointer<TaveroRun> m_run;
     QScopedPointer<BauTestPeer> m_peer;
     QList<qint64> m_arrivals;
+    qint64 m_i64MovedAt = 0;
+    int m_iFrom = 0;
 };
 
 namespace {
+using namespace AppBusTime;
 using namespace StartFunction;
 using M = QLuAlarmClockModel;
 const quint8 cSystemChannel = 7;
@@ -39,7 +52,8 @@ const quint8 cAlarmChannel = 30;
 const GuiId_t cAlarmGuiId = 101;
 // The program's clock is set this long before the wake-up time before the records come.
 const qint64 cLeadMs = 6000;
-// How late the release may reach the peer on a loaded machine; never before its time.
+// How late the release may reach the peer on a loaded machine (after a start on the moved
+// clock or after a bus time); never before its time.
 const qint64 cLateMs = 2000;
 const qint64 cEarlyMs = 50;
 const u8_t cSound = 3;
@@ -60,22 +74,35 @@ QDateTime wall(qint64 msecsSinceEpoch)
 }
 
 // The user's settings as the program keeps them: only the weekday of due active, at due's
-// time, with buzzer, release, deactivation and a one-minute hurry-ahead.
-void storeSettings(const QString& path, const QDateTime& due)
+// time, with the release value.
+M::sPersistentConfig_tag releaseOnly(const QDateTime& due)
 {
     M::sPersistentConfig_tag r;
     r.m_enDPTType = 4;
     sAlarmWeekDay_t& d = r.WEEKDAYS[due.date().dayOfWeek() - 1];
     d.wakeUpTime = due.time();
     d.boAlarmClockActive = true;
-    d.boSoundActive = true;
     d.boReleaseActive = true;
     d.vReleaseValue = uint(cRelease);
+    return r;
+}
+
+// The same with buzzer, deactivation and a one-minute hurry-ahead.
+M::sPersistentConfig_tag allActions(const QDateTime& due)
+{
+    M::sPersistentConfig_tag r = releaseOnly(due);
+    sAlarmWeekDay_t& d = r.WEEKDAYS[due.date().dayOfWeek() - 1];
+    d.boSoundActive = true;
     d.boDeactiveActive = true;
     d.vDeactivateValue = uint(cDeactivate);
     d.boHurryAheadActive = true;
     d.vHurryAheadValue = uint(cHurry);
     d.hurryAheadTime = QTime(0, 1);
+    return r;
+}
+
+void storeSettings(const QString& path, const M::sPersistentConfig_tag& r)
+{
     QSettings persistent(path, QSettings::IniFormat);
     M::writePersistentData(
         persistent, QStringLiteral("%1_QLuAlarmClockModel_%2_%3").arg(cAlarmChannel).arg(cAlarmGuiId).arg(cListGuiId),
@@ -132,7 +159,8 @@ int TestAppWecker::waitForWrite(int from, int index, int timeoutMs)
     return found;
 }
 
-void TestAppWecker::alarmRingsAndBusEndsIt()
+void TestAppWecker::start(const QByteArray& systemRecord, const M::sPersistentConfig_tag& settings,
+                          const QDateTime& runAt)
 {
     m_run.reset(new TaveroRun(5));
     QVERIFY(m_run->boValid());
@@ -142,13 +170,7 @@ void TestAppWecker::alarmRingsAndBusEndsIt()
         ini.setValue(QStringLiteral("Application/boUseI2c"), false);
         ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
     }
-    // Far enough ahead of the machine's clock for the start, on a whole second; the program's
-    // clock is moved to it, never across midnight.
-    QDateTime due = wall(QDateTime::currentMSecsSinceEpoch()).addSecs(40);
-    due.setTime(QTime(due.time().hour(), due.time().minute(), due.time().second()));
-    if (due.time() < QTime(0, 2))
-        QSKIP("the minutes around midnight");
-    storeSettings(m_run->path("TaveroPersistentData.ini"), due);
+    storeSettings(m_run->path("TaveroPersistentData.ini"), settings);
 
     QVERIFY(m_run->boStart());
     m_peer.reset(new BauTestPeer);
@@ -156,21 +178,56 @@ void TestAppWecker::alarmRingsAndBusEndsIt()
             [this] { m_arrivals.append(QDateTime::currentMSecsSinceEpoch()); });
     QVERIFY(m_peer->boConnect(port));
     m_peer->setAutoConfirm(true);
+    // Before the clear: the configuration's timeout runs on the program's clock, and a move
+    // past it while the records are on their way would end the configuration without them.
+    m_i64MovedAt = QDateTime::currentMSecsSinceEpoch();
+    if (runAt.isValid())
+        QVERIFY(m_run->boMoveClock(wall(m_i64MovedAt).msecsTo(runAt)));
+    m_iFrom = int(m_peer->frames().size());
     m_peer->sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
     m_peer->sendFrame(BauTestPeer::clearFrame());
-    // The program's clock stands cLeadMs before the wake-up when the alarm clock is created.
-    const qint64 movedAt = QDateTime::currentMSecsSinceEpoch();
-    QVERIFY(m_run->boMoveClock(wall(movedAt).msecsTo(due.addMSecs(-cLeadMs))));
-    const int from = int(m_peer->frames().size());
-    const QList<QPair<quint8, QByteArray>> records = {{cSystemChannel, BauTestPeer::soundOnSystemRecord()},
-                                                      {cListChannel, listRecord()},
-                                                      {cAlarmChannel, alarmRecord()}};
+    const QList<QPair<quint8, QByteArray>> records = {
+        {cSystemChannel, systemRecord}, {cListChannel, listRecord()}, {cAlarmChannel, alarmRecord()}};
     for (const auto& [channel, bytes] : records)
         m_peer->sendFrame(BauTestPeer::configFrame(channel, bytes));
     m_peer->sendFrame(BauTestPeer::runFrame(quint16(records.size())));
     m_peer->sendFrame(BauTestPeer::knobHelloFrame());
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
     QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+}
+
+int TestAppWecker::countWrites(int from, int index) const
+{
+    int n = 0;
+    const QList<QByteArray>& frames = m_peer->frames();
+    for (int i = from; i < frames.size(); ++i)
+        n += boAlarmWrite(frames.at(i), index) ? 1 : 0;
+    return n;
+}
+
+QList<int> TestAppWecker::armedSeconds() const
+{
+    static const QRegularExpression armed(QStringLiteral("Wecker: Starte SchaltuhrTimer mit (-?\\d+) Sekunden"));
+    QList<int> seconds;
+    for (QRegularExpressionMatchIterator it = armed.globalMatch(m_run->log()); it.hasNext();)
+        seconds << it.next().captured(1).toInt();
+    return seconds;
+}
+
+void TestAppWecker::alarmRingsAndBusEndsIt()
+{
+    // Far enough ahead of the machine's clock for the start, on a whole second; the program's
+    // clock is moved to it, never across midnight.
+    QDateTime due = wall(QDateTime::currentMSecsSinceEpoch()).addSecs(40);
+    due.setTime(QTime(due.time().hour(), due.time().minute(), due.time().second()));
+    if (due.time() < QTime(0, 2))
+        QSKIP("the minutes around midnight");
+    // The program's clock stands cLeadMs before the wake-up when the alarm clock is created.
+    start(BauTestPeer::soundOnSystemRecord(), allActions(due), due.addMSecs(-cLeadMs));
+    if (QTest::currentTestFailed())
+        return;
+    const int from = m_iFrom;
+    const qint64 movedAt = m_i64MovedAt;
 
     const int hurry = waitForWrite(from, M::cDptWertVoreilend);
     QVERIFY(hurry >= 0);
@@ -182,10 +239,9 @@ void TestAppWecker::alarmRingsAndBusEndsIt()
     const qint64 after = m_arrivals.at(release) - movedAt;
     QVERIFY2(after >= cLeadMs - cEarlyMs && after <= cLeadMs + cLateMs, qPrintable(QString::number(after)));
     // Armed ahead of its time, not fired as overdue: the start-up took less than the lead.
-    const QRegularExpressionMatch armed =
-        QRegularExpression(QStringLiteral("Wecker: Starte SchaltuhrTimer mit (\\d+) Sekunden")).match(m_run->log());
-    QVERIFY(armed.hasMatch());
-    QVERIFY2(armed.captured(1).toInt() >= 1, qPrintable(armed.captured(0)));
+    const QList<int> armed = armedSeconds();
+    QVERIFY(!armed.isEmpty());
+    QVERIFY2(armed.first() >= 1, qPrintable(QString::number(armed.first())));
     QVERIFY(QTest::qWaitFor([&] { return !m_peer->buzzerValues(from).isEmpty(); }, 5000));
     QCOMPARE(m_peer->buzzerValues(from).at(0), char(cSound));
 
@@ -197,6 +253,46 @@ void TestAppWecker::alarmRingsAndBusEndsIt()
     QVERIFY(boWaitForLog(QStringLiteral("Datenpunkt Wecker Quittierung empfangen")));
     // The buzzer stops.
     QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(end).contains('\x00'); }, 5000));
+}
+
+// The bus sets the time of day an hour before the wake-up on today's weekday: nothing goes
+// out. It then sets the time cLeadMs before the wake-up: the alarm clock plans anew and the
+// release value reaches the peer cLeadMs after that bus time was sent, at most cLateMs late,
+// once.
+void TestAppWecker::busTimeReplansAlarm()
+{
+    // The bus sets the time of day only; the date stays the machine's, so not at midnight.
+    const QDateTime now = wall(QDateTime::currentMSecsSinceEpoch());
+    if (now.time() > QTime(23, 57))
+        QSKIP("the minutes around midnight");
+    // A whole hour hours away from the machine's time, so that the alarm never rings on its
+    // own; the bus times before it lie outside the minutes around midnight that the bus may
+    // not set.
+    const QDateTime due(now.date(), QTime(qMax(2, (now.time().hour() + 6) % 24), 0), Qt::UTC);
+    start(busClockSystemRecord(), releaseOnly(due));
+    if (QTest::currentTestFailed())
+        return;
+
+    const int planned = int(armedSeconds().size());
+    QVERIFY(planned >= 1);
+    sendBusTime(*m_peer, cSystemChannel, due.time().addSecs(-3600));
+    QVERIFY(QTest::qWaitFor([&] { return armedSeconds().size() > planned; }, 20000));
+    const int hourAhead = armedSeconds().constLast();
+    QVERIFY2(hourAhead > 3590 && hourAhead <= 3600, qPrintable(QString::number(hourAhead)));
+    QTest::qWait(300);
+    QCOMPARE(countWrites(0, M::cDptWert), 0);
+
+    const int from = int(m_peer->frames().size());
+    const qint64 sentAt = sendBusTime(*m_peer, cSystemChannel, due.time().addMSecs(-int(cLeadMs)));
+    const int release = waitForWrite(from, M::cDptWert, int(cLeadMs + cLateMs) + 5000);
+    QVERIFY(release >= 0);
+    QCOMPARE(valueOf(m_peer->frames().at(release)), int(cRelease));
+    // The program takes the bus time after it was sent, so the wake-up is due no earlier.
+    const qint64 afterMs = m_arrivals.at(release) - sentAt;
+    QVERIFY2(afterMs >= cLeadMs && afterMs <= cLeadMs + cLateMs,
+             qPrintable(QStringLiteral("the release value came %1 ms after the bus time").arg(afterMs)));
+    QTest::qWait(1000);
+    QCOMPARE(countWrites(0, M::cDptWert), 1);
 }
 
 QTEST_MAIN(TestAppWecker)

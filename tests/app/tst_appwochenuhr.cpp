@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "app/AppBusTime.h"
 #include "app/AppKnob.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
@@ -44,8 +45,6 @@ private:
     // Knob moves: a detent right (1) or left (-1), or a press and release (0); returns once
     // the program has taken them all.
     void knob(const QList<int>& moves);
-    // The bus sets the program's clock to this time of day; the machine's time it was sent at.
-    qint64 sendBusTime(const QTime& time);
     QString persistentValue(const QString& key) const;
     // The program's clock (wall time in a UTC date-time) when it wrote the first record that
     // holds the text; invalid when there is none. The records carry the clock's milliseconds
@@ -60,12 +59,11 @@ private:
 };
 
 namespace {
+using namespace AppBusTime;
 using namespace StartFunction;
 const quint8 cSystemChannel = 7;
 const quint8 cListChannel = 20;
 const quint8 cClockChannel = 30;
-// The system function's time of day written by the bus.
-const quint8 cDptBusTime = 3;
 const eDptIndex_t cDptAbsence = QLuWochenUhrModel::cDptAbsence;
 // Program p sends on data point p + 2.
 const eDptIndex_t cDptProgram0 = QLuWochenUhrModel::cDptFirstOutput;
@@ -113,15 +111,6 @@ QByteArray clockRecord(bool active0, const sBlock& block0, bool active1, const s
     return QLuWochenUhrModel::pBuildConfig(builder, r, QLuWochenUhrModel::enAppId, cClockGuiId, cListGuiId, 0,
                                            QStringLiteral("Licht"), QStringLiteral("Rollo"), QString(), QString(), 0x10,
                                            wp[0], wp[1], wp[2], wp[3]);
-}
-
-// The system record with the time and the date as objects that the bus writes (Cfg2 bit 4:
-// the panel sends no time of its own).
-QByteArray busClockSystemRecord()
-{
-    QByteArray r = BauTestPeer::systemRecord();
-    r[3] = char(0x10);
-    return r;
 }
 
 // Wall time without a zone: the local date and time of day held in a UTC date-time, so that
@@ -270,15 +259,6 @@ void TestAppWochenUhr::knob(const QList<int>& moves)
     QVERIFY2(boKnobMoves(*m_peer, *m_run, moves), "the knob event was not processed");
 }
 
-qint64 TestAppWochenUhr::sendBusTime(const QTime& time)
-{
-    // KNX time of day: weekday (0: none) in the top bits with the hour, minute, second.
-    const char bytes[] = {char(time.hour()), char(time.minute()), char(time.second())};
-    const qint64 sentAt = QDateTime::currentMSecsSinceEpoch();
-    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, cDptBusTime, QByteArray(bytes, 3)));
-    return sentAt;
-}
-
 QString TestAppWochenUhr::persistentValue(const QString& key) const
 {
     QSettings persistent(m_run->path("TaveroPersistentData.ini"), QSettings::IniFormat);
@@ -373,7 +353,7 @@ void TestAppWochenUhr::absenceHoldsBackPresentOnlyBlock()
     QVERIFY(boWaitForLog(received, rx + 1));
 
     const int from = int(m_peer->frames().size());
-    sendBusTime(block.addMSecs(-int(cLeadMs)));
+    sendBusTime(*m_peer, cSystemChannel, block.addMSecs(-int(cLeadMs)));
     const int at = waitForWrite(from, cDptProgram1, int(cLeadMs + cLateMs) + 5000);
     QVERIFY(at >= 0);
     QCOMPARE(BauTestPeer::payload(m_peer->frames().at(at)).mid(3), byte(cValue1));
@@ -401,7 +381,7 @@ void TestAppWochenUhr::busTimeReplansPrograms()
     QCOMPARE(countWrites(0, cDptProgram0), 0);
 
     const int from = int(m_peer->frames().size());
-    const qint64 sentAt = sendBusTime(block.addMSecs(-int(cLeadMs)));
+    const qint64 sentAt = sendBusTime(*m_peer, cSystemChannel, block.addMSecs(-int(cLeadMs)));
     const int at = waitForWrite(from, cDptProgram0, int(cLeadMs + cLateMs) + 5000);
     QVERIFY(at >= 0);
     QCOMPARE(BauTestPeer::payload(m_peer->frames().at(at)).mid(3), byte(cValue0));
@@ -450,7 +430,7 @@ void TestAppWochenUhr::programSwitchedOnWithKnobSurvivesRestart()
         return;
     QCOMPARE(persistentValue(QStringLiteral("WochenProgramm/1/m_boIsActive")), QStringLiteral("true"));
     const int from = int(m_peer->frames().size());
-    sendBusTime(block.addMSecs(-int(cLeadMs)));
+    sendBusTime(*m_peer, cSystemChannel, block.addMSecs(-int(cLeadMs)));
     const int at = waitForWrite(from, cDptProgram0, int(cLeadMs + cLateMs) + 5000);
     QVERIFY(at >= 0);
     QCOMPARE(BauTestPeer::payload(m_peer->frames().at(at)).mid(3), byte(cValue0));
