@@ -78,7 +78,7 @@ bool DateTimeSetup::setLocalDateTime(QDateTime& local, bool* pboSet)
         *pboSet = false;
     if (!local.isValid())
         return false;
-    // The value is the wall time to show, whatever its time spec says.
+    // The value is the wall time to show, in whatever zone the caller built it.
     const QDateTime target(local.date(), local.time(), Qt::LocalTime);
     const qint64 i64Before = LuClock::currentMSecsSinceEpoch();
     const bool boSet = s_pSetter ? s_pSetter->boSetClock(target) : boMoveProgramClock(target);

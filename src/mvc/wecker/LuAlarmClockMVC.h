@@ -197,7 +197,7 @@ private:
     bool m_boHurryAheadPending;
     // The clock or the schedule's settings changed while the alarm rang.
     bool m_boReplanAfterAlarm;
-    // Wall-clock values: UTC-spec date-times that hold the local reading.
+    // Wall-clock values: date-times marked as UTC that hold the local reading.
     QDateTime m_NextSwitchTime;
     QDateTime m_NextHurryAheadTime;
     // The wake-up whose hurry-ahead value went out: a re-plan for the same one sends it no more.

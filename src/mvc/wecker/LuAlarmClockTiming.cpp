@@ -1,5 +1,5 @@
 // The alarm clock's schedule and its ringing alarm. The date-times hold wall-clock readings
-// (UTC-spec, no zone), and every distance is counted in calendar days and times of day, so a
+// (marked as UTC, no zone), and every distance is counted in calendar days and times of day, so a
 // zone with summer time never moves a wake-up.
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/msg/LuMessageMVC.h"
