@@ -207,6 +207,12 @@ QDateTime QLuTimerHandler::currentDateTime()
     return LuClock::currentDateTime();
 }
 
+QDateTime QLuTimerHandler::currentWallDateTime()
+{
+    const QDateTime now = currentDateTime();
+    return QDateTime(now.date(), now.time(), Qt::UTC);
+}
+
 QDate QLuTimerHandler::currentDate()
 {
     return currentDateTime().date();

@@ -75,6 +75,9 @@ public:
     QString& dump(QString& out, int flags) const override;
 
     static QDateTime currentDateTime();
+    // The same reading as a wall-clock value held as UTC: the device clock has no zone, so no
+    // zone transition of the machine may bend arithmetic on it.
+    static QDateTime currentWallDateTime();
     static QDate currentDate();
     static QTime currentTime();
     static qint64 msecsFromNow(const QDateTime& dateTime);

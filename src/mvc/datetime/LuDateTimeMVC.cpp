@@ -6,6 +6,7 @@
 #include "mvc/sub/LuGenericListSubController.h"
 #include "mvc/sub/LuTimeSubController.h"
 #include "mvc/system/LuDateTimeSetup.h"
+#include "qtx/LuTimerDateTime.h"
 #include "util/LuLog.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
@@ -253,7 +254,7 @@ void QLuDateTimeController::subControllerDeactivated(QLuBasicSubController* pSub
         return;
     m_boConfirmed = false;
     // The confirmed field with the rest of the moment of applying.
-    QDateTime dt = DateTimeSetup::wallNow();
+    QDateTime dt = QLuTimerHandler::currentWallDateTime();
     if (boDate)
         dt.setDate(m_editValue.date());
     else
@@ -266,7 +267,7 @@ void QLuDateTimeController::setState(int key)
 {
     m_iState = key;
     if (key == cSubDate || key == cSubTime) {
-        m_editValue = DateTimeSetup::wallNow();
+        m_editValue = QLuTimerHandler::currentWallDateTime();
         m_boConfirmed = false;
     }
 }
@@ -298,13 +299,13 @@ void QLuDateTimeModel::SetDateTime(const QDateTime& dt)
         return;
     LU_LOG(enLogItemController, enLogModeNormal,
            QStringLiteral("Neues Datum /Uhrzeit %1").arg(dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"))));
-    const QDateTime before = DateTimeSetup::wallNow();
+    const QDateTime before = QLuTimerHandler::currentWallDateTime();
     QDateTime target = dt;
     setVal(enSysKeySummerTime, DateTimeSetup::setLocalDateTime(target), cNoSelector, true);
     QLuModelHandler* pHandler = pGetModelHandler();
     if (!pHandler)
         return;
-    if (const int change = int(DateTimeSetup::wallNow().secsTo(before)))
+    if (const int change = int(QLuTimerHandler::currentWallDateTime().secsTo(before)))
         pHandler->TimeChanged(change);
 }
 

@@ -67,11 +67,6 @@ DateTimeSetup::DateTimeSetup(QObject* parent)
 
 DateTimeSetup::~DateTimeSetup() = default;
 
-QDateTime DateTimeSetup::wallNow()
-{
-    return wallOf(QLuTimerHandler::currentDateTime());
-}
-
 bool DateTimeSetup::setLocalDateTime(QDateTime& local, bool* pboSet)
 {
     if (pboSet)
@@ -98,7 +93,7 @@ bool DateTimeSetup::setLocalDateTime(QDateTime& local, bool* pboSet)
                .arg(timezone)
                .arg(QString::fromLocal8Bit(tzname[0]), QString::fromLocal8Bit(tzname[1])));
     // The next switch to winter time comes first: the clock shows summer time.
-    const QDateTime now = wallNow();
+    const QDateTime now = QLuTimerHandler::currentWallDateTime();
     return nextWinterTimeStart(now) < nextSummerTimeStart(now);
 }
 
@@ -106,7 +101,7 @@ bool DateTimeSetup::setLocalTime(QTime time)
 {
     if (!time.isValid())
         return false;
-    QDateTime local = wallNow();
+    QDateTime local = QLuTimerHandler::currentWallDateTime();
     local.setTime(time);
     return setLocalDateTime(local);
 }
@@ -115,7 +110,7 @@ bool DateTimeSetup::setLocalDate(QDate date)
 {
     if (!date.isValid())
         return false;
-    QDateTime local = wallNow();
+    QDateTime local = QLuTimerHandler::currentWallDateTime();
     local.setDate(date);
     return setLocalDateTime(local);
 }
@@ -149,7 +144,7 @@ void DateTimeSetup::storeSummer(bool boSummer)
 bool DateTimeSetup::boSwitchTo(bool boSummer)
 {
     const int shift = boSummer ? cHourSecs : -cHourSecs;
-    QDateTime dt = wallNow().addSecs(shift);
+    QDateTime dt = QLuTimerHandler::currentWallDateTime().addSecs(shift);
     bool boSet = false;
     setLocalDateTime(dt, &boSet);
     if (!boSet) {
@@ -169,7 +164,7 @@ bool DateTimeSetup::boSwitchTo(bool boSummer)
 
 void DateTimeSetup::startAutomaticSummertimeSwitch()
 {
-    const QDateTime now = wallNow();
+    const QDateTime now = QLuTimerHandler::currentWallDateTime();
     const QDateTime newYear(QDate(now.date().year(), 1, 1), QTime(0, 0), Qt::UTC);
     const QDateTime summerStart = nextSummerTimeStart(newYear);
     // 02:00 on the last Sunday of October: the hour from there to 03:00 is shown twice.
@@ -218,8 +213,9 @@ void DateTimeSetup::changeSummerTime()
         LU_LOG(enLogItemTime, enLogModeVerbose,
                QStringLiteral("automatische Stellung auf %1: neue Zeit: %2")
                    .arg(boSummer ? QStringLiteral("Winterzeit") : QStringLiteral("Sommerzeit"),
-                        wallNow().toString(s_strNextFormat)));
-    arm(wallNow(), boStoredSummer(), QStringLiteral("automatische Sommer-/Winterzeitumstellung"));
+                        QLuTimerHandler::currentWallDateTime().toString(s_strNextFormat)));
+    arm(QLuTimerHandler::currentWallDateTime(), boStoredSummer(),
+        QStringLiteral("automatische Sommer-/Winterzeitumstellung"));
 }
 
 void DateTimeSetup::switchManually(bool boSummer)

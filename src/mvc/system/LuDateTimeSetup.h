@@ -50,8 +50,6 @@ public:
     // the next switch to winter time (03:00 on the last Sunday of October) after t.
     static QDateTime nextSummerTimeStart(const QDateTime& t);
     static QDateTime nextWinterTimeStart(const QDateTime& t);
-    // The program clock's reading as a wall value.
-    static QDateTime wallNow();
 
     // The model whose keys hold the state (system keys 30163, 30164); null: none.
     void setModel(QLuBasicModel* pModel) { m_pModel = pModel; }

@@ -33,12 +33,6 @@ QTime wallTime(const QTime& t)
     return t.isValid() ? t : QTime(0, 0);
 }
 
-QDateTime wallNow()
-{
-    const QDateTime now = QLuTimerHandler::currentDateTime();
-    return QDateTime(now.date(), now.time(), Qt::UTC);
-}
-
 int iSecondsOf(const QTime& t)
 {
     const QTime w = wallTime(t);
@@ -101,7 +95,7 @@ void QLuAlarmClockModel::startAlarmClock()
         m_boAlarmClockEnabled = m_boAlarmClockEnabled || wd.boAlarmClockActive;
     if (!m_boAlarmClockEnabled)
         return;
-    const QDateTime now = wallNow();
+    const QDateTime now = QLuTimerHandler::currentWallDateTime();
     logAlarm(enLogModeVerbose,
              QStringLiteral("Starte Wecker, aktuelle Datum und Zeit: %1, %2 Uhr")
                  .arg(now.date().toString(QStringLiteral("dd:MM:yyyy")), now.time().toString(cFmtTime)));
@@ -161,7 +155,7 @@ void QLuAlarmClockModel::startTimer()
         m_HurryAheadTimer.stop();
         return;
     }
-    QDateTime now = wallNow();
+    QDateTime now = QLuTimerHandler::currentWallDateTime();
     sDistance_t release = distance(now, m_NextSwitchTime);
     logAlarm(enLogModeSpare,
              QStringLiteral("Aktuelles Datum %1 und Uhrzeit %2")
@@ -174,7 +168,7 @@ void QLuAlarmClockModel::startTimer()
                      .arg(m_NextSwitchTime.date().toString(cFmtDate), m_NextSwitchTime.time().toString(cFmtTime),
                           release.total() < 0 ? QStringLiteral("zurueck") : QStringLiteral("zu weit voraus")));
         planFrom(now);
-        now = wallNow();
+        now = QLuTimerHandler::currentWallDateTime();
         release = distance(now, m_NextSwitchTime);
     }
     const qint64 releaseMs = qMax(qint64(0), release.total());

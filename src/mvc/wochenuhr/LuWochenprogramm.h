@@ -56,10 +56,6 @@ class Wochenprogramm : public QObject
 public:
     enum { cTimeBlockCount = 4 };
 
-    // The program clock's reading as a wall-clock value (held as UTC): the device clock has no
-    // zone, so no zone transition of the machine may bend the arithmetic.
-    static QDateTime wallNow();
-
     Wochenprogramm();
     Wochenprogramm(bool boActive, bool boRandom, u8_t valueType);
     ~Wochenprogramm() override;
