@@ -10,8 +10,9 @@ const u8_t cDeviceSettingPos = 3;
 
 void registerDateTimeFamily()
 {
-    QLuFamilyRegistry::setDeviceSetting(
-        cDeviceSettingPos, [](QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos) -> QLuBasicModel* {
+    QLuFamilyRegistry::setStdEntry(
+        QLuFamilyRegistry::enStdListDeviceSettings, cDeviceSettingPos,
+        [](QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos) -> QLuBasicModel* {
             return new QLuDateTimeModel(pParent, guiId, parentGuiId, pos);
         });
 }

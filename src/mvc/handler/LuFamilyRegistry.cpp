@@ -12,7 +12,7 @@ struct sRegistry_t
     QLuFamilyRegistry::sStatusLine_t statusLine{nullptr, nullptr};
     QLuFamilyRegistry::sRtrBinding_t rtrBinding{nullptr, nullptr};
     int (*pListType)(const QLuBasicModel*) = nullptr;
-    QHash<int, QLuFamilyRegistry::LocalFn_t> deviceSettings;
+    QHash<int, QLuFamilyRegistry::LocalFn_t> stdEntries;
     QHash<QByteArray, QLuFamilyRegistry::OldConvertFn_t> oldConverters;
 };
 
@@ -58,9 +58,16 @@ void QLuFamilyRegistry::setListTypeFn(int (*pListType)(const QLuBasicModel* pMod
     registry().pListType = pListType;
 }
 
-void QLuFamilyRegistry::setDeviceSetting(u8_t pos, LocalFn_t pCreate)
+namespace {
+int stdEntryKey(QLuFamilyRegistry::enStdList_t list, u8_t pos)
 {
-    registry().deviceSettings.insert(pos, pCreate);
+    return int(list) << 8 | pos;
+}
+}
+
+void QLuFamilyRegistry::setStdEntry(enStdList_t list, u8_t pos, LocalFn_t pCreate)
+{
+    registry().stdEntries.insert(stdEntryKey(list, pos), pCreate);
 }
 
 void QLuFamilyRegistry::addOldConverter(const QByteArray& typeName, OldConvertFn_t pConvert)
@@ -103,9 +110,9 @@ int QLuFamilyRegistry::iListType(const QLuBasicModel* pModel)
     return registry().pListType ? registry().pListType(pModel) : -1;
 }
 
-QLuFamilyRegistry::LocalFn_t QLuFamilyRegistry::pDeviceSettingFn(u8_t pos)
+QLuFamilyRegistry::LocalFn_t QLuFamilyRegistry::pStdEntryFn(enStdList_t list, u8_t pos)
 {
-    return registry().deviceSettings.value(pos, nullptr);
+    return registry().stdEntries.value(stdEntryKey(list, pos), nullptr);
 }
 
 QLuFamilyRegistry::OldConvertFn_t QLuFamilyRegistry::pOldConverterFn(const QByteArray& typeName)

@@ -60,9 +60,10 @@ public:
         bool (*pAttach)(QLuObject* pBinding, QLuBasicModel* pModel);
     };
 
-    // An entry of the device-settings list of the standard configuration; a position
-    // without one keeps a local stand-in.
+    // A built-in entry of a list of the standard configuration; a place without one keeps a
+    // local stand-in.
     typedef QLuBasicModel* (*LocalFn_t)(QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos);
+    enum enStdList_t { enStdListSystemMenu, enStdListDeviceLock, enStdListDeviceSettings };
 
     static void addCreator(u16_t appId, ModelFn_t pCreate, size_t minSize, ModelFn_t pUpdate = nullptr);
     static void addView(enView_t id, ViewFn_t pMake);
@@ -73,7 +74,7 @@ public:
     static void setStatusLine(const sStatusLine_t& statusLine);
     static void setRtrBinding(const sRtrBinding_t& binding);
     static void setListTypeFn(int (*pListType)(const QLuBasicModel* pModel));
-    static void setDeviceSetting(u8_t pos, LocalFn_t pCreate);
+    static void setStdEntry(enStdList_t list, u8_t pos, LocalFn_t pCreate);
     // Converts a record of an old persistent-data file, read from the stream right behind its
     // type name, into the family's block under key.
     typedef bool (*OldConvertFn_t)(QDataStream& old, QSettings& settings, const QString& key);
@@ -88,7 +89,7 @@ public:
     static const sStatusLine_t& statusLine();
     static const sRtrBinding_t& rtrBinding();
     static int iListType(const QLuBasicModel* pModel);
-    static LocalFn_t pDeviceSettingFn(u8_t pos);
+    static LocalFn_t pStdEntryFn(enStdList_t list, u8_t pos);
     static OldConvertFn_t pOldConverterFn(const QByteArray& typeName);
 };
 

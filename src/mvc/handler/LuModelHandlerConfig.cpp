@@ -159,10 +159,16 @@ void QLuModelHandler::registerStdModel(QLuBasicModel* pModel)
 
 void QLuModelHandler::defineStdConfig()
 {
-    // Until the classes of the standard functions are part of the program, each is held by
-    // a local model of its kind. The list titles (key 5304) need the list classes.
-    auto add = [this](QLuBasicModel::enModelKind_t kind, FunctionCode_t appId, GuiId_t guiId, GuiId_t parentGuiId,
-                      u8_t pos) { registerStdModel(new QLuStdLocalModel(this, kind, appId, guiId, parentGuiId, pos)); };
+    // A built-in entry whose family is not part of the program is held by a local model of
+    // its kind. The list titles (key 5304) need the list classes.
+    auto entry = [this](QLuFamilyRegistry::enStdList_t list, QLuBasicModel::enModelKind_t kind, FunctionCode_t appId,
+                        GuiId_t parentGuiId, u8_t pos) {
+        const GuiId_t guiId = u16GetNextLocalGuiId();
+        if (QLuFamilyRegistry::LocalFn_t pCreate = QLuFamilyRegistry::pStdEntryFn(list, pos))
+            registerStdModel(pCreate(this, guiId, parentGuiId, pos));
+        else
+            registerStdModel(new QLuStdLocalModel(this, kind, appId, guiId, parentGuiId, pos));
+    };
     defineStdMessages();
     const GuiId_t mainMenu = guiIdOfKey(enSysKeyMainMenuGuiId);
     const GuiId_t systemMenu = guiIdOfKey(enSysKeySystemMenuGuiId);
@@ -186,11 +192,12 @@ void QLuModelHandler::defineStdConfig()
         registerStdModel(pStatusLine(this, statusLine, 0));
     if (lists.pGeneric)
         registerStdModel(titled(lists.pGeneric(this, deviceSettings, systemMenu, 0, 0), enMhKeyTitleDeviceSettings));
-    add(QLuBasicModel::enModelKindListElement, cAppIdLocal, u16GetNextLocalGuiId(), systemMenu, 1);
+    entry(QLuFamilyRegistry::enStdListSystemMenu, QLuBasicModel::enModelKindListElement, cAppIdLocal, systemMenu, 1);
     const GuiId_t deviceLockList = u16GetNextLocalGuiId();
     if (lists.pZoomed)
         registerStdModel(titled(lists.pZoomed(this, deviceLockList, systemMenu, 2), enMhKeyTitleDeviceLock));
-    add(QLuBasicModel::enModelKindZoomedListElement, cAppIdDeviceBlock, u16GetNextLocalGuiId(), deviceLockList, 0);
+    entry(QLuFamilyRegistry::enStdListDeviceLock, QLuBasicModel::enModelKindZoomedListElement, cAppIdDeviceBlock,
+          deviceLockList, 0);
     // The device-settings list: screen saver, brightness, mute, date and time, versions.
     const struct
     {
@@ -202,14 +209,8 @@ void QLuModelHandler::defineStdConfig()
                                  {QLuBasicModel::enModelKindListElement, cAppIdDateTime},
                                  {QLuBasicModel::enModelKindVersionList, cAppIdVersion}};
     u8_t pos = 0;
-    for (const auto& standIn : deviceSettingStandIns) {
-        const GuiId_t guiId = u16GetNextLocalGuiId();
-        if (QLuFamilyRegistry::LocalFn_t pCreate = QLuFamilyRegistry::pDeviceSettingFn(pos))
-            registerStdModel(pCreate(this, guiId, deviceSettings, pos));
-        else
-            add(standIn.kind, standIn.appId, guiId, deviceSettings, pos);
-        ++pos;
-    }
+    for (const auto& standIn : deviceSettingStandIns)
+        entry(QLuFamilyRegistry::enStdListDeviceSettings, standIn.kind, standIn.appId, deviceSettings, pos++);
     LU_LOG(enLogItemModelHandler, enLogModeNormal, "loading standard config finished");
     readAllPersistentSettings();
     m_boIsUserConfig = false;

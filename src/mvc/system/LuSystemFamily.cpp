@@ -16,8 +16,9 @@ void registerSystemFamily()
     QLuFamilyRegistry::addView(enViewScreenSaverDigitalClock, [](QWidget* pParent, enView_t) -> QWidget* {
         return new QLuScreenSaverDigitalClockView(pParent);
     });
-    QLuFamilyRegistry::setDeviceSetting(
-        0, [](QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos) -> QLuBasicModel* {
+    QLuFamilyRegistry::setStdEntry(
+        QLuFamilyRegistry::enStdListDeviceSettings, 0,
+        [](QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos) -> QLuBasicModel* {
             return new QLuScreensaverModel(pParent, guiId, parentGuiId, pos);
         });
 }
