@@ -5,6 +5,7 @@
 #include "ipc/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"
+#include "mvc/dimm/LuMediaVolumeView.h"
 #include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
 
@@ -112,7 +113,7 @@ QVariant& QLuRelDimmSubController::doValue(int key, QVariant& v, Selector_t) con
         v = value(enKeyFunctionText, cNoSelector);
         break;
     case enKeyDirection:
-        v = m_u32State == enStateDarker ? 1 : m_u32State == enStateBrighter ? 2 : 0;
+        v = QLuMediaVolumeView::iMarkOfState(int(m_u32State));
         break;
     case enKeyTitle:
     case enKeyName:
