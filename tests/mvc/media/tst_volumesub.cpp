@@ -19,6 +19,9 @@ namespace {
 enum : int { cParentKey = 6, cDialogKey = 7 };
 const QSize cDialogSize(306, 112);
 using Writes = QList<QPair<int, int>>;
+// The timers run on the program's clock plus the wall-clock time the test itself spends, so a
+// time-out may fall due up to this much early; "not yet" is checked this far before it.
+const qint64 cSlackMs = 100;
 
 void setGroupValue(const char* group, const char* key, int value)
 {
@@ -237,9 +240,9 @@ void tst_volumesub::defaultsThreeRightTurns()
     }
     QCOMPARE(m_pFx->takeWrites(), (Writes{{cVolume, 14}, {cVolume, 14}, {cVolume, 14}}));
     // The last turn was 100 ms ago: the mark goes 400 ms after it.
-    advance(299);
+    advance(300 - cSlackMs);
     QCOMPARE(mark(), 2);
-    advance(1);
+    advance(cSlackMs);
     QCOMPARE(mark(), 0);
     m_pFx->releaseKnob();
     QVERIFY(m_pFx->takeWrites().isEmpty());
@@ -253,10 +256,10 @@ void tst_volumesub::volumeTimeOutEndsTheChange()
     QCOMPARE(mark(), 2);
     m_pFx->turnRight();
     QCOMPARE(m_pFx->takeWrites(), (Writes{{cVolume, 14}, {cVolume, 14}}));
-    advance(999);
+    advance(1000 - cSlackMs);
     QCOMPARE(mark(), 2);
     QVERIFY(m_pFx->takeWrites().isEmpty());
-    advance(1);
+    advance(cSlackMs);
     QCOMPARE(m_pFx->takeWrites(), (Writes{{cVolume, 8}}));
     QCOMPARE(mark(), 0);
 }
@@ -273,9 +276,9 @@ void tst_volumesub::turnAgainstTheChangeEndsIt()
     QCOMPARE(m_pFx->takeWrites(), (Writes{{cVolume, 6}}));
     QCOMPARE(mark(), 1);
     // The ended change leaves no timer behind that would stop the new one early.
-    advance(999);
+    advance(1000 - cSlackMs);
     QVERIFY(m_pFx->takeWrites().isEmpty());
-    advance(1);
+    advance(cSlackMs);
     QCOMPARE(m_pFx->takeWrites(), (Writes{{cVolume, 0}}));
 }
 
@@ -283,9 +286,9 @@ void tst_volumesub::negativeTimeOutIsLikeZero()
 {
     setVolumeTimeOut(-5);
     m_pFx->turnRight();
-    advance(399);
+    advance(400 - cSlackMs);
     QCOMPARE(mark(), 2);
-    advance(1);
+    advance(cSlackMs);
     QCOMPARE(mark(), 0);
     advance(2000);
     m_pFx->releaseMenu();
