@@ -49,8 +49,8 @@ int iStretched(const QLuBasicView& view, u8_t u8Unscaled);
 // text line's height.
 int iDrawFrame(QLuBasicFocusView& view, QLuPainter& painter, QLuLogger& logger);
 // One line of text across the view, centred, in the view's text colour.
-void drawTextLine(QLuBasicView& view, QLuPainter& painter, QLuLogger& logger, const char* pszName, int top,
-                  int height, const QString& text);
+void drawTextLine(QLuBasicView& view, QLuPainter& painter, QLuLogger& logger, const char* pszName, int top, int height,
+                  const QString& text);
 }
 
 #endif

@@ -22,8 +22,8 @@ const sViewSettingKey_t<Config> s_controlKeys[] = {
     {"u8IconInterspace", &Config::u8IconInterspace, 2},
 };
 
-const char* const s_apszButtonNames[QLuMediaControlSubController::cButtonCount] = {"Play", "Stop", "Pause",
-                                                                                    "SkipBack", "SkipFwd"};
+const char* const s_apszButtonNames[QLuMediaControlSubController::cButtonCount] = {"Play", "Stop", "Pause", "SkipBack",
+                                                                                   "SkipFwd"};
 }
 
 QLuMediaControlView::sStaticConfig_t QLuMediaControlView::s_config;

@@ -422,9 +422,9 @@ void tst_volumesub::relativeDimmerInTheSameView()
     dimmer.m_controller.customLuEvent(std::make_unique<QLuGuiTurnRightEvent>(1).get());
 
     QLuMediaVolumeView view(nullptr);
-    const QList<sPart_t> parts = paint(view, dimmer.m_controller, stretch,
-                                       stretch == 2 ? QStringLiteral("media-volume-reldimm-x2")
-                                                    : QStringLiteral("media-volume-reldimm"));
+    const QList<sPart_t> parts =
+        paint(view, dimmer.m_controller, stretch,
+              stretch == 2 ? QStringLiteral("media-volume-reldimm-x2") : QStringLiteral("media-volume-reldimm"));
     const QRect plus = part(parts, QStringLiteral("Plus")).rect;
     QCOMPARE(plus.x() + plus.width() / 2, cDialogSize.width() * stretch / 2 + 100);
     QCOMPARE(part(parts, QStringLiteral("Fct")).text, QStringLiteral("Heller / Dunkler"));
