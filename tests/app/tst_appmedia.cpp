@@ -50,6 +50,10 @@ private:
     QList<sWrite_t> waitForWrites(int from, int channel, int n);
     int mark() const { return int(m_peer->frames().size()); }
     bool boWaitForLog(const QString& text, int n = 1);
+    // The colours of the volume view's text, paint by paint.
+    QStringList volumeTextColours() const;
+    // The colour in the newest paint once more than paints have been logged.
+    QString volumeTextColourAfter(int paints);
 
     QScopedPointer<TaveroRun> m_run;
     QScopedPointer<BauTestPeer> m_peer;
@@ -109,6 +113,30 @@ bool TestAppMedia::boWaitForLog(const QString& text, int n)
         return true;
     qWarning("'%s' not %d times in the log", qPrintable(text), n);
     return false;
+}
+
+QStringList TestAppMedia::volumeTextColours() const
+{
+    static const QRegularExpression fct(QStringLiteral("View=RelativeChangeView:.*Txt=Fct:[^;]*(#[0-9a-f]{6});"));
+    QStringList colours;
+    for (const QString& line : m_run->log().split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = fct.match(line);
+        if (m.hasMatch())
+            colours << m.captured(1);
+    }
+    return colours;
+}
+
+QString TestAppMedia::volumeTextColourAfter(int paints)
+{
+    QStringList colours;
+    (void)QTest::qWaitFor(
+        [&] {
+            colours = volumeTextColours();
+            return colours.size() > paints;
+        },
+        10000);
+    return colours.size() > paints ? colours.last() : QString();
 }
 
 void TestAppMedia::knob(const QList<int>& moves)
@@ -245,11 +273,18 @@ void TestAppMedia::videoBoxThroughItsMenu()
     // The volume dialog: turns, each followed by the knob's turn stop, which the dialog
     // leaves to the box; the knob release still closes it and shows the menu on its volume
     // entry: a left turn from there reaches the control entry, whose dialog sends play.
+    // While the dialog is open the box stays in its dialog state: its text keeps the colour of
+    // an operable function, though the enable object says disabled.
     from = mark();
-    knob({cRight, cKnob, cRight});
-    turnStop();
-    knob({cRight});
-    turnStop();
+    knob({cRight, cKnob});
+    const QString opened = volumeTextColourAfter(0);
+    QVERIFY(!opened.isEmpty());
+    for (int turn = 0; turn < 2; ++turn) {
+        knob({cRight});
+        const int paints = int(volumeTextColours().size());
+        turnStop();
+        QCOMPARE(volumeTextColourAfter(paints), opened);
+    }
     knob({cKnob, cLeft, cKnob, cKnob});
     QCOMPARE(waitForWrites(from, cVideoChannel, 3),
              (QList<sWrite_t>{{cVideoChannel, 8, 14}, {cVideoChannel, 8, 14}, {cVideoChannel, 3, 1}}));
