@@ -50,6 +50,8 @@ private:
     QList<sWrite_t> waitForWrites(int from, int channel, int n);
     int mark() const { return int(m_peer->frames().size()); }
     bool boWaitForLog(const QString& text, int n = 1);
+    // The CD box's writes to Obj_Volume as the log has them: value and program time in ms.
+    QList<QPair<int, qint64>> volumeWriteTimes() const;
     // The colours of the volume view's text, paint by paint.
     QStringList volumeTextColours() const;
     // The colour in the newest paint once more than paints have been logged.
@@ -113,6 +115,20 @@ bool TestAppMedia::boWaitForLog(const QString& text, int n)
         return true;
     qWarning("'%s' not %d times in the log", qPrintable(text), n);
     return false;
+}
+
+QList<QPair<int, qint64>> TestAppMedia::volumeWriteTimes() const
+{
+    static const QRegularExpression tx(
+        QStringLiteral("^(\\d+)-\\d+ GUI Tx-Dpt: Model: 'QLuMediaBoxCDModel', Ch: %1, Idx: 9,.* Wert: (\\d+) ")
+            .arg(cCdChannel));
+    QList<QPair<int, qint64>> out;
+    for (const QString& line : m_run->log().split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = tx.match(line);
+        if (m.hasMatch())
+            out << qMakePair(m.captured(2).toInt(), m.captured(1).toLongLong());
+    }
+    return out;
 }
 
 QStringList TestAppMedia::volumeTextColours() const
@@ -313,8 +329,9 @@ void TestAppMedia::volumeStopBytesAfterTheTimeOut()
     QCOMPARE(waitForWrites(from, cCdChannel, 1), (QList<sWrite_t>{{cCdChannel, 2, 1}}));
     knob({cRight, cRight, cRight, cKnob});
     // Right turns at 0 and 600 ms: 14 and 14, then 8 when the time-out after the second one
-    // ends. The program's clock moves by the test only, besides the few milliseconds the
-    // steps take on the machine: 8 must not come by 1100 ms and must come by 1700 ms.
+    // ends. The program's clock moves by the test, and by the few milliseconds the steps take
+    // on the machine; the log's time stamps are the program's clock: the 8 stands 1000 ms
+    // (up to 100 ms more) behind the second 14.
     from = mark();
     knob({cRight});
     QVERIFY(m_run->boMoveClock(600));
@@ -326,6 +343,13 @@ void TestAppMedia::volumeStopBytesAfterTheTimeOut()
     QVERIFY(m_run->boMoveClock(600));
     QCOMPARE(waitForWrites(from, cCdChannel, 3),
              (QList<sWrite_t>{{cCdChannel, 9, 14}, {cCdChannel, 9, 14}, {cCdChannel, 9, 8}}));
+    const QList<QPair<int, qint64>> sent = volumeWriteTimes();
+    QVERIFY(sent.size() >= 3);
+    const qint64 second = sent.at(sent.size() - 2).second;
+    const qint64 stop = sent.last().second;
+    QCOMPARE(sent.last().first, 8);
+    QVERIFY2(second - sent.at(sent.size() - 3).second >= 600, qPrintable(QString::number(second)));
+    QVERIFY2(stop - second >= 1000 && stop - second <= 1100, qPrintable(QString::number(stop - second)));
     // A right turn and a left one 200 ms later: 14, then at once 8, and no 6.
     from = mark();
     knob({cRight});
