@@ -59,11 +59,10 @@ const char* QLuMediaVolumeView::pszGetViewName() const
 QVariant& QLuMediaVolumeView::doValue(int key, QVariant& result, Selector_t) const
 {
     result = QVariant();
-    if (key != enKeyVolumeIconOffsetY && key != enKeyVolumeTextOffsetY)
-        return result;
-    QVariant stretch;
-    const int f = u8_t(value(enSysKeyStretchFactor, stretch, cNoSelector, true).toUInt());
-    result = f * (key == enKeyVolumeIconOffsetY ? s_config.u8FunctionIconOffsetY : s_config.u8FunctionTextOffsetY);
+    if (key == enKeyVolumeIconOffsetY)
+        result = LuDialogPaint::iStretched(*this, s_config.u8FunctionIconOffsetY);
+    else if (key == enKeyVolumeTextOffsetY)
+        result = LuDialogPaint::iStretched(*this, s_config.u8FunctionTextOffsetY);
     return result;
 }
 
@@ -84,13 +83,7 @@ void QLuMediaVolumeView::doPaint()
     const int centreY = valueOf(enKeyVolumeIconOffsetY, cNoSelector).toInt();
     const int middleX = width() / 2;
 
-    painter.drawPixmap(
-        logger, "Bg", QPoint(0, 0),
-        rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone, enLayoutTypeCurrent));
-
-    QFont font;
-    const int lineHeight = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize3);
-    drawTitleAndStatus(painter, logger);
+    const int lineHeight = LuDialogPaint::iDrawFrame(*this, painter, logger);
 
     const QLuPixmap& upDown =
         rGetPixmap(enBitSliderNoFeedback, 0, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
@@ -106,12 +99,35 @@ void QLuMediaVolumeView::doPaint()
         painter.drawPixmap(logger, boPlus ? "Plus" : "Minus", QPoint(x, centreY - pm.height() / 2), pm);
     }
 
-    QPen pen(Qt::SolidLine);
-    painter.setPenColorAndWidthKey(pen, enColorType_t(valueOf(enKeyTextColor, cNoSelector).toInt()), -1);
     const QString text = valueOf(enKeyShowBottomText, cNoSelector).toBool()
         ? valueOf(enKeyBottomText, cNoSelector).toString()
         : tr("Zurück", "Lautstaerke: zurueck zum Menue");
-    painter.drawText(logger, "Fct", QRect(0, textTop, width() - 1, lineHeight), Qt::AlignHCenter, text);
+    LuDialogPaint::drawTextLine(*this, painter, logger, "Fct", textTop, lineHeight, text);
 
     drawHelper(this, &painter, s_config.u8DrawHelper);
+}
+
+int LuDialogPaint::iStretched(const QLuBasicView& view, u8_t u8Unscaled)
+{
+    QVariant stretch;
+    return u8_t(view.value(enSysKeyStretchFactor, stretch, cNoSelector, true).toUInt()) * u8Unscaled;
+}
+
+int LuDialogPaint::iDrawFrame(QLuBasicFocusView& view, QLuPainter& painter, QLuLogger& logger)
+{
+    painter.drawPixmap(
+        logger, "Bg", QPoint(0, 0),
+        rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone, enLayoutTypeCurrent));
+    QFont font;
+    const int lineHeight = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize3);
+    view.drawTitleAndStatus(painter, logger);
+    return lineHeight;
+}
+
+void LuDialogPaint::drawTextLine(QLuBasicView& view, QLuPainter& painter, QLuLogger& logger, const char* pszName,
+                                 int top, int height, const QString& text)
+{
+    QPen pen(Qt::SolidLine);
+    painter.setPenColorAndWidthKey(pen, enColorType_t(view.valueOf(enKeyTextColor, cNoSelector).toInt()), -1);
+    painter.drawText(logger, pszName, QRect(0, top, view.width() - 1, height), Qt::AlignHCenter, text);
 }

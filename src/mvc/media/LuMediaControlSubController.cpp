@@ -6,9 +6,9 @@
 #include "util/LuPixTypes.h"
 #include "util/LuValueKeys.h"
 
-QLuMediaControlSubController::QLuMediaControlSubController(QLuBasicController* master, int parentKey,
-                                                           eDptIndex_t play, eDptIndex_t stop, eDptIndex_t pause,
-                                                           eDptIndex_t back, eDptIndex_t forward, int valueKey)
+QLuMediaControlSubController::QLuMediaControlSubController(QLuBasicController* master, int parentKey, eDptIndex_t play,
+                                                           eDptIndex_t stop, eDptIndex_t pause, eDptIndex_t back,
+                                                           eDptIndex_t forward, int valueKey)
     : QLuSubController(master, parentKey, valueKey)
     , m_iFocus(enButtonPlay)
     , m_aDpt{play, stop, pause, back, forward}

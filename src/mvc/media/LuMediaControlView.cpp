@@ -1,5 +1,6 @@
 #include "mvc/media/LuMediaControlView.h"
 
+#include "mvc/dimm/LuMediaVolumeView.h"
 #include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/media/LuMediaControlSubController.h"
 #include "mvc/view/LuViewSettings.h"
@@ -21,8 +22,8 @@ const sViewSettingKey_t<Config> s_controlKeys[] = {
     {"u8IconInterspace", &Config::u8IconInterspace, 2},
 };
 
-const char* const s_apszButtonNames[QLuMediaControlSubController::cButtonCount] = {"Play", "Stop", "Pause",
-                                                                                    "SkipBack", "SkipFwd"};
+const char* const s_apszButtonNames[QLuMediaControlSubController::cButtonCount] = {"Play", "Stop", "Pause", "SkipBack",
+                                                                                   "SkipFwd"};
 }
 
 QLuMediaControlView::sStaticConfig_t QLuMediaControlView::s_config;
@@ -73,8 +74,7 @@ QVariant& QLuMediaControlView::doValue(int key, QVariant& result, Selector_t) co
     default:
         return result;
     }
-    QVariant stretch;
-    result = u8_t(value(enSysKeyStretchFactor, stretch, cNoSelector, true).toUInt()) * u8Unscaled;
+    result = LuDialogPaint::iStretched(*this, u8Unscaled);
     return result;
 }
 
@@ -94,13 +94,7 @@ void QLuMediaControlView::doPaint()
     const int textTop = valueOf(enKeyMediaTextOffsetY, cNoSelector).toInt();
     const int centreY = valueOf(enKeyMediaIconOffsetY, cNoSelector).toInt();
 
-    painter.drawPixmap(
-        logger, "Bg", QPoint(0, 0),
-        rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone, enLayoutTypeCurrent));
-
-    QFont font;
-    const int lineHeight = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize3);
-    drawTitleAndStatus(painter, logger);
+    const int lineHeight = LuDialogPaint::iDrawFrame(*this, painter, logger);
 
     constexpr int n = QLuMediaControlSubController::cButtonCount;
     QLuPixmap aIcons[n];
@@ -117,10 +111,8 @@ void QLuMediaControlView::doPaint()
         x += aIcons[i].width() + cButtonGap;
     }
 
-    QPen pen(Qt::SolidLine);
-    painter.setPenColorAndWidthKey(pen, enColorType_t(valueOf(enKeyTextColor, cNoSelector).toInt()), -1);
-    painter.drawText(logger, "FuncTxt", QRect(0, textTop, width() - 1, lineHeight), Qt::AlignHCenter,
-                     valueOf(enKeyFunctionText, cNoSelector).toString());
+    LuDialogPaint::drawTextLine(*this, painter, logger, "FuncTxt", textTop, lineHeight,
+                                valueOf(enKeyFunctionText, cNoSelector).toString());
 
     drawHelper(this, &painter, s_config.u8DrawHelper);
 }

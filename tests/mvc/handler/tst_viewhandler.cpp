@@ -200,6 +200,10 @@ void tst_viewhandler::registryHoldsTheTree()
     QVERIFY(h.pGetView(enViewRoot)->parentWidget() == nullptr);
     QVERIFY(h.pGetStack(QLuViewHandler::enViewDialogStack));
     QCOMPARE(h.pGetView(enViewDimmDlg)->parentWidget(), h.pGetWidget(QLuViewHandler::enViewDialogStack));
+    // The media control dialog stands before the volume dialog in the dialog stack.
+    const QObjectList dialogs = h.pGetWidget(QLuViewHandler::enViewDialogStack)->children();
+    QVERIFY(dialogs.contains(h.pGetView(enViewMediaControl)));
+    QVERIFY(dialogs.indexOf(h.pGetView(enViewMediaControl)) < dialogs.indexOf(h.pGetView(enViewMediaVolume)));
     QCOMPARE(h.pGetView(enViewGenericFocus)->parentWidget(), h.pGetWidget(enViewListStack));
 }
 
