@@ -211,10 +211,10 @@ void TestAppMedia::startOnTheCdBox()
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
     QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
     for (const quint8 channel : {cCdChannel, cVideoChannel}) {
-        QVERIFY(m_run->log().contains(QRegularExpression(
-            QStringLiteral("registered model with AppId 0xc00%1 on channel +%2 \\(")
-                .arg(channel == cCdChannel ? 'c' : 'd')
-                .arg(channel))));
+        QVERIFY(m_run->log().contains(
+            QRegularExpression(QStringLiteral("registered model with AppId 0xc00%1 on channel +%2 \\(")
+                                   .arg(channel == cCdChannel ? 'c' : 'd')
+                                   .arg(channel))));
     }
     QVERIFY(boLeaveLoadingMessage(*m_run));
     knob({cRight});
@@ -284,8 +284,7 @@ void TestAppMedia::videoBoxThroughItsMenu()
     // The control dialog: pause released twice, the menu key closes it.
     from = mark();
     knob({cRight, cKnob, cRight, cRight, cKnob, cKnob, cMenu});
-    QCOMPARE(waitForWrites(from, cVideoChannel, 2),
-             (QList<sWrite_t>{{cVideoChannel, 5, 1}, {cVideoChannel, 5, 1}}));
+    QCOMPARE(waitForWrites(from, cVideoChannel, 2), (QList<sWrite_t>{{cVideoChannel, 5, 1}, {cVideoChannel, 5, 1}}));
     // The volume dialog: turns, each followed by the knob's turn stop, which the dialog
     // leaves to the box; the knob release still closes it and shows the menu on its volume
     // entry: a left turn from there reaches the control entry, whose dialog sends play.

@@ -1,5 +1,6 @@
 #include "mvc/media/LuMediaBoxBase.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
 
@@ -143,7 +144,8 @@ bool QLuMediaBoxController::boMenuEvent(QLuEvent* pEvent, int entry)
 QVariant& QLuMediaBoxController::doValue(int key, QVariant& v, Selector_t sel) const
 {
     if (key >= enKeyMediaButtonName && key <= enKeyMediaButtonNameLast) {
-        v = strButtonName(key - enKeyMediaButtonName);
+        const sText_t& name = m_menu.pButtonNames[key - enKeyMediaButtonName];
+        v = QCoreApplication::translate(metaObject()->className(), name.pszSource, name.pszComment);
         return v;
     }
     switch (key) {
@@ -178,8 +180,7 @@ QVariant& QLuMediaBoxController::doValue(int key, QVariant& v, Selector_t sel) c
     }
     case enKeyIconSize: {
         const int entry = iEntryOfSelector(key, sel);
-        v = entry < m_menu.iCount && m_menu.piStates[entry] == m_iState ? int(cIconSizeSelected)
-                                                                        : int(cIconSizeOther);
+        v = entry < m_menu.iCount && m_menu.piStates[entry] == m_iState ? int(cIconSizeSelected) : int(cIconSizeOther);
         break;
     }
     default:
@@ -271,8 +272,7 @@ void QLuMediaBoxModel::readRecord(QLuLogger& rec, FunctionCode_t appId, const QB
     CfgGetAppId(rec, __LINE__, nullptr, s, m_functionCode, appId);
     CfgGetColorScheme(rec, __LINE__, "Color", s, m_enColorScheme);
     u16_t titleOffset = 0;
-    CfgGetOffset(rec, __LINE__, "Title", s, titleOffset,
-                 u16_t(qBound(0, int(copy.size()) - int(cConfigSize), 0xFFFF)));
+    CfgGetOffset(rec, __LINE__, "Title", s, titleOffset, u16_t(qBound(0, int(copy.size()) - int(cConfigSize), 0xFFFF)));
     CfgGetU8(rec, __LINE__, "Cfg", s, m_u8Cfg);
     int endPos = 0;
     u16_t devCfgSize = 0;
@@ -289,8 +289,8 @@ void QLuMediaBoxModel::createSwitchDataPoints()
 
 void QLuMediaBoxModel::createButtonDataPoints(eDptIndex_t first)
 {
-    static const char* const s_names[QLuMediaBoxController::cButtonCount] = {
-        "Obj_Play", "Obj_Stopp", "Obj_Pause", "Obj_Skip_Back", "Obj_Skip_Forward"};
+    static const char* const s_names[QLuMediaBoxController::cButtonCount] = {"Obj_Play", "Obj_Stopp", "Obj_Pause",
+                                                                             "Obj_Skip_Back", "Obj_Skip_Forward"};
     for (int i = 0; i < QLuMediaBoxController::cButtonCount; ++i)
         boCreateDpt(QString::fromLatin1(s_names[i]), cToBus, eDptIndex_t(first + i), eDPT_Switch, false, false);
     boCreateDpt(QStringLiteral("Obj_Volume"), cToBus, eDptIndex_t(first + QLuMediaBoxController::cButtonCount),

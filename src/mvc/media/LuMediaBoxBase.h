@@ -20,6 +20,13 @@ class QLuMediaBoxController : public QLuListElementController
 public:
     enum : int { enStateList = 0, cButtonCount = 5 };
 
+    // A text with its translator comment, looked up in the box's own translation context.
+    struct sText_t
+    {
+        const char* pszSource;
+        const char* pszComment;
+    };
+
     struct sMenu_t
     {
         // By menu entry, in the order of the icons; entry 0 is the on/off switch.
@@ -30,6 +37,7 @@ public:
         enPix_t listIcon;
         // By button of the media control dialog.
         const enPix_t* pButtonIcons;
+        const sText_t* pButtonNames;
         // The view data with which a move in the menu repaints.
         int iMoveData;
         // A right turn on the last entry repaints although nothing moves.
@@ -56,7 +64,6 @@ public:
 protected:
     // The text under the icons in the current state, in the box's own translation context.
     virtual QString strFunctionText() const = 0;
-    virtual QString strButtonName(int button) const = 0;
 
 private:
     bool boListEvent(QLuEvent* pEvent);
@@ -89,8 +96,7 @@ public:
 
     static size_t GetConfigSize();
     static QByteArray& pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, u16_t appId, GuiId_t guiId,
-                                    GuiId_t parentGuiId, u8_t guiPos, u8_t colorScheme, const QString& title,
-                                    u8_t cfg);
+                                    GuiId_t parentGuiId, u8_t guiPos, u8_t colorScheme, const QString& title, u8_t cfg);
 
     QVariant& doValue(int key, QVariant& v, Selector_t sel) const override;
     QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override;

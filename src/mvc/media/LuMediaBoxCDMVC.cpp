@@ -15,7 +15,15 @@ const int s_aiStates[] = {C::enStateOnOff, C::enStateCd, C::enStateControl, C::e
 const enPix_t s_aIcons[] = {enPixFocusOnOff, enPixFocusChooseCd, enPixFocusControl, enPixFocusVolume};
 const enPix_t s_aButtonIcons[C::cButtonCount] = {enBitCDPlayerPlay, enBitCDPlayerStop, enBitCDPlayerPause,
                                                  enBitCDPlayerSkipBack, enBitCDPlayerSkipForward};
-const QLuMediaBoxController::sMenu_t s_menu = {s_aiStates, s_aIcons, 4, enPixFocusCD, s_aButtonIcons, -1, true, false};
+const QLuMediaBoxController::sText_t s_aButtonNames[C::cButtonCount] = {
+    QT_TRANSLATE_NOOP3("QLuMediaBoxCDController", "Play", "CD-Steuerung Play"),
+    QT_TRANSLATE_NOOP3("QLuMediaBoxCDController", "Stop", "CD-Steuerung Stop"),
+    QT_TRANSLATE_NOOP3("QLuMediaBoxCDController", "Pause", "CD-Steuerung Pause"),
+    QT_TRANSLATE_NOOP3("QLuMediaBoxCDController", "Skip Back", "CD-Steuerung Skip Back"),
+    QT_TRANSLATE_NOOP3("QLuMediaBoxCDController", "Skip Forward", "CD-Steuerung Skip Forward"),
+};
+const QLuMediaBoxController::sMenu_t s_menu = {s_aiStates,     s_aIcons, 4,    enPixFocusCD, s_aButtonIcons,
+                                               s_aButtonNames, -1,       true, false};
 
 enum : u8_t { cCfgCdCountShift = 4, cCfgCdCountMask = 0x07 };
 } // namespace
@@ -23,8 +31,8 @@ enum : u8_t { cCfgCdCountShift = 4, cCfgCdCountMask = 0x07 };
 QLuMediaBoxCDController::QLuMediaBoxCDController(QObject* parent)
     : QLuMediaBoxController(parent, s_menu)
 {
-    registerSubController(enStateVolumeDlg, new QLuVolumeSubController(this, enStateVolume, M::cDptVolume,
-                                                                         enKeyFunctionText));
+    registerSubController(enStateVolumeDlg,
+                          new QLuVolumeSubController(this, enStateVolume, M::cDptVolume, enKeyFunctionText));
     registerSubController(enStateControlDlg,
                           new QLuMediaControlSubController(this, enStateControl, M::cDptPlay, M::cDptStopp,
                                                            M::cDptPause, M::cDptSkipBack, M::cDptSkipForward,
@@ -66,22 +74,6 @@ QString QLuMediaBoxCDController::strFunctionText() const
         return tr("Lautstärke...", "CD Menü");
     default:
         return QString();
-    }
-}
-
-QString QLuMediaBoxCDController::strButtonName(int button) const
-{
-    switch (button) {
-    case 0:
-        return tr("Play", "CD-Steuerung Play");
-    case 1:
-        return tr("Stop", "CD-Steuerung Stop");
-    case 2:
-        return tr("Pause", "CD-Steuerung Pause");
-    case 3:
-        return tr("Skip Back", "CD-Steuerung Skip Back");
-    default:
-        return tr("Skip Forward", "CD-Steuerung Skip Forward");
     }
 }
 

@@ -29,7 +29,6 @@ public:
 
 protected:
     QString strFunctionText() const override;
-    QString strButtonName(int button) const override;
 };
 
 // The CD box of the records 0xC00C: a media device with up to six CDs, "Obj_CD" holding the

@@ -14,16 +14,23 @@ const int s_aiStates[] = {C::enStateOnOff, C::enStateControl, C::enStateVolume};
 const enPix_t s_aIcons[] = {enPixFocusOnOff, enPixFocusControl, enPixFocusVolume};
 const enPix_t s_aButtonIcons[C::cButtonCount] = {enBitCDPlayerPlay, enBitCDPlayerStop, enBitCDPlayerPause,
                                                  enBitFastBackward, enBitFastForward};
+const QLuMediaBoxController::sText_t s_aButtonNames[C::cButtonCount] = {
+    QT_TRANSLATE_NOOP3("QLuMediaBoxVideoController", "Play", "Video-Steuerung Play"),
+    QT_TRANSLATE_NOOP3("QLuMediaBoxVideoController", "Stop", "Video-Steuerung Stop"),
+    QT_TRANSLATE_NOOP3("QLuMediaBoxVideoController", "Pause", "Video-Steuerung Pause"),
+    QT_TRANSLATE_NOOP3("QLuMediaBoxVideoController", "Fast Backward", "Video-Steuerung Fast Backward"),
+    QT_TRANSLATE_NOOP3("QLuMediaBoxVideoController", "Fast Forward", "Video-Steuerung Fast Forward"),
+};
 // Opens the menu whatever its enable object says.
-const QLuMediaBoxController::sMenu_t s_menu = {
-    s_aiStates, s_aIcons, 3, enPixFocusTv, s_aButtonIcons, enKeyUpdateIcons, false, true};
+const QLuMediaBoxController::sMenu_t s_menu = {s_aiStates,     s_aIcons,         3,     enPixFocusTv, s_aButtonIcons,
+                                               s_aButtonNames, enKeyUpdateIcons, false, true};
 } // namespace
 
 QLuMediaBoxVideoController::QLuMediaBoxVideoController(QObject* parent)
     : QLuMediaBoxController(parent, s_menu)
 {
-    registerSubController(enStateVolumeDlg, new QLuVolumeSubController(this, enStateVolume, M::cDptVolume,
-                                                                         enKeyFunctionText));
+    registerSubController(enStateVolumeDlg,
+                          new QLuVolumeSubController(this, enStateVolume, M::cDptVolume, enKeyFunctionText));
     registerSubController(enStateControlDlg,
                           new QLuMediaControlSubController(this, enStateControl, M::cDptPlay, M::cDptStopp,
                                                            M::cDptPause, M::cDptSkipBack, M::cDptSkipForward, -1));
@@ -46,22 +53,6 @@ QString QLuMediaBoxVideoController::strFunctionText() const
         return tr("Lautstärke...");
     default:
         return QString();
-    }
-}
-
-QString QLuMediaBoxVideoController::strButtonName(int button) const
-{
-    switch (button) {
-    case 0:
-        return tr("Play", "Video-Steuerung Play");
-    case 1:
-        return tr("Stop", "Video-Steuerung Stop");
-    case 2:
-        return tr("Pause", "Video-Steuerung Pause");
-    case 3:
-        return tr("Fast Backward", "Video-Steuerung Fast Backward");
-    default:
-        return tr("Fast Forward", "Video-Steuerung Fast Forward");
     }
 }
 

@@ -11,20 +11,13 @@ class QLuMediaBoxVideoController : public QLuMediaBoxController
 {
     Q_OBJECT
 public:
-    enum : int {
-        enStateOnOff = 2,
-        enStateControl = 3,
-        enStateControlDlg = 4,
-        enStateVolume = 5,
-        enStateVolumeDlg = 6
-    };
+    enum : int { enStateOnOff = 2, enStateControl = 3, enStateControlDlg = 4, enStateVolume = 5, enStateVolumeDlg = 6 };
 
     explicit QLuMediaBoxVideoController(QObject* parent);
     ~QLuMediaBoxVideoController() override;
 
 protected:
     QString strFunctionText() const override;
-    QString strButtonName(int button) const override;
 };
 
 // The video box of the records 0xC00D.

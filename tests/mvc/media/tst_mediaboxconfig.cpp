@@ -60,11 +60,11 @@ void TstMediaBoxConfig::records_data()
         QCOMPARE(bare.size(), 15);
         QTest::addRow("%s, 15 bytes", qPrintable(kind)) << bare << true << "" << QString();
         QTest::addRow("%s, 14 bytes", qPrintable(kind)) << bare.left(14) << false << ""
-                                                       << "act len: 14 but MinLen: 15";
+                                                        << "act len: 14 but MinLen: 15";
         QByteArray odd = full;
         odd[4] = char(3);
         QTest::addRow("%s, odd title offset", qPrintable(kind)) << odd << true << ""
-                                                               << "WRONG CONFIG: Offset 'Title' ungerade 0003";
+                                                                << "WRONG CONFIG: Offset 'Title' ungerade 0003";
         // At most the record size - 15: the mark, 10 characters and the zero give 37 bytes, so 22
         // (the zero) is the largest.
         QCOMPARE(full.size(), 37);
@@ -74,14 +74,16 @@ void TstMediaBoxConfig::records_data()
         QByteArray far = full;
         far[4] = char(24);
         QTest::addRow("%s, title offset too large", qPrintable(kind))
-            << far << true << "" << "WRONG CONFIG: Offset 'Title' (0x0018) groesser als Max (0x0016)";
+            << far << true << ""
+            << "WRONG CONFIG: Offset 'Title' (0x0018) groesser als Max (0x0016)";
         QTest::addRow("%s, 200 characters", qPrintable(kind))
             << record(u16_t(appId), 0, QString(200, QLatin1Char('x'))) << true << QString(160, QLatin1Char('x'))
             << "WRONG CONFIG: String Title zu lang (200 Zeichen; Max: 160); String abgeschnitten";
         QByteArray colour = full;
         colour[2] = char(9);
         QTest::addRow("%s, colour scheme 9", qPrintable(kind))
-            << colour << true << "Wohnzimmer" << "WRONG CONFIG: ungueltiger Wert (9) fuer Color Schema";
+            << colour << true << "Wohnzimmer"
+            << "WRONG CONFIG: ungueltiger Wert (9) fuer Color Schema";
     }
 }
 
@@ -149,19 +151,19 @@ void TstMediaBoxConfig::dataPoints_data()
     QTest::addColumn<QList<int>>("types");
     QTest::addColumn<QVariantList>("initial");
     const QVariant none;
-    QTest::newRow("CD box") << 0xC00C
-                            << QStringList{"Obj_Freigabe", "Obj_Ein_Aus", "Obj_CD", "Obj_Play", "Obj_Stopp",
-                                           "Obj_Pause", "Obj_Skip_Back", "Obj_Skip_Forward", "Obj_Volume"}
+    QTest::newRow("CD box") << 0xC00C << QStringList{"Obj_Freigabe",  "Obj_Ein_Aus",      "Obj_CD",
+                                                     "Obj_Play",      "Obj_Stopp",        "Obj_Pause",
+                                                     "Obj_Skip_Back", "Obj_Skip_Forward", "Obj_Volume"}
                             << QList<int>{1, 3, 3, 2, 2, 2, 2, 2, 2}
-                            << QList<int>{eDPT_Switch, eDPT_Switch, eDPT_u8_t, eDPT_Switch, eDPT_Switch,
+                            << QList<int>{eDPT_Switch, eDPT_Switch, eDPT_u8_t,   eDPT_Switch, eDPT_Switch,
                                           eDPT_Switch, eDPT_Switch, eDPT_Switch, eDPT_u8_t}
                             << QVariantList{true, none, none, true, true, true, true, true, none};
     QTest::newRow("video box") << 0xC00D
-                               << QStringList{"Obj_Freigabe", "Obj_Ein_Aus", "Obj_Play", "Obj_Stopp", "Obj_Pause",
-                                              "Obj_Skip_Back", "Obj_Skip_Forward", "Obj_Volume"}
+                               << QStringList{"Obj_Freigabe", "Obj_Ein_Aus",   "Obj_Play",         "Obj_Stopp",
+                                              "Obj_Pause",    "Obj_Skip_Back", "Obj_Skip_Forward", "Obj_Volume"}
                                << QList<int>{1, 3, 2, 2, 2, 2, 2, 2}
-                               << QList<int>{eDPT_Switch, eDPT_Switch, eDPT_Switch, eDPT_Switch, eDPT_Switch,
-                                             eDPT_Switch, eDPT_Switch, eDPT_u8_t}
+                               << QList<int>{eDPT_Switch, eDPT_Switch, eDPT_Switch, eDPT_Switch,
+                                             eDPT_Switch, eDPT_Switch, eDPT_Switch, eDPT_u8_t}
                                << QVariantList{true, false, true, true, true, true, true, 0u};
 }
 
@@ -205,8 +207,8 @@ void TstMediaBoxConfig::builderBytes()
     // Written from the buffer's first byte on; what stands behind the record stays.
     QByteArray out(40, char(0x77));
     QLuMediaBoxModel::pBuildConfig(builder, out, u16_t(appId), 0x0102, 0x0304, 5, 3, QStringLiteral("Ab"), 0x65);
-    QByteArray expected = bytes({appId >> 8, appId & 0xFF, 3, 0, 0, 0x65, 0, 5, 1, 2, 3, 4, 5, 0xFE, 0xFF, 0, 'A',
-                                 0, 'b', 0, 0});
+    QByteArray expected =
+        bytes({appId >> 8, appId & 0xFF, 3, 0, 0, 0x65, 0, 5, 1, 2, 3, 4, 5, 0xFE, 0xFF, 0, 'A', 0, 'b', 0, 0});
     expected += QByteArray(40 - expected.size(), char(0x77));
     QCOMPARE(out.toHex(' '), expected.toHex(' '));
 }

@@ -215,8 +215,8 @@ void TstMediaBoxController::menuKeys_data()
                           << QList<int>{56} << "Einstellen..." << false;
     QTest::newRow("CD 1 off") << cCd << 1 << false << int(enViewGenericFocusDlg) << 4 << cd
                               << QList<int>{56, 42, 42, 42} << "Ein" << true;
-    QTest::newRow("CD 1 on") << cCd << 1 << true << int(enViewGenericFocusDlg) << 4 << cd
-                             << QList<int>{56, 42, 42, 42} << "Aus" << true;
+    QTest::newRow("CD 1 on") << cCd << 1 << true << int(enViewGenericFocusDlg) << 4 << cd << QList<int>{56, 42, 42, 42}
+                             << "Aus" << true;
     QTest::newRow("CD 2") << cCd << 2 << true << int(enViewGenericFocusDlg) << 4 << cd << QList<int>{42, 56, 42, 42}
                           << "CD wählen..." << true;
     QTest::newRow("CD 4") << cCd << 4 << true << int(enViewGenericFocusDlg) << 4 << cd << QList<int>{42, 42, 56, 42}
@@ -410,8 +410,9 @@ void TstMediaBoxController::topLevel()
     QFETCH(int, first);
     QVariant primary;
     m_fx.pHandler->value(enSysKeyPrimaryModelGuiId, primary, cNoSelector);
-    m_fx.configure({{cChannel, record(u16_t(appId), cCfgEnableUsed, QStringLiteral("Wohnzimmer"), 2,
-                                      GuiId_t(primary.toUInt()), 0)}});
+    m_fx.configure(
+        {{cChannel,
+          record(u16_t(appId), cCfgEnableUsed, QStringLiteral("Wohnzimmer"), 2, GuiId_t(primary.toUInt()), 0)}});
     QVERIFY(model());
     m_fx.busValue(cChannel, 2, bytes({1}));
     m_fx.focus(model(), true);

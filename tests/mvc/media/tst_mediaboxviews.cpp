@@ -4,9 +4,9 @@
 #include <QSettings>
 #include <QtTest>
 
-#include "mvc/list/LuGenericListView.h"
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/dimm/tst_fnviews.h"
+#include "mvc/list/LuGenericListView.h"
 #include "mvc/media/tst_mediaboxsupport.h"
 #include "mvc/view/LuGenericFocusDlgView.h"
 
