@@ -5,6 +5,7 @@
 #include "mvc/jalousie/LuJalousieFamily.h"
 #include "mvc/list/LuListFamily.h"
 #include "mvc/mainmenu/LuMainMenuFamily.h"
+#include "mvc/media/LuMediaFamily.h"
 #include "mvc/msg/LuMsgFamily.h"
 #include "mvc/rtr/LuUniRtrFamily.h"
 #include "mvc/sequenz/LuSequenzFamily.h"
@@ -40,4 +41,5 @@ void registerFunctionFamilies()
     registerAlarmClockFamily();
     registerSystemFamily();
     registerDateTimeFamily();
+    registerMediaFamily();
 }

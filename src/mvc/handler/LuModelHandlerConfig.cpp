@@ -192,23 +192,27 @@ void QLuModelHandler::defineStdConfig()
         registerStdModel(titled(lists.pZoomed(this, deviceLockList, systemMenu, 2), enMhKeyTitleDeviceLock));
     add(QLuBasicModel::enModelKindZoomedListElement, cAppIdDeviceBlock, u16GetNextLocalGuiId(), deviceLockList, 0);
     // The device-settings list: screen saver, brightness, mute, date and time, versions.
+    // Each position takes its GuiId in this order, also where a family fills it.
+    const u8_t cDeviceSettingCount = 5;
     const struct
     {
+        u8_t pos;
         QLuBasicModel::enModelKind_t kind;
         FunctionCode_t appId;
-    } deviceSettingStandIns[] = {{QLuBasicModel::enModelKindListElement, cAppIdLocal},
-                                 {QLuBasicModel::enModelKindListElement, cAppIdLocal},
-                                 {QLuBasicModel::enModelKindListElement, cAppIdLocal},
-                                 {QLuBasicModel::enModelKindListElement, cAppIdDateTime},
-                                 {QLuBasicModel::enModelKindVersionList, cAppIdVersion}};
-    u8_t pos = 0;
-    for (const auto& standIn : deviceSettingStandIns) {
+    } deviceSettingStandIns[] = {{0, QLuBasicModel::enModelKindListElement, cAppIdLocal},
+                                 {1, QLuBasicModel::enModelKindListElement, cAppIdLocal},
+                                 {3, QLuBasicModel::enModelKindListElement, cAppIdDateTime},
+                                 {4, QLuBasicModel::enModelKindVersionList, cAppIdVersion}};
+    for (u8_t pos = 0; pos < cDeviceSettingCount; ++pos) {
         const GuiId_t guiId = u16GetNextLocalGuiId();
-        if (QLuFamilyRegistry::LocalFn_t pCreate = QLuFamilyRegistry::pDeviceSettingFn(pos))
+        if (QLuFamilyRegistry::LocalFn_t pCreate = QLuFamilyRegistry::pDeviceSettingFn(pos)) {
             registerStdModel(pCreate(this, guiId, deviceSettings, pos));
-        else
-            add(standIn.kind, standIn.appId, guiId, deviceSettings, pos);
-        ++pos;
+            continue;
+        }
+        for (const auto& standIn : deviceSettingStandIns) {
+            if (standIn.pos == pos)
+                add(standIn.kind, standIn.appId, guiId, deviceSettings, pos);
+        }
     }
     LU_LOG(enLogItemModelHandler, enLogModeNormal, "loading standard config finished");
     readAllPersistentSettings();
