@@ -49,6 +49,7 @@ enum enView_t : int {
     enViewDialogArea = 27,
     enViewGenericFocusDlg = 30,
     enViewDimmDlg = 31,
+    enViewMediaControl = 32,
     enViewMediaVolume = 33,
     enViewDateDialog = 35,
     enViewTimeDialog = 36,

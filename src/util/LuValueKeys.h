@@ -80,7 +80,19 @@ enum enValueKey_t : int {
     enKeySelection = 19028,
     enKeyBoolSelection = 19029,
 
+    // Media control dialog: the names of its five buttons (key 12901 + button), their icons and
+    // icon attributes (selector: button 0 to 4), and the view's layout.
+    enKeyMediaButtonName = 12901,
+    enKeyMediaButtonNameLast = 12905,
+    enKeyMediaButtonIcon = 15101,
+    enKeyMediaButtonAttr = 15102,
+    enKeyMediaIconOffsetY = 15103,
+    enKeyMediaTextOffsetY = 15104,
+    enKeyMediaIconInterspace = 15105,
+
     // Volume and relative change dialog.
+    enKeyVolumeIconOffsetY = 15301,
+    enKeyVolumeTextOffsetY = 15302,
     enKeyShowBottomText = 15303,
     enKeyBottomText = 15304,
     enKeyDirection = 19033, // 1 minus, 2 plus

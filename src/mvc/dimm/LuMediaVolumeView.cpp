@@ -1,21 +1,50 @@
 #include "mvc/dimm/LuMediaVolumeView.h"
 
+#include "mvc/view/LuViewSettings.h"
 #include "qtx/LuPixHandler.h"
 #include "util/LuLog.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
 
 namespace {
-enum : int { cDirectionMinus = 1, cDirectionPlus = 2 };
-// Distance of the marks from the middle at stretch factor 1.
-enum : int { cMarkDistance = 100, cTextMargin = 10 };
+using Config = QLuMediaVolumeView::sStaticConfig_t;
+
+// The marks stand this far left and right of the middle whatever the stretch factor.
+enum : int { cMarkDistance = 100 };
+enum : int { cStateDown = 2, cStateUp = 3 };
+
+const sViewSettingKey_t<Config> s_volumeKeys[] = {
+    {"u8DrawHelper", &Config::u8DrawHelper, 0},
+    {"u8FunctionIconOffsetY", &Config::u8FunctionIconOffsetY, 57},
+    {"u8FunctionTextOffsetY", &Config::u8FunctionTextOffsetY, 105},
+};
 }
 
+QLuMediaVolumeView::sStaticConfig_t QLuMediaVolumeView::s_config;
+bool QLuMediaVolumeView::s_boConfigRead = false;
+
 QLuMediaVolumeView::QLuMediaVolumeView(QWidget* parent)
-    : QLuDialogView(parent)
-{ }
+    : QLuBasicFocusView(parent)
+{
+    readSettingsOnce();
+}
 
 QLuMediaVolumeView::~QLuMediaVolumeView() = default;
+
+void QLuMediaVolumeView::readSettingsOnce()
+{
+    readViewSettingsOnce(s_boConfigRead, &readSettings, s_config, s_volumeKeys);
+}
+
+void QLuMediaVolumeView::readSettings()
+{
+    readViewSettings("MediaVolumeView", s_config, s_volumeKeys);
+}
+
+int QLuMediaVolumeView::iMarkOfState(int iState)
+{
+    return iState == cStateDown ? enMarkMinus : iState == cStateUp ? enMarkPlus : enMarkNone;
+}
 
 enView_t QLuMediaVolumeView::enGetView() const
 {
@@ -24,7 +53,25 @@ enView_t QLuMediaVolumeView::enGetView() const
 
 const char* QLuMediaVolumeView::pszGetViewName() const
 {
-    return "MediaVolumeView";
+    return "RelativeChangeView";
+}
+
+QVariant& QLuMediaVolumeView::doValue(int key, QVariant& result, Selector_t) const
+{
+    result = QVariant();
+    if (key == enKeyVolumeIconOffsetY)
+        result = LuDialogPaint::iStretched(*this, s_config.u8FunctionIconOffsetY);
+    else if (key == enKeyVolumeTextOffsetY)
+        result = LuDialogPaint::iStretched(*this, s_config.u8FunctionTextOffsetY);
+    return result;
+}
+
+QVariant& QLuMediaVolumeView::doValueChain(int key, QVariant& result, Selector_t sel) const
+{
+    QLuMediaVolumeView::doValue(key, result, sel);
+    if (!result.isValid())
+        QLuBasicFocusView::doValueChain(key, result, sel);
+    return result;
 }
 
 void QLuMediaVolumeView::doPaint()
@@ -32,36 +79,55 @@ void QLuMediaVolumeView::doPaint()
     QLuLogger logger(LU_POS, enLogItemView, enLogModeNormal);
     QLuPainter painter(logger, this);
 
-    const int f = u8_t(valueOf(enSysKeyStretchFactor, cNoSelector).toUInt());
-    const QLuPixmap& bg =
-        rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone, enLayoutTypeCurrent);
-    painter.drawPixmap(logger, "Bg", QPoint(0, 0), bg);
+    const int textTop = valueOf(enKeyVolumeTextOffsetY, cNoSelector).toInt();
+    const int centreY = valueOf(enKeyVolumeIconOffsetY, cNoSelector).toInt();
+    const int middleX = width() / 2;
 
-    drawTitleAndStatus(painter, logger);
+    const int lineHeight = LuDialogPaint::iDrawFrame(*this, painter, logger);
 
-    const QPoint middle(width() / 2, height() / 2);
-    const QLuPixmap& slider =
+    const QLuPixmap& upDown =
         rGetPixmap(enBitSliderNoFeedback, 0, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
-    painter.drawPixmap(logger, "Slider", middle - QPoint(slider.width() / 2, slider.height() / 2), slider);
+    painter.drawPixmap(logger, "RelUpDown", QPoint(middleX - upDown.width() / 2, centreY - upDown.height() / 2),
+                       upDown);
 
-    const int direction = valueOf(enKeyDirection, cNoSelector).toInt();
-    if (direction == cDirectionMinus || direction == cDirectionPlus) {
-        const bool boPlus = direction == cDirectionPlus;
-        const QLuPixmap& mark = rGetPixmap(boPlus ? enBitSliderNoFeedbackPlus : enBitSliderNoFeedbackMinus, 0,
-                                           enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
-        const QPoint centre = middle + QPoint((boPlus ? 1 : -1) * f * cMarkDistance, 0);
-        painter.drawPixmap(logger, boPlus ? "Plus" : "Minus", centre - QPoint(mark.width() / 2, mark.height() / 2),
-                           mark);
+    const int mark = valueOf(enKeyDirection, cNoSelector).toInt();
+    if (mark == enMarkMinus || mark == enMarkPlus) {
+        const bool boPlus = mark == enMarkPlus;
+        const QLuPixmap& pm = rGetPixmap(boPlus ? enBitSliderNoFeedbackPlus : enBitSliderNoFeedbackMinus, 0,
+                                         enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
+        const int x = middleX - pm.width() / 2 + (boPlus ? cMarkDistance : -cMarkDistance);
+        painter.drawPixmap(logger, boPlus ? "Plus" : "Minus", QPoint(x, centreY - pm.height() / 2), pm);
     }
 
-    QFont font;
-    const int S = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize3);
-    QPen pen(Qt::SolidLine);
-    painter.setPenColorAndWidthKey(pen, enColorType_t(valueOf(enKeyTextColor, cNoSelector).toInt()), -1);
     const QString text = valueOf(enKeyShowBottomText, cNoSelector).toBool()
         ? valueOf(enKeyBottomText, cNoSelector).toString()
-        : tr("Zurück");
-    const int margin = f * cTextMargin;
-    painter.drawText(logger, "BottomTxt", QRect(margin, height() - margin - S, width() - 2 * margin, S),
-                     Qt::AlignHCenter, text);
+        : tr("Zurück", "Lautstaerke: zurueck zum Menue");
+    LuDialogPaint::drawTextLine(*this, painter, logger, "Fct", textTop, lineHeight, text);
+
+    drawHelper(this, &painter, s_config.u8DrawHelper);
+}
+
+int LuDialogPaint::iStretched(const QLuBasicView& view, u8_t u8Unscaled)
+{
+    QVariant stretch;
+    return u8_t(view.value(enSysKeyStretchFactor, stretch, cNoSelector, true).toUInt()) * u8Unscaled;
+}
+
+int LuDialogPaint::iDrawFrame(QLuBasicFocusView& view, QLuPainter& painter, QLuLogger& logger)
+{
+    painter.drawPixmap(
+        logger, "Bg", QPoint(0, 0),
+        rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone, enLayoutTypeCurrent));
+    QFont font;
+    const int lineHeight = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize3);
+    view.drawTitleAndStatus(painter, logger);
+    return lineHeight;
+}
+
+void LuDialogPaint::drawTextLine(QLuBasicView& view, QLuPainter& painter, QLuLogger& logger, const char* pszName,
+                                 int top, int height, const QString& text)
+{
+    QPen pen(Qt::SolidLine);
+    painter.setPenColorAndWidthKey(pen, enColorType_t(view.valueOf(enKeyTextColor, cNoSelector).toInt()), -1);
+    painter.drawText(logger, pszName, QRect(0, top, view.width() - 1, height), Qt::AlignHCenter, text);
 }

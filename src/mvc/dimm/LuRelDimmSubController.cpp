@@ -1,15 +1,19 @@
 #include "mvc/dimm/LuRelDimmSubController.h"
 
-#include <QSettings>
-
 #include "ipc/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"
-#include "util/LuSettings.h"
+#include "mvc/dimm/LuMediaVolumeView.h"
+#include "mvc/view/LuViewSettings.h"
 #include "util/LuValueKeys.h"
 
 namespace {
 enum : int { cDefaultViewTimeOut = 400, cMinViewTimeOut = 200, cUpdateAll = -1 };
+
+using Config = QLuRelDimmSubController::sStaticConfig_t;
+const sViewSettingKey_t<Config, i32_t> s_relDimmKeys[] = {
+    {"i32ViewTimeOut", &Config::i32ViewTimeOut, cDefaultViewTimeOut},
+};
 }
 
 QLuRelDimmSubController::sStaticConfig_t QLuRelDimmSubController::s_config = {cDefaultViewTimeOut};
@@ -33,18 +37,12 @@ QLuRelDimmSubController::~QLuRelDimmSubController()
 
 void QLuRelDimmSubController::readSettingsOnce()
 {
-    if (s_boConfigRead)
-        return;
-    s_boConfigRead = true;
-    readSettings();
+    readViewSettingsOnce(s_boConfigRead, &readSettings, s_config, s_relDimmKeys);
 }
 
 void QLuRelDimmSubController::readSettings()
 {
-    QSettings* pSettings = pGetIniSettings();
-    pSettings->beginGroup(QStringLiteral("RelDimmSubController"));
-    readSetting(*pSettings, "i32ViewTimeOut", s_config.i32ViewTimeOut);
-    pSettings->endGroup();
+    readViewSettings("RelDimmSubController", s_config, s_relDimmKeys);
 }
 
 bool QLuRelDimmSubController::doCustomLuEvent(QLuEvent* pEvent)
@@ -112,7 +110,7 @@ QVariant& QLuRelDimmSubController::doValue(int key, QVariant& v, Selector_t) con
         v = value(enKeyFunctionText, cNoSelector);
         break;
     case enKeyDirection:
-        v = m_u32State == enStateDarker ? 1 : m_u32State == enStateBrighter ? 2 : 0;
+        v = QLuMediaVolumeView::iMarkOfState(int(m_u32State));
         break;
     case enKeyTitle:
     case enKeyName:

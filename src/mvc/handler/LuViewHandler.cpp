@@ -189,10 +189,10 @@ void QLuViewHandler::createViews()
     registerView(enViewDimmDlg, new QLuDimmDlgView(pDialogStack), enViewDialogStack);
     registerView(enViewGenericFocusDlg, new QLuGenericFocusDlgView(pDialogStack, enViewGenericFocusDlg),
                  enViewDialogStack);
+    registerFamilyView(enViewMediaControl, pDialogStack, enViewDialogStack);
     registerFamilyView(enViewMediaVolume, pDialogStack, enViewDialogStack);
-    // The other dialogs join the dialog stack here, in this order: media control 32, media
-    // volume 33, PIN code 34, date 35, time 36, timer 37, room temperature controller main
-    // page 25, set point 38, fan 39.
+    // The other dialogs join the dialog stack here, in this order: PIN code 34, date 35, time 36,
+    // timer 37, room temperature controller main page 25, set point 38, fan 39.
     registerFamilyView(enViewDateDialog, pDialogStack, enViewDialogStack);
     registerFamilyView(enViewTimeDialog, pDialogStack, enViewDialogStack);
     registerFamilyView(enViewTimerDialog, pDialogStack, enViewDialogStack);

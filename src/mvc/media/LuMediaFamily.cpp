@@ -1,6 +1,7 @@
 #include "mvc/media/LuMediaFamily.h"
 
 #include "mvc/handler/LuFamilyRegistry.h"
+#include "mvc/media/LuMediaControlView.h"
 #include "mvc/media/LuMuteMVC.h"
 #include "mvc/media/LuRadioMVC.h"
 
@@ -11,6 +12,7 @@ const u8_t cMuteDeviceSettingPos = 2;
 
 void registerMediaFamily()
 {
+    registerMediaControlView();
     QLuFamilyRegistry::addCreator(QLuMediaRadioModel::enAppId, &QLuMediaRadioModel::pGetInstance,
                                   QLuMediaRadioModel::GetConfigSize());
     QLuFamilyRegistry::setDeviceSetting(

@@ -1,7 +1,7 @@
 #ifndef LUMEDIAFAMILY_H
 #define LUMEDIAFAMILY_H
 
-// The media functions: the radio and the sound mute entry of the device settings.
+// The media functions (CD and video boxes, radio, sound mute) with their shared dialogs.
 void registerMediaFamily();
 
 #endif

@@ -7,6 +7,7 @@
 #include "mvc/basic/LuMvcProtocol.h"
 #include "mvc/dimm/LuKnobEvents.h"
 #include "mvc/handler/LuModelHandler.h"
+#include "mvc/media/LuVolumeSubController.h"
 #include "mvc/sub/LuSimpleListSubController.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuLog.h"
@@ -40,7 +41,11 @@ QLuMediaRadioController::QLuMediaRadioController(QObject* parent)
     : QLuListElementController(parent)
     , m_iState(enStateEntry)
     , m_boIsOn(false)
-{ }
+{
+    registerSubController(enStateVolumeDialog, new QLuVolumeSubController(this, enStateVolume,
+                                                                          QLuMediaRadioModel::cDptVolume,
+                                                                          enKeyFunctionText));
+}
 
 QLuMediaRadioController::~QLuMediaRadioController() = default;
 
@@ -143,9 +148,10 @@ bool QLuMediaRadioController::boMenuEvent(QLuEvent* pEvent)
             moveTo(boRight ? enStateVolume : enStateOnOff);
         return true;
     default:
-        if (boLeft)
+        if (boKnob)
+            activateSubController(enStateVolumeDialog, false);
+        else if (boLeft)
             moveTo(enStateStation);
-        // The volume dialog comes with the media dialogs; until then the entry stays put.
         return true;
     }
 }

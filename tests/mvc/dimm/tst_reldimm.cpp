@@ -412,9 +412,9 @@ void TstRelDimm::volumeViewShowsDirection()
     qint64 mark = LogCapture::mark();
     renderView(volume, QStringLiteral("reldimm_idle"));
     QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark);
-    QVERIFY(pix.contains(QStringLiteral("Slider")));
+    QVERIFY(pix.contains(QStringLiteral("RelUpDown")));
     QVERIFY(!pix.contains(QStringLiteral("Plus")) && !pix.contains(QStringLiteral("Minus")));
-    QVERIFY(paintRecord(mark).contains(QStringLiteral("Txt=BottomTxt:")));
+    QVERIFY(paintRecord(mark).contains(QStringLiteral("Txt=Fct:")));
     QVERIFY(paintRecord(mark).contains(QStringLiteral("'OK'")));
 
     m_fx.turnRight();
@@ -422,7 +422,7 @@ void TstRelDimm::volumeViewShowsDirection()
     renderView(volume, QStringLiteral("reldimm_plus"));
     pix = drawnPixmaps(mark);
     QVERIFY(pix.contains(QStringLiteral("Plus")));
-    const sDrawnPix_t slider = pix.value(QStringLiteral("Slider"));
+    const sDrawnPix_t slider = pix.value(QStringLiteral("RelUpDown"));
     const sDrawnPix_t plus = pix.value(QStringLiteral("Plus"));
     QCOMPARE(plus.pt.x() + plus.size.width() / 2, slider.pt.x() + slider.size.width() / 2 + 100);
 

@@ -192,6 +192,11 @@ private slots:
             {"volume: right does nothing", 0x70, true, 5, right, 5, false},
             {"volume: left to the stations", 0x70, true, 5, left, 3, false},
             {"volume: menu key closes the menu", 0x70, true, 5, menu, 0, false},
+            {"volume: knob opens the dialog", 0x70, true, 5, knob, 6, false},
+            {"dialog: right turn louder", 0x70, true, 6, right, 6, false},
+            {"dialog: turn stop", 0x70, true, 6, stop, 6, true},
+            {"dialog: knob back to the volume entry", 0x70, true, 6, knob, 5, false},
+            {"dialog: menu key back to the volume entry", 0x70, true, 6, menu, 5, false},
             {"list: right moves in the list", 0x70, true, 4, right, 4, false},
             {"list: knob chooses, the list stays", 0x70, true, 4, knob, 4, false},
             {"list: menu key back to the stations", 0x70, true, 4, menu, 3, false},
@@ -211,8 +216,8 @@ private slots:
         QVERIFY(pModel);
         f.focus(pModel, true);
         C& c = pModel->controller();
-        if (state == C::enStateStationList)
-            c.activateSubController(C::enStateStationList, false);
+        if (state == C::enStateStationList || state == C::enStateVolumeDialog)
+            c.activateSubController(state, false);
         else
             c.setState(state);
         QCOMPARE(c.iGetState(), state);
@@ -237,13 +242,17 @@ private slots:
         const bool boTurn = event == QLuEvent::EV_GuiOperationRotateRight || event == QLuEvent::EV_GuiOperationRotateLeft;
         QCOMPARE(!f.pList->m_controller.m_events.isEmpty(), base && boTurn);
         QCOMPARE(pModel->boHasFocus(), !(base && event == QLuEvent::EV_GuiOperationReleaseMenu));
-        // Only the toggle and the choice in the list send.
+        // Only the toggle, the choice in the list and the volume dialog send.
         const QList<FakeControllayer::Sent> sent = f.takeWrites();
         const bool boKnob = event == QLuEvent::EV_GuiOperationReleaseKnob;
         QCOMPARE(FnTest::firstBytes(sent, M::cDptEinAus),
                  state == C::enStateOnOff && boKnob ? QList<int>{on ? 0 : 1} : QList<int>());
         QCOMPARE(FnTest::firstBytes(sent, M::cDptSender),
                  state == C::enStateStationList && boKnob ? QList<int>{0} : QList<int>());
+        // The volume dialog's louder start byte (its default).
+        QCOMPARE(FnTest::firstBytes(sent, M::cDptVolume),
+                 state == C::enStateVolumeDialog && event == QLuEvent::EV_GuiOperationRotateRight ? QList<int>{14}
+                                                                                                 : QList<int>());
     }
 
     void menuKeys_data()
