@@ -42,9 +42,9 @@ QLuMediaRadioController::QLuMediaRadioController(QObject* parent)
     , m_iState(enStateEntry)
     , m_boIsOn(false)
 {
-    registerSubController(enStateVolumeDialog, new QLuVolumeSubController(this, enStateVolume,
-                                                                          QLuMediaRadioModel::cDptVolume,
-                                                                          enKeyFunctionText));
+    registerSubController(
+        enStateVolumeDialog,
+        new QLuVolumeSubController(this, enStateVolume, QLuMediaRadioModel::cDptVolume, enKeyFunctionText));
 }
 
 QLuMediaRadioController::~QLuMediaRadioController() = default;

@@ -121,13 +121,15 @@ private slots:
         QCOMPARE(f.key(pModel, enKeyRadioSelection).toInt(), soundBefore ? 1 : 0);
         const QString act = QString::number(int(enBitListRadioAct));
         const QString inact = QString::number(int(enBitListRadioInact));
-        QCOMPARE(rows(pModel), soundBefore ? (QStringList{"Ton Aus:" + inact, "Ton An:" + act})
-                                           : (QStringList{"Ton Aus:" + act, "Ton An:" + inact}));
+        QCOMPARE(rows(pModel),
+                 soundBefore ? (QStringList{"Ton Aus:" + inact, "Ton An:" + act})
+                             : (QStringList{"Ton Aus:" + act, "Ton An:" + inact}));
         f.turnRight(turns);
         f.releaseKnob();
         QCOMPARE(boSoundOn(), soundAfter);
-        QCOMPARE(rows(pModel), soundAfter ? (QStringList{"Ton Aus:" + inact, "Ton An:" + act})
-                                          : (QStringList{"Ton Aus:" + act, "Ton An:" + inact}));
+        QCOMPARE(rows(pModel),
+                 soundAfter ? (QStringList{"Ton Aus:" + inact, "Ton An:" + act})
+                            : (QStringList{"Ton Aus:" + act, "Ton An:" + inact}));
         QCOMPARE(c.iGetState(), int(C::enStateList));
         f.releaseMenu();
         QCOMPARE(c.iGetState(), int(C::enStateEntry));

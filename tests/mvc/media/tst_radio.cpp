@@ -63,8 +63,9 @@ private slots:
         QByteArray out(48, char(0x55));
         M::pBuildConfig(builder, out, M::enAppId, 900, 500, 3, 1, QStringLiteral("T"), QStringLiteral("A"), QString(),
                         QString(), QString(), QString(), QString(), 0x15);
-        QCOMPARE(out.toHex(' '), QByteArray("c0 0b 01 00 00 00 04 00 08 00 0a 00 0c 00 0e 00 10 15 00 05 03 84 01 f4 03 "
-                                            "00 54 00 00 00 41 00 00 00 00 00 00 00 00 00 00 00 00 55 55 55 55 55"));
+        QCOMPARE(out.toHex(' '),
+                 QByteArray("c0 0b 01 00 00 00 04 00 08 00 0a 00 0c 00 0e 00 10 15 00 05 03 84 01 f4 03 "
+                            "00 54 00 00 00 41 00 00 00 00 00 00 00 00 00 00 00 00 55 55 55 55 55"));
     }
 
     void reader_data()
@@ -87,21 +88,21 @@ private slots:
                                   << QStringLiteral("act len: 26 but MinLen: 27");
         QTest::newRow("six stations, with mark") << record(0x70, QStringLiteral("Küche"), six, 0) << true
                                                  << QStringLiteral("Küche") << six << 6 << QString();
-        QTest::newRow("Cfg 0x30: three shown, six read") << record(0x30) << true << QStringLiteral("Radio") << six
-                                                          << 3 << QString();
+        QTest::newRow("Cfg 0x30: three shown, six read")
+            << record(0x30) << true << QStringLiteral("Radio") << six << 3 << QString();
         const QByteArray normal = record(0x70);
         QTest::newRow("odd offset") << withU16(normal, cOffProg1 + 2, 3) << true << QStringLiteral("Radio")
                                     << QStringList{six.at(0), QString(), six.at(2), six.at(3), six.at(4), six.at(5)}
                                     << 6 << QStringLiteral("WRONG CONFIG: Offset 'Prog2' ungerade");
         // The largest offset is the record size - 27.
-        QTest::newRow("offset too large") << withU16(normal, cOffTitle, normal.size() - 26) << true << QString()
-                                          << six << 6 << QStringLiteral("WRONG CONFIG: Offset 'Title'");
+        QTest::newRow("offset too large") << withU16(normal, cOffTitle, normal.size() - 26) << true << QString() << six
+                                          << 6 << QStringLiteral("WRONG CONFIG: Offset 'Title'");
         const QString longTitle(200, QLatin1Char('x'));
         QTest::newRow("200 characters cut to 160")
             << record(0x10, longTitle) << true << longTitle.left(160) << six << 1
             << QStringLiteral("WRONG CONFIG: String Title zu lang (200 Zeichen; Max: 160)");
-        QTest::newRow("eight stations count as six") << record(0x7F) << true << QStringLiteral("Radio") << six << 6
-                                                     << QString();
+        QTest::newRow("eight stations count as six")
+            << record(0x7F) << true << QStringLiteral("Radio") << six << 6 << QString();
     }
     void reader()
     {
@@ -239,7 +240,8 @@ private slots:
         QVERIFY(boTaken);
         QTEST(c.iGetState(), "next");
         QFETCH(bool, base);
-        const bool boTurn = event == QLuEvent::EV_GuiOperationRotateRight || event == QLuEvent::EV_GuiOperationRotateLeft;
+        const bool boTurn =
+            event == QLuEvent::EV_GuiOperationRotateRight || event == QLuEvent::EV_GuiOperationRotateLeft;
         QCOMPARE(!f.pList->m_controller.m_events.isEmpty(), base && boTurn);
         QCOMPARE(pModel->boHasFocus(), !(base && event == QLuEvent::EV_GuiOperationReleaseMenu));
         // Only the toggle, the choice in the list and the volume dialog send.
@@ -252,7 +254,7 @@ private slots:
         // The volume dialog's louder start byte (its default).
         QCOMPARE(FnTest::firstBytes(sent, M::cDptVolume),
                  state == C::enStateVolumeDialog && event == QLuEvent::EV_GuiOperationRotateRight ? QList<int>{14}
-                                                                                                 : QList<int>());
+                                                                                                  : QList<int>());
     }
 
     void menuKeys_data()
@@ -283,7 +285,8 @@ private slots:
         QVERIFY(pModel);
         f.focus(pModel, true);
         pModel->controller().setState(state);
-        QCOMPARE(int(pModel->controller().enGetView()), state == 0 ? int(enViewGenericFocus) : int(enViewGenericFocusDlg));
+        QCOMPARE(int(pModel->controller().enGetView()),
+                 state == 0 ? int(enViewGenericFocus) : int(enViewGenericFocusDlg));
         QTEST(f.key(pModel, enKeyFunctionText).toString(), "text");
         QTEST(f.key(pModel, enKeyIconCount).toInt(), "count");
         QList<int> icons;
@@ -344,15 +347,17 @@ private slots:
         const int act = enBitListRadioAct;
         const int inact = enBitListRadioInact;
         // Obj_Sender starts at 0, the first station.
-        QCOMPARE(listRows(pModel), (QStringList{QStringLiteral("Eins:%1").arg(act), QStringLiteral("Zwei:%1").arg(inact),
-                                                QStringLiteral("Drei:%1").arg(inact)}));
+        QCOMPARE(listRows(pModel),
+                 (QStringList{QStringLiteral("Eins:%1").arg(act), QStringLiteral("Zwei:%1").arg(inact),
+                              QStringLiteral("Drei:%1").arg(inact)}));
         f.releaseKnob();
         QCOMPARE(writes(M::cDptSender), QList<int>{0});
         f.turnRight(2);
         f.releaseKnob();
         QCOMPARE(writes(M::cDptSender), QList<int>{2});
-        QCOMPARE(listRows(pModel), (QStringList{QStringLiteral("Eins:%1").arg(inact), QStringLiteral("Zwei:%1").arg(inact),
-                                                QStringLiteral("Drei:%1").arg(act)}));
+        QCOMPARE(listRows(pModel),
+                 (QStringList{QStringLiteral("Eins:%1").arg(inact), QStringLiteral("Zwei:%1").arg(inact),
+                              QStringLiteral("Drei:%1").arg(act)}));
         f.releaseMenu();
         QCOMPARE(pModel->controller().iGetState(), int(C::enStateStation));
         QVERIFY(pModel->boHasFocus());
