@@ -309,7 +309,7 @@ void TstModelHandler::creatorTable_data()
     // are part of the program have their create function, the others are still empty rows.
     const int table[][4] = {{0xC019, 20, 1, 1},  {0xC007, 29, 0, 1}, {0xC003, 28, 0, 1}, {0xC005, 27, 0, 1},
                             {0xC009, 42, 0, 1},  {0xC00F, 50, 0, 1}, {0xC008, 27, 0, 1}, {0xC013, 35, 0, 1},
-                            {0xC00C, 15, 0, 1},  {0xC00B, 27, 0, 0}, {0xC006, 39, 0, 1}, {0xC00D, 15, 0, 1},
+                            {0xC00C, 15, 0, 1},  {0xC00B, 27, 0, 1}, {0xC006, 39, 0, 1}, {0xC00D, 15, 0, 1},
                             {0xC018, 67, 0, 1},  {0xC014, 71, 0, 1}, {0xC00E, 18, 0, 1}, {0xC01A, 14, 0, 1},
                             {0xC022, 33, 0, 1},  {0xC01B, 17, 0, 1}, {0xC011, 13, 0, 1}, {0xC012, 184, 0, 1},
                             {0xC016, 296, 0, 1}, {0xC01D, 20, 0, 0}, {0xC01E, 9, 0, 1},  {0xC036, 113, 0, 1},
