@@ -2,6 +2,7 @@
 
 #include "core/LuMvcServices.h"
 #include "mvc/basic/LuMvcProtocol.h"
+#include "util/LuLog.h"
 #include "util/LuPixTypes.h"
 #include "util/LuValueKeys.h"
 
@@ -52,6 +53,20 @@ const bool* QLuListElementModel::pGetFeatureTable() const
 {
     static const bool s_aboFeatures[enFeatureCount] = {true, true, false, true, true, false, false, false};
     return s_aboFeatures;
+}
+
+bool QLuListElementModel::boChoiceInRange(const QVariant& position, int count) const
+{
+    bool boOk = false;
+    const uint u = position.toUInt(&boOk);
+    if (boOk && u < uint(count))
+        return true;
+    LU_LOG(enLogItemModel, enLogModeWarning,
+           QStringLiteral("Auswahl %1 ausserhalb der Liste (%2 Eintraege) Function:%3")
+               .arg(position.toString())
+               .arg(count)
+               .arg(GetFunctionCode(), 4, 16, QLatin1Char('0')));
+    return false;
 }
 
 QLuListElementController::QLuListElementController(QObject* parent)

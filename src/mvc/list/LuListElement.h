@@ -27,6 +27,11 @@ public:
     QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override;
     enModelKind_t enGetModelKind() const override;
     const bool* pGetFeatureTable() const override;
+
+protected:
+    // A one-of-n list hands any cursor position, also one beyond a short or empty list; a
+    // position outside the count gets a warning instead of reaching the bus.
+    bool boChoiceInRange(const QVariant& position, int count) const;
 };
 
 // Base of the controller of every function screen; its parent is the function's model.

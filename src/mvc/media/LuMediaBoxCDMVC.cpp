@@ -122,7 +122,8 @@ bool QLuMediaBoxCDModel::doSetVal(int key, const QVariant& v, Selector_t)
 {
     if (key != enKeySelection)
         return false;
-    SetAndWriteDataPoint(cDptCd, v, true, false);
+    if (boChoiceInRange(v, u8GetCDCount()))
+        SetAndWriteDataPoint(cDptCd, v, true, false);
     return true;
 }
 

@@ -391,7 +391,8 @@ bool QLuMediaRadioModel::doSetVal(int key, const QVariant& v, Selector_t)
 {
     if (key != enKeySelection)
         return false;
-    SetAndWriteDataPoint(cDptSender, v, true, false);
+    if (boChoiceInRange(v, u8GetStationCount()))
+        SetAndWriteDataPoint(cDptSender, v, true, false);
     return true;
 }
 

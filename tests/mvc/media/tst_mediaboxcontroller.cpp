@@ -46,6 +46,8 @@ private slots:
     void toggle_data();
     void toggle();
     void cdChoice();
+    void choiceOutsideTheList_data();
+    void choiceOutsideTheList();
     void topLevel_data();
     void topLevel();
 
@@ -394,6 +396,42 @@ void TstMediaBoxController::cdChoice()
     QCOMPARE(ctrl()->iGetState(), 3);
     QCOMPARE(pList->iGetSelectedIndex(), 2);
     QCOMPARE(m_fx.key(model(), rowKey(pList, 2), 19022).toInt(), int(enBitListRadioAct));
+}
+
+void TstMediaBoxController::choiceOutsideTheList_data()
+{
+    QTest::addColumn<int>("cfg");
+    QTest::addColumn<int>("busCd");
+    QTest::addColumn<int>("leftTurns");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("no CDs") << int(cCfgEnableUsed) << -1 << 0
+                            << QStringLiteral("Auswahl 0 ausserhalb der Liste (0 Eintraege) Function:c00c");
+    QTest::newRow("bus value 9, left turn")
+        << int(cCfgEnableUsed | cCfgSixCds) << 9 << 1
+        << QStringLiteral("Auswahl 8 ausserhalb der Liste (6 Eintraege) Function:c00c");
+}
+
+// The list hands its cursor position whatever the list holds; a position beyond the CDs
+// never reaches Obj_CD.
+void TstMediaBoxController::choiceOutsideTheList()
+{
+    QFETCH(int, cfg);
+    QFETCH(int, busCd);
+    QFETCH(int, leftTurns);
+    QFETCH(QString, log);
+    enter(cCd, u8_t(cfg), true, 2);
+    if (busCd >= 0)
+        m_fx.busValue(cChannel, QLuMediaBoxCDModel::cDptCd, bytes({u8_t(busCd)}));
+    send(cEvKnob);
+    QCOMPARE(ctrl()->iGetState(), 3);
+    for (int i = 0; i < leftTurns; ++i)
+        send(cEvLeft);
+    m_fx.takeWrites();
+    const qint64 mark = LogCapture::mark();
+    send(cEvKnob);
+    QVERIFY(firstBytes(m_fx.takeWrites(), QLuMediaBoxCDModel::cDptCd).isEmpty());
+    QCOMPARE(LogCapture::count(mark, enLogItemModel, enLogModeWarning, log), 1);
+    QCOMPARE(ctrl()->iGetState(), 3);
 }
 
 void TstMediaBoxController::topLevel_data()

@@ -363,6 +363,43 @@ private slots:
         QVERIFY(pModel->boHasFocus());
     }
 
+    void choiceOutsideTheList_data()
+    {
+        QTest::addColumn<int>("cfg");
+        QTest::addColumn<int>("busStation");
+        QTest::addColumn<int>("leftTurns");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("no stations") << 0x00 << -1 << 0
+                                     << QStringLiteral("Auswahl 0 ausserhalb der Liste (0 Eintraege) Function:c00b");
+        QTest::newRow("bus value 9, left turn")
+            << 0x60 << 9 << 1 << QStringLiteral("Auswahl 8 ausserhalb der Liste (6 Eintraege) Function:c00b");
+    }
+    // The list hands its cursor position whatever it holds; a position beyond the stations
+    // never reaches Obj_Sender.
+    void choiceOutsideTheList()
+    {
+        QFETCH(int, cfg);
+        QFETCH(int, busStation);
+        QFETCH(int, leftTurns);
+        QFETCH(QString, log);
+        M* pModel = radio(record(u8_t(cfg)));
+        QVERIFY(pModel);
+        f.busValue(cChannel, M::cDptEinAus, FnTest::bytes({1}));
+        if (busStation >= 0)
+            f.busValue(cChannel, M::cDptSender, FnTest::bytes({u8_t(busStation)}));
+        f.releaseKnob();
+        f.turnRight();
+        f.releaseKnob();
+        QCOMPARE(pModel->controller().iGetState(), int(C::enStateStationList));
+        for (int i = 0; i < leftTurns; ++i)
+            f.turnLeft();
+        f.takeWrites();
+        const qint64 mark = LogCapture::mark();
+        f.releaseKnob();
+        QVERIFY(writes(M::cDptSender).isEmpty());
+        QCOMPARE(LogCapture::count(mark, enLogItemModel, enLogModeWarning, log), 1);
+    }
+
     void busValueMarksTheStation()
     {
         M* pModel = radio(record(0x60));
