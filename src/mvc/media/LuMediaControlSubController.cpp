@@ -66,9 +66,12 @@ QVariant& QLuMediaControlSubController::doValue(int key, QVariant& v, Selector_t
         pModel->value(key, v, cNoSelector, true);
         break;
     case enKeyParentTitle:
-        // A box at the top of the menu tree has no parent model, so no parent title either.
+        // A box at the top of the menu tree has no parent model, so no parent title either. The
+        // empty text ends the chain here: further down the master would answer its own title.
         if (QLuBasicModel* pParent = pModel->pGetParentModel())
             pParent->value(enKeyTitle, v, cNoSelector, true);
+        if (v.toString().isEmpty())
+            v = QString();
         break;
     default:
         break;

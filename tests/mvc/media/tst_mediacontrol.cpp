@@ -68,6 +68,7 @@ private slots:
     void pauseTwiceSendsTrueTwice();
     void menuKeyResetsTheFocusForTheNextOpening();
     void keysOfTheDialog();
+    void parentTitleWithoutParentModel_data();
     void parentTitleWithoutParentModel();
     void settingsReadAndWrittenBack();
     void viewGeometry_data();
@@ -192,12 +193,27 @@ void tst_mediacontrol::keysOfTheDialog()
     QCOMPARE(m_pFx->key(102).toString(), QStringLiteral("Wohnzimmer"));
 }
 
-// A box at the top of the menu tree has no parent: its parent title stays empty.
+void tst_mediacontrol::parentTitleWithoutParentModel_data()
+{
+    QTest::addColumn<bool>("withParent");
+    QTest::newRow("top-level box, no parent model") << false;
+    QTest::newRow("parent model without a title") << true;
+}
+
+// Without a parent title key 102 stays empty, although the master answers its own title on
+// the keys further down the chain.
 void tst_mediacontrol::parentTitleWithoutParentModel()
 {
-    QVariant v;
-    m_pDialog->doValue(102, v, cNoSelector);
-    QVERIFY(!v.isValid());
+    QFETCH(bool, withParent);
+    m_pFx->master().m_values.insert(701, QStringLiteral("CD Wohnzimmer"));
+    Model parent(400);
+    parent.m_values.remove(100);
+    if (withParent)
+        m_pFx->model.SetParentModel(&parent);
+    const QVariant v = m_pFx->key(102);
+    QVERIFY(v.isValid());
+    QCOMPARE(v.toString(), QString());
+    m_pFx->model.SetParentModel(nullptr);
 }
 
 void tst_mediacontrol::settingsReadAndWrittenBack()
