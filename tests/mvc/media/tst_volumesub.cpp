@@ -19,9 +19,6 @@ namespace {
 enum : int { cParentKey = 6, cDialogKey = 7 };
 const QSize cDialogSize(306, 112);
 using Writes = QList<QPair<int, int>>;
-// The timers run on the program's clock plus the wall-clock time the test itself spends, so a
-// time-out may fall due up to this much early; "not yet" is checked this far before it.
-const qint64 cSlackMs = 100;
 
 void setGroupValue(const char* group, const char* key, int value)
 {
@@ -55,6 +52,35 @@ void advance(qint64 ms)
 {
     QLuTimerHandler::pGetTimerHandler()->advanceClock(ms);
     flushPostedEvents();
+}
+
+// The program's clock is the wall clock plus an offset, so a timer started by a step falls due
+// between the step's start plus its interval and the step's end plus its interval.
+struct Span
+{
+    qint64 before;
+    qint64 after;
+};
+template <typename F> Span timed(F step)
+{
+    Span span{LuClock::currentMSecsSinceEpoch(), 0};
+    step();
+    span.after = LuClock::currentMSecsSinceEpoch();
+    return span;
+}
+void advanceTo(qint64 t)
+{
+    advance(qMax<qint64>(0, t - LuClock::currentMSecsSinceEpoch()));
+}
+// Just before the earliest moment a timer started in the span with this interval can fire.
+void justBefore(const Span& span, qint64 interval)
+{
+    advanceTo(span.before + interval - 1);
+}
+// The latest moment it may fire.
+void dueAfter(const Span& span, qint64 interval)
+{
+    advanceTo(span.after + interval);
 }
 }
 
@@ -233,16 +259,17 @@ void tst_volumesub::stateTable()
 
 void tst_volumesub::defaultsThreeRightTurns()
 {
+    Span last{};
     for (int i = 0; i < 3; ++i) {
-        m_pFx->turnRight();
+        last = timed([this] { m_pFx->turnRight(); });
         QCOMPARE(mark(), 2);
         advance(100);
     }
     QCOMPARE(m_pFx->takeWrites(), (Writes{{cVolume, 14}, {cVolume, 14}, {cVolume, 14}}));
-    // The last turn was 100 ms ago: the mark goes 400 ms after it.
-    advance(300 - cSlackMs);
+    // The mark goes 400 ms after the last turn.
+    justBefore(last, 400);
     QCOMPARE(mark(), 2);
-    advance(cSlackMs);
+    dueAfter(last, 400);
     QCOMPARE(mark(), 0);
     m_pFx->releaseKnob();
     QVERIFY(m_pFx->takeWrites().isEmpty());
@@ -254,12 +281,12 @@ void tst_volumesub::volumeTimeOutEndsTheChange()
     m_pFx->turnRight();
     advance(600);
     QCOMPARE(mark(), 2);
-    m_pFx->turnRight();
+    const Span second = timed([this] { m_pFx->turnRight(); });
     QCOMPARE(m_pFx->takeWrites(), (Writes{{cVolume, 14}, {cVolume, 14}}));
-    advance(1000 - cSlackMs);
+    justBefore(second, 1000);
     QCOMPARE(mark(), 2);
     QVERIFY(m_pFx->takeWrites().isEmpty());
-    advance(cSlackMs);
+    dueAfter(second, 1000);
     QCOMPARE(m_pFx->takeWrites(), (Writes{{cVolume, 8}}));
     QCOMPARE(mark(), 0);
 }
@@ -272,23 +299,23 @@ void tst_volumesub::turnAgainstTheChangeEndsIt()
     m_pFx->turnLeft();
     QCOMPARE(m_pFx->takeWrites(), (Writes{{cVolume, 14}, {cVolume, 8}}));
     QCOMPARE(mark(), 0);
-    m_pFx->turnLeft();
+    const Span restart = timed([this] { m_pFx->turnLeft(); });
     QCOMPARE(m_pFx->takeWrites(), (Writes{{cVolume, 6}}));
     QCOMPARE(mark(), 1);
     // The ended change leaves no timer behind that would stop the new one early.
-    advance(1000 - cSlackMs);
+    justBefore(restart, 1000);
     QVERIFY(m_pFx->takeWrites().isEmpty());
-    advance(cSlackMs);
+    dueAfter(restart, 1000);
     QCOMPARE(m_pFx->takeWrites(), (Writes{{cVolume, 0}}));
 }
 
 void tst_volumesub::negativeTimeOutIsLikeZero()
 {
     setVolumeTimeOut(-5);
-    m_pFx->turnRight();
-    advance(400 - cSlackMs);
+    const Span turn = timed([this] { m_pFx->turnRight(); });
+    justBefore(turn, 400);
     QCOMPARE(mark(), 2);
-    advance(cSlackMs);
+    dueAfter(turn, 400);
     QCOMPARE(mark(), 0);
     advance(2000);
     m_pFx->releaseMenu();
