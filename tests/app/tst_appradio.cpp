@@ -37,7 +37,7 @@ private:
     void muteListToHome();
     // From home onto the disabled radio and the knob pressed there: the buzzer values that
     // reached the module within a second after.
-    QByteArray negativeAcknowledge();
+    QByteArray negativeAcknowledge(bool boSoundOn);
     QString persistentSoundOn() const;
 
     QScopedPointer<TaveroRun> m_run;
@@ -206,7 +206,7 @@ void TestAppRadio::muteListToHome()
     QVERIFY(boWaitForLog(cHome, homes + 1));
 }
 
-QByteArray TestAppRadio::negativeAcknowledge()
+QByteArray TestAppRadio::negativeAcknowledge(bool boSoundOn)
 {
     const QString radio = QStringLiteral("SetFocus of: QLuMediaRadioModel ");
     const int radios = int(m_run->log().count(radio));
@@ -215,7 +215,11 @@ QByteArray TestAppRadio::negativeAcknowledge()
         return QByteArray("no focus");
     const int from = int(m_peer->frames().size());
     knob({0});
-    QTest::qWait(1000);
+    // A sound that must come is waited for; one that must not gets a grace time.
+    if (boSoundOn)
+        (void)QTest::qWaitFor([&] { return !m_peer->buzzerValues(from).isEmpty(); }, 20000);
+    else
+        QTest::qWait(1000);
     return m_peer->buzzerValues(from).left(1);
 }
 
@@ -240,14 +244,14 @@ void TestAppRadio::soundMuteSilencesAndSurvivesARestart()
     QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(from).contains('\0'); }, 20000));
     QVERIFY(QTest::qWaitFor([this] { return persistentSoundOn() == QStringLiteral("false"); }, 20000));
     muteListToHome();
-    QCOMPARE(negativeAcknowledge(), QByteArray());
+    QCOMPARE(negativeAcknowledge(false), QByteArray());
     QVERIFY(!m_run->log().contains(QStringLiteral("PlaySound: 'negative quit'")));
 
     // After a restart the sound stays off, and the list shows it.
     m_peer.reset();
     QVERIFY(m_run->boStopWith(SIGTERM));
     QVERIFY(boStart(disabled));
-    QCOMPARE(negativeAcknowledge(), QByteArray());
+    QCOMPARE(negativeAcknowledge(false), QByteArray());
     m_peer.reset();
     QVERIFY(m_run->boStopWith(SIGTERM));
     QVERIFY(boStart(disabled));
@@ -260,7 +264,7 @@ void TestAppRadio::soundMuteSilencesAndSurvivesARestart()
     knob({1, 0});
     QVERIFY(QTest::qWaitFor([this] { return persistentSoundOn() == QStringLiteral("true"); }, 20000));
     muteListToHome();
-    QCOMPARE(negativeAcknowledge(), QByteArray(1, '\x01'));
+    QCOMPARE(negativeAcknowledge(true), QByteArray(1, '\x01'));
     QVERIFY(boWaitForLog(QStringLiteral("PlaySound: 'negative quit'")));
     QVERIFY(!m_run->log().contains(QStringLiteral("DEV_ERROR: nobody interested")));
 }

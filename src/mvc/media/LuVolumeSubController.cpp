@@ -5,6 +5,7 @@
 #include "mvc/basic/LuBasicModel.h"
 #include "mvc/dimm/LuMediaVolumeView.h"
 #include "mvc/view/LuViewSettings.h"
+#include "util/LuLog.h"
 #include "util/LuValueKeys.h"
 
 namespace {
@@ -60,6 +61,15 @@ void QLuVolumeSubController::readSettings()
 {
     readViewSettings(cGroup, s_config, s_byteKeys);
     readViewSettings(cGroup, s_config, s_timeKeys);
+    // A timer does not start with a negative interval, and with 0 the mark would never show.
+    const i32_t i32Default = s_timeKeys[1].tDefault;
+    if (s_config.i32ViewTimeOut <= 0) {
+        LU_LOG(enLogItemConfig, enLogModeError,
+               QStringLiteral("INI-Error: i32ViewTimeOut %1 is no time-out; [VolumeSubController]; %2 used")
+                   .arg(s_config.i32ViewTimeOut)
+                   .arg(i32Default));
+        s_config.i32ViewTimeOut = i32Default;
+    }
 }
 
 bool QLuVolumeSubController::doCustomLuEvent(QLuEvent* pEvent)

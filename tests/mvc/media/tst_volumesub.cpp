@@ -162,6 +162,20 @@ void tst_volumesub::settingsReadAndWrittenBack()
     QCOMPARE(m_pFx->takeWrites(), (Writes{{cVolume, 44}}));
     setGroupValue("VolumeSubController", "u8LauterStart", 14);
     QLuVolumeSubController::readSettings();
+
+    for (const int bad : {-5, 0}) {
+        setGroupValue("VolumeSubController", "i32ViewTimeOut", bad);
+        const qint64 from = LogCapture::mark();
+        QLuVolumeSubController::readSettings();
+        QCOMPARE(QLuVolumeSubController::config().i32ViewTimeOut, 400);
+        QCOMPARE(LogCapture::count(from, enLogItemConfig, enLogModeError,
+                                   QStringLiteral("INI-Error: i32ViewTimeOut %1 is no time-out; "
+                                                  "[VolumeSubController]; 400 used")
+                                       .arg(bad)),
+                 1);
+    }
+    setGroupValue("VolumeSubController", "i32ViewTimeOut", 400);
+    QLuVolumeSubController::readSettings();
 }
 
 void tst_volumesub::stateTable_data()
