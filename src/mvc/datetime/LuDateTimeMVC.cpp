@@ -281,14 +281,7 @@ QLuDateTimeModel::QLuDateTimeModel(QObject* parent, GuiId_t guiId, GuiId_t paren
     m_functionCode = enAppId;
     setController(&m_controller);
     m_pSetup->setModel(this);
-    if (QLuLogHandler::boLogEnabled(enLogItemModel, enLogModeVerbose))
-        LU_LOG(enLogItemModel, enLogModeVerbose,
-               QStringLiteral("creating Model:%1=%2 Id:Gui=%3 Id:ParentGui=%4 u8:GuiPos=%5")
-                   .arg(strClassName(this))
-                   .arg(GetFunctionCode(), 4, 16, QLatin1Char('0'))
-                   .arg(guiId)
-                   .arg(parentGuiId)
-                   .arg(pos));
+    logCreated();
 }
 
 QLuDateTimeModel::~QLuDateTimeModel() = default;
