@@ -304,18 +304,35 @@ private slots:
     }
 
     // The values come back with the same configuration, typed as the entries carry them.
+    void valuesSurviveARestart_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("minObj");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("u8_t") << int(eDPT_u8_t) << 0 << QVariant(70u);
+        QTest::newRow("i16_t") << int(eDPT_i16_t) << -100 << QVariant(-20);
+        QTest::newRow("u32_t") << int(eDPT_u32_t) << 0 << QVariant(90u);
+        QTest::newRow("KNX_Float") << int(eDPT_KNX_Float) << 0 << QVariant(21.5);
+    }
     void valuesSurviveARestart()
     {
-        const sSetup_t r;
+        QFETCH(int, type);
+        QFETCH(int, minObj);
+        QFETCH(QVariant, value);
+        sSetup_t r;
+        r.senders[1].m_ucConfigDPTTyp = u8_t(type);
+        // As the reader takes a KNX float: the low 16 bits, here 0 and 100.0.
+        r.senders[1].m_vMinimumObjValue = minObj;
+        r.senders[1].m_vMaximumObjValue = type == eDPT_KNX_Float ? 0x1CE2 : 100;
         M* pModel = create(r);
         QVERIFY(pModel);
-        m_fx.busValue(cChannel, 2, FnTest::bytes({70}));
-        QCOMPARE(dpt(pModel->senders().at(0), 2).toUInt(), 70u);
+        pModel->SetDataPoint(4, value, true);
+        QCOMPARE(dpt(pModel->senders().at(1), 2), value);
         restart();
         pModel = create(r);
         QVERIFY(pModel);
-        QCOMPARE(dpt(pModel, 2), QVariant(70u));
-        QCOMPARE(dpt(pModel->senders().at(0), 2), QVariant(70u));
+        QCOMPARE(dpt(pModel, 4), value);
+        QCOMPARE(dpt(pModel->senders().at(1), 2), value);
     }
 
     // The file hands the values back as texts: taken over after conversion to each entry's type.
