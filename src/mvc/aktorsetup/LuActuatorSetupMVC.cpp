@@ -197,8 +197,15 @@ bool QLuActuatorSetupModel::initConfig(const QByteArray& config, u16_t channel)
     }
     m_PersistentConfig = record;
 
-    if (!pGetModelHandler()) {
+    QLuModelHandler* pHandler = pGetModelHandler();
+    if (!pHandler) {
         LU_LOG(enLogItemConfig, enLogModeError, QStringLiteral("kein ModelHandler!"));
+    } else if (pHandler->pGetModelByGuiId(m_guiId)) {
+        // The handler refuses this setup; value senders made now would stay behind in the
+        // other model's list.
+        LU_LOG(enLogItemConfig, enLogModeError,
+               QStringLiteral("CONFIG_ERROR: QLuActuatorSetupModel: GuiId %1 already used; no value senders created")
+                   .arg(m_guiId));
     } else {
         for (int i = 0; i < record.count; ++i)
             createEntry(i, colours[i], icons[i], texts[i][0], texts[i][1], texts[i][2], config1[i], minVis[i],

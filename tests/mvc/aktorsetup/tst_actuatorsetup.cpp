@@ -411,6 +411,23 @@ private slots:
         QVERIFY2(painted.contains(QStringLiteral("Wert 2")), qPrintable(painted));
     }
 
+    // A second setup with the same GUI id is refused and leaves no value senders behind.
+    void refusedSetupLeavesNoSenders()
+    {
+        M* pModel = createOnly(sSetup_t());
+        QVERIFY(pModel);
+        const qint64 mark = LogCapture::mark();
+        QVERIFY(!m_fx.pHandler->boCreateModel(M::enAppId, LChannel_t(cChannel + 1), record(sSetup_t())));
+        QVERIFY(!m_fx.model(cChannel + 1));
+        int senders = 0;
+        for (const QLuBasicModel* p : m_fx.pHandler->models())
+            senders += p->GetParentGuiId() == GuiId_t(cGui) ? 1 : 0;
+        QCOMPARE(senders, 2);
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemConfig, enLogModeError,
+                                               QStringLiteral("CONFIG_ERROR: QLuActuatorSetupModel: GuiId 300")),
+                 1);
+    }
+
     // An entry number beyond the six changes nothing and writes nothing.
     void slotIgnoresEntrySix()
     {
