@@ -164,8 +164,8 @@ void TestAppAktorSetup::enterFirstSenderDialog()
     const int before = int(m_run->log().count(senderFocus));
     // Into "Wohnen", past the two value senders onto the setup, into it and its first dialog.
     QVERIFY2(boKnobMoves(*m_peer, *m_run, {1, 0, 1, 1}), "the knob event was not processed");
-    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuActuatorSetupModel 'Aktoreinstellungen', Id: %1")
-                             .arg(cSetupGuiId)));
+    QVERIFY(boWaitForLog(
+        QStringLiteral("SetFocus of: QLuActuatorSetupModel 'Aktoreinstellungen', Id: %1").arg(cSetupGuiId)));
     QVERIFY2(boKnobMoves(*m_peer, *m_run, {0}), "the knob event was not processed");
     QVERIFY(boWaitForLog(senderFocus, before + 1));
     QVERIFY2(boKnobMoves(*m_peer, *m_run, {0}), "the knob event was not processed");
@@ -211,8 +211,7 @@ void TestAppAktorSetup::valuesTravelAndSurviveRestarts()
     start(setupRecord(99));
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(int(m_run->log().count(QStringLiteral("handlePersistentSettings data incompatible"))),
-             incompatible + 1);
+    QCOMPARE(int(m_run->log().count(QStringLiteral("handlePersistentSettings data incompatible"))), incompatible + 1);
     QCOMPARE(storedValue(persistent, 5, "max"), QStringLiteral("99"));
     QCOMPARE(storedValue(persistent, 1, "value"), QStringLiteral("0"));
     enterFirstSenderDialog();

@@ -221,10 +221,10 @@ void QLuActuatorSetupModel::createEntry(int i, enColorScheme_t colour, IconId_t 
 {
     QLuModelHandler* pHandler = pGetModelHandler();
     const u8_t type = m_PersistentConfig.types[i];
-    auto* pSender = new QLuWertSenderModel(pHandler, pHandler->u16GetNextLocalGuiId(), m_guiId, u8_t(i),
-                                           pHandler->u16GetNextLocalChannel(), colour, icon, title, fct, fctSlider,
-                                           type, config1, m_PersistentConfig.minObj[i], m_PersistentConfig.maxObj[i],
-                                           minVis, maxVis, step);
+    auto* pSender =
+        new QLuWertSenderModel(pHandler, pHandler->u16GetNextLocalGuiId(), m_guiId, u8_t(i),
+                               pHandler->u16GetNextLocalChannel(), colour, icon, title, fct, fctSlider, type, config1,
+                               m_PersistentConfig.minObj[i], m_PersistentConfig.maxObj[i], minVis, maxVis, step);
     connect(pSender, &QLuWertSenderModel::sigDataChanged, this, &QLuActuatorSetupModel::slotDataChanged);
     // A refused model may already be gone: the handler deletes one whose channel is taken.
     const QPointer<QLuWertSenderModel> guard(pSender);
@@ -234,15 +234,15 @@ void QLuActuatorSetupModel::createEntry(int i, enColorScheme_t colour, IconId_t 
     }
     m_Senders.append(pSender);
 
-    boCreateDpt(QStringLiteral("Wertsender / Obj_Freigabe / eDPT_Switch"), EMIB::DPTOperationFlags(1),
-                freigabeIndex(i), eDPT_Switch, MakeDPTFlags(eDPT_Switch), false, false);
+    boCreateDpt(QStringLiteral("Wertsender / Obj_Freigabe / eDPT_Switch"), EMIB::DPTOperationFlags(1), freigabeIndex(i),
+                eDPT_Switch, MakeDPTFlags(eDPT_Switch), false, false);
     SetDataPointFromFlags(config1, freigabeIndex(i));
     establishSync(this, freigabeIndex(i), pSender, cSenderFreigabe);
-    boCreateDpt(QStringLiteral("ActuatorSender-Obj_Wert-%1").arg(DPTTypToName(DPTTyp_t(type))),
-                EMIB::DPTOperationFlags(3), wertIndex(i), DPTTyp_t(type),
-                MakeDPTFlags(eDPT_u8_t, eDPT_i8_t, eDPT_KNX_Float, eDPT_u16_t, eDPT_i16_t, eDPT_Float, eDPT_u32_t,
-                             eDPT_i32_t),
-                false, false);
+    boCreateDpt(
+        QStringLiteral("ActuatorSender-Obj_Wert-%1").arg(DPTTypToName(DPTTyp_t(type))), EMIB::DPTOperationFlags(3),
+        wertIndex(i), DPTTyp_t(type),
+        MakeDPTFlags(eDPT_u8_t, eDPT_i8_t, eDPT_KNX_Float, eDPT_u16_t, eDPT_i16_t, eDPT_Float, eDPT_u32_t, eDPT_i32_t),
+        false, false);
     // The value sender hands over its start value: the new data point has none yet.
     if (ExistsDataPoint(wertIndex(i), false))
         establishSync(pSender, cSenderWert, this, wertIndex(i));

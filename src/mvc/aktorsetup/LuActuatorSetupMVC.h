@@ -79,7 +79,8 @@ public:
     static QLuBasicModel* pGetInstance(const QByteArray& config, u16_t channel);
     // Always six entries; cfg gives the number in use.
     static QByteArray& pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId, GuiId_t guiId,
-                                    GuiId_t parentGuiId, u8_t pos, u8_t cfg, const wertSender_t (&senders)[cEntryCount]);
+                                    GuiId_t parentGuiId, u8_t pos, u8_t cfg,
+                                    const wertSender_t (&senders)[cEntryCount]);
 
     using QLuListMenuModel::initConfig;
     bool initConfig(const QByteArray& config, u16_t channel);

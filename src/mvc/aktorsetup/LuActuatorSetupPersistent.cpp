@@ -138,8 +138,11 @@ bool QLuActuatorSetupModel::boPersistentConfigured() const
 
 QString QLuActuatorSetupModel::strGetPersistentKey() const
 {
-    return QStringLiteral("%1_%2_%3_%4").arg(u16GetChannel()).arg(QLatin1String(s_pszReader)).arg(m_guiId).arg(
-        m_parentGuiId);
+    return QStringLiteral("%1_%2_%3_%4")
+        .arg(u16GetChannel())
+        .arg(QLatin1String(s_pszReader))
+        .arg(m_guiId)
+        .arg(m_parentGuiId);
 }
 
 // Every entry counts, in use or not: a changed configuration of any of them makes the

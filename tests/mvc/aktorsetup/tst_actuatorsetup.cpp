@@ -170,11 +170,12 @@ private slots:
         M* pModel = create(r);
         QVERIFY(pModel);
         QString name;
-        const QStringList expected = {
-            QStringLiteral("Wertsender / Obj_Freigabe / eDPT_Switch"), QStringLiteral("ActuatorSender-Obj_Wert-u8_t"),
-            QStringLiteral("Wertsender / Obj_Freigabe / eDPT_Switch"), QStringLiteral("ActuatorSender-Obj_Wert-i16_t"),
-            QStringLiteral("Wertsender / Obj_Freigabe / eDPT_Switch"),
-            QStringLiteral("ActuatorSender-Obj_Wert-KNX_Float")};
+        const QStringList expected = {QStringLiteral("Wertsender / Obj_Freigabe / eDPT_Switch"),
+                                      QStringLiteral("ActuatorSender-Obj_Wert-u8_t"),
+                                      QStringLiteral("Wertsender / Obj_Freigabe / eDPT_Switch"),
+                                      QStringLiteral("ActuatorSender-Obj_Wert-i16_t"),
+                                      QStringLiteral("Wertsender / Obj_Freigabe / eDPT_Switch"),
+                                      QStringLiteral("ActuatorSender-Obj_Wert-KNX_Float")};
         for (int index = 1; index <= 6; ++index)
             QCOMPARE(pModel->getDataPointName(eDptIndex_t(index), name), expected.at(index - 1));
         for (int index = 7; index <= 12; ++index)
@@ -350,8 +351,8 @@ private slots:
                            .arg(i == 5 ? QStringLiteral("@MAX5@") : QStringLiteral("100"))
                            .arg(30 + i);
         const QString fitting = QStringLiteral("VERSION=1\ncount=2\n") + entries + QStringLiteral("entries\\size=6\n");
-        QTest::newRow("texts taken over") << QString(fitting).replace(QStringLiteral("@MAX5@"), QStringLiteral("100"))
-                                          << true;
+        QTest::newRow("texts taken over")
+            << QString(fitting).replace(QStringLiteral("@MAX5@"), QStringLiteral("100")) << true;
         QTest::newRow("only VERSION") << QStringLiteral("VERSION=1\n") << false;
         QTest::newRow("maximum of entry 5")
             << QString(fitting).replace(QStringLiteral("@MAX5@"), QStringLiteral("99")) << false;
@@ -401,9 +402,9 @@ private slots:
         page.setGeometry(7, 29, 298, 112);
         page.setController(senders.at(0)->pGetController());
         const qint64 mark = LogCapture::mark();
-        QVERIFY(!FnTest::drawPage(list, pModel->pGetController(), QStringLiteral("aktorsetup-list"),
-                                  FnTest::cListPageSize)
-                     .isNull());
+        QVERIFY(
+            !FnTest::drawPage(list, pModel->pGetController(), QStringLiteral("aktorsetup-list"), FnTest::cListPageSize)
+                 .isNull());
         page.setController(nullptr);
         QString painted;
         drawnPixmaps(mark, &painted, QStringLiteral("View=ListMenu"));
