@@ -1,5 +1,6 @@
 #include "mvc/LuFunctionFamilies.h"
 
+#include "mvc/aktorsetup/LuActuatorSetupFamily.h"
 #include "mvc/datetime/LuDateTimeFamily.h"
 #include "mvc/dimm/LuDimmFamily.h"
 #include "mvc/jalousie/LuJalousieFamily.h"
@@ -42,4 +43,5 @@ void registerFunctionFamilies()
     registerSystemFamily();
     registerDateTimeFamily();
     registerMediaFamily();
+    registerActuatorSetupFamily();
 }

@@ -122,7 +122,7 @@ void QLuModelHandler::registerCreators()
         u16_t appId;
         size_t minSize;
     } reserved[] = {
-        {0xC01D, 20}, {0xC004, 9},
+        {0xC004, 9},
     };
     for (const auto& row : reserved)
         if (!m_ModelCreatorMap.contains(row.appId))

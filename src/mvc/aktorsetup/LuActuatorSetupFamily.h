@@ -1,0 +1,6 @@
+#ifndef LUACTUATORSETUPFAMILY_H
+#define LUACTUATORSETUPFAMILY_H
+
+void registerActuatorSetupFamily();
+
+#endif

@@ -1,0 +1,226 @@
+#include <QRegularExpression>
+#include <QSettings>
+#include <QtTest>
+
+#include <csignal>
+
+#include "app/AppKnob.h"
+#include "app/AppStartFunction.h"
+#include "app/TaveroRun.h"
+#include "mvc/aktorsetup/LuActuatorSetupMVC.h"
+#include "mvc/wert/LuWertSenderMVC.h"
+#include "support/BauTestPeer.h"
+#include "util/LuConfigBuilder.h"
+
+// The real program with an actuator setup configured by the bus access unit peer in the list
+// "Wohnen", behind two value senders: the setup's record at position 0 stands at 2. Entered
+// with the knob it lists its value senders; a turn in a sender's dialog goes out on the setup's
+// data point 2i + 2, a value of the peer there shows in the sender, and the values survive a
+// restart while the configuration of the entries stays the same.
+class TestAppAktorSetup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void valuesTravelAndSurviveRestarts();
+
+private:
+    // Starts the program (again) with the records and leaves the loading message.
+    void start(const QByteArray& setup);
+    // From home into the setup and into the dialog of its first value sender.
+    void enterFirstSenderDialog();
+    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
+    // The value of the first write of data point index on the setup's channel from frame from
+    // on, -1 when none comes.
+    int setupWrite(int from, int index);
+
+    QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<BauTestPeer> m_peer;
+    quint16 m_u16Port = 0;
+};
+
+namespace {
+using namespace StartFunction;
+typedef QLuActuatorSetupModel M;
+const quint8 cSystemChannel = 7;
+const quint8 cListChannel = 20;
+const quint8 cSenderChannels[2] = {21, 22};
+const quint8 cSetupChannel = 30;
+const GuiId_t cSetupGuiId = 110;
+const QString cGroup = QStringLiteral("30_QLuActuatorSetupModel_110_100");
+
+QByteArray senderRecord(int n)
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return QLuWertSenderModel::pBuildConfig(builder, r, QLuWertSenderModel::enAppId, GuiId_t(101 + n), cListGuiId,
+                                            u8_t(n), enColorScheme_t(1), 5049, QStringLiteral("Sender %1").arg(n),
+                                            QStringLiteral("Einstellen"), QStringLiteral("Wert setzen"), 0, 0, 0, 100,
+                                            0, 100, 10, QString(), 0);
+}
+
+// Three entries of one byte shown 0 to 100 in steps of 10; maxLast is the object maximum of
+// entry 5, which is not in use.
+QByteArray setupRecord(int maxLast = 100)
+{
+    wertSender_t senders[M::cEntryCount];
+    for (int i = 0; i < M::cEntryCount; ++i) {
+        wertSender_t& w = senders[i];
+        w.usFunctionIcon = 5049;
+        w.strTitle = QStringLiteral("Aktor %1").arg(i);
+        w.strFct = QStringLiteral("Einstellen");
+        w.strFctSlider = QStringLiteral("Stellwert %1").arg(i);
+        w.m_vMaximumObjValue = i == 5 ? maxLast : 100;
+        w.m_vMaximumVisValue = 100;
+        w.m_vStepWith = 10;
+    }
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return M::pBuildConfig(builder, r, M::enAppId, cSetupGuiId, cListGuiId, 0, 0x03, senders);
+}
+
+QString storedValue(const QString& path, int entry, const char* key)
+{
+    QSettings persistent(path, QSettings::IniFormat);
+    return persistent.value(QStringLiteral("%1/entries/%2/%3").arg(cGroup).arg(entry + 1).arg(QLatin1String(key)))
+        .toString();
+}
+} // namespace
+
+void TestAppAktorSetup::init()
+{
+    m_run.reset(new TaveroRun(5));
+    QVERIFY(m_run->boValid());
+    m_u16Port = BauTestPeer::u16FreePort();
+    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+}
+
+void TestAppAktorSetup::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run && m_run->process())
+        qWarning("program log:\n%s", qPrintable(m_run->faultRecords()));
+    m_peer.reset();
+    m_run.reset();
+}
+
+bool TestAppAktorSetup::boWaitForLog(const QString& text, int n, int timeoutMs)
+{
+    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs))
+        return true;
+    qWarning("'%s' not %d times in the log", qPrintable(text), n);
+    return false;
+}
+
+int TestAppAktorSetup::setupWrite(int from, int index)
+{
+    int value = -1;
+    const bool boFound = QTest::qWaitFor(
+        [&] {
+            const QList<QByteArray>& frames = m_peer->frames();
+            for (int i = from; i < frames.size(); ++i) {
+                const QByteArray p = BauTestPeer::payload(frames.at(i));
+                if (BauTestPeer::boDataPointWrite(frames.at(i)) && BauTestPeer::u8At(p, 1) == cSetupChannel
+                    && BauTestPeer::u8At(p, 2) == index) {
+                    value = BauTestPeer::u8At(p, 3);
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000);
+    return boFound ? value : -1;
+}
+
+void TestAppAktorSetup::start(const QByteArray& setup)
+{
+    const int runs = int(m_run->log().count(QStringLiteral("customLuEvent SERVICE_RUN")));
+    m_peer.reset();
+    QVERIFY(m_run->boStart());
+    m_peer.reset(new BauTestPeer);
+    QVERIFY(m_peer->boConnect(m_u16Port));
+    m_peer->setAutoConfirm(true);
+    m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()},
+                         {cListChannel, listRecord()},
+                         {cSenderChannels[0], senderRecord(0)},
+                         {cSenderChannels[1], senderRecord(1)},
+                         {cSetupChannel, setup}});
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN"), runs + 1));
+    // The tree check passes: the setup stands at 2, behind the two value senders.
+    QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+    QVERIFY(m_run->log().contains(QRegularExpression(
+        QStringLiteral("registered model with AppId 0xc01d on channel +%1 \\(Id: +%2, ParentId: +%3, Pos: +2,")
+            .arg(cSetupChannel)
+            .arg(cSetupGuiId)
+            .arg(cListGuiId))));
+    QVERIFY(boLeaveLoadingMessage(*m_run));
+}
+
+void TestAppAktorSetup::enterFirstSenderDialog()
+{
+    const QString senderFocus = QStringLiteral("SetFocus of: QLuWertSenderModel 'Aktor 0'");
+    const int before = int(m_run->log().count(senderFocus));
+    // Into "Wohnen", past the two value senders onto the setup, into it and its first dialog.
+    QVERIFY2(boKnobMoves(*m_peer, *m_run, {1, 0, 1, 1}), "the knob event was not processed");
+    QVERIFY(boWaitForLog(
+        QStringLiteral("SetFocus of: QLuActuatorSetupModel 'Aktoreinstellungen', Id: %1").arg(cSetupGuiId)));
+    QVERIFY2(boKnobMoves(*m_peer, *m_run, {0}), "the knob event was not processed");
+    QVERIFY(boWaitForLog(senderFocus, before + 1));
+    QVERIFY2(boKnobMoves(*m_peer, *m_run, {0}), "the knob event was not processed");
+}
+
+void TestAppAktorSetup::valuesTravelAndSurviveRestarts()
+{
+    const QString persistent = m_run->path("TaveroPersistentData.ini");
+    start(setupRecord());
+    if (QTest::currentTestFailed())
+        return;
+    enterFirstSenderDialog();
+    if (QTest::currentTestFailed())
+        return;
+    int from = int(m_peer->frames().size());
+    QVERIFY2(boKnobMoves(*m_peer, *m_run, {1}), "the knob event was not processed");
+    QCOMPARE(setupWrite(from, 2), 10);
+    QVERIFY(QTest::qWaitFor([&] { return storedValue(persistent, 0, "value") == QStringLiteral("10"); }, 10000));
+
+    // The peer's value on data point 4 reaches the second value sender and is kept.
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSetupChannel, 4, QByteArray(1, char(40))));
+    QVERIFY(boWaitForLog(QStringLiteral("Wert 40 auf Datenpunkt 2 ('Wertsender-u8_t') empfangen")));
+    QVERIFY(QTest::qWaitFor([&] { return storedValue(persistent, 1, "value") == QStringLiteral("40"); }, 10000));
+
+    // The same records after a restart: the values are back, the next step goes on from 10.
+    QVERIFY(m_run->boStopWith(SIGTERM));
+    const int incompatible = int(m_run->log().count(QStringLiteral("handlePersistentSettings data incompatible")));
+    start(setupRecord());
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(int(m_run->log().count(QStringLiteral("handlePersistentSettings data incompatible"))), incompatible);
+    QCOMPARE(storedValue(persistent, 1, "value"), QStringLiteral("40"));
+    enterFirstSenderDialog();
+    if (QTest::currentTestFailed())
+        return;
+    from = int(m_peer->frames().size());
+    QVERIFY2(boKnobMoves(*m_peer, *m_run, {1}), "the knob event was not processed");
+    QCOMPARE(setupWrite(from, 2), 20);
+
+    // Another maximum of entry 5, which is not even in use: the block does not fit and is
+    // written anew; the values start from the minimum again.
+    QVERIFY(m_run->boStopWith(SIGTERM));
+    start(setupRecord(99));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(int(m_run->log().count(QStringLiteral("handlePersistentSettings data incompatible"))), incompatible + 1);
+    QCOMPARE(storedValue(persistent, 5, "max"), QStringLiteral("99"));
+    QCOMPARE(storedValue(persistent, 1, "value"), QStringLiteral("0"));
+    enterFirstSenderDialog();
+    if (QTest::currentTestFailed())
+        return;
+    from = int(m_peer->frames().size());
+    QVERIFY2(boKnobMoves(*m_peer, *m_run, {1}), "the knob event was not processed");
+    QCOMPARE(setupWrite(from, 2), 10);
+}
+
+QTEST_GUILESS_MAIN(TestAppAktorSetup)
+#include "tst_appaktorsetup.moc"
