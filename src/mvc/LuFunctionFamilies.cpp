@@ -9,6 +9,7 @@
 #include "mvc/msg/LuMsgFamily.h"
 #include "mvc/rtr/LuUniRtrFamily.h"
 #include "mvc/sequenz/LuSequenzFamily.h"
+#include "mvc/service/LuServiceFamily.h"
 #include "mvc/statusbar/LuStatusBarFamily.h"
 #include "mvc/sub/LuSubFamily.h"
 #include "mvc/system/LuSystemFamily.h"
@@ -42,4 +43,5 @@ void registerFunctionFamilies()
     registerSystemFamily();
     registerDateTimeFamily();
     registerMediaFamily();
+    registerServiceFamily();
 }

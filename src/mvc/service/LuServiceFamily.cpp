@@ -1,0 +1,7 @@
+#include "mvc/service/LuServiceFamily.h"
+
+#include "mvc/handler/LuFamilyRegistry.h"
+
+void registerServiceFamily()
+{
+}
