@@ -259,6 +259,10 @@ public:
     void SetGuiPos(u8_t pos) override { m_u8GuiPos = pos; }
 
 protected:
+    // The creation record of a built-in function; its constructor calls it once the
+    // function code is set.
+    void logCreated() const;
+
     FunctionCode_t m_functionCode;
 
 private:
