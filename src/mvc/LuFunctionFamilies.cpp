@@ -10,6 +10,7 @@
 #include "mvc/msg/LuMsgFamily.h"
 #include "mvc/rtr/LuUniRtrFamily.h"
 #include "mvc/sequenz/LuSequenzFamily.h"
+#include "mvc/service/LuServiceFamily.h"
 #include "mvc/statusbar/LuStatusBarFamily.h"
 #include "mvc/sub/LuSubFamily.h"
 #include "mvc/system/LuSystemFamily.h"
@@ -44,4 +45,5 @@ void registerFunctionFamilies()
     registerDateTimeFamily();
     registerMediaFamily();
     registerActuatorSetupFamily();
+    registerServiceFamily();
 }

@@ -221,15 +221,15 @@ void TestAppMenus::knobWalksMenuAndLists()
 }
 
 // The built-in system menu holds its device settings, the commissioning and the device lock;
-// the functions of commissioning and device lock and all device settings but the screen-saver
-// menu are not part of the program yet and only hold their places. The knob walks every entry
-// that can be entered, passes over the places, and the menu key brings it home; the knob stays
-// alive all the way.
+// the function of the device lock and some device settings are not part of the program yet and
+// only hold their places. The knob walks every entry that can be entered, passes over the
+// places, and the menu key brings it home; the knob stays alive all the way.
 void TestAppMenus::knobWalksSystemMenu()
 {
     const GuiId_t systemMenu = 30;
     const GuiId_t deviceSettings = 65533;
     // After the 13 built-in messages and the status line: commissioning, the device lock list.
+    const GuiId_t commissioning = 60014;
     const GuiId_t deviceLockList = 60015;
     // Then the device block and the first of the device settings.
     const GuiId_t screensaverMenu = 60017;
@@ -249,24 +249,29 @@ void TestAppMenus::knobWalksSystemMenu()
     };
     const char* const generic = "QLuGenericListModel";
     const char* const zoomed = "QLuListMenuModel";
+    const char* const inbetriebnahme = "QLuInbetriebnahmeModel";
     const QList<Step> walk = {
         {"release on System enters its first entry", [this] { press(BauTestPeer::enKnobIndexPush); }, generic,
          deviceSettings},
-        {"right turn passes over commissioning", [this] { turn(1); }, zoomed, deviceLockList},
+        {"right turn to commissioning", [this] { turn(1); }, inbetriebnahme, commissioning},
+        {"right turn to the device lock", [this] { turn(1); }, zoomed, deviceLockList},
         {"right turn at the end stays on the device lock", [this] { turn(1); }, zoomed, deviceLockList},
-        {"left turn passes over commissioning", [this] { turn(-1); }, generic, deviceSettings},
+        {"left turn back to commissioning", [this] { turn(-1); }, inbetriebnahme, commissioning},
+        {"left turn back to the device settings", [this] { turn(-1); }, generic, deviceSettings},
         {"left turn at the start stays on the device settings", [this] { turn(-1); }, generic, deviceSettings},
         {"a release on the device settings enters their first entry, the screen-saver menu",
          [this] { press(BauTestPeer::enKnobIndexPush); }, "QLuScreensaverModel", screensaverMenu},
         {"the menu key returns from the screen-saver menu to the device settings",
          [this] { press(BauTestPeer::enKnobIndexMenu); }, generic, deviceSettings},
-        {"right turn passes over commissioning again", [this] { turn(1); }, zoomed, deviceLockList},
+        {"right turn to commissioning again", [this] { turn(1); }, inbetriebnahme, commissioning},
+        {"right turn to the device lock again", [this] { turn(1); }, zoomed, deviceLockList},
         {"a release on the device lock, nothing to enter; a left turn",
          [this] {
              press(BauTestPeer::enKnobIndexPush);
              turn(-1);
          },
-         generic, deviceSettings},
+         inbetriebnahme, commissioning},
+        {"a left turn to the device settings", [this] { turn(-1); }, generic, deviceSettings},
         {"the menu key returns to System", [this] { press(BauTestPeer::enKnobIndexMenu); }, generic, systemMenu},
         {"the menu key on System goes home: System again", [this] { press(BauTestPeer::enKnobIndexMenu); }, generic,
          systemMenu},

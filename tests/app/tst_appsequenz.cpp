@@ -167,9 +167,9 @@ void TestAppSequenz::start(const QList<sChannel_t>& records)
 void TestAppSequenz::enterSequenceList()
 {
     QVERIFY2(boLeaveLoadingMessage(*m_run), "the loading message did not leave");
-    // Into the system menu; the sequence list stands behind the device settings and the
-    // device lock.
-    knob({0, 1, 1});
+    // Into the system menu; the sequence list stands behind the device settings, the
+    // commissioning and the device lock.
+    knob({0, 1, 1, 1});
     QVERIFY(
         boWaitForLog(QStringLiteral("SetFocus of: QLuListMenuModel 'Sequenzaktor', Id: %1").arg(cSequenceListGuiId)));
     knob({0});

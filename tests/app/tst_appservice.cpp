@@ -1,0 +1,196 @@
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QtTest>
+
+#include <csignal>
+
+#include "app/AppKnob.h"
+#include "app/TaveroRun.h"
+#include "support/BauTestPeer.h"
+
+// The real program's service screens operated with the knob of the bus access unit peer:
+// the commissioning entry picks a PID file from the PID folder and starts the download, and
+// the display brightness steps the backlight, which keeps its value across a restart. The
+// settings point the PID folder and the backlight files into the test folder.
+class TestAppService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void commissioningPicksPidFile();
+    void brightnessStepsBacklightAndSurvivesRestart();
+
+private:
+    bool boStart(const QByteArray& systemRecord);
+    bool boWaitForLog(const QString& text, int n = 1);
+    void knob(const QList<int>& moves);
+    // The values written to the backlight from character from on, in order.
+    QList<int> backlightWrites(int from) const;
+    QString storedDayBrightness() const;
+
+    QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<BauTestPeer> m_peer;
+    quint16 m_u16Port = 0;
+};
+
+namespace {
+const quint8 cSystemChannel = 7;
+const QString cFileEvent = QStringLiteral("destruktor class QLuLDFileEvent ");
+const QString cCommissioning = QStringLiteral("SetFocus of: QLuInbetriebnahmeModel 'Inbetriebnahme'");
+const QString cBrightness = QStringLiteral("SetFocus of: QLuHelligkeitModel 'Display-Helligkeit'");
+const QString cListPaint = QStringLiteral("View=GenericListView");
+const QString cSliderPaint = QStringLiteral("View=DimmSliderDlg");
+
+// The system record with the minimum brightness 20 % and the day brightness 40 % (in 255ths).
+QByteArray brightnessSystemRecord()
+{
+    QByteArray record = BauTestPeer::systemRecord(102, 153);
+    // AppId, three configuration bytes, three delays, the contrast, day, night: the minimum.
+    record[14] = char(51);
+    return record;
+}
+}
+
+void TestAppService::init()
+{
+    // The file events' ends and the download's path are logged at the verbose level.
+    m_run.reset(new TaveroRun(5));
+    QVERIFY(m_run->boValid());
+    m_u16Port = BauTestPeer::u16FreePort();
+    QVERIFY(QDir(m_run->path("")).mkpath(QStringLiteral("pid/older")));
+    for (const char* name : {"pid/alpha.pid", "pid/beta.pid", "pid/readme.txt"}) {
+        QFile f(m_run->path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    for (const char* name : {"brightness", "max_brightness"}) {
+        QFile f(m_run->path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("100");
+    }
+    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+    ini.setValue(QStringLiteral("LogHandler/u32MaxLogFileSize"), 64 * 1024 * 1024);
+    ini.setValue(QStringLiteral("SystemModel/strPidPath"), m_run->path("pid"));
+    // Written and read back in the same file.
+    ini.setValue(QStringLiteral("SystemModel/Backlight/strBacklightWriteFile"), m_run->path("brightness"));
+    ini.setValue(QStringLiteral("SystemModel/Backlight/strBacklightReadFile"), m_run->path("brightness"));
+    ini.setValue(QStringLiteral("SystemModel/Backlight/strMaxBrightnessFile"), m_run->path("max_brightness"));
+}
+
+void TestAppService::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run && m_run->process())
+        qWarning("program log:\n%s", qPrintable(m_run->faultRecords() + m_run->log().right(12000)));
+    m_peer.reset();
+    m_run.reset();
+}
+
+bool TestAppService::boStart(const QByteArray& systemRecord)
+{
+    const int runs = int(m_run->log().count(QStringLiteral("customLuEvent SERVICE_RUN")));
+    if (!m_run->boStart())
+        return false;
+    m_peer.reset(new BauTestPeer);
+    if (!m_peer->boConnect(m_u16Port))
+        return false;
+    m_peer->setAutoConfirm(true);
+    m_peer->playStartup({{cSystemChannel, systemRecord}});
+    return boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN"), runs + 1) && boLeaveLoadingMessage(*m_run);
+}
+
+bool TestAppService::boWaitForLog(const QString& text, int n)
+{
+    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 40000))
+        return true;
+    qWarning("'%s' not %d times in the log", qPrintable(text), n);
+    return false;
+}
+
+void TestAppService::knob(const QList<int>& moves)
+{
+    QVERIFY2(boKnobMoves(*m_peer, *m_run, moves), "the knob event was not processed");
+}
+
+QList<int> TestAppService::backlightWrites(int from) const
+{
+    static const QRegularExpression written(QStringLiteral("boSetBacklightValue: aktueller Helligkeitswert (\\d+) "));
+    QList<int> values;
+    for (auto it = written.globalMatch(m_run->log().mid(from)); it.hasNext();)
+        values << it.next().captured(1).toInt();
+    return values;
+}
+
+QString TestAppService::storedDayBrightness() const
+{
+    const QSettings file(m_run->path("TaveroPersistentData.ini"), QSettings::IniFormat);
+    return file.value(QStringLiteral("SystemSettings/u8BacklightValueDay")).toString();
+}
+
+void TestAppService::commissioningPicksPidFile()
+{
+    QVERIFY(boStart(BauTestPeer::systemRecord()));
+    // System, its first entry, on to the commissioning, and into its browser.
+    knob({0, 1});
+    QVERIFY(boWaitForLog(cCommissioning));
+    int paints = int(m_run->log().count(cListPaint));
+    knob({0});
+    QVERIFY(boWaitForLog(cListPaint, paints + 1));
+    // The sub-folder first: entering it and going up again starts nothing.
+    knob({0, 0});
+    QVERIFY(boWaitForLog(QStringLiteral("changeDirectory to %1 (PASS)").arg(m_run->path("pid/older"))));
+    QCOMPARE(int(m_run->log().count(cFileEvent)), 0);
+    // The second entry, the first PID file.
+    const int from = int(m_run->log().size());
+    knob({1, 0});
+    const QString chosen = QFileInfo(m_run->path("pid/alpha.pid")).canonicalFilePath();
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent DOWNLOAD: %1 ").arg(chosen)));
+    QVERIFY(boWaitForLog(QStringLiteral("addMessage 'enMsgTypePidDownload'")));
+    QVERIFY(QTest::qWaitFor([&] { return m_run->log().mid(from).count(cFileEvent) >= 2; }, 20000));
+    const QString log = m_run->log().mid(from);
+    // One event for the model handler, one for the download driver, which the program does
+    // not have yet; the same path in both.
+    QCOMPARE(int(log.count(cFileEvent)), 2);
+    QCOMPARE(int(log.count(QStringLiteral("PID file chosen for the download: '%1'").arg(chosen))), 1);
+    QCOMPARE(int(log.count(QStringLiteral("customLuEvent DOWNLOAD: "))), 1);
+    QVERIFY(!log.contains(QStringLiteral("DEV_ERROR")));
+    QVERIFY(m_run->process()->state() == QProcess::Running);
+}
+
+void TestAppService::brightnessStepsBacklightAndSurvivesRestart()
+{
+    QVERIFY(boStart(brightnessSystemRecord()));
+    // System, the device settings with the screen saver focused, then the brightness.
+    knob({0, 0, 1});
+    QVERIFY(boWaitForLog(cBrightness));
+    const int paints = int(m_run->log().count(cSliderPaint));
+    knob({0});
+    QVERIFY(boWaitForLog(cSliderPaint, paints + 1));
+    int from = int(m_run->log().size());
+    knob({-1, -1, -1, -1, -1});
+    QVERIFY(QTest::qWaitFor([&] { return backlightWrites(from).size() >= 5; }, 20000));
+    QCOMPARE(backlightWrites(from), QList<int>({35, 30, 25, 20, 20}));
+    QVERIFY(QTest::qWaitFor([this] { return storedDayBrightness() == QStringLiteral("20"); }, 20000));
+
+    // After a restart with the same record the slider starts from the stored value.
+    m_peer.reset();
+    QVERIFY(m_run->boStopWith(SIGTERM));
+    const int restart = int(m_run->log().size());
+    QVERIFY(boStart(brightnessSystemRecord()));
+    // The backlight as the record left it: the stored value, not the record's.
+    QCOMPARE(backlightWrites(restart).value(backlightWrites(restart).size() - 1, -1), 20);
+    knob({0, 0, 1});
+    QVERIFY(boWaitForLog(cBrightness, 2));
+    knob({0});
+    from = int(m_run->log().size());
+    knob({1});
+    QVERIFY(QTest::qWaitFor([&] { return !backlightWrites(from).isEmpty(); }, 20000));
+    QCOMPARE(backlightWrites(from), QList<int>({25}));
+    QVERIFY(!m_run->log().contains(QStringLiteral("QVariant-Typen sind nicht gleich!")));
+}
+
+QTEST_GUILESS_MAIN(TestAppService)
+#include "tst_appservice.moc"
