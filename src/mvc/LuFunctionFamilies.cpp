@@ -7,6 +7,7 @@
 #include "mvc/mainmenu/LuMainMenuFamily.h"
 #include "mvc/media/LuMediaFamily.h"
 #include "mvc/msg/LuMsgFamily.h"
+#include "mvc/pin/LuPinFamily.h"
 #include "mvc/rtr/LuUniRtrFamily.h"
 #include "mvc/sequenz/LuSequenzFamily.h"
 #include "mvc/statusbar/LuStatusBarFamily.h"
@@ -42,4 +43,5 @@ void registerFunctionFamilies()
     registerSystemFamily();
     registerDateTimeFamily();
     registerMediaFamily();
+    registerPinFamily();
 }

@@ -67,7 +67,9 @@ QLuModelHandler::QLuModelHandler(QObject* parent)
     QLuSystemValueSource::set(this);
     readAllPersistentSettings();
     createSystemModel();
-    // The PIN-code input model has no class yet: m_pPinCodeModel stays null until it has.
+    // One for the whole run: each PIN/cleaning record updates it; no clear deletes it.
+    if (const auto pCreate = QLuFamilyRegistry::pPinCodeModelFn())
+        m_pPinCodeModel = pCreate(this, u16GetNextLocalGuiId());
     setState(enStateNormal);
     setDisplayState(enDisplayStateNormal);
     resetState();
@@ -122,7 +124,7 @@ void QLuModelHandler::registerCreators()
         u16_t appId;
         size_t minSize;
     } reserved[] = {
-        {0xC01D, 20}, {0xC004, 9},
+        {0xC01D, 20},
     };
     for (const auto& row : reserved)
         if (!m_ModelCreatorMap.contains(row.appId))
