@@ -54,7 +54,8 @@ QVariant& QLuDeviceBlockController::doValue(int key, QVariant& v, Selector_t) co
         value(enKeyTitle, v, cNoSelector, true);
         break;
     case enKeyFunctionText:
-        v = QCoreApplication::translate("QLuDeviceBlockController", "Aktivieren Putzsperre", "Funktionstext Putzsperre");
+        v = QCoreApplication::translate("QLuDeviceBlockController", "Aktivieren Putzsperre",
+                                        "Funktionstext Putzsperre");
         break;
     case enKeyIconId:
         v = int(s_config.u16PixmapId);

@@ -10,9 +10,9 @@
 #include "mvc/system/LuSystemModel.h"
 #include "mvc/view/LuViewSettings.h"
 #include "qtx/LuPainter.h"
-#include "util/LuPixTypes.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuLog.h"
+#include "util/LuPixTypes.h"
 #include "util/LuValueKeys.h"
 
 namespace {
@@ -29,6 +29,12 @@ enum : int { cPinLevel = 1, cLabelPixelSize = 20 };
 QString trSub(const char* pszSource, const char* pszComment)
 {
     return QCoreApplication::translate("QLuPinCodeInputSubController", pszSource, pszComment);
+}
+
+// The buttons "1" to "9", then "0".
+u8_t digitAt(int pos)
+{
+    return u8_t((pos + 1) % 10);
 }
 
 // A model pointer handed over in a variant; a value of another type is a caller's fault.
@@ -125,7 +131,7 @@ bool QLuPinCodeInputSubController::doCustomLuEvent(QLuEvent* pEvent)
         } else if (m_iSelected == cPosWrongPin) {
             clearEntry();
         } else if (m_uEntered < cDigits) {
-            m_au8Digits[m_uEntered++] = u8_t((m_iSelected + 1) % 10);
+            m_au8Digits[m_uEntered++] = digitAt(m_iSelected);
             // A correct PIN hands the focus on: nothing of the dialog is left to refresh.
             if (m_uEntered == cDigits && boPinAccepted())
                 return true;
@@ -210,7 +216,7 @@ QVariant& QLuPinCodeInputSubController::doValue(int key, QVariant& v, Selector_t
         v = int(int(sel) == m_iSelected ? enPixAttributFoc : enPixAttributDef);
         break;
     case cKeyButtonLabel:
-        v = sel >= 0 && sel <= 9 ? QString::number((sel + 1) % 10) : QString();
+        v = sel >= 0 && sel < cPosBack ? QString::number(digitAt(sel)) : QString();
         break;
     case cKeyLabelSize:
         v = int(cLabelPixelSize);

@@ -14,12 +14,7 @@ class QLuPinCodeInputSubController : public QLuSubController
     Q_OBJECT
 public:
     // Keys the PIN view asks (selector: field or button).
-    enum : int {
-        cKeyFieldAttr = 10401,
-        cKeyButtonAttr = 10402,
-        cKeyButtonLabel = 10403,
-        cKeyLabelSize = 10404
-    };
+    enum : int { cKeyFieldAttr = 10401, cKeyButtonAttr = 10402, cKeyButtonLabel = 10403, cKeyLabelSize = 10404 };
     // The selected positions beyond the ten digit buttons.
     enum : int { cPosBack = 10, cPosWrongPin = 11 };
     enum : unsigned { cDigits = 4 };

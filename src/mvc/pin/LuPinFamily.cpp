@@ -12,9 +12,8 @@ const u8_t cDeviceLockPos = 0;
 
 void registerPinFamily()
 {
-    QLuFamilyRegistry::setPinCodeModel([](QObject* pParent, GuiId_t guiId) -> QLuBasicModel* {
-        return new QLuPinCodeInputModel(pParent, guiId);
-    });
+    QLuFamilyRegistry::setPinCodeModel(
+        [](QObject* pParent, GuiId_t guiId) -> QLuBasicModel* { return new QLuPinCodeInputModel(pParent, guiId); });
     // The record updates the one PIN model: there is nothing to create.
     QLuFamilyRegistry::addCreator(QLuPinCodeInputModel::enAppId, nullptr, QLuPinCodeInputModel::GetConfigSize(),
                                   &QLuPinCodeInputModel::pUpdateInstance);

@@ -8,6 +8,7 @@
 #include "mvc/dimm/tst_fnviews.h"
 #include "mvc/pin/LuPinCodeView.h"
 #include "mvc/pin/PinRecord.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
 
 namespace {
 using namespace PinTest;
@@ -91,6 +92,24 @@ private slots:
         paint(QStringLiteral("pin-entry-two-digits"), &text);
         QCOMPARE(f.key(pinModel(f), Sub::cKeyFieldAttr, 1).toInt(), int(enPixAttributFoc));
         QCOMPARE(f.key(pinModel(f), Sub::cKeyFieldAttr, 3).toInt(), int(enPixAttributDef));
+    }
+
+    // Above the dialog the title line keeps the main menu's title.
+    void titleLineOfTheMainMenu()
+    {
+        QLuGenericFocusDlgView titleLine(nullptr, enViewTitleLine);
+        f.pHandler->m_views.insert(enViewTitleLine, &titleLine);
+        QLuBasicModel* pMenu = f.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelMainMenu);
+        QVERIFY(pMenu);
+        pinModel(f)->controller().attachView(enViewTitleLine);
+        QCOMPARE(titleLine.pGetController(), pMenu->pGetController());
+        // Not while the entry has no focus.
+        titleLine.setController(nullptr);
+        f.focus(f.pList, true);
+        pinModel(f)->controller().attachView(enViewTitleLine);
+        QVERIFY(titleLine.pGetController() != pMenu->pGetController());
+        titleLine.setController(nullptr);
+        f.pHandler->m_views.remove(enViewTitleLine);
     }
 
     void wrongPin()
