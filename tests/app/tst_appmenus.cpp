@@ -220,8 +220,8 @@ void TestAppMenus::knobWalksMenuAndLists()
     QVERIFY(m_run->process()->state() == QProcess::Running);
 }
 
-// The built-in system menu holds its device settings, the commissioning and the device lock;
-// the functions of commissioning and device lock and all device settings but the screen-saver
+// The built-in system menu holds its device settings, the commissioning and the device lock with
+// the cleaning lock; the commissioning function and all device settings but the screen-saver
 // menu are not part of the program yet and only hold their places. The knob walks every entry
 // that can be entered, passes over the places, and the menu key brings it home; the knob stays
 // alive all the way.
@@ -232,6 +232,7 @@ void TestAppMenus::knobWalksSystemMenu()
     // After the 13 built-in messages and the status line: commissioning, the device lock list.
     const GuiId_t deviceLockList = 60015;
     // Then the device block and the first of the device settings.
+    const GuiId_t deviceBlock = 60016;
     const GuiId_t screensaverMenu = 60017;
     m_peer->setAutoConfirm(true);
     m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}});
@@ -261,9 +262,11 @@ void TestAppMenus::knobWalksSystemMenu()
         {"the menu key returns from the screen-saver menu to the device settings",
          [this] { press(BauTestPeer::enKnobIndexMenu); }, generic, deviceSettings},
         {"right turn passes over commissioning again", [this] { turn(1); }, zoomed, deviceLockList},
-        {"a release on the device lock, nothing to enter; a left turn",
+        {"a release on the device lock enters the cleaning lock",
+         [this] { press(BauTestPeer::enKnobIndexPush); }, "QLuDeviceBlockModel", deviceBlock},
+        {"the menu key returns to the device lock; a left turn",
          [this] {
-             press(BauTestPeer::enKnobIndexPush);
+             press(BauTestPeer::enKnobIndexMenu);
              turn(-1);
          },
          generic, deviceSettings},
