@@ -262,8 +262,8 @@ void TestAppMenus::knobWalksSystemMenu()
         {"the menu key returns from the screen-saver menu to the device settings",
          [this] { press(BauTestPeer::enKnobIndexMenu); }, generic, deviceSettings},
         {"right turn passes over commissioning again", [this] { turn(1); }, zoomed, deviceLockList},
-        {"a release on the device lock enters the cleaning lock",
-         [this] { press(BauTestPeer::enKnobIndexPush); }, "QLuDeviceBlockModel", deviceBlock},
+        {"a release on the device lock enters the cleaning lock", [this] { press(BauTestPeer::enKnobIndexPush); },
+         "QLuDeviceBlockModel", deviceBlock},
         {"the menu key returns to the device lock; a left turn",
          [this] {
              press(BauTestPeer::enKnobIndexMenu);
