@@ -51,6 +51,7 @@ enum enView_t : int {
     enViewDimmDlg = 31,
     enViewMediaControl = 32,
     enViewMediaVolume = 33,
+    enViewPinCode = 34,
     enViewDateDialog = 35,
     enViewTimeDialog = 36,
     enViewTimerDialog = 37,

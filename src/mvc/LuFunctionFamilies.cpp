@@ -8,6 +8,7 @@
 #include "mvc/mainmenu/LuMainMenuFamily.h"
 #include "mvc/media/LuMediaFamily.h"
 #include "mvc/msg/LuMsgFamily.h"
+#include "mvc/pin/LuPinFamily.h"
 #include "mvc/rtr/LuUniRtrFamily.h"
 #include "mvc/sequenz/LuSequenzFamily.h"
 #include "mvc/service/LuServiceFamily.h"
@@ -46,4 +47,5 @@ void registerFunctionFamilies()
     registerMediaFamily();
     registerActuatorSetupFamily();
     registerServiceFamily();
+    registerPinFamily();
 }

@@ -220,10 +220,10 @@ void TestAppMenus::knobWalksMenuAndLists()
     QVERIFY(m_run->process()->state() == QProcess::Running);
 }
 
-// The built-in system menu holds its device settings, the commissioning and the device lock;
-// the function of the device lock and some device settings are not part of the program yet and
-// only hold their places. The knob walks every entry that can be entered, passes over the
-// places, and the menu key brings it home; the knob stays alive all the way.
+// The built-in system menu holds its device settings, the commissioning and the device lock with
+// the cleaning lock; some device settings are not part of the program yet and only hold their
+// places. The knob walks every entry that can be entered, passes over the places, and the menu
+// key brings it home; the knob stays alive all the way.
 void TestAppMenus::knobWalksSystemMenu()
 {
     const GuiId_t systemMenu = 30;
@@ -232,6 +232,7 @@ void TestAppMenus::knobWalksSystemMenu()
     const GuiId_t commissioning = 60014;
     const GuiId_t deviceLockList = 60015;
     // Then the device block and the first of the device settings.
+    const GuiId_t deviceBlock = 60016;
     const GuiId_t screensaverMenu = 60017;
     m_peer->setAutoConfirm(true);
     m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}});
@@ -265,9 +266,11 @@ void TestAppMenus::knobWalksSystemMenu()
          [this] { press(BauTestPeer::enKnobIndexMenu); }, generic, deviceSettings},
         {"right turn to commissioning again", [this] { turn(1); }, inbetriebnahme, commissioning},
         {"right turn to the device lock again", [this] { turn(1); }, zoomed, deviceLockList},
-        {"a release on the device lock, nothing to enter; a left turn",
+        {"a release on the device lock enters the cleaning lock", [this] { press(BauTestPeer::enKnobIndexPush); },
+         "QLuDeviceBlockModel", deviceBlock},
+        {"the menu key returns to the device lock; a left turn",
          [this] {
-             press(BauTestPeer::enKnobIndexPush);
+             press(BauTestPeer::enKnobIndexMenu);
              turn(-1);
          },
          inbetriebnahme, commissioning},

@@ -14,6 +14,7 @@ struct sRegistry_t
     int (*pListType)(const QLuBasicModel*) = nullptr;
     QHash<int, QLuFamilyRegistry::LocalFn_t> stdEntries;
     QHash<QByteArray, QLuFamilyRegistry::OldConvertFn_t> oldConverters;
+    QLuFamilyRegistry::PinCodeFn_t pPinCode = nullptr;
 };
 
 sRegistry_t& registry()
@@ -70,6 +71,11 @@ void QLuFamilyRegistry::setStdEntry(enStdList_t list, u8_t pos, LocalFn_t pCreat
     registry().stdEntries.insert(stdEntryKey(list, pos), pCreate);
 }
 
+void QLuFamilyRegistry::setPinCodeModel(PinCodeFn_t pCreate)
+{
+    registry().pPinCode = pCreate;
+}
+
 void QLuFamilyRegistry::addOldConverter(const QByteArray& typeName, OldConvertFn_t pConvert)
 {
     registry().oldConverters.insert(typeName, pConvert);
@@ -113,6 +119,11 @@ int QLuFamilyRegistry::iListType(const QLuBasicModel* pModel)
 QLuFamilyRegistry::LocalFn_t QLuFamilyRegistry::pStdEntryFn(enStdList_t list, u8_t pos)
 {
     return registry().stdEntries.value(stdEntryKey(list, pos), nullptr);
+}
+
+QLuFamilyRegistry::PinCodeFn_t QLuFamilyRegistry::pPinCodeModelFn()
+{
+    return registry().pPinCode;
 }
 
 QLuFamilyRegistry::OldConvertFn_t QLuFamilyRegistry::pOldConverterFn(const QByteArray& typeName)

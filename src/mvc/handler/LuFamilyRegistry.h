@@ -75,6 +75,10 @@ public:
     static void setRtrBinding(const sRtrBinding_t& binding);
     static void setListTypeFn(int (*pListType)(const QLuBasicModel* pModel));
     static void setStdEntry(enStdList_t list, u8_t pos, LocalFn_t pCreate);
+    // The one PIN-code input, which the model handler makes and owns; without it the PIN
+    // protection cannot be passed.
+    typedef QLuBasicModel* (*PinCodeFn_t)(QObject* pParent, GuiId_t guiId);
+    static void setPinCodeModel(PinCodeFn_t pCreate);
     // Converts a record of an old persistent-data file, read from the stream right behind its
     // type name, into the family's block under key.
     typedef bool (*OldConvertFn_t)(QDataStream& old, QSettings& settings, const QString& key);
@@ -90,6 +94,7 @@ public:
     static const sRtrBinding_t& rtrBinding();
     static int iListType(const QLuBasicModel* pModel);
     static LocalFn_t pStdEntryFn(enStdList_t list, u8_t pos);
+    static PinCodeFn_t pPinCodeModelFn();
     static OldConvertFn_t pOldConverterFn(const QByteArray& typeName);
 };
 

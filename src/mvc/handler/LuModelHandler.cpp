@@ -67,7 +67,9 @@ QLuModelHandler::QLuModelHandler(QObject* parent)
     QLuSystemValueSource::set(this);
     readAllPersistentSettings();
     createSystemModel();
-    // The PIN-code input model has no class yet: m_pPinCodeModel stays null until it has.
+    // One for the whole run: each PIN/cleaning record updates it; no clear deletes it.
+    if (const auto pCreate = QLuFamilyRegistry::pPinCodeModelFn())
+        m_pPinCodeModel = pCreate(this, u16GetNextLocalGuiId());
     setState(enStateNormal);
     setDisplayState(enDisplayStateNormal);
     resetState();
@@ -115,18 +117,6 @@ void QLuModelHandler::registerCreators()
 {
     for (const QLuFamilyRegistry::sCreator_t& c : QLuFamilyRegistry::creators())
         RegisterModelCreator(c.appId, c.pCreateFn, c.minSize, c.pUpdateFn);
-    // The functions whose classes are not built yet: a record of their AppId that passes
-    // the size check gets the "can't create model" record.
-    const struct
-    {
-        u16_t appId;
-        size_t minSize;
-    } reserved[] = {
-        {0xC004, 9},
-    };
-    for (const auto& row : reserved)
-        if (!m_ModelCreatorMap.contains(row.appId))
-            RegisterModelCreator(row.appId, nullptr, row.minSize, nullptr);
     RegisterModelCreator(cAppIdSystem, nullptr, QLuSystemModel::GetConfigSize(), &QLuSystemModel::pUpdateInstance);
 }
 

@@ -158,6 +158,8 @@ public:
     QLuBasicModel* pGetSpecialModel(enSpecialModel_tag tag) { return std::as_const(*this).pGetSpecialModel(tag); }
     int iGetSpecialModelCount(enSpecialModel_tag tag) const;
     QLuSystemModel* pGetSystemModelInstance() const { return m_pSystemModel; }
+    // Null when the program has no PIN entry.
+    QLuBasicModel* pGetPinCodeModel() const { return m_pPinCodeModel; }
     // The binding of the room temperature controllers to their core; null without the family.
     QLuObject* pGetUniRtrInstanceHandler() const { return m_pUniRtrInstanceHandler; }
     bool boHomeModelHasFocus() const;

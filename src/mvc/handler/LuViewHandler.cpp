@@ -193,6 +193,7 @@ void QLuViewHandler::createViews()
     registerFamilyView(enViewMediaVolume, pDialogStack, enViewDialogStack);
     // The other dialogs join the dialog stack here, in this order: PIN code 34, date 35, time 36,
     // timer 37, room temperature controller main page 25, set point 38, fan 39.
+    registerFamilyView(enViewPinCode, pDialogStack, enViewDialogStack);
     registerFamilyView(enViewDateDialog, pDialogStack, enViewDialogStack);
     registerFamilyView(enViewTimeDialog, pDialogStack, enViewDialogStack);
     registerFamilyView(enViewTimerDialog, pDialogStack, enViewDialogStack);

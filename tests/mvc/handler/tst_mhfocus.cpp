@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/handler/tst_mhsupport.h"
 
 using namespace MhTest;
@@ -22,6 +23,7 @@ private slots:
     void focusHome();
     void focusHomeKeepsMessageState();
     void focusHomeLockedMenuWithoutPinInput();
+    void focusHomeLockedMenuOpensPinInput();
 
 private:
     QTemporaryDir m_dir;
@@ -165,6 +167,13 @@ void TstMhFocus::focusHomeKeepsMessageState()
 
 void TstMhFocus::focusHomeLockedMenuWithoutPinInput()
 {
+    // A handler of a program without the PIN entry's family.
+    const QLuFamilyRegistry::PinCodeFn_t pPin = QLuFamilyRegistry::pPinCodeModelFn();
+    m_fx.tearDown();
+    QLuFamilyRegistry::setPinCodeModel(nullptr);
+    m_fx.setUp();
+    QLuFamilyRegistry::setPinCodeModel(pPin);
+    QCOMPARE(m_fx.pHandler->pGetPinCodeModel(), nullptr);
     m_fx.pHandler->setFocus(m_fx.pFn, true);
     m_fx.pMenu->controller().m_iMode = 3;
     records().clear();
@@ -180,6 +189,16 @@ void TstMhFocus::focusHomeLockedMenuWithoutPinInput()
     m_fx.pHandler->focusHome(false, false);
     QCOMPARE(m_fx.focused(), m_fx.pHome);
     QCOMPARE(m_fx.displayState(), QStringLiteral("Normal"));
+}
+
+void TstMhFocus::focusHomeLockedMenuOpensPinInput()
+{
+    m_fx.pHandler->setFocus(m_fx.pFn, true);
+    m_fx.pMenu->controller().m_iMode = 3;
+    m_fx.pHandler->focusHome(false, false);
+    QVERIFY(m_fx.pHandler->pGetPinCodeModel());
+    QCOMPARE(m_fx.focused(), m_fx.pHandler->pGetPinCodeModel());
+    QCOMPARE(m_fx.displayState(), QStringLiteral("PinCodeInput"));
 }
 
 QTEST_MAIN(TstMhFocus)

@@ -313,7 +313,7 @@ void TstModelHandler::creatorTable_data()
                             {0xC018, 67, 0, 1},  {0xC014, 71, 0, 1}, {0xC00E, 18, 0, 1}, {0xC01A, 14, 0, 1},
                             {0xC022, 33, 0, 1},  {0xC01B, 17, 0, 1}, {0xC011, 13, 0, 1}, {0xC012, 184, 0, 1},
                             {0xC016, 296, 0, 1}, {0xC01D, 20, 0, 1}, {0xC01E, 9, 0, 1},  {0xC036, 113, 0, 1},
-                            {0xC004, 9, 0, 0},   {0xC00A, 26, 1, 0}};
+                            {0xC004, 9, 1, 0},   {0xC00A, 26, 1, 0}};
     int row = 0;
     for (const auto& r : table) {
         QTest::addRow("0x%04x", r[0]) << row++ << r[0] << r[1] << bool(r[2]) << bool(r[3]);
@@ -399,9 +399,10 @@ void TstModelHandler::recordOfMinimumSize()
         QStringLiteral("ERROR: can't create model; AppId 0x%1 (update failed and no create function registered)")
             .arg(appId, 4, 16, QLatin1Char('0'));
     QCOMPARE(LogCapture::count(m, enLogItemConfig, enLogModeSysError, cantCreate), hasUpdate ? 0 : 1);
-    QCOMPARE(LogCapture::countStartingWith(m, enLogItemConfig, enLogModeExtraVerbose,
-                                           QStringLiteral("update: Cfg=QLuSystemModel: minSize=26, Dump= c0 0a 00")),
-             hasUpdate ? 1 : 0);
+    // The two records that update a model of the handler's own.
+    const QString updated = appId == 0xC004 ? QStringLiteral("update: Cfg=QLuPinCodeInputModel: minSize=9, Dump= c0 04")
+                                            : QStringLiteral("update: Cfg=QLuSystemModel: minSize=26, Dump= c0 0a 00");
+    QCOMPARE(LogCapture::countStartingWith(m, enLogItemConfig, enLogModeExtraVerbose, updated), hasUpdate ? 1 : 0);
     QVERIFY(m_pHandler->models().isEmpty());
 }
 

@@ -1,0 +1,245 @@
+#include <QRegularExpression>
+#include <QSettings>
+#include <QtTest>
+
+#include "app/AppKnob.h"
+#include "app/TaveroRun.h"
+#include "mvc/dimm/LuDimmSwitchMVC.h"
+#include "mvc/list/LuListMenuModel.h"
+#include "mvc/pin/LuPinCodeMVC.h"
+#include "support/BauTestPeer.h"
+#include "util/LuConfigBuilder.h"
+
+// The real program with a PIN/cleaning record and a PIN-protected list behind the circle main
+// menu, configured by the bus access unit peer and operated with the knob: a wrong PIN is
+// refused with the buzzer, the right one enters the list; the long press and the entry
+// "Putzsperre" put up the cleaning message for the cleaning time. The PIN never reaches the log.
+class TestAppPin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void wrongThenRightPinEntersTheList();
+    void longPressShowsTheCleaningMessage();
+    void entryPutzsperreShowsTheCleaningMessage();
+
+private:
+    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
+    void start();
+    void knob(const QList<int>& moves);
+    // Turns to button position pos from position from and releases the knob there.
+    void pressButton(int& from, int pos);
+    // Events during the cleaning time stay with the message; the program's clock then moves
+    // past it and the focus goes home.
+    void cleaningTimeHoldsTheFocus();
+
+    QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<BauTestPeer> m_peer;
+    quint16 m_u16Port = 0;
+};
+
+namespace {
+const quint8 cSystemChannel = 7;
+const quint8 cPinChannel = 8;
+const quint8 cListChannel = 20;
+const quint8 cSwitchChannel = 21;
+const GuiId_t cMainMenuGuiId = 7;
+const GuiId_t cListGuiId = 100;
+const GuiId_t cSwitchGuiId = 200;
+const u16_t cPin = 2963;
+const QString cHome = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
+const QString cPinFocus = QStringLiteral("SetFocus of: QLuPinCodeInputModel");
+const QString cCleaningOn = QStringLiteral("activating cleaning message");
+const QString cCleaningOff = QStringLiteral("deactivating cleaning message");
+
+QByteArray pinRecord()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return QLuPinCodeInputModel::pBuildConfig(builder, r, QLuPinCodeInputModel::enAppId, cPin, 3, 2, 0x01);
+}
+
+// PIN bits 1: entering the list asks for the PIN.
+QByteArray lockedListRecord()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return QLuListMenuModel::pBuildConfig(builder, r, 0xC019, cListGuiId, cMainMenuGuiId, 1, 0,
+                                          QStringLiteral("Tresor"), 0x2A52, 1, QLuListMenuModel::enListTypeZoomed, 1,
+                                          enColorSchemeLight);
+}
+
+QByteArray switchRecord()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return *QLuAbsDimmSwitchModel::pBuildConfig(builder, &r, 0xC007, cSwitchGuiId, cListGuiId, 0, 1, enPixNone,
+                                                enPixNone, enPixNone, QStringLiteral("Decke"), QStringLiteral("On"),
+                                                QStringLiteral("Off"), QStringLiteral("Dimmen"), 8, 96, 16);
+}
+
+// The knob module's buzzer sound 1, the negative acknowledge.
+bool boNegativeQuit(const QByteArray& f)
+{
+    const QByteArray p = BauTestPeer::payload(f);
+    return BauTestPeer::u8Destination(f) == BauTestPeer::s_ucKnobAddress && BauTestPeer::boFrameSound(f)
+        && BauTestPeer::u8At(p, 2) == 5 && BauTestPeer::u8At(p, 3) == 1;
+}
+} // namespace
+
+void TestAppPin::init()
+{
+    m_run.reset(new TaveroRun(5));
+    QVERIFY(m_run->boValid());
+    m_u16Port = BauTestPeer::u16FreePort();
+    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
+    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+}
+
+void TestAppPin::cleanup()
+{
+    if (QTest::currentTestFailed() && m_run && m_run->process())
+        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
+    m_peer.reset();
+    m_run.reset();
+}
+
+bool TestAppPin::boWaitForLog(const QString& text, int n, int timeoutMs)
+{
+    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs))
+        return true;
+    qWarning("'%s' not %d times in the log", qPrintable(text), n);
+    return false;
+}
+
+void TestAppPin::start()
+{
+    QVERIFY(m_run->boStart());
+    m_peer.reset(new BauTestPeer);
+    QVERIFY(m_peer->boConnect(m_u16Port));
+    m_peer->setAutoConfirm(true);
+    m_peer->playStartup({{cSystemChannel, BauTestPeer::soundOnSystemRecord()},
+                         {cPinChannel, pinRecord()},
+                         {cListChannel, lockedListRecord()},
+                         {cSwitchChannel, switchRecord()}});
+    // The knob module, for the buzzer.
+    m_peer->sendFrame(BauTestPeer::knobHelloFrame());
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
+    QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+    QVERIFY(boLeaveLoadingMessage(*m_run));
+}
+
+void TestAppPin::knob(const QList<int>& moves)
+{
+    QVERIFY2(boKnobMoves(*m_peer, *m_run, moves), "the knob event was not processed");
+}
+
+void TestAppPin::pressButton(int& from, int pos)
+{
+    QList<int> moves;
+    for (int i = from; i < pos; ++i)
+        moves << 1;
+    for (int i = from; i > pos; --i)
+        moves << -1;
+    moves << 0;
+    from = pos;
+    knob(moves);
+}
+
+void TestAppPin::wrongThenRightPinEntersTheList()
+{
+    start();
+    if (QTest::currentTestFailed())
+        return;
+    // Onto the locked list and the release: the PIN entry instead of the list.
+    knob({1});
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuListMenuModel 'Tresor', Id: %1").arg(cListGuiId)));
+    knob({0});
+    QVERIFY(boWaitForLog(cPinFocus));
+    QVERIFY(!m_run->log().contains(QStringLiteral("SetFocus of: QLuAbsDimmSwitchModel")));
+
+    // 1111: the negative acknowledge at the knob module and the wrong-PIN state.
+    const int from = int(m_peer->frames().size());
+    int pos = 0;
+    for (int i = 0; i < 4; ++i)
+        pressButton(pos, 0);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QList<QByteArray>& frames = m_peer->frames();
+            for (int i = from; i < frames.size(); ++i) {
+                if (boNegativeQuit(frames.at(i)))
+                    return true;
+            }
+            return false;
+        },
+        10000));
+    QVERIFY(boWaitForLog(QStringLiteral("PIN code input: wrong PIN")));
+    QVERIFY(boWaitForLog(QStringLiteral("PIN falsch")));
+    QVERIFY(!m_run->log().contains(QStringLiteral("SetFocus of: QLuAbsDimmSwitchModel")));
+
+    // A release starts afresh at button 0; 2963 enters the list at its first entry, the
+    // release being passed on from the main menu.
+    knob({0});
+    pos = 0;
+    for (const int digit : {2, 9, 6, 3})
+        pressButton(pos, (digit + 9) % 10);
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuAbsDimmSwitchModel 'Decke', Id: %1").arg(cSwitchGuiId)));
+
+    const QString log = m_run->log();
+    QVERIFY(!log.contains(QStringLiteral("2963")));
+    QVERIFY(!log.contains(QStringLiteral("0b93"), Qt::CaseInsensitive));
+    QVERIFY(!log.contains(QStringLiteral("0b 93"), Qt::CaseInsensitive));
+}
+
+void TestAppPin::cleaningTimeHoldsTheFocus()
+{
+    QVERIFY(boWaitForLog(cCleaningOn));
+    const int homes = int(m_run->log().count(cHome));
+    knob({1, 0, -1});
+    // The cleaning time also runs on the machine's clock: what came before its end is checked.
+    const QString log = m_run->log();
+    const int on = int(log.indexOf(cCleaningOn));
+    const int off = int(log.indexOf(cCleaningOff, on));
+    const QString during = log.mid(on, off < 0 ? -1 : off - on);
+    QVERIFY2(!during.contains(QStringLiteral("SetFocus of: ")), qPrintable(during.right(2000)));
+    QVERIFY(m_run->boMoveClock(3000));
+    QVERIFY(boWaitForLog(cCleaningOff));
+    QVERIFY(boWaitForLog(cHome, homes + 1));
+}
+
+// The model handler times the press on the machine's clock: the test holds the knob for 2.2 s,
+// the bus access unit repeating the pressed state as long as it is held.
+void TestAppPin::longPressShowsTheCleaningMessage()
+{
+    start();
+    if (QTest::currentTestFailed())
+        return;
+    for (int i = 0; i < 6; ++i) {
+        m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
+        QTest::qWait(400);
+    }
+    QTest::qWait(200);
+    m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
+    QVERIFY(boWaitForLog(QStringLiteral("Trace: long_press[ knob_key ]: Jumping to cleaning message")));
+    cleaningTimeHoldsTheFocus();
+}
+
+void TestAppPin::entryPutzsperreShowsTheCleaningMessage()
+{
+    start();
+    if (QTest::currentTestFailed())
+        return;
+    // The system menu, its third entry the list "Gerätesperre", and its entry.
+    knob({0});
+    knob({1, 1});
+    knob({0});
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuDeviceBlockModel 'Putzsperre'")));
+    knob({0});
+    QVERIFY(boWaitForLog(QStringLiteral("Trace: Jumping to cleaning message")));
+    cleaningTimeHoldsTheFocus();
+}
+
+QTEST_GUILESS_MAIN(TestAppPin)
+#include "tst_apppin.moc"
