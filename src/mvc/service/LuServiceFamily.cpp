@@ -1,7 +1,22 @@
 #include "mvc/service/LuServiceFamily.h"
 
 #include "mvc/handler/LuFamilyRegistry.h"
+#include "mvc/service/LuVersionListView.h"
+#include "mvc/service/LuVersionMVC.h"
+
+namespace {
+// The version list's place in the device-settings list.
+const u8_t cVersionDeviceSettingPos = 4;
+} // namespace
 
 void registerServiceFamily()
 {
+    QLuFamilyRegistry::addView(enViewVersionList, [](QWidget* pParent, enView_t) -> QWidget* {
+        return new QLuVersionListView(pParent);
+    });
+    QLuFamilyRegistry::setStdEntry(
+        QLuFamilyRegistry::enStdListDeviceSettings, cVersionDeviceSettingPos,
+        [](QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos) -> QLuBasicModel* {
+            return new QLuVersionModel(pParent, guiId, parentGuiId, pos);
+        });
 }
