@@ -21,7 +21,6 @@ private slots:
     void listShowsTheBoardFilesAndTheUnits();
 
 private:
-    bool boWaitForLog(const QString& text, int n = 1);
     // Name -> value of the rows in the newest paint of the version list.
     QMap<QString, QString> shownRows() const;
 
@@ -66,14 +65,6 @@ void TestAppVersion::cleanup()
     m_run.reset();
 }
 
-bool TestAppVersion::boWaitForLog(const QString& text, int n)
-{
-    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 40000))
-        return true;
-    qWarning("'%s' not %d times in the log", qPrintable(text), n);
-    return false;
-}
-
 QMap<QString, QString> TestAppVersion::shownRows() const
 {
     QMap<QString, QString> rows;
@@ -104,17 +95,17 @@ void TestAppVersion::listShowsTheBoardFilesAndTheUnits()
     QVERIFY(m_peer->boConnect(m_u16Port));
     m_peer->setAutoConfirm(true);
     m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}});
-    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
+    QVERIFY(m_run->boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
     QVERIFY(boLeaveLoadingMessage(*m_run));
 
     // System, the device settings, their fifth entry; the list opened.
     QVERIFY(boKnobMoves(*m_peer, *m_run, {0, 0}));
-    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuScreensaverModel")));
+    QVERIFY(m_run->boWaitForLog(QStringLiteral("SetFocus of: QLuScreensaverModel")));
     QVERIFY(boKnobMoves(*m_peer, *m_run, {1, 1, 1, 1}));
-    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuVersionModel")));
+    QVERIFY(m_run->boWaitForLog(QStringLiteral("SetFocus of: QLuVersionModel")));
     int paints = int(m_run->log().count(cView));
     QVERIFY(boKnobMoves(*m_peer, *m_run, {0}));
-    QVERIFY(boWaitForLog(cView, paints + 1));
+    QVERIFY(m_run->boWaitForLog(cView, paints + 1));
     QMap<QString, QString> rows = shownRows();
     QCOMPARE(rows.value(QStringLiteral("Hardware")), QStringLiteral("KRO1_HW-02-B7"));
     QCOMPARE(rows.value(QStringLiteral("Firmware")), QStringLiteral("3.2.1"));
@@ -124,7 +115,7 @@ void TestAppVersion::listShowsTheBoardFilesAndTheUnits()
     // Down to the last row: the bus access unit's Hello (version 1) is among the units.
     paints = int(m_run->log().count(cView));
     QVERIFY(boKnobMoves(*m_peer, *m_run, {1, 1, 1, 1, 1, 1, 1, 1}));
-    QVERIFY(boWaitForLog(cView, paints + 8));
+    QVERIFY(m_run->boWaitForLog(cView, paints + 8));
     rows = shownRows();
     const QString bauType = QStringLiteral("%1").arg(BauTestPeer::s_u32BauDeviceType, 8, 16, QLatin1Char('0'));
     QVERIFY2(rows.contains(bauType), qPrintable(QStringList(rows.keys()).join(QLatin1Char('|'))));

@@ -11,9 +11,8 @@ const u8_t cVersionDeviceSettingPos = 4;
 
 void registerServiceFamily()
 {
-    QLuFamilyRegistry::addView(enViewVersionList, [](QWidget* pParent, enView_t) -> QWidget* {
-        return new QLuVersionListView(pParent);
-    });
+    QLuFamilyRegistry::addView(enViewVersionList,
+                               [](QWidget* pParent, enView_t) -> QWidget* { return new QLuVersionListView(pParent); });
     QLuFamilyRegistry::setStdEntry(
         QLuFamilyRegistry::enStdListDeviceSettings, cVersionDeviceSettingPos,
         [](QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos) -> QLuBasicModel* {

@@ -86,9 +86,9 @@ void QLuVersionListView::doPaint()
     const bool boScroll = valueOf(enKeyWithScrollBar, cNoSelector).toBool();
     QFont font;
     const int h = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize2);
-    const QLuPixmap& focusLine = rGetPixmap(enBitLineBackground, 0,
-                                            boScroll ? enPixAttributScroll : enPixAttributNoScroll,
-                                            enPixAttributNone, enLayoutTypeCurrent);
+    const QLuPixmap& focusLine =
+        rGetPixmap(enBitLineBackground, 0, boScroll ? enPixAttributScroll : enPixAttributNoScroll, enPixAttributNone,
+                   enLayoutTypeCurrent);
     const int valueRight = width() - (boScroll ? cValueRightMarginScroll : cValueRightMargin);
     QPen pen(Qt::SolidLine);
     for (int r = 0; r < QLuVersionController::cPaintedRows; ++r) {

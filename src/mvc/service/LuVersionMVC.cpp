@@ -228,14 +228,6 @@ QLuVersionModel::QLuVersionModel(QObject* parent, GuiId_t guiId, GuiId_t parentG
 {
     m_functionCode = enAppId;
     setController(&m_controller);
-    if (QLuLogHandler::boLogEnabled(enLogItemModel, enLogModeVerbose))
-        LU_LOG(enLogItemModel, enLogModeVerbose,
-               QStringLiteral("creating Model:%1=%2 Id:Gui=%3 Id:ParentGui=%4 u8:GuiPos=%5")
-                   .arg(strClassName(this))
-                   .arg(GetFunctionCode(), 4, 16, QLatin1Char('0'))
-                   .arg(guiId)
-                   .arg(parentGuiId)
-                   .arg(pos));
 }
 
 QLuVersionModel::~QLuVersionModel() = default;

@@ -49,7 +49,10 @@ class tst_Version : public QObject
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(content);
     }
-    void removeFile(const char* name) const { QFile::remove(f.settingsDir.path() + QLatin1Char('/') + QLatin1String(name)); }
+    void removeFile(const char* name) const
+    {
+        QFile::remove(f.settingsDir.path() + QLatin1Char('/') + QLatin1String(name));
+    }
     void hello(u8_t address, u32_t deviceType, u16_t ver)
     {
         f.process(QLuMngDataSystemHelloEvent(address, deviceType, ver));
@@ -286,8 +289,8 @@ private slots:
         QTest::newRow("seven: the last") << 2 << QList<int>{1, 1, 1, 1, 1, 1, 1, 1} << 6 << 1 << 5;
         QTest::newRow("seven: back one") << 2 << QList<int>{1, 1, 1, 1, 1, 1, -1} << 5 << 1 << 4;
         QTest::newRow("seven: back to row 1") << 2 << QList<int>{1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1} << 1 << 0 << 1;
-        QTest::newRow("seven: back to the first") << 2 << QList<int>{1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1}
-                                                  << 0 << -1 << 1;
+        QTest::newRow("seven: back to the first")
+            << 2 << QList<int>{1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1} << 0 << -1 << 1;
     }
     void selectionAndWindow()
     {

@@ -28,10 +28,10 @@ QList<sText_t> texts(const QString& record)
     const QRegularExpression re(QStringLiteral("Txt=(T[12]):(-?\\d+),(-?\\d+),(\\d+),(\\d+),'([^']*)'"));
     for (auto it = re.globalMatch(record); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        out << sText_t{m.captured(1),
-                       QRect(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
-                             m.captured(5).toInt()),
-                       m.captured(6)};
+        out << sText_t{
+            m.captured(1),
+            QRect(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt()),
+            m.captured(6)};
     }
     return out;
 }
