@@ -41,6 +41,7 @@ enum enView_t : int {
     enViewListMenu = 16,
     enViewSimpleList = 17,
     enViewGenericList = 18,
+    enViewVersionList = 19,
     enViewListStack = 20,
     enViewGenericFocus = 22,
     enViewSequenceStep = 23,

@@ -38,6 +38,14 @@ QString TaveroRun::log() const
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+bool TaveroRun::boWaitForLog(const QString& text, int n, int timeoutMs) const
+{
+    if (QTest::qWaitFor([&] { return log().count(text) >= n; }, timeoutMs))
+        return true;
+    qWarning("'%s' not %d times in the log", qPrintable(text), n);
+    return false;
+}
+
 QString TaveroRun::faultRecords(int maxLines) const
 {
     QStringList faults;

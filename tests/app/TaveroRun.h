@@ -22,6 +22,9 @@ public:
     // what a failed test shows first, since a program that ends early logs much on its way out.
     QString faultRecords(int maxLines = 60) const;
     QProcess* process() { return m_process.data(); }
+    // Waits, the event loop running, until the log holds the text n times; a warning names
+    // the text when it does not come in time.
+    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000) const;
 
     // Starts the program; true once it logged one more "GUI started" than before.
     bool boStart();

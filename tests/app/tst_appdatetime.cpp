@@ -67,8 +67,16 @@ void TestAppDateTime::knobSetsTheDate()
     // System, the device settings, their fourth entry, its list and the date page.
     QVERIFY(boKnobMoves(*m_peer, *m_run, {0, 0}));
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuScreensaverModel")));
-    QVERIFY(boKnobMoves(*m_peer, *m_run, {1, 1, 1}));
-    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuDateTimeModel 'Datum und Uhrzeit'")));
+    // Right until the date and time entry; an entry that only holds its place takes no focus,
+    // so the number of turns depends on which entries before it are there.
+    const QString dateTime = QStringLiteral("SetFocus of: QLuDateTimeModel 'Datum und Uhrzeit'");
+    const QString focusSet = QStringLiteral("SetFocus of: ");
+    for (int i = 0; i < 3 && !m_run->log().contains(dateTime); ++i) {
+        const int focused = int(m_run->log().count(focusSet));
+        QVERIFY(boKnobMoves(*m_peer, *m_run, {1}));
+        QVERIFY(boWaitForLog(focusSet, focused + 1));
+    }
+    QVERIFY(boWaitForLog(dateTime));
     QVERIFY(boKnobMoves(*m_peer, *m_run, {0, 0}));
     // The panel's date as the page opens (no day field carries into the month).
     const QDate today = QDate::currentDate();

@@ -177,7 +177,7 @@ void QLuViewHandler::createViews()
     QLuStackedView* pFunctionStack = new QLuStackedView(pTitledView);
     placeView(pFunctionStack, enViewFunctionStack, QRect(0, T, W, F));
     registerView(enViewFunctionStack, pFunctionStack, titledView);
-    // The version list 19 joins the function stack here.
+    registerFamilyView(enViewVersionList, pFunctionStack, enViewFunctionStack);
     registerFamilyView(enViewGenericList, pFunctionStack, enViewFunctionStack);
     registerFamilyView(enViewSimpleList, pFunctionStack, enViewFunctionStack);
 
