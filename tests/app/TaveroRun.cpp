@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -38,11 +39,25 @@ QString TaveroRun::log() const
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+void TaveroRun::setSetting(const QString& key, const QVariant& value)
+{
+    QSettings ini(path("Tavero.ini"), QSettings::IniFormat);
+    ini.setValue(key, value);
+}
+
 bool TaveroRun::boWaitForLog(const QString& text, int n, int timeoutMs) const
 {
     if (QTest::qWaitFor([&] { return log().count(text) >= n; }, timeoutMs))
         return true;
     qWarning("'%s' not %d times in the log", qPrintable(text), n);
+    return false;
+}
+
+bool TaveroRun::boWaitForLog(const QRegularExpression& pattern, int n, int timeoutMs) const
+{
+    if (QTest::qWaitFor([&] { return log().count(pattern) >= n; }, timeoutMs))
+        return true;
+    qWarning("'%s' not %d times in the log", qPrintable(pattern.pattern()), n);
     return false;
 }
 
@@ -55,6 +70,12 @@ QString TaveroRun::faultRecords(int maxLines) const
             faults << line.left(300);
     }
     return faults.join(QLatin1Char('\n'));
+}
+
+QString TaveroRun::failureReport(int tailChars) const
+{
+    return QStringLiteral("program warnings and errors:\n%1\nprogram log:\n%2")
+        .arg(faultRecords(), log().right(tailChars));
 }
 
 bool TaveroRun::boStart()

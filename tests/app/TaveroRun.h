@@ -5,6 +5,9 @@
 #include <QScopedPointer>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
+
+class QRegularExpression;
 
 // The real display program on the offscreen platform, in a folder of its own whose
 // settings file keeps it off the machine's own folders and sends its log to a file.
@@ -18,13 +21,19 @@ public:
     bool boValid() const { return m_dir.isValid(); }
     QString path(const char* name) const;
     QString log() const;
+    // Writes one setting into the settings file the program starts with.
+    void setSetting(const QString& key, const QVariant& value);
     // The log's warning and error records, each cut to 300 characters, at most maxLines of them:
     // what a failed test shows first, since a program that ends early logs much on its way out.
     QString faultRecords(int maxLines = 60) const;
+    // What a failed test shows of the program: its warning and error records, then the log's
+    // last tailChars characters.
+    QString failureReport(int tailChars) const;
     QProcess* process() { return m_process.data(); }
     // Waits, the event loop running, until the log holds the text n times; a warning names
     // the text when it does not come in time.
     bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000) const;
+    bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int timeoutMs = 40000) const;
 
     // Starts the program; true once it logged one more "GUI started" than before.
     bool boStart();

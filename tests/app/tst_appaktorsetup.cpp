@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
@@ -17,7 +18,7 @@
 // with the knob it lists its value senders; a turn in a sender's dialog goes out on the setup's
 // data point 2i + 2, a value of the peer there shows in the sender, and the values survive a
 // restart while the configuration of the entries stays the same.
-class TestAppAktorSetup : public QObject
+class TestAppAktorSetup : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -30,14 +31,9 @@ private:
     void start(const QByteArray& setup);
     // From home into the setup and into the dialog of its first value sender.
     void enterFirstSenderDialog();
-    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
     // The value of the first write of data point index on the setup's channel from frame from
     // on, -1 when none comes.
     int setupWrite(int from, int index);
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
-    quint16 m_u16Port = 0;
 };
 
 namespace {
@@ -90,28 +86,12 @@ QString storedValue(const QString& path, int entry, const char* key)
 
 void TestAppAktorSetup::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    m_u16Port = BauTestPeer::u16FreePort();
-    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+    QVERIFY(boInitRun());
 }
 
 void TestAppAktorSetup::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->faultRecords()));
-    m_peer.reset();
-    m_run.reset();
-}
-
-bool TestAppAktorSetup::boWaitForLog(const QString& text, int n, int timeoutMs)
-{
-    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs))
-        return true;
-    qWarning("'%s' not %d times in the log", qPrintable(text), n);
-    return false;
+    cleanupRun();
 }
 
 int TestAppAktorSetup::setupWrite(int from, int index)
@@ -138,9 +118,7 @@ void TestAppAktorSetup::start(const QByteArray& setup)
 {
     const int runs = int(m_run->log().count(QStringLiteral("customLuEvent SERVICE_RUN")));
     m_peer.reset();
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(m_u16Port));
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()},
                          {cListChannel, listRecord()},

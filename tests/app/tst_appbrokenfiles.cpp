@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
 
@@ -10,7 +11,7 @@
 // garbage at its top, a block cut short or out of range, a file far too large. Each time
 // the program says so in its log, keeps the original beside the file, takes what can be
 // read and the defaults for the rest, and goes on serving the bus access unit.
-class TestAppBrokenFiles : public QObject
+class TestAppBrokenFiles : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -25,10 +26,6 @@ private:
     void startAndConfigure();
     QByteArray read(const char* name) const;
     void write(const char* name, const QByteArray& bytes) const;
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
-    quint16 m_u16Port = 0;
 };
 
 namespace {
@@ -64,20 +61,12 @@ QByteArray padded(const QByteArray& head)
 
 void TestAppBrokenFiles::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    m_u16Port = BauTestPeer::u16FreePort();
-    QSettings ini(m_run->path(cIni), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+    QVERIFY(boInitRun());
 }
 
 void TestAppBrokenFiles::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
-    m_peer.reset();
-    m_run.reset();
+    cleanupRun(12000);
 }
 
 QByteArray TestAppBrokenFiles::read(const char* name) const
@@ -95,20 +84,17 @@ void TestAppBrokenFiles::write(const char* name, const QByteArray& bytes) const
 
 void TestAppBrokenFiles::startAndConfigure()
 {
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
     // Over TCP: the settings below any garbage were kept.
-    QVERIFY(m_peer->boConnect(m_u16Port));
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}});
     // The program answers: it configures the knob module once the start-up is done.
     QVERIFY(!m_peer
-                 ->waitForFrame([](const QByteArray& f) {
-                     return BauTestPeer::u8Destination(f) == BauTestPeer::s_ucKnobAddress;
-                 })
+                 ->waitForFrame(
+                     [](const QByteArray& f) { return BauTestPeer::u8Destination(f) == BauTestPeer::s_ucKnobAddress; })
                  .isEmpty());
-    QVERIFY(QTest::qWaitFor(
-        [this] { return m_run->log().contains(QStringLiteral("customLuEvent SERVICE_RUN")); }, 30000));
+    QVERIFY(
+        QTest::qWaitFor([this] { return m_run->log().contains(QStringLiteral("customLuEvent SERVICE_RUN")); }, 30000));
 }
 
 void TestAppBrokenFiles::brokenFile_data()
@@ -150,11 +136,10 @@ void TestAppBrokenFiles::brokenFile_data()
         << true << cConfiguredSlideMs;
     QTest::newRow("settings: header left open")
         << QByteArray(cIni) << QByteArray("[Applic\n")
-        << QStringLiteral("ERROR: '%1' line 1 cannot be read (group header without ']')") << true
-        << cConfiguredSlideMs;
+        << QStringLiteral("ERROR: '%1' line 1 cannot be read (group header without ']')") << true << cConfiguredSlideMs;
     QTest::newRow("settings: far too large")
-        << QByteArray(cIni) << QByteArray() << QStringLiteral("ERROR: '%1' has %2 bytes, more than any sound file (1048576)")
-        << true << cConfiguredSlideMs;
+        << QByteArray(cIni) << QByteArray()
+        << QStringLiteral("ERROR: '%1' has %2 bytes, more than any sound file (1048576)") << true << cConfiguredSlideMs;
 }
 
 void TestAppBrokenFiles::brokenFile()
@@ -210,7 +195,8 @@ void TestAppBrokenFiles::writerLeftoversRemoved()
                                    QStringLiteral("TaveroPersistentData.ini.lock"), QStringLiteral("Tavero.ini.Zk81pQ"),
                                    QStringLiteral("Tavero.ini.lock")};
     // A person's copy stays.
-    const QStringList kept = {QStringLiteral("Tavero.ini.backup"), QStringLiteral("TaveroPersistentData.ini.v0-backup")};
+    const QStringList kept = {QStringLiteral("Tavero.ini.backup"),
+                              QStringLiteral("TaveroPersistentData.ini.v0-backup")};
     for (const QString& name : leftovers + kept)
         write(name.toLatin1().constData(), "x=1\n");
     startAndConfigure();

@@ -1,14 +1,14 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
 
 // The real display program over TCP against peers that misbehave: one that never reads,
 // one that floods turn frames, one that is cut off, one that leaves half a frame behind.
-class TestAppBusFlood : public QObject
+class TestAppBusFlood : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -25,13 +25,15 @@ private:
     void start(int logMode, bool boDebugFrames, const QStringList& itemModes = QStringList());
     // A peer that announces the bus access unit once it has the link (the n-th link of the run).
     BauTestPeer* connectPeer(int n, int receiveBuffer = 0);
-    bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int timeoutMs = 30000);
+    // Without a warning of its own: the reconnecting peers expect to miss.
+    bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int timeoutMs = 30000) const
+    {
+        return QTest::qWaitFor([&] { return m_run->log().count(pattern) >= n; }, timeoutMs);
+    }
     static QRegularExpression pingRecord(int info);
     // The Hello that answers a Ping of the bus access unit, among the frames from "from" on.
     static QByteArray waitForPingAnswer(BauTestPeer& peer, int from, int timeoutMs);
 
-    QScopedPointer<TaveroRun> m_run;
-    quint16 m_u16Port = 0;
     std::vector<std::unique_ptr<BauTestPeer>> m_peers;
 };
 
@@ -42,27 +44,18 @@ const QString cNotReading = QStringLiteral("liest nicht");
 
 void TestAppBusFlood::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(6000)));
     m_peers.clear();
-    m_run.reset();
+    cleanupRun(6000);
 }
 
 void TestAppBusFlood::start(int logMode, bool boDebugFrames, const QStringList& itemModes)
 {
-    m_run.reset(new TaveroRun(logMode));
-    QVERIFY(m_run->boValid());
-    m_u16Port = BauTestPeer::u16FreePort();
-    {
-        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
-        ini.setValue(QStringLiteral("LogHandler/u8LogChannels"), boDebugFrames ? 3 : 1);
-        // The floods write far more than the default limit; the checks read one log file whole.
-        ini.setValue(QStringLiteral("LogHandler/u32MaxLogFileSize"), 256 * 1024 * 1024);
-        if (!itemModes.isEmpty())
-            ini.setValue(QStringLiteral("LogHandler/strLstModeOfItems"), itemModes);
-    }
+    QVERIFY(boInitRun(logMode));
+    m_run->setSetting(QStringLiteral("LogHandler/u8LogChannels"), boDebugFrames ? 3 : 1);
+    // The floods write far more than the default limit; the checks read one log file whole.
+    m_run->setSetting(QStringLiteral("LogHandler/u32MaxLogFileSize"), 256 * 1024 * 1024);
+    if (!itemModes.isEmpty())
+        m_run->setSetting(QStringLiteral("LogHandler/strLstModeOfItems"), itemModes);
     QVERIFY(m_run->boStart());
 }
 
@@ -77,11 +70,6 @@ BauTestPeer* TestAppBusFlood::connectPeer(int n, int receiveBuffer)
         return nullptr;
     pPeer->sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
     return pPeer;
-}
-
-bool TestAppBusFlood::boWaitForLog(const QRegularExpression& pattern, int n, int timeoutMs)
-{
-    return QTest::qWaitFor([&] { return m_run->log().count(pattern) >= n; }, timeoutMs);
 }
 
 QRegularExpression TestAppBusFlood::pingRecord(int info)
@@ -114,8 +102,8 @@ void TestAppBusFlood::nonReadingPeerDroppedAndNextAccepted()
             pStuck->sendFrame(BauTestPeer::pingFrame(quint16(i)));
         QTest::qWait(20);
     }
-    QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral(
-        "WARNING: 127\\.0\\.0\\.1:\\d+ liest nicht, \\d+ Bytes warten; Verbindung wird getrennt"))));
+    QVERIFY(boWaitForLog(QRegularExpression(
+        QStringLiteral("WARNING: 127\\.0\\.0\\.1:\\d+ liest nicht, \\d+ Bytes warten; Verbindung wird getrennt"))));
 
     BauTestPeer* pNext = connectPeer(2);
     QVERIFY2(pNext, "the next peer did not get the link");
@@ -169,7 +157,8 @@ void TestAppBusFlood::cutPeerReplacedWithinHalfAMinute()
     while (!pNext && sinceCut.elapsed() < 30000) {
         m_peers.emplace_back(new BauTestPeer);
         BauTestPeer* pTry = m_peers.back().get();
-        if (pTry->boConnect(m_u16Port) && boWaitForLog(QRegularExpression(QRegularExpression::escape(cLinkUp)), 2, 1000))
+        if (pTry->boConnect(m_u16Port)
+            && boWaitForLog(QRegularExpression(QRegularExpression::escape(cLinkUp)), 2, 1000))
             pNext = pTry;
     }
     QVERIFY2(pNext, "the cut peer kept the link for half a minute");

@@ -1,13 +1,13 @@
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTcpSocket>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
 
 // The real display program with its bus link over TCP, driven by the bus access unit peer.
-class TestAppBusLink : public QObject
+class TestAppBusLink : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -23,14 +23,13 @@ private slots:
 
 private:
     // Waits until the log holds the pattern at least n times.
-    bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int timeoutMs = 30000);
+    bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int timeoutMs = 30000) const
+    {
+        return m_run->boWaitForLog(pattern, n, timeoutMs);
+    }
     static QRegularExpression pingRecord(int info);
     // Writes the bytes and lets the program read them before the next ones.
     void sendFlushed(const QByteArray& bytes);
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
-    quint16 m_u16Port = 0;
 };
 
 namespace {
@@ -39,17 +38,8 @@ const quint8 cSystemChannel = 7;
 
 void TestAppBusLink::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    m_u16Port = BauTestPeer::u16FreePort();
-    {
-        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
-    }
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(m_u16Port));
+    QVERIFY(boInitRun());
+    QVERIFY(boStartWithPeer());
     QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral("EV_MNG_CONNECTION_ESTABLISHED Event Name"))));
     // The bus access unit announces itself, so that its DataIO frames are read.
     m_peer->sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
@@ -57,15 +47,7 @@ void TestAppBusLink::init()
 
 void TestAppBusLink::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(6000)));
-    m_peer.reset();
-    m_run.reset();
-}
-
-bool TestAppBusLink::boWaitForLog(const QRegularExpression& pattern, int n, int timeoutMs)
-{
-    return QTest::qWaitFor([&] { return m_run->log().count(pattern) >= n; }, timeoutMs);
+    cleanupRun(6000);
 }
 
 QRegularExpression TestAppBusLink::pingRecord(int info)

@@ -1,6 +1,6 @@
-#include <QSettings>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
@@ -8,7 +8,7 @@
 // The real program started by the bus access unit peer: the knob walks from the system menu
 // into the device settings and the date page, sets the day one on, and the program's clock
 // moves: the date the panel sends is the new one. The machine's clock is not touched.
-class TestAppDateTime : public QObject
+class TestAppDateTime : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -17,10 +17,6 @@ private slots:
     void knobSetsTheDate();
 
 private:
-    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
 };
 
 namespace {
@@ -30,30 +26,13 @@ enum : quint8 { cSystemChannel = 7, cDptDate = 4 };
 
 void TestAppDateTime::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    const quint16 port = BauTestPeer::u16FreePort();
-    {
-        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
-    }
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(port));
+    QVERIFY(boInitRun());
+    QVERIFY(boStartWithPeer());
 }
 
 void TestAppDateTime::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
-    m_peer.reset();
-    m_run.reset();
-}
-
-bool TestAppDateTime::boWaitForLog(const QString& text, int n, int timeoutMs)
-{
-    return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs);
+    cleanupRun(12000);
 }
 
 void TestAppDateTime::knobSetsTheDate()
@@ -80,8 +59,8 @@ void TestAppDateTime::knobSetsTheDate()
     QVERIFY(boKnobMoves(*m_peer, *m_run, {0, 0}));
     // The panel's date as the page opens (no day field carries into the month).
     const QDate today = QDate::currentDate();
-    const QDate expected = today.day() == today.daysInMonth() ? QDate(today.year(), today.month(), 1)
-                                                              : today.addDays(1);
+    const QDate expected =
+        today.day() == today.daysInMonth() ? QDate(today.year(), today.month(), 1) : today.addDays(1);
     const int from = int(m_peer->frames().size());
     // The day field edited, one on, confirmed; the page left.
     QVERIFY(boKnobMoves(*m_peer, *m_run, {0, 1, 0, cKnobMoveMenu}));

@@ -1,9 +1,9 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
 #include "mvc/dimm/LuDimmSwitchMVC.h"
@@ -18,7 +18,7 @@
 
 // The real program configured over TCP by the bus access unit peer with a list and a switch
 // in it; the knob module's presses switch the light on the bus.
-class TestAppFunctions : public QObject
+class TestAppFunctions : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -42,7 +42,6 @@ private:
     // from on; confirmed ones are left out when withConfirmed is false.
     QList<QByteArray> functionWrites(int from, bool withConfirmed) const;
     // Waits until the log holds the text n times.
-    bool boWaitForLog(const QString& text, int n = 1);
     void leaveLoadingMessage();
     // The next write of the switch object from frame number from on.
     QByteArray waitForSwitchWrite(int from);
@@ -54,9 +53,6 @@ private:
     QImage grabFocusedView(int n);
     // The operation time-out brings the start function back; it gets the focus the n-th time.
     void backToStart(const QString& className, int n);
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
 };
 
 namespace {
@@ -121,31 +117,14 @@ QByteArray wertSzeneRecord()
 
 void TestAppFunctions::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    const quint16 port = BauTestPeer::u16FreePort();
-    {
-        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
-        ini.setValue(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
-    }
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(port));
+    QVERIFY(boInitRun());
+    m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
+    QVERIFY(boStartWithPeer());
 }
 
 void TestAppFunctions::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
-    m_peer.reset();
-    m_run.reset();
-}
-
-bool TestAppFunctions::boWaitForLog(const QString& text, int n)
-{
-    return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 40000);
+    cleanupRun(12000);
 }
 
 QByteArray TestAppFunctions::waitForSwitchWrite(int from)

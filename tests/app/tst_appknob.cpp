@@ -1,15 +1,15 @@
 #include <QRegularExpression>
-#include <QSettings>
 #include <QtTest>
 
 #include <algorithm>
 
+#include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
 
 // The real program with its bus link over TCP; the peer plays the bus access unit and the
 // knob module, which the program has to find and configure.
-class TestAppKnob : public QObject
+class TestAppKnob : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -22,7 +22,10 @@ private slots:
     void restartSearchesAgain();
 
 private:
-    bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int timeoutMs = 30000);
+    bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int timeoutMs = 30000) const
+    {
+        return m_run->boWaitForLog(pattern, n, timeoutMs);
+    }
     // Waits for the next knob configuration or broadcast Ping from frame number from on.
     QByteArray waitForConfig(int from, int timeoutMs = 20000);
     QByteArray waitForBroadcastPing(int from, int timeoutMs);
@@ -35,9 +38,6 @@ private:
     // The bus access unit's start-up with the system record, then the knob module's Hello;
     // returns once the configuration went out.
     void startUp();
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
 };
 
 namespace {
@@ -66,17 +66,8 @@ bool boIsBroadcastPing(const QByteArray& f)
 
 void TestAppKnob::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    const quint16 port = BauTestPeer::u16FreePort();
-    {
-        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
-    }
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(port));
+    QVERIFY(boInitRun());
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral("EV_MNG_CONNECTION_ESTABLISHED Event Name"))));
 }
@@ -84,7 +75,6 @@ void TestAppKnob::init()
 void TestAppKnob::cleanup()
 {
     if (QTest::currentTestFailed() && m_run && m_run->process()) {
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(8000)));
         // A supervisor link that some other process accepted on the fixed port ends the program with it.
         qWarning("program %s; supervisor link records: %d connected, %d ending",
                  m_run->process()->state() == QProcess::NotRunning ? "ended" : "running",
@@ -95,13 +85,7 @@ void TestAppKnob::cleanup()
                 qWarning("%s", qPrintable(BauTestPeer::strDescribe(f)));
         }
     }
-    m_peer.reset();
-    m_run.reset();
-}
-
-bool TestAppKnob::boWaitForLog(const QRegularExpression& pattern, int n, int timeoutMs)
-{
-    return QTest::qWaitFor([&] { return m_run->log().count(pattern) >= n; }, timeoutMs);
+    cleanupRun(8000);
 }
 
 QByteArray TestAppKnob::waitForConfig(int from, int timeoutMs)

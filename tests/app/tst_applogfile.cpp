@@ -1,15 +1,15 @@
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
 
 // The real display program's log file under a flood of refused frames from the bus access
 // unit peer: the file keeps to its size limit with one older file beside it, and a run of
 // identical error records is written once with a summary of the rest.
-class TestAppLogFile : public QObject
+class TestAppLogFile : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -26,9 +26,6 @@ private:
     QStringList lines(const char* name) const;
     // Waits until the current file holds a line that contains the text.
     bool boWaitForLine(const QString& text);
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
 };
 
 namespace {
@@ -39,27 +36,15 @@ const QString cRefused = QStringLiteral("ERROR: Rx wrong I2C message (CRC check 
 void TestAppLogFile::init()
 {
     // Errors only, as on a device in service, and "GUI started" for the start.
-    m_run.reset(new TaveroRun(1));
-    QVERIFY(m_run->boValid());
-    const quint16 port = BauTestPeer::u16FreePort();
-    {
-        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
-        ini.setValue(QStringLiteral("LogHandler/strLstModeOfItems"), QStringLiteral("Thread=5"));
-        ini.setValue(QStringLiteral("LogHandler/u32MaxLogFileSize"), cLimit);
-    }
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(port));
+    QVERIFY(boInitRun(1));
+    m_run->setSetting(QStringLiteral("LogHandler/strLstModeOfItems"), QStringLiteral("Thread=5"));
+    m_run->setSetting(QStringLiteral("LogHandler/u32MaxLogFileSize"), cLimit);
+    QVERIFY(boStartWithPeer());
 }
 
 void TestAppLogFile::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(6000)));
-    m_peer.reset();
-    m_run.reset();
+    cleanupRun(6000);
 }
 
 QByteArray TestAppLogFile::badFrame(quint16 info)

@@ -2,12 +2,13 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
 
 // The real program with its bus link over TCP; the peer plays the bus access unit
 // through the data-system handshake.
-class TestAppManagement : public QObject
+class TestAppManagement : public QObject, protected AppFixture
 {
     Q_OBJECT
 
@@ -20,14 +21,11 @@ private slots:
     void restartIsCounted();
 
 private:
-    bool boWaitForLog(const QString& text, int n = 1);
+    bool boWaitForLog(const QString& text, int n = 1) const { return m_run->boWaitForLog(text, n, 30000); }
     // The first Hello of the display program to the destination, from frame number from on.
     QByteArray waitForHello(quint8 destination, int from = 0);
     static QByteArray helloData(int counter);
     int restartCounterInIni() const;
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
 };
 
 namespace {
@@ -38,31 +36,14 @@ const quint8 cSystemChannel = 7;
 
 void TestAppManagement::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    const quint16 port = BauTestPeer::u16FreePort();
-    {
-        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("Application/RestartCounter"), cStartCounter);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
-    }
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(port));
+    QVERIFY(boInitRun());
+    m_run->setSetting(QStringLiteral("Application/RestartCounter"), cStartCounter);
+    QVERIFY(boStartWithPeer());
 }
 
 void TestAppManagement::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(6000)));
-    m_peer.reset();
-    m_run.reset();
-}
-
-bool TestAppManagement::boWaitForLog(const QString& text, int n)
-{
-    return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 30000);
+    cleanupRun(6000);
 }
 
 QByteArray TestAppManagement::waitForHello(quint8 destination, int from)

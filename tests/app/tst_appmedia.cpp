@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
@@ -16,7 +17,7 @@
 // operated with the knob from the peer: what each menu entry and dialog sends, read from the
 // frames the peer receives; the enable object; and the volume dialog's start and stop bytes,
 // with the program's clock moved instead of waiting.
-class TestAppMedia : public QObject
+class TestAppMedia : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -43,24 +44,18 @@ private:
     }
     // Starts the program with the records; the focus on the CD box at the end.
     void startOnTheCdBox();
-    void knob(const QList<int>& moves);
     void turnStop();
     // The data-point writes the peer received from frame number from on.
     QList<sWrite_t> writesFrom(int from) const;
     // Waits until the writes from frame number from on hold n writes to the channel.
     QList<sWrite_t> waitForWrites(int from, int channel, int n);
     int mark() const { return int(m_peer->frames().size()); }
-    bool boWaitForLog(const QString& text, int n = 1);
     // The CD box's writes to Obj_Volume as the log has them: value and program time in ms.
     QList<QPair<int, qint64>> volumeWriteTimes() const;
     // The colours of the volume view's text, paint by paint.
     QStringList volumeTextColours() const;
     // The colour in the newest paint once more than paints have been logged.
     QString volumeTextColourAfter(int paints);
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
-    quint16 m_u16Port = 0;
 };
 
 namespace {
@@ -94,28 +89,12 @@ QByteArray boxRecord(u16_t appId, GuiId_t guiId, u8_t pos, const QString& title,
 
 void TestAppMedia::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    m_u16Port = BauTestPeer::u16FreePort();
-    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+    QVERIFY(boInitRun());
 }
 
 void TestAppMedia::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
-    m_peer.reset();
-    m_run.reset();
-}
-
-bool TestAppMedia::boWaitForLog(const QString& text, int n)
-{
-    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 40000))
-        return true;
-    qWarning("'%s' not %d times in the log", qPrintable(text), n);
-    return false;
+    cleanupRun();
 }
 
 QList<QPair<int, qint64>> TestAppMedia::volumeWriteTimes() const
@@ -154,11 +133,6 @@ QString TestAppMedia::volumeTextColourAfter(int paints)
         },
         10000);
     return colours.size() > paints ? colours.last() : QString();
-}
-
-void TestAppMedia::knob(const QList<int>& moves)
-{
-    QVERIFY2(boKnobMoves(*m_peer, *m_run, moves), "the knob event was not processed");
 }
 
 void TestAppMedia::turnStop()
@@ -201,9 +175,7 @@ QList<TestAppMedia::sWrite_t> TestAppMedia::waitForWrites(int from, int channel,
 
 void TestAppMedia::startOnTheCdBox()
 {
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(m_u16Port));
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()},
                          {cListChannel, mediaListRecord()},

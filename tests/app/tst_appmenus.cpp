@@ -1,9 +1,9 @@
 #include <QRegularExpression>
-#include <QSettings>
 #include <QtTest>
 
 #include <functional>
 
+#include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "mvc/dimm/LuDimmSwitchMVC.h"
 #include "mvc/list/LuListMenuModel.h"
@@ -12,7 +12,7 @@
 
 // The real program configured over TCP by the bus access unit peer with three lists behind
 // the circle main menu, each with switches; the knob module walks through menu and lists.
-class TestAppMenus : public QObject
+class TestAppMenus : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -22,12 +22,8 @@ private slots:
     void knobWalksSystemMenu();
 
 private:
-    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
     void turn(int steps);
     void press(quint8 index);
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
 };
 
 namespace {
@@ -71,30 +67,13 @@ QByteArray switchRecord(GuiId_t guiId, GuiId_t parent, u8_t pos, const QString& 
 
 void TestAppMenus::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    const quint16 port = BauTestPeer::u16FreePort();
-    {
-        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
-    }
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(port));
+    QVERIFY(boInitRun());
+    QVERIFY(boStartWithPeer());
 }
 
 void TestAppMenus::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
-    m_peer.reset();
-    m_run.reset();
-}
-
-bool TestAppMenus::boWaitForLog(const QString& text, int n, int timeoutMs)
-{
-    return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs);
+    cleanupRun(12000);
 }
 
 void TestAppMenus::turn(int steps)

@@ -1,7 +1,7 @@
 #include <QRegularExpression>
-#include <QSettings>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "mvc/msg/LuMessageMVC.h"
 #include "support/BauTestPeer.h"
@@ -11,7 +11,7 @@
 // The real program with messages configured by the bus access unit peer: raised and
 // acknowledged over their objects, closed by the knob, and the order in which waiting
 // messages get the screen. Checked on the frames the program sends and on its focus records.
-class TestAppMessages : public QObject
+class TestAppMessages : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -34,9 +34,6 @@ private:
     void sync();
     // The minimum display time of the message on the screen started with its full length.
     bool boMinTimeStarted(int from) const;
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
 };
 
 namespace {
@@ -80,28 +77,16 @@ QString leftText(const QString& title)
 
 void TestAppMessages::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
-    m_peer.reset();
-    m_run.reset();
+    cleanupRun(12000);
 }
 
 void TestAppMessages::start(const QList<QPair<quint8, QByteArray>>& records)
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    const quint16 port = BauTestPeer::u16FreePort();
-    {
-        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
-        // The program's timers also run on the wall clock: the log must show soon what
-        // happened, well within the margins the checks leave.
-        ini.setValue(QStringLiteral("LogHandler/i32FileSyncCycle"), 100);
-    }
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(port));
+    QVERIFY(boInitRun());
+    // The program's timers also run on the wall clock: the log must show soon what
+    // happened, well within the margins the checks leave.
+    m_run->setSetting(QStringLiteral("LogHandler/i32FileSyncCycle"), 100);
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     QList<QPair<quint8, QByteArray>> all{{cSystemChannel, BauTestPeer::soundOnSystemRecord()}};
     all += records;

@@ -1,17 +1,17 @@
 #include <QDir>
 #include <QImage>
-#include <QSettings>
 #include <QtTest>
 
 #include <csignal>
 
+#include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
 
 // The real program in its slide show over large pictures while the bus access unit peer
 // clears and rebuilds its configuration, and while it is told to end: the picture reader
 // may be in the middle of a decode each time; the program neither aborts nor hangs.
-class TestAppPicRebuild : public QObject
+class TestAppPicRebuild : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -20,14 +20,12 @@ private slots:
     void rebuildAndEndWhileDecoding();
 
 private:
-    bool boWaitForLog(const QString& text, int n);
+    bool boWaitForLog(const QString& text, int n) const { return m_run->boWaitForLog(text, n, 60000); }
     // The configuration that the peer's Run starts has run, after the log held `from` characters.
     bool boWaitForRun(int from);
     void rebuild();
 
     QTemporaryDir m_pictures;
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
 };
 
 namespace {
@@ -62,16 +60,7 @@ void TestAppPicRebuild::initTestCase()
 
 void TestAppPicRebuild::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process()) {
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
-    }
-    m_peer.reset();
-    m_run.reset();
-}
-
-bool TestAppPicRebuild::boWaitForLog(const QString& text, int n)
-{
-    return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 60000);
+    cleanupRun(12000);
 }
 
 bool TestAppPicRebuild::boWaitForRun(int from)
@@ -96,18 +85,11 @@ void TestAppPicRebuild::rebuild()
 
 void TestAppPicRebuild::rebuildAndEndWhileDecoding()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    const quint16 port = BauTestPeer::u16FreePort();
-    {
-        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
-        ini.setValue(QStringLiteral("LogHandler/u32MaxLogFileSize"), 64 * 1024 * 1024);
-        ini.setValue(QStringLiteral("SystemModel/strSdCardPath"), m_pictures.path());
-        ini.setValue(QStringLiteral("SystemModel/ScreenSaver/strPicturePath"), m_pictures.path());
-        ini.setValue(QStringLiteral("SystemModel/ScreenSaver/strSinglePicPath"), m_run->path("singlepic"));
-    }
+    QVERIFY(boInitRun());
+    m_run->setSetting(QStringLiteral("LogHandler/u32MaxLogFileSize"), 64 * 1024 * 1024);
+    m_run->setSetting(QStringLiteral("SystemModel/strSdCardPath"), m_pictures.path());
+    m_run->setSetting(QStringLiteral("SystemModel/ScreenSaver/strPicturePath"), m_pictures.path());
+    m_run->setSetting(QStringLiteral("SystemModel/ScreenSaver/strSinglePicPath"), m_run->path("singlepic"));
     {
         // A stored delay below the record's 5 s is restored as stored; no standby.
         QFile persistent(m_run->path("TaveroPersistentData.ini"));
@@ -119,9 +101,7 @@ void TestAppPicRebuild::rebuildAndEndWhileDecoding()
                          + "\nu8BacklightValueDay=80\nu8BacklightValueNight=40\nboSoundOn=false\n"
                            "u8DateFormatIdx=0\nu8TimeFormatIdx=0\nboSummerTime=false\n");
     }
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(port));
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     const int from = int(m_run->log().size());
     m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}});

@@ -2,6 +2,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/TaveroRun.h"
 #include "mvc/dimm/LuDimmSwitchMVC.h"
@@ -14,7 +15,7 @@
 // menu, configured by the bus access unit peer and operated with the knob: a wrong PIN is
 // refused with the buzzer, the right one enters the list; the long press and the entry
 // "Putzsperre" put up the cleaning message for the cleaning time. The PIN never reaches the log.
-class TestAppPin : public QObject
+class TestAppPin : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -25,7 +26,6 @@ private slots:
     void entryPutzsperreShowsTheCleaningMessage();
 
 private:
-    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
     void start();
     void knob(const QList<int>& moves);
     // Turns to button position pos from position from and releases the knob there.
@@ -33,10 +33,6 @@ private:
     // Events during the cleaning time stay with the message; the program's clock then moves
     // past it and the focus goes home.
     void cleaningTimeHoldsTheFocus();
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
-    quint16 m_u16Port = 0;
 };
 
 namespace {
@@ -90,28 +86,12 @@ bool boNegativeQuit(const QByteArray& f)
 
 void TestAppPin::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    m_u16Port = BauTestPeer::u16FreePort();
-    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+    QVERIFY(boInitRun());
 }
 
 void TestAppPin::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
-    m_peer.reset();
-    m_run.reset();
-}
-
-bool TestAppPin::boWaitForLog(const QString& text, int n, int timeoutMs)
-{
-    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs))
-        return true;
-    qWarning("'%s' not %d times in the log", qPrintable(text), n);
-    return false;
+    cleanupRun();
 }
 
 void TestAppPin::start()

@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
@@ -16,7 +17,7 @@
 // knob from the peer: a station chosen goes out on Obj_Sender, a station from the bus moves
 // the list's mark. And the sound mute of the device settings: "Ton Aus" silences the buzzer
 // of a negative acknowledge, also after a restart, and "Ton An" brings it back.
-class TestAppRadio : public QObject
+class TestAppRadio : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -29,8 +30,6 @@ private:
     // Starts the program and plays the start-up with the list and the radio of that Cfg;
     // true once the focus is at home.
     bool boStart(u8_t radioCfg);
-    bool boWaitForLog(const QString& text, int n = 1);
-    void knob(const QList<int>& moves);
     // From home into the device settings and onto the sound mute; its list opened.
     void openMuteList();
     // The list closed with the menu key and back home.
@@ -39,10 +38,6 @@ private:
     // reached the module within a second after.
     QByteArray negativeAcknowledge(bool boSoundOn);
     QString persistentSoundOn() const;
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
-    quint16 m_u16Port = 0;
 };
 
 namespace {
@@ -95,37 +90,18 @@ int markOfRow(const QString& log, const QString& view, const QString& text)
 
 void TestAppRadio::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    m_u16Port = BauTestPeer::u16FreePort();
-    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+    QVERIFY(boInitRun());
 }
 
 void TestAppRadio::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
-    m_peer.reset();
-    m_run.reset();
-}
-
-bool TestAppRadio::boWaitForLog(const QString& text, int n)
-{
-    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 40000))
-        return true;
-    qWarning("'%s' not %d times in the log", qPrintable(text), n);
-    return false;
+    cleanupRun();
 }
 
 bool TestAppRadio::boStart(u8_t radioCfg)
 {
     const int runs = int(m_run->log().count(QStringLiteral("customLuEvent SERVICE_RUN")));
-    if (!m_run->boStart())
-        return false;
-    m_peer.reset(new BauTestPeer);
-    if (!m_peer->boConnect(m_u16Port))
+    if (!boStartWithPeer())
         return false;
     m_peer->setAutoConfirm(true);
     m_peer->playStartup({{cSystemChannel, BauTestPeer::soundOnSystemRecord()},
@@ -137,11 +113,6 @@ bool TestAppRadio::boStart(u8_t radioCfg)
             QStringLiteral("registered model with AppId 0xc00b on channel +%1 \\(").arg(cRadioChannel))))
         return false;
     return boLeaveLoadingMessage(*m_run);
-}
-
-void TestAppRadio::knob(const QList<int>& moves)
-{
-    QVERIFY2(boKnobMoves(*m_peer, *m_run, moves), "the knob event was not processed");
 }
 
 void TestAppRadio::stationChosenAndMarkedFromTheBus()

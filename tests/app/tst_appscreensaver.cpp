@@ -2,10 +2,10 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QtTest>
 
 #include "app/AppBusTime.h"
+#include "app/AppFixture.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
@@ -13,7 +13,7 @@
 // The real program left alone: after the screen-saver delay its screen saver, after the
 // standby delay the standby view with the backlight off; the knob of the bus access unit
 // peer brings it back. The bus clock of the peer sets the program's clock.
-class TestAppScreenSaver : public QObject
+class TestAppScreenSaver : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -34,7 +34,6 @@ private:
     // After the run the loading message stays 3 s; then the focus goes to the system menu,
     // where the system delay starts at once.
     void leaveLoadingMessage();
-    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
     // The program clock (ms) of the first record from character from on that holds the text,
     // or with before set of the last one before that character; -1 when there is none.
     qint64 stamp(const QString& text, int from = 0, bool before = false) const;
@@ -51,9 +50,6 @@ private:
     // The sizes ("120x60") of the slides painted from character from on, a repaint of the
     // same size counted once.
     QStringList slideSizes(int from) const;
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
 };
 
 namespace {
@@ -129,19 +125,14 @@ QByteArray knxDate(const QDate& d)
 
 void TestAppScreenSaver::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
-    m_peer.reset();
-    m_run.reset();
+    cleanupRun(12000);
 }
 
 void TestAppScreenSaver::start(int saverDelay, int standbyDelay, int mode, const QByteArray& systemRecord,
                                const QList<QPair<quint8, QByteArray>>& records, const QVariantMap& settings)
 {
     // The views' paints are logged at the extra verbose level.
-    m_run.reset(new TaveroRun(6));
-    QVERIFY(m_run->boValid());
-    const quint16 port = BauTestPeer::u16FreePort();
+    QVERIFY(boInitRun(6));
     QVERIFY(QDir(m_run->path("")).mkpath(QStringLiteral("pics")));
     QVERIFY(QDir(m_run->path("")).mkpath(QStringLiteral("singlepic")));
     for (const char* name : {"brightness", "max_brightness"}) {
@@ -149,21 +140,16 @@ void TestAppScreenSaver::start(int saverDelay, int standbyDelay, int mode, const
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray::number(cMaxBrightness));
     }
-    {
-        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
-        ini.setValue(QStringLiteral("LogHandler/u32MaxLogFileSize"), 64 * 1024 * 1024);
-        ini.setValue(QStringLiteral("SystemModel/strSdCardPath"), m_run->path("pics"));
-        ini.setValue(QStringLiteral("SystemModel/ScreenSaver/strPicturePath"), m_run->path("pics"));
-        ini.setValue(QStringLiteral("SystemModel/ScreenSaver/strSinglePicPath"), m_run->path("singlepic"));
-        // Written and read back in the same file.
-        ini.setValue(QStringLiteral("SystemModel/Backlight/strBacklightWriteFile"), m_run->path("brightness"));
-        ini.setValue(QStringLiteral("SystemModel/Backlight/strBacklightReadFile"), m_run->path("brightness"));
-        ini.setValue(QStringLiteral("SystemModel/Backlight/strMaxBrightnessFile"), m_run->path("max_brightness"));
-        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
-            ini.setValue(it.key(), it.value());
-    }
+    m_run->setSetting(QStringLiteral("LogHandler/u32MaxLogFileSize"), 64 * 1024 * 1024);
+    m_run->setSetting(QStringLiteral("SystemModel/strSdCardPath"), m_run->path("pics"));
+    m_run->setSetting(QStringLiteral("SystemModel/ScreenSaver/strPicturePath"), m_run->path("pics"));
+    m_run->setSetting(QStringLiteral("SystemModel/ScreenSaver/strSinglePicPath"), m_run->path("singlepic"));
+    // Written and read back in the same file.
+    m_run->setSetting(QStringLiteral("SystemModel/Backlight/strBacklightWriteFile"), m_run->path("brightness"));
+    m_run->setSetting(QStringLiteral("SystemModel/Backlight/strBacklightReadFile"), m_run->path("brightness"));
+    m_run->setSetting(QStringLiteral("SystemModel/Backlight/strMaxBrightnessFile"), m_run->path("max_brightness"));
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        m_run->setSetting(it.key(), it.value());
     {
         QFile f(m_run->path("TaveroPersistentData.ini"));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -174,9 +160,7 @@ void TestAppScreenSaver::start(int saverDelay, int standbyDelay, int mode, const
                 + "\nu8BacklightValueDay=80\nu8BacklightValueNight=40\nboSoundOn=false\nu8DateFormatIdx=0\n"
                   "u8TimeFormatIdx=0\nboSummerTime=false\n");
     }
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(port));
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     QList<QPair<quint8, QByteArray>> all{{cSystemChannel, systemRecord}};
     all += records;
@@ -188,14 +172,6 @@ void TestAppScreenSaver::start(int saverDelay, int standbyDelay, int mode, const
 void TestAppScreenSaver::leaveLoadingMessage()
 {
     QVERIFY(m_run->boMoveClock(3000));
-}
-
-bool TestAppScreenSaver::boWaitForLog(const QString& text, int n, int timeoutMs)
-{
-    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs))
-        return true;
-    qWarning("'%s' not %d times in the log", qPrintable(text), n);
-    return false;
 }
 
 qint64 TestAppScreenSaver::stamp(const QString& text, int from, bool before) const

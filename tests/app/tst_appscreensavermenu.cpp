@@ -1,13 +1,14 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
 
 // The real program started by the bus access unit peer: the knob walks from the system menu
 // into the device settings and the screen-saver menu, and its choices land in the
 // persistent-data file.
-class TestAppScreensaverMenu : public QObject
+class TestAppScreensaverMenu : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -16,44 +17,23 @@ private slots:
     void knobSetsModeAndDelay();
 
 private:
-    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
     void turn(int steps);
     void press(quint8 index);
     QVariant persistent(const char* key) const;
     bool boWaitForPersistent(const char* key, const QVariant& value);
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
 };
 
 void TestAppScreensaverMenu::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    const quint16 port = BauTestPeer::u16FreePort();
-    {
-        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
-        ini.setValue(QStringLiteral("SystemModel/strSdCardPath"), m_run->path("sd"));
-        ini.setValue(QStringLiteral("SystemModel/ScreenSaver/strSinglePicPath"), m_run->path("singlepic"));
-    }
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(port));
+    QVERIFY(boInitRun());
+    m_run->setSetting(QStringLiteral("SystemModel/strSdCardPath"), m_run->path("sd"));
+    m_run->setSetting(QStringLiteral("SystemModel/ScreenSaver/strSinglePicPath"), m_run->path("singlepic"));
+    QVERIFY(boStartWithPeer());
 }
 
 void TestAppScreensaverMenu::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
-    m_peer.reset();
-    m_run.reset();
-}
-
-bool TestAppScreensaverMenu::boWaitForLog(const QString& text, int n, int timeoutMs)
-{
-    return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs);
+    cleanupRun(12000);
 }
 
 // Each operation waits until the program has made its event: a release becomes one only once

@@ -6,6 +6,7 @@
 
 #include <csignal>
 
+#include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/TaveroRun.h"
 #include "mvc/sequenz/LuSequenzAktorMVC.h"
@@ -19,7 +20,7 @@
 // steps the user edits with the knob kept per actuator across a restart, the old shared block
 // of former versions given to the first actuator only, a stored block of more steps than
 // configured; the knob walk through the sequence list.
-class TestAppSequenz : public QObject
+class TestAppSequenz : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -45,8 +46,6 @@ private:
     void start(const QList<sChannel_t>& records);
     // From home into the sequence list, onto its first actuator.
     void enterSequenceList();
-    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
-    void knob(const QList<int>& moves);
     void menuKey();
     // The frame numbers of the writes of a channel's data point from frame from on.
     QList<int> writes(quint8 channel, int index, int from = 0) const;
@@ -56,12 +55,6 @@ private:
     QList<int> values(const QList<int>& frames) const;
     void startTelegram(quint8 channel, bool boStart);
     QVariant persistent(const QString& key) const;
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
-    // The machine's time (ms since 1970) at which each frame of the peer came in.
-    QList<qint64> m_arrivals;
-    quint16 m_u16Port = 0;
 };
 
 namespace {
@@ -118,35 +111,19 @@ QByteArray byte(int value)
 
 void TestAppSequenz::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    m_u16Port = BauTestPeer::u16FreePort();
-    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+    QVERIFY(boInitRun());
 }
 
 void TestAppSequenz::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process()) {
-        qWarning("program warnings and errors:\n%s", qPrintable(m_run->faultRecords()));
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
-    }
-    m_peer.reset();
-    m_run.reset();
-    m_arrivals.clear();
+    cleanupRun();
 }
 
 void TestAppSequenz::start(const QList<sChannel_t>& records)
 {
     static const QString run = QStringLiteral("customLuEvent SERVICE_RUN");
     const int runs = int(m_run->log().count(run));
-    m_arrivals.clear();
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    connect(m_peer.data(), &BauTestPeer::frameReceived, this,
-            [this] { m_arrivals.append(QDateTime::currentMSecsSinceEpoch()); });
-    QVERIFY(m_peer->boConnect(m_u16Port));
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     QList<QPair<quint8, QByteArray>> startup{{cSystemChannel, BauTestPeer::systemRecord()}};
     for (const sChannel_t& r : records)
@@ -173,19 +150,6 @@ void TestAppSequenz::enterSequenceList()
     QVERIFY(
         boWaitForLog(QStringLiteral("SetFocus of: QLuListMenuModel 'Sequenzaktor', Id: %1").arg(cSequenceListGuiId)));
     knob({0});
-}
-
-bool TestAppSequenz::boWaitForLog(const QString& text, int n, int timeoutMs)
-{
-    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs))
-        return true;
-    qWarning("'%s' not %d times in the log", qPrintable(text), n);
-    return false;
-}
-
-void TestAppSequenz::knob(const QList<int>& moves)
-{
-    QVERIFY2(boKnobMoves(*m_peer, *m_run, moves), "the knob event was not processed");
 }
 
 void TestAppSequenz::menuKey()

@@ -6,6 +6,7 @@
 
 #include <csignal>
 
+#include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
@@ -14,7 +15,7 @@
 // the commissioning entry picks a PID file from the PID folder and starts the download, and
 // the display brightness steps the backlight, which keeps its value across a restart. The
 // settings point the PID folder and the backlight files into the test folder.
-class TestAppService : public QObject
+class TestAppService : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -25,15 +26,9 @@ private slots:
 
 private:
     bool boStart(const QByteArray& systemRecord);
-    bool boWaitForLog(const QString& text, int n = 1);
-    void knob(const QList<int>& moves);
     // The values written to the backlight from character from on, in order.
     QList<int> backlightWrites(int from) const;
     QString storedDayBrightness() const;
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
-    quint16 m_u16Port = 0;
 };
 
 namespace {
@@ -57,9 +52,7 @@ QByteArray brightnessSystemRecord()
 void TestAppService::init()
 {
     // The file events' ends and the download's path are logged at the verbose level.
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    m_u16Port = BauTestPeer::u16FreePort();
+    QVERIFY(boInitRun());
     QVERIFY(QDir(m_run->path("")).mkpath(QStringLiteral("pid/older")));
     for (const char* name : {"pid/alpha.pid", "pid/beta.pid", "pid/readme.txt"}) {
         QFile f(m_run->path(name));
@@ -70,49 +63,27 @@ void TestAppService::init()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("100");
     }
-    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
-    ini.setValue(QStringLiteral("LogHandler/u32MaxLogFileSize"), 64 * 1024 * 1024);
-    ini.setValue(QStringLiteral("SystemModel/strPidPath"), m_run->path("pid"));
+    m_run->setSetting(QStringLiteral("LogHandler/u32MaxLogFileSize"), 64 * 1024 * 1024);
+    m_run->setSetting(QStringLiteral("SystemModel/strPidPath"), m_run->path("pid"));
     // Written and read back in the same file.
-    ini.setValue(QStringLiteral("SystemModel/Backlight/strBacklightWriteFile"), m_run->path("brightness"));
-    ini.setValue(QStringLiteral("SystemModel/Backlight/strBacklightReadFile"), m_run->path("brightness"));
-    ini.setValue(QStringLiteral("SystemModel/Backlight/strMaxBrightnessFile"), m_run->path("max_brightness"));
+    m_run->setSetting(QStringLiteral("SystemModel/Backlight/strBacklightWriteFile"), m_run->path("brightness"));
+    m_run->setSetting(QStringLiteral("SystemModel/Backlight/strBacklightReadFile"), m_run->path("brightness"));
+    m_run->setSetting(QStringLiteral("SystemModel/Backlight/strMaxBrightnessFile"), m_run->path("max_brightness"));
 }
 
 void TestAppService::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->faultRecords() + m_run->log().right(12000)));
-    m_peer.reset();
-    m_run.reset();
+    cleanupRun(12000);
 }
 
 bool TestAppService::boStart(const QByteArray& systemRecord)
 {
     const int runs = int(m_run->log().count(QStringLiteral("customLuEvent SERVICE_RUN")));
-    if (!m_run->boStart())
-        return false;
-    m_peer.reset(new BauTestPeer);
-    if (!m_peer->boConnect(m_u16Port))
+    if (!boStartWithPeer())
         return false;
     m_peer->setAutoConfirm(true);
     m_peer->playStartup({{cSystemChannel, systemRecord}});
     return boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN"), runs + 1) && boLeaveLoadingMessage(*m_run);
-}
-
-bool TestAppService::boWaitForLog(const QString& text, int n)
-{
-    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 40000))
-        return true;
-    qWarning("'%s' not %d times in the log", qPrintable(text), n);
-    return false;
-}
-
-void TestAppService::knob(const QList<int>& moves)
-{
-    QVERIFY2(boKnobMoves(*m_peer, *m_run, moves), "the knob event was not processed");
 }
 
 QList<int> TestAppService::backlightWrites(int from) const

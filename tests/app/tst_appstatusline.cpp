@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "mvc/statusbar/LuStatusSymbolMVC.h"
 #include "mvc/statusbar/LuUniRtrStatusMVC.h"
@@ -14,7 +15,7 @@
 // The real program with status symbols configured by the bus access unit peer: the icons
 // its status line draws (from its drawing log), the buzzer a symbol sounds, and blink
 // periods of 0 and 256 in the settings file.
-class TestAppStatusLine : public QObject
+class TestAppStatusLine : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -26,13 +27,9 @@ private slots:
 
 private:
     void start(const QVariantMap& settings, const QList<QPair<quint8, QByteArray>>& records);
-    bool boWaitForLog(const QString& text, int n = 1);
     // The status line paints since the log held `from` characters: per paint, its status
     // icons as (icon group, x), left to right as drawn (rightmost first).
     QList<QList<QPair<int, int>>> statusPaints(int from) const;
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
 };
 
 namespace {
@@ -51,27 +48,15 @@ QByteArray symbolRecord(GuiId_t guiId, IconId_t icon, u8_t cfg, u8_t snd = 0, u8
 
 void TestAppStatusLine::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(12000)));
-    m_peer.reset();
-    m_run.reset();
+    cleanupRun(12000);
 }
 
 void TestAppStatusLine::start(const QVariantMap& settings, const QList<QPair<quint8, QByteArray>>& records)
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    const quint16 port = BauTestPeer::u16FreePort();
-    {
-        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
-        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
-            ini.setValue(it.key(), it.value());
-    }
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(port));
+    QVERIFY(boInitRun());
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        m_run->setSetting(it.key(), it.value());
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     QList<QPair<quint8, QByteArray>> all{{cSystemChannel, BauTestPeer::soundOnSystemRecord()}};
     all += records;
@@ -79,11 +64,6 @@ void TestAppStatusLine::start(const QVariantMap& settings, const QList<QPair<qui
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
     // From here on the status line follows the symbols' objects.
     QVERIFY(boWaitForLog(QStringLiteral("configuration running successful")));
-}
-
-bool TestAppStatusLine::boWaitForLog(const QString& text, int n)
-{
-    return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 40000);
 }
 
 QList<QList<QPair<int, int>>> TestAppStatusLine::statusPaints(int from) const

@@ -1,10 +1,10 @@
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
 
@@ -13,7 +13,7 @@
 // The real display program under a stand-in supervisor that listens on the supervisor
 // link's fixed port. The stand-in builds and reads its frames itself, so that a fault in
 // the program's coder cannot hide behind the same fault here.
-class TestAppSupervisor : public QObject
+class TestAppSupervisor : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -39,13 +39,15 @@ private:
     // Starts the program; with the stand-in listening, waits for the program's connection.
     void startProgram();
     bool boWaitForReceived(int size, int timeoutMs = 30000);
-    bool boWaitForLog(const QString& text, int timeoutMs = 30000);
+    bool boWaitForLog(const QString& text, int timeoutMs = 30000) const
+    {
+        return m_run->boWaitForLog(text, 1, timeoutMs);
+    }
     // The records appear in this order in the log.
     bool boLogInOrder(const QStringList& texts) const;
     // The program ended by itself with exit code 0.
     bool boEndedCleanly(int timeoutMs);
 
-    QScopedPointer<TaveroRun> m_run;
     QScopedPointer<QTcpServer> m_server;
     QTcpSocket* m_pLink = nullptr;
     QByteArray m_baReceived;
@@ -137,19 +139,13 @@ void TestAppSupervisor::init()
                 m_lstForeign << pSocket;
         });
     }
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
     // The bus link over TCP on a port of its own keeps the program off the I2C device.
-    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), BauTestPeer::u16FreePort());
+    QVERIFY(boInitRun());
 }
 
 void TestAppSupervisor::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(8000)));
-    m_run.reset();
+    cleanupRun(8000);
     m_server.reset();
 }
 
@@ -178,11 +174,6 @@ void TestAppSupervisor::startProgram()
 bool TestAppSupervisor::boWaitForReceived(int size, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return m_baReceived.size() >= size; }, timeoutMs);
-}
-
-bool TestAppSupervisor::boWaitForLog(const QString& text, int timeoutMs)
-{
-    return QTest::qWaitFor([&] { return m_run->log().contains(text); }, timeoutMs);
 }
 
 bool TestAppSupervisor::boLogInOrder(const QStringList& texts) const

@@ -1,8 +1,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
 #include "mvc/szene/LuSzenenAktorMVC.h"
@@ -13,7 +13,7 @@
 // call sends the scene's groups one send delay apart and refuses a second call meanwhile; a
 // recording call reads the groups back, a group that does not answer keeps its value, and the
 // next call plays what was recorded.
-class TestAppSzene : public QObject
+class TestAppSzene : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -24,17 +24,10 @@ private slots:
 
 private:
     void start();
-    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
     // The index of the first data-point frame of the scene channel from frame from on that is
     // a write (or a read request) of the index, waited for up to timeoutMs; -1 when none came.
     int waitFor(int from, int index, bool boRead, int timeoutMs = 10000);
     int count(int from, int index, bool boRead) const;
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
-    // The machine's time (ms since 1970) at which each frame of the peer came in.
-    QList<qint64> m_arrivals;
-    quint16 m_u16Port = 0;
 };
 
 namespace {
@@ -81,30 +74,17 @@ QByteArray byte(int value)
 
 void TestAppSzene::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    m_u16Port = BauTestPeer::u16FreePort();
-    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+    QVERIFY(boInitRun());
 }
 
 void TestAppSzene::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
-    m_peer.reset();
-    m_run.reset();
-    m_arrivals.clear();
+    cleanupRun();
 }
 
 void TestAppSzene::start()
 {
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    connect(m_peer.data(), &BauTestPeer::frameReceived, this,
-            [this] { m_arrivals.append(QDateTime::currentMSecsSinceEpoch()); });
-    QVERIFY(m_peer->boConnect(m_u16Port));
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     m_peer->playStartup(
         {{cSystemChannel, BauTestPeer::systemRecord()}, {cListChannel, listRecord()}, {cSceneChannel, sceneRecord()}});
@@ -112,14 +92,6 @@ void TestAppSzene::start()
     QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
     QVERIFY(m_run->log().contains(QRegularExpression(
         QStringLiteral("registered model with AppId 0x\\w+ on channel +%1 \\(").arg(cSceneChannel))));
-}
-
-bool TestAppSzene::boWaitForLog(const QString& text, int n, int timeoutMs)
-{
-    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs))
-        return true;
-    qWarning("'%s' not %d times in the log", qPrintable(text), n);
-    return false;
 }
 
 int TestAppSzene::waitFor(int from, int index, bool boRead, int timeoutMs)

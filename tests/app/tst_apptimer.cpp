@@ -1,8 +1,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
@@ -13,7 +13,7 @@
 // The real program with a countdown timer configured by the bus access unit peer and operated
 // with the knob: 00:03 set and started, the start value goes out on Obj_Timer; three seconds
 // later the stop value and the buzzer command follow.
-class TestAppTimer : public QObject
+class TestAppTimer : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -22,17 +22,9 @@ private slots:
     void countdownSetAndRunWithTheKnob();
 
 private:
-    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
     // The first frame from frame number from on that matches, waited for up to timeoutMs; its
     // number or -1.
     int waitFor(int from, bool (*pMatch)(const QByteArray&), int timeoutMs);
-    void knob(const QList<int>& moves);
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
-    // The machine's time (ms since 1970) at which each frame of the peer came in.
-    QList<qint64> m_arrivals;
-    quint16 m_u16Port = 0;
 };
 
 namespace {
@@ -81,29 +73,12 @@ int timerValue(const QByteArray& frame)
 
 void TestAppTimer::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    m_u16Port = BauTestPeer::u16FreePort();
-    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+    QVERIFY(boInitRun());
 }
 
 void TestAppTimer::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
-    m_peer.reset();
-    m_run.reset();
-    m_arrivals.clear();
-}
-
-bool TestAppTimer::boWaitForLog(const QString& text, int n, int timeoutMs)
-{
-    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs))
-        return true;
-    qWarning("'%s' not %d times in the log", qPrintable(text), n);
-    return false;
+    cleanupRun();
 }
 
 int TestAppTimer::waitFor(int from, bool (*pMatch)(const QByteArray&), int timeoutMs)
@@ -124,18 +99,9 @@ int TestAppTimer::waitFor(int from, bool (*pMatch)(const QByteArray&), int timeo
     return boFound ? found : -1;
 }
 
-void TestAppTimer::knob(const QList<int>& moves)
-{
-    QVERIFY2(boKnobMoves(*m_peer, *m_run, moves), "the knob event was not processed");
-}
-
 void TestAppTimer::countdownSetAndRunWithTheKnob()
 {
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    connect(m_peer.data(), &BauTestPeer::frameReceived, this,
-            [this] { m_arrivals.append(QDateTime::currentMSecsSinceEpoch()); });
-    QVERIFY(m_peer->boConnect(m_u16Port));
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     m_peer->playStartup({{cSystemChannel, BauTestPeer::soundOnSystemRecord()},
                          {cListChannel, listRecord()},

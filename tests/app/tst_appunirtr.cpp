@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
@@ -14,7 +15,7 @@
 // The real program with a room temperature controller configured by the bus access unit peer:
 // what its controller core sends on the bus, what the knob does with it, the user's settings
 // across a restart, and a substation that only shows what its main unit sends.
-class TestAppUniRtr : public QObject
+class TestAppUniRtr : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -28,7 +29,6 @@ private:
     // Starts the program (again, in the same folder) and configures the function as the start function.
     void start(const QByteArray& record);
     void leaveLoadingMessage();
-    bool boWaitForLog(const QString& text, int n = 1);
     bool boMoveClock(qint64 ms);
     // The program's data-point writes to the function's data point index from frame number
     // from on (value payloads: primitive, channel, index, bytes); confirmed repetitions are
@@ -39,12 +39,8 @@ private:
     int waitForWrite(int from, int index, const QByteArray& bytes, bool local);
     // Knob moves: a detent right (1) or left (-1), or a press and release (0); returns once
     // the program has taken them all.
-    void knob(const QList<int>& moves);
     QString persistentValue(const QString& key) const;
 
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
-    quint16 m_u16Port = 0;
     qint64 m_i64Clock = 0;
 };
 
@@ -115,30 +111,20 @@ const QString cGroup = QStringLiteral("UniRtr%1").arg(cRtrChannel);
 
 void TestAppUniRtr::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
-    m_peer.reset();
-    m_run.reset();
+    cleanupRun();
     m_i64Clock = 0;
 }
 
 void TestAppUniRtr::prepare()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    m_u16Port = BauTestPeer::u16FreePort();
-    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+    QVERIFY(boInitRun());
 }
 
 void TestAppUniRtr::start(const QByteArray& record)
 {
     const int runs = int(m_run->log().count(QStringLiteral("customLuEvent SERVICE_RUN")));
     m_i64Clock = 0;
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(m_u16Port));
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     m_peer->playStartup(
         {{cSystemChannel, BauTestPeer::systemRecord()}, {cListChannel, listRecord()}, {cRtrChannel, record}});
@@ -156,11 +142,6 @@ void TestAppUniRtr::leaveLoadingMessage()
     QVERIFY(boMoveClock(3000));
     QVERIFY(boMoveClock(20000));
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuUniRtrModel "), focus + 1));
-}
-
-bool TestAppUniRtr::boWaitForLog(const QString& text, int n)
-{
-    return QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, 40000);
 }
 
 bool TestAppUniRtr::boMoveClock(qint64 ms)
@@ -208,11 +189,6 @@ int TestAppUniRtr::waitForWrite(int from, int index, const QByteArray& bytes, bo
                  bytes.toHex(' ').constData(), qPrintable(sent.join(QStringLiteral(" | "))));
     }
     return found;
-}
-
-void TestAppUniRtr::knob(const QList<int>& moves)
-{
-    QVERIFY2(boKnobMoves(*m_peer, *m_run, moves), "the knob event was not processed");
 }
 
 QString TestAppUniRtr::persistentValue(const QString& key) const

@@ -1,9 +1,9 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QtTest>
 
+#include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
@@ -12,7 +12,7 @@
 // folder: the knob walks from the system menu into the device settings onto the version list
 // and opens it. The list shows the hardware revision with its prefix and without the proc
 // file's line break, the serial number in pairs, and the peer's Hello as a row.
-class TestAppVersion : public QObject
+class TestAppVersion : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -23,10 +23,6 @@ private slots:
 private:
     // Name -> value of the rows in the newest paint of the version list.
     QMap<QString, QString> shownRows() const;
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
-    quint16 m_u16Port = 0;
 };
 
 namespace {
@@ -43,15 +39,10 @@ void writeFile(const QString& path, const QByteArray& content)
 
 void TestAppVersion::init()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    m_u16Port = BauTestPeer::u16FreePort();
-    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
-    ini.setValue(QStringLiteral("SystemModel/strHardwareRevFile"), m_run->path("hardware"));
-    ini.setValue(QStringLiteral("SystemModel/strSerialNumberFile"), m_run->path("serialnumber"));
-    ini.setValue(QStringLiteral("SystemModel/strFirmwareVerFile"), m_run->path("firmware"));
+    QVERIFY(boInitRun());
+    m_run->setSetting(QStringLiteral("SystemModel/strHardwareRevFile"), m_run->path("hardware"));
+    m_run->setSetting(QStringLiteral("SystemModel/strSerialNumberFile"), m_run->path("serialnumber"));
+    m_run->setSetting(QStringLiteral("SystemModel/strFirmwareVerFile"), m_run->path("firmware"));
     writeFile(m_run->path("hardware"), "HW-02-B7\n");
     writeFile(m_run->path("serialnumber"), "0a1b2c3d4e5f\n");
     writeFile(m_run->path("firmware"), "3.2.1\n");
@@ -59,10 +50,7 @@ void TestAppVersion::init()
 
 void TestAppVersion::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
-    m_peer.reset();
-    m_run.reset();
+    cleanupRun();
 }
 
 QMap<QString, QString> TestAppVersion::shownRows() const
@@ -90,9 +78,7 @@ QMap<QString, QString> TestAppVersion::shownRows() const
 
 void TestAppVersion::listShowsTheBoardFilesAndTheUnits()
 {
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(m_u16Port));
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}});
     QVERIFY(m_run->boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "app/AppBusTime.h"
+#include "app/AppFixture.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
 #include "mvc/wecker/LuAlarmClockMVC.h"
@@ -15,7 +16,7 @@
 // at once (its lead time reaches back before now), the release value and the buzzer at the
 // wake-up time; "Obj_Quittierung" from the peer ends the alarm and the deactivation value
 // goes out. A bus time re-plans the wake-up.
-class TestAppWecker : public QObject
+class TestAppWecker : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -29,15 +30,11 @@ private:
     // come. m_i64MovedAt is the machine's time of the move, m_iFrom the first frame after it.
     void start(const QByteArray& systemRecord, const QLuAlarmClockModel::sPersistentConfig_tag& settings,
                const QDateTime& runAt = {});
-    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
     int waitForWrite(int from, int index, int timeoutMs = 20000);
     int countWrites(int from, int index) const;
     // The intervals (s) of the release timer armed so far, in the order logged.
     QList<int> armedSeconds() const;
 
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
-    QList<qint64> m_arrivals;
     qint64 m_i64MovedAt = 0;
     int m_iFrom = 0;
 };
@@ -124,19 +121,7 @@ int valueOf(const QByteArray& frame)
 
 void TestAppWecker::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process())
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
-    m_peer.reset();
-    m_run.reset();
-    m_arrivals.clear();
-}
-
-bool TestAppWecker::boWaitForLog(const QString& text, int n, int timeoutMs)
-{
-    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs))
-        return true;
-    qWarning("'%s' not %d times in the log", qPrintable(text), n);
-    return false;
+    cleanupRun();
 }
 
 int TestAppWecker::waitForWrite(int from, int index, int timeoutMs)
@@ -162,21 +147,10 @@ int TestAppWecker::waitForWrite(int from, int index, int timeoutMs)
 void TestAppWecker::start(const QByteArray& systemRecord, const M::sPersistentConfig_tag& settings,
                           const QDateTime& runAt)
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    const quint16 port = BauTestPeer::u16FreePort();
-    {
-        QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-        ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-        ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
-    }
+    QVERIFY(boInitRun());
     storeSettings(m_run->path("TaveroPersistentData.ini"), settings);
 
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    connect(m_peer.data(), &BauTestPeer::frameReceived, this,
-            [this] { m_arrivals.append(QDateTime::currentMSecsSinceEpoch()); });
-    QVERIFY(m_peer->boConnect(port));
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     // Before the clear: the configuration's timeout runs on the program's clock, and a move
     // past it while the records are on their way would end the configuration without them.

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "app/AppBusTime.h"
+#include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
@@ -18,7 +19,7 @@
 // state from the bus holds back the blocks that send only while the occupants are present;
 // a bus time re-plans the programs; a program switched on with the knob stays on after a
 // restart.
-class TestAppWochenUhr : public QObject
+class TestAppWochenUhr : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
@@ -37,25 +38,17 @@ private:
     // to it once the records are taken and before the run.
     void start(const QByteArray& systemRecord, const QByteArray& record, const QDateTime& runAt = {});
     void leaveLoadingMessage();
-    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000);
     // The program's first write of the data point index from frame number from on, waited for
     // up to timeoutMs; its frame number or -1.
     int waitForWrite(int from, int index, int timeoutMs = 20000);
     int countWrites(int from, int index) const;
     // Knob moves: a detent right (1) or left (-1), or a press and release (0); returns once
     // the program has taken them all.
-    void knob(const QList<int>& moves);
     QString persistentValue(const QString& key) const;
     // The program's clock (wall time in a UTC date-time) when it wrote the first record that
     // holds the text; invalid when there is none. The records carry the clock's milliseconds
     // relative to one another; a timer's record gives the clock itself.
     QDateTime programClockAt(const QString& text) const;
-
-    QScopedPointer<TaveroRun> m_run;
-    QScopedPointer<BauTestPeer> m_peer;
-    // The machine's time (ms since 1970) at which each frame of the peer came in.
-    QList<qint64> m_arrivals;
-    quint16 m_u16Port = 0;
 };
 
 namespace {
@@ -139,29 +132,12 @@ const QString cGroup = QStringLiteral("%1_QLuWochenUhrModel_%2_%3").arg(cClockCh
 
 void TestAppWochenUhr::cleanup()
 {
-    if (QTest::currentTestFailed() && m_run && m_run->process()) {
-        // The warnings and errors first: a program that ends early logs much on its way out.
-        QStringList faults;
-        for (const QString& line : m_run->log().split(QLatin1Char('\n'))) {
-            if (line.contains(QLatin1String("Mode:WARNING")) || line.contains(QLatin1String("Mode:ERROR")))
-                faults << line.left(300);
-        }
-        qWarning("program warnings and errors:\n%s", qPrintable(faults.mid(0, 60).join(QLatin1Char('\n'))));
-        qWarning("program log:\n%s", qPrintable(m_run->log().right(20000)));
-    }
-    m_peer.reset();
-    m_run.reset();
-    m_arrivals.clear();
+    cleanupRun();
 }
 
 void TestAppWochenUhr::prepare()
 {
-    m_run.reset(new TaveroRun(5));
-    QVERIFY(m_run->boValid());
-    m_u16Port = BauTestPeer::u16FreePort();
-    QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("Application/boUseI2c"), false);
-    ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+    QVERIFY(boInitRun());
 }
 
 void TestAppWochenUhr::start(const QByteArray& systemRecord, const QByteArray& record, const QDateTime& runAt)
@@ -171,12 +147,7 @@ void TestAppWochenUhr::start(const QByteArray& systemRecord, const QByteArray& r
         QStringLiteral("registered model with AppId 0x\\w+ on channel +%1 \\(").arg(cClockChannel));
     const int runs = int(m_run->log().count(run));
     const int models = int(m_run->log().count(clockRegistered));
-    m_arrivals.clear();
-    QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    connect(m_peer.data(), &BauTestPeer::frameReceived, this,
-            [this] { m_arrivals.append(QDateTime::currentMSecsSinceEpoch()); });
-    QVERIFY(m_peer->boConnect(m_u16Port));
+    QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     // The start-up of the bus access unit, with the clock set between the records and the run.
     const QList<QPair<quint8, QByteArray>> records = {
@@ -206,14 +177,6 @@ void TestAppWochenUhr::leaveLoadingMessage()
     QVERIFY(m_run->boMoveClock(3000));
     QVERIFY(boWaitForLog(QStringLiteral("removeMessage 'enMsgTypeLoadingConfig'")));
     QVERIFY(boWaitForLog(cSystemFocus, before + 1));
-}
-
-bool TestAppWochenUhr::boWaitForLog(const QString& text, int n, int timeoutMs)
-{
-    if (QTest::qWaitFor([&] { return m_run->log().count(text) >= n; }, timeoutMs))
-        return true;
-    qWarning("'%s' not %d times in the log", qPrintable(text), n);
-    return false;
 }
 
 namespace {
@@ -252,11 +215,6 @@ int TestAppWochenUhr::countWrites(int from, int index) const
     for (int i = from; i < frames.size(); ++i)
         n += boClockWrite(frames.at(i), index) ? 1 : 0;
     return n;
-}
-
-void TestAppWochenUhr::knob(const QList<int>& moves)
-{
-    QVERIFY2(boKnobMoves(*m_peer, *m_run, moves), "the knob event was not processed");
 }
 
 QString TestAppWochenUhr::persistentValue(const QString& key) const

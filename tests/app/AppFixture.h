@@ -1,0 +1,78 @@
+#ifndef APPFIXTURE_H
+#define APPFIXTURE_H
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QRegularExpression>
+#include <QScopedPointer>
+#include <QString>
+#include <QTest>
+
+#include "app/AppKnob.h"
+#include "app/TaveroRun.h"
+#include "support/BauTestPeer.h"
+
+// The fixture of the tests of the real program, a base of the test class: the program in a
+// folder of its own with its bus link on TCP at a free port, and the bus access unit peer there.
+class AppFixture
+{
+protected:
+    // For init(): the program's folder and settings file at the log level, the bus link on
+    // m_u16Port instead of the I2C device; false when the folder could not be made.
+    bool boInitRun(int logMode = 5)
+    {
+        m_run.reset(new TaveroRun(logMode));
+        if (!m_run->boValid())
+            return false;
+        m_u16Port = BauTestPeer::u16FreePort();
+        m_run->setSetting(QStringLiteral("Application/boUseI2c"), false);
+        m_run->setSetting(QStringLiteral("CServerConnection/u16TcpPort"), m_u16Port);
+        return true;
+    }
+
+    // Starts the program (again, in the same folder) and connects a new peer to its bus link.
+    // m_arrivals holds the machine's time (ms since 1970) at which each of its frames came in.
+    bool boStartWithPeer()
+    {
+        m_arrivals.clear();
+        if (!m_run->boStart())
+            return false;
+        m_peer.reset(new BauTestPeer);
+        QObject::connect(m_peer.data(), &BauTestPeer::frameReceived, m_peer.data(),
+                         [this] { m_arrivals.append(QDateTime::currentMSecsSinceEpoch()); });
+        return m_peer->boConnect(m_u16Port);
+    }
+
+    // For cleanup(): a failed test shows the program's warnings and errors and the log's last
+    // logTail characters; then the peer and the program go.
+    void cleanupRun(int logTail = 20000)
+    {
+        if (QTest::currentTestFailed() && m_run && m_run->process())
+            qWarning("%s", qPrintable(m_run->failureReport(logTail)));
+        m_peer.reset();
+        m_run.reset();
+        m_arrivals.clear();
+    }
+
+    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000) const
+    {
+        return m_run->boWaitForLog(text, n, timeoutMs);
+    }
+    bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int timeoutMs = 40000) const
+    {
+        return m_run->boWaitForLog(pattern, n, timeoutMs);
+    }
+
+    void knob(const QList<int>& moves)
+    {
+        QVERIFY2(boKnobMoves(*m_peer, *m_run, moves), "the knob event was not processed");
+    }
+
+    QScopedPointer<TaveroRun> m_run;
+    QScopedPointer<BauTestPeer> m_peer;
+    QList<qint64> m_arrivals;
+    quint16 m_u16Port = 0;
+};
+
+#endif
