@@ -54,6 +54,8 @@ class tst_Version : public QObject
     Q_OBJECT
 
     FnTest::Fixture f;
+    // The records from the set-up of the current test on.
+    qint64 m_setUpMark = 0;
 
     M* version() const
     {
@@ -112,6 +114,7 @@ private slots:
     void initTestCase() { f.initTestCase(); }
     void init()
     {
+        m_setUpMark = LogCapture::mark();
         f.setUp();
         f.configure({});
     }
@@ -147,7 +150,7 @@ private slots:
             QStringLiteral("creating Model:QLuVersionModel=fff3 Id:Gui=%1 Id:ParentGui=%2 u8:GuiPos=4")
                 .arg(pModel->GetGuiId())
                 .arg(pList->GetGuiId());
-        QVERIFY2(boLogged(-1, created), qPrintable(created));
+        QVERIFY2(boLogged(m_setUpMark, created), qPrintable(created));
     }
 
     void hardwareRow_data()
