@@ -25,6 +25,7 @@
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
 #include "util/LuSystemValue.h"
+#include "util/LuVersion.h"
 
 namespace {
 // Watches every program event from program start to program end.
@@ -192,7 +193,7 @@ void QLuApplication::NewHandler()
 
 const char* QLuApplication::pszGetVersion()
 {
-    return "0.1.6 (11)";
+    return LuVersion::cProgramVersion;
 }
 
 void QLuApplication::createObjects()

@@ -267,10 +267,10 @@ void TestAppMenus::knobWalksSystemMenu()
                  step.what);
     }
     const QString log = m_run->log();
-    QVERIFY2(!log.contains(QStringLiteral("focused model without controller")), "a place holder took the focus");
-    QVERIFY(!log.contains(QStringLiteral("SetFocus of: QLuStdLocalModel")));
+    QVERIFY2(!log.contains(QStringLiteral("focused model without controller")),
+             "a model without controller took the focus");
     // From the start on, no controller refuses a focus notification; the walk itself leaves no
-    // developer's error at all (a place holder's blank row included).
+    // developer's error at all.
     QVERIFY(!log.contains(QStringLiteral("DEV_ERROR: wrong key 80")));
     const QString walkLog = log.mid(walkStart);
     QVERIFY2(!walkLog.contains(QStringLiteral("DEV_ERROR")),

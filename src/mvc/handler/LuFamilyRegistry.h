@@ -60,8 +60,8 @@ public:
         bool (*pAttach)(QLuObject* pBinding, QLuBasicModel* pModel);
     };
 
-    // A built-in entry of a list of the standard configuration; a place without one keeps a
-    // local stand-in.
+    // A built-in entry of a list of the standard configuration; a place without one stays
+    // empty.
     typedef QLuBasicModel* (*LocalFn_t)(QObject* pParent, GuiId_t guiId, GuiId_t parentGuiId, u8_t pos);
     enum enStdList_t { enStdListSystemMenu, enStdListDeviceLock, enStdListDeviceSettings };
 

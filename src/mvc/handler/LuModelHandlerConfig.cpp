@@ -9,7 +9,6 @@
 
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/handler/LuFamilyRegistry.h"
-#include "mvc/handler/LuStdLocalModel.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "mvc/system/LuSystemModel.h"
 #include "util/LuLog.h"
@@ -17,6 +16,9 @@
 #include "util/LuValueKeys.h"
 
 namespace {
+
+// The device-settings list: screen saver, brightness, mute, date and time, versions.
+enum : u8_t { cDeviceSettingsEntries = 5 };
 
 // The record of an accepted configuration record; it goes out when the caller's work is done.
 void openConfigRecord(std::optional<QLuLogger>& rec, const char* pPrefix, const QLuBasicModel* pModel, size_t minSize,
@@ -159,15 +161,12 @@ void QLuModelHandler::registerStdModel(QLuBasicModel* pModel)
 
 void QLuModelHandler::defineStdConfig()
 {
-    // A built-in entry whose family is not part of the program is held by a local model of
-    // its kind. The list titles (key 5304) need the list classes.
-    auto entry = [this](QLuFamilyRegistry::enStdList_t list, QLuBasicModel::enModelKind_t kind, FunctionCode_t appId,
-                        GuiId_t parentGuiId, u8_t pos) {
+    // A built-in entry whose family is not part of the program stays empty; its GuiId stays
+    // taken so that the other standard models keep theirs.
+    auto entry = [this](QLuFamilyRegistry::enStdList_t list, GuiId_t parentGuiId, u8_t pos) {
         const GuiId_t guiId = u16GetNextLocalGuiId();
         if (QLuFamilyRegistry::LocalFn_t pCreate = QLuFamilyRegistry::pStdEntryFn(list, pos))
             registerStdModel(pCreate(this, guiId, parentGuiId, pos));
-        else
-            registerStdModel(new QLuStdLocalModel(this, kind, appId, guiId, parentGuiId, pos));
     };
     defineStdMessages();
     const GuiId_t mainMenu = guiIdOfKey(enSysKeyMainMenuGuiId);
@@ -192,25 +191,13 @@ void QLuModelHandler::defineStdConfig()
         registerStdModel(pStatusLine(this, statusLine, 0));
     if (lists.pGeneric)
         registerStdModel(titled(lists.pGeneric(this, deviceSettings, systemMenu, 0, 0), enMhKeyTitleDeviceSettings));
-    entry(QLuFamilyRegistry::enStdListSystemMenu, QLuBasicModel::enModelKindListElement, cAppIdLocal, systemMenu, 1);
+    entry(QLuFamilyRegistry::enStdListSystemMenu, systemMenu, 1);
     const GuiId_t deviceLockList = u16GetNextLocalGuiId();
     if (lists.pZoomed)
         registerStdModel(titled(lists.pZoomed(this, deviceLockList, systemMenu, 2), enMhKeyTitleDeviceLock));
-    entry(QLuFamilyRegistry::enStdListDeviceLock, QLuBasicModel::enModelKindZoomedListElement, cAppIdDeviceBlock,
-          deviceLockList, 0);
-    // The device-settings list: screen saver, brightness, mute, date and time, versions.
-    const struct
-    {
-        QLuBasicModel::enModelKind_t kind;
-        FunctionCode_t appId;
-    } deviceSettingStandIns[] = {{QLuBasicModel::enModelKindListElement, cAppIdLocal},
-                                 {QLuBasicModel::enModelKindListElement, cAppIdLocal},
-                                 {QLuBasicModel::enModelKindListElement, cAppIdLocal},
-                                 {QLuBasicModel::enModelKindListElement, cAppIdDateTime},
-                                 {QLuBasicModel::enModelKindVersionList, cAppIdVersion}};
-    u8_t pos = 0;
-    for (const auto& standIn : deviceSettingStandIns)
-        entry(QLuFamilyRegistry::enStdListDeviceSettings, standIn.kind, standIn.appId, deviceSettings, pos++);
+    entry(QLuFamilyRegistry::enStdListDeviceLock, deviceLockList, 0);
+    for (u8_t pos = 0; pos < cDeviceSettingsEntries; ++pos)
+        entry(QLuFamilyRegistry::enStdListDeviceSettings, deviceSettings, pos);
     LU_LOG(enLogItemModelHandler, enLogModeNormal, "loading standard config finished");
     readAllPersistentSettings();
     m_boIsUserConfig = false;

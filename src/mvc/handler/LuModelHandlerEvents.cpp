@@ -152,8 +152,9 @@ void QLuModelHandler::routeVersionHello(const QLuEvent* pEvent)
     m_VersionMap.remove(address);
     m_VersionMap.insert(address, qMakePair(device, versionText));
     if (QLuBasicModel* pVersionList = pGetSpecialModel(enSpecialModelVersion)) {
+        // A new unit moves the rows behind it: -1, everything changed, repaints them all.
         if (QLuBasicController* pController = pVersionList->pGetController())
-            pController->updatedDataByModel(0);
+            pController->updatedDataByModel(-1);
     }
     LU_LOG(enLogItemModelHandler, enLogModeVerbose,
            QStringLiteral("Version-List: Rx Hello: I2C %1, Device %2, ver %3")

@@ -27,7 +27,7 @@ QString strText(const QLuBasicModel* pModel, int key)
 
 QLuMessageDefModel* QLuModelHandler::pGetMessageDefModel(QLuMsg::enMsgType_t type) const
 {
-    // The standard configuration may still hold a definition's place with a stand-in.
+    // Only real definitions answer; another model of the definitions' kind is passed over.
     for (QLuBasicModel* pModel : m_MessageDefList) {
         auto* pDef = qobject_cast<QLuMessageDefModel*>(pModel);
         if (pDef && pDef->enGetMsgType() == type)

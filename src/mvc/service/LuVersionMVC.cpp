@@ -7,6 +7,7 @@
 #include "util/LuLog.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
+#include "util/LuVersion.h"
 
 namespace {
 // The rows of the panel itself, by item index.
@@ -91,11 +92,6 @@ enView_t QLuVersionController::enGetView() const
 {
     Q_ASSERT(m_iState == enStateEntry || m_iState == enStateList);
     return m_iState == enStateList ? enViewVersionList : enViewNone;
-}
-
-void QLuVersionController::updatedDataByModel(int)
-{
-    QLuListElementController::updatedDataByModel(-1);
 }
 
 bool QLuVersionController::doCustomLuEvent(QLuEvent* pEvent)
@@ -199,7 +195,7 @@ QString QLuVersionController::strItemValue(int item) const
     case cItemFirmware:
         return value(enSysKeyFirmwareVersion, v, cNoSelector, true).toString().simplified();
     case cItemGui:
-        return QStringLiteral("%1.%2.%3 (%4)").arg(0).arg(1).arg(6).arg(11);
+        return QString::fromLatin1(LuVersion::cProgramVersion);
     case cItemSerial:
         return strSerialRow(value(enSysKeySerialNumber, v, cNoSelector, true).toString());
     case cItemDudAroZev:
@@ -227,6 +223,7 @@ QLuVersionModel::QLuVersionModel(QObject* parent, GuiId_t guiId, GuiId_t parentG
     , m_controller(nullptr)
 {
     m_functionCode = enAppId;
+    logCreated();
     setController(&m_controller);
 }
 

@@ -27,8 +27,6 @@ public:
     void SetFocus(bool flag, QLuBasicModel* pFrom) override;
     bool boIsInSubState() const override { return m_iState != enStateEntry; }
     void setState(int key) override { m_iState = key; }
-    // The rows are read anew at every paint, so whatever changed, all of them repaint.
-    void updatedDataByModel(int key) override;
 
     static QString strGetDudAroZevVersion();
 

@@ -2,6 +2,7 @@
 // configuration records, the configuration life cycle, keys, states and dumps, and its
 // settings group.
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,10 +11,11 @@
 
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/basic/LuBasicController.h"
+#include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/handler/LuModelHandler.h"
-#include "mvc/handler/LuStdLocalModel.h"
 #include "mvc/system/LuSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/PlainLocalModel.h"
 #include "support/SettingsFolder.h"
 #include "util/LuSettings.h"
 
@@ -184,6 +186,8 @@ private slots:
     void localCounters();
     void focus();
     void standardConfiguration();
+    void standardPlaceWithoutFamily_data();
+    void standardPlaceWithoutFamily();
     void brokenConfiguration_data();
     void brokenConfiguration();
     void topLevelPositionsFree();
@@ -505,7 +509,7 @@ void TstModelHandler::localModelGuiIdInUse()
 
 void TstModelHandler::deregister()
 {
-    QLuStdLocalModel* pDef = new QLuStdLocalModel(m_pHandler, QLuBasicModel::enModelKindMessageDef, 0xC00E, 100, 0, 0);
+    PlainLocalModel* pDef = new PlainLocalModel(m_pHandler, QLuBasicModel::enModelKindMessageDef, 0xC00E, 100, 0, 0);
     QVERIFY(m_pHandler->boRegisterLocalModel(pDef));
     TestModel* pModel = registerTest(12, 101, 0, 0);
     QVERIFY(pModel);
@@ -594,7 +598,7 @@ void TstModelHandler::systemModelExchange()
 
 void TstModelHandler::statusSymbolPositions()
 {
-    auto* pStatusLine = new QLuStdLocalModel(m_pHandler, QLuBasicModel::enModelKindStatusLine, 0xFFF1, 300, 0, 0);
+    auto* pStatusLine = new PlainLocalModel(m_pHandler, QLuBasicModel::enModelKindStatusLine, 0xFFF1, 300, 0, 0);
     QVERIFY(m_pHandler->boRegisterLocalModel(pStatusLine));
     QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelStatusLine),
              static_cast<QLuBasicModel*>(pStatusLine));
@@ -836,6 +840,50 @@ void TstModelHandler::standardConfiguration()
     // its only one, the system menu.
     QCOMPARE(m_pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused),
              m_pHandler->guiIdMap().value(systemMenu));
+}
+
+void TstModelHandler::standardPlaceWithoutFamily_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<QString>("className");
+    QTest::addRow("commissioning") << int(QLuFamilyRegistry::enStdListSystemMenu) << 1
+                                   << QStringLiteral("QLuInbetriebnahmeModel");
+    QTest::addRow("device lock") << int(QLuFamilyRegistry::enStdListDeviceLock) << 0
+                                 << QStringLiteral("QLuDeviceBlockModel");
+    QTest::addRow("brightness") << int(QLuFamilyRegistry::enStdListDeviceSettings) << 1
+                                << QStringLiteral("QLuHelligkeitModel");
+    QTest::addRow("versions") << int(QLuFamilyRegistry::enStdListDeviceSettings) << 4
+                              << QStringLiteral("QLuVersionModel");
+}
+
+// A program without the family of a built-in place leaves the place empty; every other
+// standard model keeps its GuiId.
+void TstModelHandler::standardPlaceWithoutFamily()
+{
+    QFETCH(int, list);
+    QFETCH(int, pos);
+    QFETCH(QString, className);
+    auto classes = [this] {
+        QMap<GuiId_t, QString> byGuiId;
+        for (auto it = m_pHandler->guiIdMap().cbegin(); it != m_pHandler->guiIdMap().cend(); ++it)
+            byGuiId.insert(it.key(), QString::fromLatin1(it.value()->metaObject()->className()));
+        return byGuiId;
+    };
+    m_pHandler->defineStdConfig();
+    QMap<GuiId_t, QString> expected = classes();
+    QCOMPARE(expected.keys(className).size(), 1);
+    expected.remove(expected.key(className));
+
+    delete m_pHandler;
+    m_pHandler = new QLuModelHandler(nullptr);
+    const auto stdList = QLuFamilyRegistry::enStdList_t(list);
+    const QLuFamilyRegistry::LocalFn_t pCreate = QLuFamilyRegistry::pStdEntryFn(stdList, u8_t(pos));
+    QVERIFY(pCreate);
+    QLuFamilyRegistry::setStdEntry(stdList, u8_t(pos), nullptr);
+    const auto restore = qScopeGuard([&] { QLuFamilyRegistry::setStdEntry(stdList, u8_t(pos), pCreate); });
+    m_pHandler->defineStdConfig();
+    QCOMPARE(classes(), expected);
 }
 
 void TstModelHandler::brokenConfiguration_data()

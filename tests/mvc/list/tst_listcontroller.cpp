@@ -7,10 +7,10 @@
 
 #include "ipc/LuGuiEvents.h"
 #include "mvc/LuFunctionFamilies.h"
-#include "mvc/handler/LuStdLocalModel.h"
 #include "mvc/list/LuDirectList.h"
 #include "mvc/list/tst_listsupport.h"
 #include "mvc/system/LuSystemModel.h"
+#include "support/PlainLocalModel.h"
 
 using namespace ListTest;
 
@@ -40,8 +40,8 @@ private slots:
     void focusFromElsewhere();
     void focusToForeignGuiId();
     void emptyList();
-    void turnsPassOverStandIns();
-    void listOfStandInsIsNotEntered();
+    void turnsPassOverUnfocusable();
+    void listOfUnfocusableIsNotEntered();
     void language_data();
     void language();
     void primaryUnderDummyList();
@@ -352,14 +352,14 @@ void TstListController::emptyList()
     QCOMPARE(ask(pController, 19020, 1).toString(), QString());
 }
 
-// The standard configuration's place holders of functions still to come stand between E0 and E3.
-void TstListController::turnsPassOverStandIns()
+// Entries that cannot take the focus stand between E0 and E3: the turns pass over them.
+void TstListController::turnsPassOverUnfocusable()
 {
     build(0);
     for (u8_t pos : {u8_t(1), u8_t(2)})
         QVERIFY(m_pHandler->boRegisterLocalModel(
-            new QLuStdLocalModel(m_pHandler, QLuBasicModel::enModelKindZoomedListElement, QLuModelHandler::cAppIdLocal,
-                                 GuiId_t(cFirstEntry + pos), cList, pos)));
+            new PlainLocalModel(m_pHandler, QLuBasicModel::enModelKindZoomedListElement, QLuModelHandler::cAppIdLocal,
+                                GuiId_t(cFirstEntry + pos), cList, pos)));
     for (int i : {0, 3}) {
         auto* pEntry = new Entry(m_pHandler, QStringLiteral("E%1").arg(i), GuiId_t(cFirstEntry + i), cList, u8_t(i));
         QVERIFY(m_pHandler->boRegisterLocalModel(pEntry));
@@ -382,11 +382,12 @@ void TstListController::turnsPassOverStandIns()
              0);
 }
 
-// A list that holds only place holders is switched off like an empty one: the model handler passes it no release.
-void TstListController::listOfStandInsIsNotEntered()
+// A list whose entries cannot take the focus is switched off like an empty one: the model handler passes it no
+// release.
+void TstListController::listOfUnfocusableIsNotEntered()
 {
     build(0);
-    QVERIFY(m_pHandler->boRegisterLocalModel(new QLuStdLocalModel(
+    QVERIFY(m_pHandler->boRegisterLocalModel(new PlainLocalModel(
         m_pHandler, QLuBasicModel::enModelKindZoomedListElement, QLuModelHandler::cAppIdLocal, cFirstEntry, cList, 0)));
     m_pHandler->prepareModels();
     QCOMPARE(m_pList->childCount(), 1);

@@ -14,6 +14,22 @@ namespace {
 using M = QLuVersionModel;
 using C = QLuVersionController;
 
+// The version list's view, which keeps the keys it was told to update for.
+class RecordingView : public QLuVersionListView
+{
+    Q_OBJECT
+public:
+    RecordingView()
+        : QLuVersionListView(nullptr)
+    { }
+    void updateData(int key) override
+    {
+        m_keys << key;
+        QLuVersionListView::updateData(key);
+    }
+    QList<int> m_keys;
+};
+
 // A version model whose units answer without texts, as an entry of the handler's table may.
 class BlankUnitsModel : public QLuVersionModel
 {
@@ -38,6 +54,8 @@ class tst_Version : public QObject
     Q_OBJECT
 
     FnTest::Fixture f;
+    // The records from the set-up of the current test on.
+    qint64 m_setUpMark = 0;
 
     M* version() const
     {
@@ -96,6 +114,7 @@ private slots:
     void initTestCase() { f.initTestCase(); }
     void init()
     {
+        m_setUpMark = LogCapture::mark();
         f.setUp();
         f.configure({});
     }
@@ -126,6 +145,12 @@ private slots:
             QCOMPARE(pModel->value(key, v, cNoSelector, true).toString(), QStringLiteral("Versionsinformation"));
         QVERIFY(pModel->value(enKeyHasChildren, v, cNoSelector, true).toBool());
         QCOMPARE(int(pModel->controller().enGetView()), int(enViewNone));
+        // Its creation is logged with its identity, as the other built-in entries'.
+        const QString created =
+            QStringLiteral("creating Model:QLuVersionModel=fff3 Id:Gui=%1 Id:ParentGui=%2 u8:GuiPos=4")
+                .arg(pModel->GetGuiId())
+                .arg(pList->GetGuiId());
+        QVERIFY2(boLogged(m_setUpMark, created), qPrintable(created));
     }
 
     void hardwareRow_data()
@@ -341,13 +366,16 @@ private slots:
     // quietly, any other is logged.
     void viewUpdates()
     {
-        QLuVersionListView view(nullptr);
+        RecordingView view;
         f.pHandler->m_views.insert(enViewVersionList, &view);
         M* pModel = opened();
         QVERIFY(pModel);
         QCOMPARE(pModel->controller().pGetView(), &view);
         qint64 mark = LogCapture::mark();
+        // A unit's Hello may move every row behind the panel's own: the whole view repaints.
+        view.m_keys.clear();
         hello(0x20, 0x61200000, 1);
+        QCOMPARE(view.m_keys, QList<int>{-1});
         for (int key : {-1, 800, 801, 802, 803, 10301, 18066})
             view.updateData(key);
         QVERIFY(!boLogged(mark, QStringLiteral("DEV_ERROR")));
