@@ -39,6 +39,18 @@ class tst_Radio : public QObject
         return pModel;
     }
     QList<int> writes(int index) { return FnTest::firstBytes(f.takeWrites(), index); }
+    // A radio of six stations, on or off, with the focus and in the state; null without one.
+    M* inMenuState(bool on, int state)
+    {
+        f.configure({{cChannel, record(0x70)}});
+        f.busValue(cChannel, M::cDptEinAus, FnTest::bytes({on ? 1 : 0}));
+        auto* pModel = qobject_cast<M*>(f.model(cChannel));
+        if (pModel) {
+            f.focus(pModel, true);
+            pModel->controller().setState(state);
+        }
+        return pModel;
+    }
     // The rows of the open station list as "text:icon", top to bottom.
     QStringList listRows(M* pModel)
     {
@@ -286,13 +298,9 @@ private slots:
         QFETCH(bool, on);
         QFETCH(int, state);
         QFETCH(bool, right);
-        f.configure({{cChannel, record(0x70)}});
-        f.busValue(cChannel, M::cDptEinAus, FnTest::bytes({on ? 1 : 0}));
-        auto* pModel = qobject_cast<M*>(f.model(cChannel));
+        M* pModel = inMenuState(on, state);
         QVERIFY(pModel);
-        f.focus(pModel, true);
         C& c = pModel->controller();
-        c.setState(state);
         MediaTest::RepaintView view;
         view.attachTo(f, &c);
         if (right)
@@ -325,12 +333,8 @@ private slots:
     {
         QFETCH(int, state);
         QFETCH(bool, on);
-        f.configure({{cChannel, record(0x70)}});
-        f.busValue(cChannel, M::cDptEinAus, FnTest::bytes({on ? 1 : 0}));
-        auto* pModel = qobject_cast<M*>(f.model(cChannel));
+        M* pModel = inMenuState(on, state);
         QVERIFY(pModel);
-        f.focus(pModel, true);
-        pModel->controller().setState(state);
         QCOMPARE(int(pModel->controller().enGetView()),
                  state == 0 ? int(enViewGenericFocus) : int(enViewGenericFocusDlg));
         QTEST(f.key(pModel, enKeyFunctionText).toString(), "text");
