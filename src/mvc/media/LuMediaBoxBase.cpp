@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
+#include <QVarLengthArray>
 
 #include "core/LuMvcServices.h"
 #include "ipc/LuEvent.h"
@@ -143,7 +144,7 @@ bool QLuMediaBoxController::boMenuEvent(QLuEvent* pEvent, int entry)
 
 QVariant& QLuMediaBoxController::doValue(int key, QVariant& v, Selector_t sel) const
 {
-    if (key >= enKeyMediaButtonName && key <= enKeyMediaButtonNameLast) {
+    if (m_menu.pButtonNames && key >= enKeyMediaButtonName && key <= enKeyMediaButtonNameLast) {
         const sText_t& name = m_menu.pButtonNames[key - enKeyMediaButtonName];
         v = QCoreApplication::translate(metaObject()->className(), name.pszSource, name.pszComment);
         return v;
@@ -151,7 +152,8 @@ QVariant& QLuMediaBoxController::doValue(int key, QVariant& v, Selector_t sel) c
     switch (key) {
     case enKeyMediaButtonIcon:
         // The dialog asks for buttons 0 to 4 only; any other selector has no icon.
-        v = sel >= 0 && sel < cButtonCount ? int(m_menu.pButtonIcons[sel]) : 0;
+        if (m_menu.pButtonIcons)
+            v = sel >= 0 && sel < cButtonCount ? int(m_menu.pButtonIcons[sel]) : 0;
         return v;
     case enKeyShowBottomText:
         v = false;
@@ -264,21 +266,30 @@ QByteArray& QLuMediaBoxModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray
     return out;
 }
 
-void QLuMediaBoxModel::readRecord(QLuLogger& rec, FunctionCode_t appId, const QByteArray& config, u16_t channel)
+void QLuMediaBoxModel::readRecord(QLuLogger& rec, FunctionCode_t appId, const QByteArray& config, u16_t channel,
+                                  const char* const* ppszTextNames, QString* pTexts, int iTextCount)
 {
     QByteArray copy = config;
     QDataStream s(copy);
     s.setByteOrder(QDataStream::BigEndian);
     CfgGetAppId(rec, __LINE__, nullptr, s, m_functionCode, appId);
     CfgGetColorScheme(rec, __LINE__, "Color", s, m_enColorScheme);
+    // Each further text adds its offset to the shortest record.
+    const u16_t maxOffset = u16_t(qBound(0, int(copy.size()) - int(cConfigSize) - 2 * iTextCount, 0xFFFF));
     u16_t titleOffset = 0;
-    CfgGetOffset(rec, __LINE__, "Title", s, titleOffset, u16_t(qBound(0, int(copy.size()) - int(cConfigSize), 0xFFFF)));
+    CfgGetOffset(rec, __LINE__, "Title", s, titleOffset, maxOffset);
+    QVarLengthArray<u16_t, 8> offsets(iTextCount);
+    for (int i = 0; i < iTextCount; ++i)
+        CfgGetOffset(rec, __LINE__, ppszTextNames[i], s, offsets[i], maxOffset);
     CfgGetU8(rec, __LINE__, "Cfg", s, m_u8Cfg);
     int endPos = 0;
     u16_t devCfgSize = 0;
     CfgGetDevCfg(rec, __LINE__, s, endPos, devCfgSize, m_guiId, m_parentGuiId, m_u8GuiPos, channel);
+    // The offsets count from the text area behind the device block.
     copy.remove(0, qMin(endPos, int(copy.size())));
     CfgGetTxt(rec, __LINE__, "Title", copy, titleOffset, m_strTitle, cTitleMax);
+    for (int i = 0; i < iTextCount; ++i)
+        CfgGetTxt(rec, __LINE__, ppszTextNames[i], copy, offsets[i], pTexts[i], cTitleMax);
 }
 
 void QLuMediaBoxModel::createSwitchDataPoints()

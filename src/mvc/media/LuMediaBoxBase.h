@@ -9,9 +9,9 @@
 class QLuConfigBuilder;
 class QLuLogger;
 
-// What the CD box and the video box share: a list entry whose knob release opens a menu of
-// icons, the first of which switches the device on and off while each of the others opens
-// the dialog registered under the entry's state + 1. The box keeps its state in one number:
+// What the CD box, the video box and the radio share: a list entry whose knob release opens a
+// menu of icons, the first of which switches the device on and off while each of the others
+// opens the dialog registered under the entry's state + 1. The box keeps its state in one number:
 // 0 the list entry, an entry's state while its icon is selected, that state + 1 while its
 // dialog is open.
 class QLuMediaBoxController : public QLuListElementController
@@ -35,7 +35,7 @@ public:
         int iCount;
         // The icon of the list entry.
         enPix_t listIcon;
-        // By button of the media control dialog.
+        // By button of the media control dialog; null for a box without one.
         const enPix_t* pButtonIcons;
         const sText_t* pButtonNames;
         // The view data with which a move in the menu repaints.
@@ -82,8 +82,9 @@ private:
     bool m_boIsOn;
 };
 
-// The model of a media box: the record of both kinds, with the enable object at index 1 and
-// the on/off object at index 2; the kinds add their own data points.
+// The model of a media box: the record of all kinds, with the enable object at index 1 and
+// the on/off object at index 2; the kinds add their own data points (and the radio its
+// station names to the record).
 class QLuMediaBoxModel : public QLuListElementModel
 {
     Q_OBJECT
@@ -115,8 +116,10 @@ public:
 
 protected:
     // Reads the record into the fields; what the readers find wrong they log, and the box is
-    // made from what they delivered.
-    void readRecord(QLuLogger& rec, FunctionCode_t appId, const QByteArray& config, u16_t channel);
+    // made from what they delivered. A kind with further texts behind the title gives their
+    // names and fields: their offsets follow the title's, the texts follow the title.
+    void readRecord(QLuLogger& rec, FunctionCode_t appId, const QByteArray& config, u16_t channel,
+                    const char* const* ppszTextNames = nullptr, QString* pTexts = nullptr, int iTextCount = 0);
     // The enable object and the on/off object.
     void createSwitchDataPoints();
     // The five button objects from first on, "Obj_Volume" behind them.

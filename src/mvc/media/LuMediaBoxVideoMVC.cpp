@@ -4,6 +4,7 @@
 #include "mvc/media/LuMediaControlSubController.h"
 #include "mvc/media/LuVolumeSubController.h"
 #include "util/LuLog.h"
+#include "util/LuPixTypes.h"
 #include "util/LuValueKeys.h"
 
 namespace {
@@ -85,6 +86,9 @@ QVariant& QLuMediaBoxVideoModel::doValue(int key, QVariant& v, Selector_t) const
     // never switched off, only locked by a PIN.
     if (key == enKeyOperationMode)
         v = boIsAuthorised() ? 0 : 3;
+    // The list marks a disabled box as it marks any other, although the box opens anyway.
+    else if (key == enKeyTitleIcon)
+        v = boIsAuthorised() && !boIstFreigegeben() ? int(enPixListLock) : 0;
     return v;
 }
 

@@ -1,8 +1,8 @@
 #include "mvc/media/LuMediaControlView.h"
 
-#include "mvc/dimm/LuMediaVolumeView.h"
 #include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/media/LuMediaControlSubController.h"
+#include "mvc/view/LuDialogPaint.h"
 #include "mvc/view/LuViewSettings.h"
 #include "qtx/LuPixHandler.h"
 #include "util/LuLog.h"

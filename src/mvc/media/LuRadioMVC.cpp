@@ -3,9 +3,6 @@
 #include <QDataStream>
 #include <QIODevice>
 
-#include "core/LuMvcServices.h"
-#include "mvc/basic/LuMvcProtocol.h"
-#include "mvc/dimm/LuKnobEvents.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/media/LuVolumeSubController.h"
 #include "mvc/sub/LuSimpleListSubController.h"
@@ -15,32 +12,27 @@
 #include "util/LuValueKeys.h"
 
 namespace {
-// 20 bytes up to the device block, a device block of 5 and one text terminator.
-enum : int { cConfigSize = 27 };
-enum : int { cKeyStationName = 1000, cKeyTitle701 = 701 };
-enum : int { cMenuEntries = 3, cIconSizeSelected = 56, cIconSizeOther = 42 };
-enum : u8_t { cCfgFreigabeMask = 0x07, cCfgStationShift = 4, cCfgStationMask = 0x07 };
+using C = QLuMediaRadioController;
 
-const EMIB::DPTOperationFlags cFromBus = EMIB::DPTOperationFlags(1);
-const EMIB::DPTOperationFlags cFromAndToBus = EMIB::DPTOperationFlags(3);
-const EMIB::DPTOperationFlags cToBus = EMIB::DPTOperationFlags(2);
+enum : int { cKeyStationName = 1000 };
+enum : u8_t { cCfgStationShift = 4, cCfgStationMask = 0x07 };
 
-// The open menu's entries: icon and the state that selects the entry.
-const struct
-{
-    enPix_t icon;
-    int state;
-} s_aMenu[cMenuEntries] = {{enPixFocusOnOff, QLuMediaRadioController::enStateOnOff},
-                           {enPixFocusChooseStation, QLuMediaRadioController::enStateStation},
-                           {enPixFocusVolume, QLuMediaRadioController::enStateVolume}};
+const EMIB::DPTOperationFlags cToBus = EMIB::DPTOperationFlags(EMIB::eDptOpFlagTransmit);
+const EMIB::DPTOperationFlags cFromAndToBus = EMIB::DPTOperationFlags(EMIB::eDptOpFlagWrite | EMIB::eDptOpFlagTransmit);
+
+const int s_aiStates[] = {C::enStateOnOff, C::enStateStation, C::enStateVolume};
+const enPix_t s_aIcons[] = {enPixFocusOnOff, enPixFocusChooseStation, enPixFocusVolume};
+// No media control dialog; the menu opens only while the radio is enabled.
+const QLuMediaBoxController::sMenu_t s_menu = {s_aiStates,       s_aIcons, 3,    enPixFocusRadio, nullptr, nullptr,
+                                               enKeyUpdateIcons, false,    false};
+const char* const s_apszStationNames[QLuMediaRadioModel::cMaxStations] = {"Prog1", "Prog2", "Prog3",
+                                                                          "Prog4", "Prog5", "Prog6"};
 } // namespace
 
 // --- controller ----------------------------------------------------------------------------
 
 QLuMediaRadioController::QLuMediaRadioController(QObject* parent)
-    : QLuListElementController(parent)
-    , m_iState(enStateEntry)
-    , m_boIsOn(false)
+    : QLuMediaBoxController(parent, s_menu)
 {
     registerSubController(
         enStateVolumeDialog,
@@ -63,225 +55,34 @@ void QLuMediaRadioController::doInit()
     registerSubController(enStateStationList, pList);
 }
 
-bool QLuMediaRadioController::boOnOffValue() const
+QString QLuMediaRadioController::strFunctionText() const
 {
-    QLuBasicModel* pModel = pGetModel();
-    QVariant v;
-    return pModel && pModel->value(enKeyDataPointValue, v, QLuMediaRadioModel::cDptEinAus, true).toBool();
-}
-
-bool QLuMediaRadioController::boTopLevel() const
-{
-    QLuBasicModel* pModel = pGetModel();
-    return pModel && pModel->boIsTopLevel();
-}
-
-void QLuMediaRadioController::show()
-{
-    if (QLuMvcServices* pServices = LuMvcProtocol::pServices())
-        pServices->linkAndShow(this, enGetActiveView());
-}
-
-void QLuMediaRadioController::moveTo(int state)
-{
-    m_iState = state;
-    updateViewData(enKeyUpdateIcons, enViewOwn);
-}
-
-bool QLuMediaRadioController::doCustomLuEvent(QLuEvent* pEvent)
-{
-    if (boMenuEvent(pEvent))
-        return true;
-    return QLuListElementController::doCustomLuEvent(pEvent);
-}
-
-// The events the menu takes itself; false leaves the event to the base handling.
-bool QLuMediaRadioController::boMenuEvent(QLuEvent* pEvent)
-{
-    const bool boRight = boIsTurnRight(pEvent);
-    const bool boLeft = boIsTurnLeft(pEvent);
-    const bool boKnob = boIsReleaseKnob(pEvent);
-    switch (m_iState) {
+    switch (iGetState()) {
     case enStateEntry:
-        if (!boKnob)
-            return false;
-        {
-            QVariant enabled;
-            if (value(enKeyEnabled, enabled, cNoSelector, true).toBool()) {
-                m_iState = enStateOnOff;
-                m_boIsOn = boOnOffValue();
-                show();
-            }
-        }
-        return true;
+        return tr("Einstellen...", "Funktionstext Radio");
     case enStateOnOff:
+        return boGetIsOn() ? tr("Aus", "Radio Ausschalten") : tr("Ein", "Radio Einschalten");
     case enStateStation:
-    case enStateVolume:
-        break;
+    case enStateStationList:
+        return tr("Sender wählen...", "Radio");
     default:
-        return false;
+        return tr("Lautstärke...", "Radio");
     }
-    if (boIsReleaseMenu(pEvent)) {
-        if (boTopLevel())
-            return false;
-        m_iState = enStateEntry;
-        show();
-        return true;
-    }
-    if (!boRight && !boLeft && !boKnob)
-        return false;
-    switch (m_iState) {
-    case enStateOnOff:
-        if (boRight && m_boIsOn) {
-            moveTo(enStateStation);
-        } else if (boKnob) {
-            m_boIsOn = !boOnOffValue();
-            if (QLuBasicModel* pModel = pGetModel())
-                pModel->SetAndWriteDataPoint(QLuMediaRadioModel::cDptEinAus, m_boIsOn, true, false);
-            updateViewData(-1, enViewOwn);
-        }
-        return true;
-    case enStateStation:
-        if (boKnob)
-            activateSubController(enStateStationList, false);
-        else
-            moveTo(boRight ? enStateVolume : enStateOnOff);
-        return true;
-    default:
-        if (boKnob)
-            activateSubController(enStateVolumeDialog, false);
-        else if (boLeft)
-            moveTo(enStateStation);
-        return true;
-    }
-}
-
-QVariant& QLuMediaRadioController::doValueRadioMenu(int key, QVariant& v, Selector_t sel) const
-{
-    const uint entry = qMin(uint(sel), uint(cMenuEntries));
-    if (entry == uint(cMenuEntries)) {
-        LU_LOG(enLogItemDevError, enLogModeError,
-               QStringLiteral("DEV_ERROR: wrong param: _Sel=%1, _SubSel=%2").arg(key).arg(sel));
-        return v = key == enKeyIconId ? 0 : int(cIconSizeOther);
-    }
-    if (key == enKeyIconId)
-        return v = int(s_aMenu[entry].icon);
-    return v = s_aMenu[entry].state == m_iState ? int(cIconSizeSelected) : int(cIconSizeOther);
-}
-
-QVariant& QLuMediaRadioController::doValue(int key, QVariant& v, Selector_t sel) const
-{
-    const bool boMenu = m_iState == enStateOnOff || m_iState == enStateStation || m_iState == enStateVolume;
-    switch (key) {
-    case enKeyShowBottomText:
-        v = false;
-        break;
-    case enKeyFunctionText:
-        switch (m_iState) {
-        case enStateEntry:
-            v = tr("Einstellen...", "Funktionstext Radio");
-            break;
-        case enStateOnOff:
-            v = m_boIsOn ? tr("Aus", "Radio Ausschalten") : tr("Ein", "Radio Einschalten");
-            break;
-        case enStateStation:
-        case enStateStationList:
-            v = tr("Sender wählen...", "Radio");
-            break;
-        default:
-            v = tr("Lautstärke...", "Radio");
-            break;
-        }
-        break;
-    case enKeyIconCount:
-        if (boMenu)
-            v = int(cMenuEntries);
-        break;
-    case enKeyIconId:
-        if (boMenu)
-            doValueRadioMenu(key, v, sel);
-        else if (m_iState == enStateEntry)
-            v = int(enPixFocusRadio);
-        break;
-    case enKeyIconSize:
-        if (boMenu)
-            doValueRadioMenu(key, v, sel);
-        break;
-    default:
-        break;
-    }
-    return v;
-}
-
-QVariant& QLuMediaRadioController::doValueChain(int key, QVariant& v, Selector_t sel) const
-{
-    QLuMediaRadioController::doValue(key, v, sel);
-    if (v.isValid())
-        return v;
-    return QLuListElementController::doValueChain(key, v, sel);
-}
-
-void QLuMediaRadioController::updatedDataByModel(int)
-{
-    updateViewData(-1, enViewOwn);
-}
-
-enView_t QLuMediaRadioController::enGetView() const
-{
-    switch (m_iState) {
-    case enStateEntry:
-        return enViewGenericFocus;
-    case enStateOnOff:
-    case enStateStation:
-    case enStateVolume:
-        return enViewGenericFocusDlg;
-    default:
-        return enViewNone;
-    }
-}
-
-void QLuMediaRadioController::resetOnEntry()
-{
-    m_iState = enStateEntry;
-}
-
-void QLuMediaRadioController::SetFocus(bool, QLuBasicModel*)
-{
-    m_boIsOn = boOnOffValue();
-    m_iState = boTopLevel() ? enStateOnOff : enStateEntry;
-}
-
-bool QLuMediaRadioController::boIsInSubState() const
-{
-    if (boTopLevel())
-        return pGetActiveSubController() != nullptr;
-    return m_iState != enStateEntry;
-}
-
-void QLuMediaRadioController::setState(int key)
-{
-    m_iState = key;
 }
 
 // --- model ---------------------------------------------------------------------------------
 
 QLuMediaRadioModel::QLuMediaRadioModel(QObject* parent, const QByteArray& config, u16_t channel)
-    : QLuListElementModel(parent, config, channel)
-    , m_functionCode(enAppId)
-    , m_guiId(0)
-    , m_parentGuiId(0)
-    , m_u8GuiPos(0)
+    : QLuMediaBoxModel(parent, config, channel)
     , m_controller(nullptr)
-    , m_enColorScheme(enColorScheme_t(0))
-    , m_u8Cfg(0)
 {
     setController(&m_controller);
-    initConfig(config, channel);
-    boCreateDpt(QStringLiteral("Obj_Freigabe"), cFromBus, cDptFreigabe, eDPT_Switch, false, false);
-    boCreateDpt(QStringLiteral("Obj_Ein_Aus"), cFromAndToBus, cDptEinAus, eDPT_Switch, false, false);
+    QLuLogger rec(LU_POS, enLogItemModel, enLogModeVerbose);
+    readRecord(rec, enAppId, config, channel, s_apszStationNames, m_astrStations, cMaxStations);
+    createSwitchDataPoints();
     boCreateDpt(QStringLiteral("Obj_Sender"), cFromAndToBus, cDptSender, eDPT_u8_t, false, false);
     boCreateDpt(QStringLiteral("Obj_Volume"), cToBus, cDptVolume, eDPT_u8_t, false, false);
-    SetDataPointFromFlags(m_u8Cfg, cDptFreigabe);
+    SetDataPointFromFlags(u8GetCfg(), cDptFreigabe);
     subscribeToData(&m_controller, cDptEinAus, cDptEinAus);
     subscribeToData(&m_controller, cDptSender, cDptSender);
 }
@@ -295,34 +96,8 @@ QLuBasicModel* QLuMediaRadioModel::pGetInstance(const QByteArray& config, u16_t 
 
 size_t QLuMediaRadioModel::GetConfigSize()
 {
-    return cConfigSize;
-}
-
-void QLuMediaRadioModel::initConfig(const QByteArray& config, u16_t channel)
-{
-    QLuLogger rec(LU_POS, enLogItemModel, enLogModeVerbose);
-    QByteArray copy = config;
-    QDataStream s(copy);
-    s.setByteOrder(QDataStream::BigEndian);
-    CfgGetAppId(rec, __LINE__, nullptr, s, m_functionCode, enAppId);
-    CfgGetColorScheme(rec, __LINE__, "Color", s, m_enColorScheme);
-    const u16_t maxOffset = u16_t(qBound(0, int(copy.size()) - int(cConfigSize), 0xFFFF));
-    static const char* const s_apszNames[1 + cMaxStations] = {"Title", "Prog1", "Prog2", "Prog3",
-                                                              "Prog4", "Prog5", "Prog6"};
-    u16_t aOffsets[1 + cMaxStations];
-    for (int i = 0; i <= cMaxStations; ++i) {
-        aOffsets[i] = 0xFFFF;
-        CfgGetOffset(rec, __LINE__, s_apszNames[i], s, aOffsets[i], maxOffset);
-    }
-    CfgGetU8(rec, __LINE__, "Cfg", s, m_u8Cfg);
-    int endPos = 0;
-    u16_t devCfgSize = 0;
-    CfgGetDevCfg(rec, __LINE__, s, endPos, devCfgSize, m_guiId, m_parentGuiId, m_u8GuiPos, channel);
-    // The offsets count from the text area behind the device block.
-    copy.remove(0, qMin(endPos, int(copy.size())));
-    CfgGetTxt(rec, __LINE__, s_apszNames[0], copy, aOffsets[0], m_strTitle, cTextMax);
-    for (int i = 0; i < cMaxStations; ++i)
-        CfgGetTxt(rec, __LINE__, s_apszNames[1 + i], copy, aOffsets[1 + i], m_astrStations[i], cTextMax);
+    // The box's shortest record with the offsets of the six stations.
+    return cConfigSize + 2 * cMaxStations;
 }
 
 QByteArray& QLuMediaRadioModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray& out, FunctionCode_t appId,
@@ -345,23 +120,12 @@ QByteArray& QLuMediaRadioModel::pBuildConfig(QLuConfigBuilder& builder, QByteArr
 
 u8_t QLuMediaRadioModel::u8GetStationCount() const
 {
-    return qMin(u8_t((m_u8Cfg >> cCfgStationShift) & cCfgStationMask), u8_t(cMaxStations));
+    return qMin(u8_t((u8GetCfg() >> cCfgStationShift) & cCfgStationMask), u8_t(cMaxStations));
 }
 
 QString QLuMediaRadioModel::strStation(int i) const
 {
     return i >= 0 && i < cMaxStations ? m_astrStations[i] : QString();
-}
-
-u8_t QLuMediaRadioModel::u8GetFreigabeMode() const
-{
-    return m_u8Cfg & cCfgFreigabeMask;
-}
-
-const bool* QLuMediaRadioModel::pGetFeatureTable() const
-{
-    static const bool s_aboFeatures[enFeatureCount] = {true, true, false, true, true, false, false, true};
-    return s_aboFeatures;
 }
 
 QVariant& QLuMediaRadioModel::doValue(int key, QVariant& v, Selector_t sel) const
@@ -371,19 +135,8 @@ QVariant& QLuMediaRadioModel::doValue(int key, QVariant& v, Selector_t sel) cons
             v = m_astrStations[key - cKeyStationName];
         return v;
     }
-    switch (key) {
-    case enKeyTitle:
-    case enKeyName:
-    case cKeyTitle701:
-    case enKeyFocusTitle:
-        v = m_strTitle;
-        break;
-    case enKeySelection:
+    if (key == enKeySelection)
         getDataPointValue(cDptSender, v);
-        break;
-    default:
-        break;
-    }
     return v;
 }
 
@@ -401,10 +154,10 @@ QVariant& QLuMediaRadioModel::doValueChain(int key, QVariant& v, Selector_t sel)
     QLuMediaRadioModel::doValue(key, v, sel);
     if (v.isValid())
         return v;
-    return QLuListElementModel::doValueChain(key, v, sel);
+    return QLuMediaBoxModel::doValueChain(key, v, sel);
 }
 
 bool QLuMediaRadioModel::doSetValChain(int key, const QVariant& v, Selector_t sel)
 {
-    return QLuMediaRadioModel::doSetVal(key, v, sel) || QLuListElementModel::doSetValChain(key, v, sel);
+    return QLuMediaRadioModel::doSetVal(key, v, sel) || QLuMediaBoxModel::doSetValChain(key, v, sel);
 }

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "mvc/list/LuListElement.h"
+#include "mvc/media/LuMediaBoxBase.h"
 
 class QLuConfigBuilder;
 class QLuMediaRadioModel;
@@ -11,13 +11,13 @@ class QLuMediaRadioModel;
 // The radio's menu: on/off, the station list and the volume dialog, reached from its list
 // entry with the knob. It has no view of its own; the list's focus area and the generic
 // focus dialog draw it from its keys.
-class QLuMediaRadioController : public QLuListElementController
+class QLuMediaRadioController : public QLuMediaBoxController
 {
     Q_OBJECT
 public:
     // The menu states; the two dialogs are registered under the keys of their states.
     enum enState_t : int {
-        enStateEntry = 0,
+        enStateEntry = enStateList,
         enStateOnOff = 2,
         enStateStation = 3,
         enStateStationList = 4,
@@ -28,43 +28,23 @@ public:
     explicit QLuMediaRadioController(QObject* parent);
     ~QLuMediaRadioController() override;
 
-    bool doCustomLuEvent(QLuEvent* pEvent) override;
-    QVariant& doValue(int key, QVariant& v, Selector_t sel) const override;
-    QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override;
-    void updatedDataByModel(int key) override;
     void doInit() override;
-    enView_t enGetView() const override;
-    void resetOnEntry() override;
-    void SetFocus(bool flag, QLuBasicModel* pFrom) override;
-    bool boIsInSubState() const override;
-    void setState(int key) override;
 
     QLuMediaRadioModel* pGetMediaRadioModel() const;
-    int iGetState() const { return m_iState; }
-    bool boGetIsOn() const { return m_boIsOn; }
 
-private:
-    bool boMenuEvent(QLuEvent* pEvent);
-    // The three icons of the open menu: id or size of the entry (selector).
-    QVariant& doValueRadioMenu(int key, QVariant& v, Selector_t sel) const;
-    bool boOnOffValue() const;
-    bool boTopLevel() const;
-    void moveTo(int state);
-    void show();
-
-    int m_iState;
-    bool m_boIsOn;
+protected:
+    QString strFunctionText() const override;
 };
 
 // The radio of the records 0xC00B: a receiver switched on and off, one of up to six
 // configured stations chosen, and its volume changed, all over the bus.
-class QLuMediaRadioModel : public QLuListElementModel
+class QLuMediaRadioModel : public QLuMediaBoxModel
 {
     Q_OBJECT
 public:
     enum : FunctionCode_t { enAppId = 0xC00B };
-    enum : eDptIndex_t { cDptFreigabe = 1, cDptEinAus = 2, cDptSender = 3, cDptVolume = 4 };
-    enum : int { cMaxStations = 6, cTextMax = 160 };
+    enum : eDptIndex_t { cDptSender = 3, cDptVolume = 4 };
+    enum : int { cMaxStations = 6 };
 
     QLuMediaRadioModel(QObject* parent, const QByteArray& config, u16_t channel);
     ~QLuMediaRadioModel() override;
@@ -80,35 +60,15 @@ public:
     bool doSetVal(int key, const QVariant& v, Selector_t sel) override;
     QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override;
     bool doSetValChain(int key, const QVariant& v, Selector_t sel) override;
-    u8_t u8GetColorScheme() const override { return u8_t(m_enColorScheme); }
-    u8_t u8GetFreigabeMode() const override;
-    const bool* pGetFeatureTable() const override;
-    GuiId_t GetGuiId() const override { return m_guiId; }
-    FunctionCode_t GetFunctionCode() const override { return m_functionCode; }
-    GuiId_t GetParentGuiId() const override { return m_parentGuiId; }
-    u8_t GetGuiPos() const override { return m_u8GuiPos; }
-    void SetParentGuiId(GuiId_t id) override { m_parentGuiId = id; }
-    void SetGuiPos(u8_t pos) override { m_u8GuiPos = pos; }
 
     // Bits 4 to 6 of Cfg, at most six.
     u8_t u8GetStationCount() const;
-    u8_t u8GetCfg() const { return m_u8Cfg; }
-    const QString& strTitle() const { return m_strTitle; }
     // Station 0 to 5 as configured, also beyond the station count.
     QString strStation(int i) const;
     QLuMediaRadioController& controller() { return m_controller; }
 
 private:
-    void initConfig(const QByteArray& config, u16_t channel);
-
-    FunctionCode_t m_functionCode;
-    GuiId_t m_guiId;
-    GuiId_t m_parentGuiId;
-    u8_t m_u8GuiPos;
     QLuMediaRadioController m_controller;
-    enColorScheme_t m_enColorScheme;
-    u8_t m_u8Cfg;
-    QString m_strTitle;
     QString m_astrStations[cMaxStations];
 };
 

@@ -4,8 +4,11 @@
 #include <QtTest>
 
 #include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/list/LuListMenuModel.h"
 #include "mvc/media/tst_mediaboxsupport.h"
+#include "mvc/media/tst_repaintview.h"
 #include "mvc/sub/LuSimpleListSubController.h"
+#include "util/LuValueKeys.h"
 
 using namespace FnTest;
 using namespace MediaTest;
@@ -37,6 +40,12 @@ private slots:
 
     void events_data();
     void events();
+    void knobOnDisabledEntry_data();
+    void knobOnDisabledEntry();
+    void moveRepaint_data();
+    void moveRepaint();
+    void rowIcon_data();
+    void rowIcon();
     void menuKeys_data();
     void menuKeys();
     void wrongMenuSelector_data();
@@ -198,6 +207,98 @@ void TstMediaBoxController::events()
     QCOMPARE(m_fx.takeWrites().size(), writes);
     for (const QLuBasicLogger& r : LogCapture::since(mark))
         QVERIFY2(!r.text().contains(QStringLiteral("nobody interested in event")), qPrintable(r.text()));
+}
+
+void TstMediaBoxController::knobOnDisabledEntry_data()
+{
+    QTest::addColumn<int>("appId");
+    QTest::addColumn<int>("next");
+    QTest::newRow("CD stays closed") << cCd << 0;
+    QTest::newRow("video opens anyway") << cVideo << 2;
+}
+
+// Straight to the controller: the handler drops the knob on a function that says it is
+// switched off, so only this shows what the box itself does.
+void TstMediaBoxController::knobOnDisabledEntry()
+{
+    QFETCH(int, appId);
+    QFETCH(int, next);
+    enter(appId, cCfgDisabled, false, 0);
+    QVariant enabled;
+    QVERIFY(!model()->value(enKeyEnabled, enabled, cNoSelector, true).toBool());
+    QLuGuiOperationReleaseKnobEvent knob(100);
+    QVERIFY(ctrl()->customLuEvent(&knob));
+    flushPostedEvents();
+    QCOMPARE(ctrl()->iGetState(), next);
+}
+
+void TstMediaBoxController::moveRepaint_data()
+{
+    QTest::addColumn<int>("appId");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("event");
+    QTest::addColumn<QList<int>>("data");
+    const QList<int> all{-1};
+    const QList<int> icons{int(enKeyUpdateIcons)};
+    QTest::newRow("CD 1 right") << cCd << true << 1 << cEvRight << all;
+    QTest::newRow("CD 1 right, off") << cCd << false << 1 << cEvRight << QList<int>();
+    QTest::newRow("CD 4 left") << cCd << true << 4 << cEvLeft << all;
+    QTest::newRow("CD 6 right, the last") << cCd << true << 6 << cEvRight << all;
+    QTest::newRow("video 2 right") << cVideo << true << 2 << cEvRight << icons;
+    QTest::newRow("video 3 left") << cVideo << true << 3 << cEvLeft << icons;
+    QTest::newRow("video 5 right, the last") << cVideo << true << 5 << cEvRight << QList<int>();
+    QTest::newRow("video 2 left, the first") << cVideo << true << 2 << cEvLeft << QList<int>();
+}
+
+// The data each move in the menu repaints the dialog with; straight to the controller, as
+// the handler repaints everything after each event it passes on.
+void TstMediaBoxController::moveRepaint()
+{
+    QFETCH(int, appId);
+    QFETCH(bool, on);
+    QFETCH(int, state);
+    QFETCH(int, event);
+    enter(appId, cCfgEnableUsed, on, state);
+    RepaintView view;
+    view.attachTo(m_fx, ctrl());
+    if (event == cEvRight) {
+        QLuGuiTurnRightEvent turn(1);
+        QVERIFY(ctrl()->customLuEvent(&turn));
+    } else {
+        QLuGuiTurnLeftEvent turn(1);
+        QVERIFY(ctrl()->customLuEvent(&turn));
+    }
+    flushPostedEvents();
+    QTEST(view.m_data, "data");
+}
+
+void TstMediaBoxController::rowIcon_data()
+{
+    QTest::addColumn<int>("appId");
+    QTest::addColumn<int>("cfg");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("CD enabled") << cCd << int(cCfgEnableUsed) << 0;
+    QTest::newRow("CD disabled") << cCd << int(cCfgDisabled) << int(enPixListLock);
+    QTest::newRow("video enabled") << cVideo << int(cCfgEnableUsed) << 0;
+    QTest::newRow("video disabled") << cVideo << int(cCfgDisabled) << int(enPixListLock);
+}
+
+// The mark a list draws on the box's row; the video box opens while disabled, but its row
+// still says so.
+void TstMediaBoxController::rowIcon()
+{
+    QFETCH(int, appId);
+    QFETCH(int, cfg);
+    enum : GuiId_t { cRowList = 601 };
+    auto* pList = new QLuListMenuModel(m_fx.pHandler, cRowList, cListId, 0, QStringLiteral("Medien"), 0, 0, false,
+                                       QLuListMenuModel::enListTypeZoomed, enColorSchemeNeutral);
+    QVERIFY(m_fx.pHandler->boRegisterLocalModel(pList));
+    m_fx.configure({{cChannel, record(u16_t(appId), u8_t(cfg), QStringLiteral("Wohnzimmer"), 2, cGuiId, cRowList)}});
+    QVERIFY(model());
+    QCOMPARE(pList->pGetChildByPos(0), model());
+    QVariant icon;
+    QTEST(pList->value(enKeyEntryIcon, icon, 0, true).toInt(), "icon");
 }
 
 void TstMediaBoxController::menuKeys_data()

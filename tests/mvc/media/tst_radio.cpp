@@ -7,6 +7,7 @@
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/media/LuRadioMVC.h"
 #include "mvc/media/RadioRecord.h"
+#include "mvc/media/tst_repaintview.h"
 #include "util/LuPixTypes.h"
 #include "util/LuValueKeys.h"
 
@@ -38,6 +39,18 @@ class tst_Radio : public QObject
         return pModel;
     }
     QList<int> writes(int index) { return FnTest::firstBytes(f.takeWrites(), index); }
+    // A radio of six stations, on or off, with the focus and in the state; null without one.
+    M* inMenuState(bool on, int state)
+    {
+        f.configure({{cChannel, record(0x70)}});
+        f.busValue(cChannel, M::cDptEinAus, FnTest::bytes({on ? 1 : 0}));
+        auto* pModel = qobject_cast<M*>(f.model(cChannel));
+        if (pModel) {
+            f.focus(pModel, true);
+            pModel->controller().setState(state);
+        }
+        return pModel;
+    }
     // The rows of the open station list as "text:icon", top to bottom.
     QStringList listRows(M* pModel)
     {
@@ -94,9 +107,15 @@ private slots:
         QTest::newRow("odd offset") << withU16(normal, cOffProg1 + 2, 3) << true << QStringLiteral("Radio")
                                     << QStringList{six.at(0), QString(), six.at(2), six.at(3), six.at(4), six.at(5)}
                                     << 6 << QStringLiteral("WRONG CONFIG: Offset 'Prog2' ungerade");
-        // The largest offset is the record size - 27.
-        QTest::newRow("offset too large") << withU16(normal, cOffTitle, normal.size() - 26) << true << QString() << six
-                                          << 6 << QStringLiteral("WRONG CONFIG: Offset 'Title'");
+        // The largest offset is the record size - 27: the last station's terminator.
+        const int maxOffset = normal.size() - 27;
+        QTest::newRow("offset at the maximum")
+            << withU16(normal, cOffTitle, maxOffset) << true << QString() << six << 6 << QString();
+        QTest::newRow("offset too large")
+            << withU16(normal, cOffTitle, maxOffset + 2) << true << QString() << six << 6
+            << QStringLiteral("WRONG CONFIG: Offset 'Title' (0x%1) groesser als Max (0x%2)")
+                   .arg(maxOffset + 2, 4, 16, QLatin1Char('0'))
+                   .arg(maxOffset, 4, 16, QLatin1Char('0'));
         const QString longTitle(200, QLatin1Char('x'));
         QTest::newRow("200 characters cut to 160")
             << record(0x10, longTitle) << true << longTitle.left(160) << six << 1
@@ -111,17 +130,19 @@ private slots:
         QFETCH(QString, log);
         const qint64 mark = LogCapture::mark();
         f.configure({{cChannel, rec}});
-        if (!log.isEmpty()) {
-            bool boFound = false;
-            for (const QLuBasicLogger& r : LogCapture::since(mark))
-                boFound = boFound || r.text().contains(log);
-            QVERIFY2(boFound, qPrintable(log));
+        bool boFound = false;
+        bool boWrong = false;
+        for (const QLuBasicLogger& r : LogCapture::since(mark)) {
+            boFound = boFound || (!log.isEmpty() && r.text().contains(log));
+            boWrong = boWrong || r.text().contains(QStringLiteral("WRONG CONFIG"));
         }
+        // A row without a log text is a record the reader takes without complaint.
+        QVERIFY2(log.isEmpty() ? !boWrong : boFound, qPrintable(log));
         auto* pModel = qobject_cast<M*>(f.model(cChannel));
         QCOMPARE(pModel != nullptr, created);
         if (!pModel)
             return;
-        QTEST(pModel->strTitle(), "title");
+        QTEST(pModel->strGetTitle(), "title");
         QFETCH(QStringList, names);
         for (int i = 0; i < 6; ++i)
             QCOMPARE(pModel->strStation(i), names.at(i));
@@ -129,7 +150,7 @@ private slots:
         QCOMPARE(pModel->GetGuiId(), GuiId_t(cGui));
         QCOMPARE(pModel->GetParentGuiId(), GuiId_t(FnTest::cListId));
         QCOMPARE(pModel->u8GetColorScheme(), u8_t(1));
-        QCOMPARE(f.key(pModel, enKeyFocusTitle).toString(), pModel->strTitle());
+        QCOMPARE(f.key(pModel, enKeyFocusTitle).toString(), pModel->strGetTitle());
     }
 
     // What the reader took, the writer writes again byte for byte.
@@ -142,7 +163,7 @@ private slots:
         QLuConfigBuilder builder(0, 0, 5);
         QByteArray again;
         M::pBuildConfig(builder, again, pModel->GetFunctionCode(), pModel->GetGuiId(), pModel->GetParentGuiId(),
-                        pModel->GetGuiPos(), pModel->u8GetColorScheme(), pModel->strTitle(), pModel->strStation(0),
+                        pModel->GetGuiPos(), pModel->u8GetColorScheme(), pModel->strGetTitle(), pModel->strStation(0),
                         pModel->strStation(1), pModel->strStation(2), pModel->strStation(3), pModel->strStation(4),
                         pModel->strStation(5), pModel->u8GetCfg());
         QCOMPARE(again.toHex(' '), rec.toHex(' '));
@@ -257,6 +278,39 @@ private slots:
                                                                                                   : QList<int>());
     }
 
+    void moveRepaint_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("right");
+        QTest::addColumn<QList<int>>("data");
+        const QList<int> icons{int(enKeyUpdateIcons)};
+        QTest::newRow("on/off right") << true << int(C::enStateOnOff) << true << icons;
+        QTest::newRow("on/off right, off") << false << int(C::enStateOnOff) << true << QList<int>();
+        QTest::newRow("stations right") << true << int(C::enStateStation) << true << icons;
+        QTest::newRow("stations left") << true << int(C::enStateStation) << false << icons;
+        QTest::newRow("volume left") << true << int(C::enStateVolume) << false << icons;
+        QTest::newRow("volume right, the last") << true << int(C::enStateVolume) << true << QList<int>();
+    }
+    // The data each move in the menu repaints the dialog with.
+    void moveRepaint()
+    {
+        QFETCH(bool, on);
+        QFETCH(int, state);
+        QFETCH(bool, right);
+        M* pModel = inMenuState(on, state);
+        QVERIFY(pModel);
+        C& c = pModel->controller();
+        MediaTest::RepaintView view;
+        view.attachTo(f, &c);
+        if (right)
+            QVERIFY(c.customLuEvent(std::make_unique<QLuGuiTurnRightEvent>(1).get()));
+        else
+            QVERIFY(c.customLuEvent(std::make_unique<QLuGuiTurnLeftEvent>(1).get()));
+        flushPostedEvents();
+        QTEST(view.m_data, "data");
+    }
+
     void menuKeys_data()
     {
         QTest::addColumn<int>("state");
@@ -279,12 +333,8 @@ private slots:
     {
         QFETCH(int, state);
         QFETCH(bool, on);
-        f.configure({{cChannel, record(0x70)}});
-        f.busValue(cChannel, M::cDptEinAus, FnTest::bytes({on ? 1 : 0}));
-        auto* pModel = qobject_cast<M*>(f.model(cChannel));
+        M* pModel = inMenuState(on, state);
         QVERIFY(pModel);
-        f.focus(pModel, true);
-        pModel->controller().setState(state);
         QCOMPARE(int(pModel->controller().enGetView()),
                  state == 0 ? int(enViewGenericFocus) : int(enViewGenericFocusDlg));
         QTEST(f.key(pModel, enKeyFunctionText).toString(), "text");
