@@ -8,10 +8,7 @@
 #include "app/AppKnob.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
-#include "mvc/aktorsetup/LuActuatorSetupMVC.h"
-#include "mvc/wert/LuWertSenderMVC.h"
 #include "support/BauTestPeer.h"
-#include "util/LuConfigBuilder.h"
 
 // The real program with an actuator setup configured by the bus access unit peer in the list
 // "Wohnen", behind two value senders: the setup's record at position 0 stands at 2. Entered
@@ -38,7 +35,6 @@ private:
 
 namespace {
 using namespace StartFunction;
-typedef QLuActuatorSetupModel M;
 const quint8 cSystemChannel = 7;
 const quint8 cListChannel = 20;
 const quint8 cSenderChannels[2] = {21, 22};
@@ -46,34 +42,63 @@ const quint8 cSetupChannel = 30;
 const GuiId_t cSetupGuiId = 110;
 const QString cGroup = QStringLiteral("30_QLuActuatorSetupModel_110_100");
 
+// Records as the bus access unit delivers them: big-endian fields, the device block of five
+// bytes, then the texts in UTF-16 (big-endian, no byte-order mark) with a zero terminator,
+// each offset counted from the start of the texts.
+class RecordWriter
+{
+public:
+    RecordWriter& u8(int v)
+    {
+        m_fields.append(char(v & 0xFF));
+        return *this;
+    }
+    RecordWriter& u16(int v) { return u8(v >> 8).u8(v); }
+    RecordWriter& i32(qint32 v) { return u16(int(quint32(v) >> 16)).u16(int(quint32(v) & 0xFFFF)); }
+    // Its offset as a field; the text goes behind the device block.
+    RecordWriter& text(const QString& text)
+    {
+        u16(int(m_texts.size()));
+        for (const QChar c : text)
+            m_texts.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        m_texts.append(2, '\0');
+        return *this;
+    }
+    QByteArray finish(int gui, int parent, int pos)
+    {
+        u16(5).u16(gui).u16(parent).u8(pos);
+        return m_fields + m_texts;
+    }
+
+private:
+    QByteArray m_fields;
+    QByteArray m_texts;
+};
+
+// Colour scheme 1, one byte shown 0 to 100 in steps of 10.
 QByteArray senderRecord(int n)
 {
-    QLuConfigBuilder builder(0, 0, 5);
-    QByteArray r;
-    return QLuWertSenderModel::pBuildConfig(builder, r, QLuWertSenderModel::enAppId, GuiId_t(101 + n), cListGuiId,
-                                            u8_t(n), enColorScheme_t(1), 5049, QStringLiteral("Sender %1").arg(n),
-                                            QStringLiteral("Einstellen"), QStringLiteral("Wert setzen"), 0, 0, 0, 100,
-                                            0, 100, 10, QString(), 0);
+    RecordWriter w;
+    w.u16(0xC009).u8(1).u16(5049);
+    w.text(QStringLiteral("Sender %1").arg(n)).text(QStringLiteral("Einstellen")).text(QStringLiteral("Wert setzen"));
+    w.u8(0).u8(0).i32(0).i32(100).i32(0).i32(100).i32(10);
+    return w.finish(101 + n, cListGuiId, n);
 }
 
 // Three entries of one byte shown 0 to 100 in steps of 10; maxLast is the object maximum of
-// entry 5, which is not in use.
+// entry 5, which is not in use. All six entries stand in the record.
 QByteArray setupRecord(int maxLast = 100)
 {
-    wertSender_t senders[M::cEntryCount];
-    for (int i = 0; i < M::cEntryCount; ++i) {
-        wertSender_t& w = senders[i];
-        w.usFunctionIcon = 5049;
-        w.strTitle = QStringLiteral("Aktor %1").arg(i);
-        w.strFct = QStringLiteral("Einstellen");
-        w.strFctSlider = QStringLiteral("Stellwert %1").arg(i);
-        w.m_vMaximumObjValue = i == 5 ? maxLast : 100;
-        w.m_vMaximumVisValue = 100;
-        w.m_vStepWith = 10;
+    RecordWriter w;
+    w.u16(0xC01D).u8(0x03);
+    for (int i = 0; i < 6; ++i) {
+        w.u8(0).u16(5049);
+        w.text(QStringLiteral("Aktor %1").arg(i))
+            .text(QStringLiteral("Einstellen"))
+            .text(QStringLiteral("Stellwert %1").arg(i));
+        w.u8(0).u8(0).i32(0).i32(i == 5 ? maxLast : 100).i32(0).i32(100).i32(10);
     }
-    QLuConfigBuilder builder(0, 0, 5);
-    QByteArray r;
-    return M::pBuildConfig(builder, r, M::enAppId, cSetupGuiId, cListGuiId, 0, 0x03, senders);
+    return w.finish(cSetupGuiId, cListGuiId, 0);
 }
 
 QString storedValue(const QString& path, int entry, const char* key)
@@ -133,6 +158,10 @@ void TestAppAktorSetup::start(const QByteArray& setup)
             .arg(cSetupChannel)
             .arg(cSetupGuiId)
             .arg(cListGuiId))));
+    QVERIFY(m_run->log().contains(
+        QStringLiteral("creating Model:QLuActuatorSetupModel=c01d Id:Gui=%1 Id:ParentGui=%2 u8:GuiPos=2")
+            .arg(cSetupGuiId)
+            .arg(cListGuiId)));
     QVERIFY(boLeaveLoadingMessage(*m_run));
 }
 

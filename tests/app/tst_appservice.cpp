@@ -29,15 +29,45 @@ private:
     // The values written to the backlight from character from on, in order.
     QList<int> backlightWrites(int from) const;
     QString storedDayBrightness() const;
+    QString backlightFile() const;
+    bool boWriteBacklightFile(const QByteArray& content) const;
+    // The backlight file holds the last value only: overwritten before the turn, so that a turn
+    // that writes the same value again shows too. The file's content after the turn.
+    QString turnWritesBacklight(int move);
 };
 
 namespace {
 const quint8 cSystemChannel = 7;
 const QString cFileEvent = QStringLiteral("destruktor class QLuLDFileEvent ");
+const QString cFileEventMade = QStringLiteral("construktor class EV_LD_PIDFILE_DOWNLOAD ");
 const QString cCommissioning = QStringLiteral("SetFocus of: QLuInbetriebnahmeModel 'Inbetriebnahme'");
 const QString cBrightness = QStringLiteral("SetFocus of: QLuHelligkeitModel 'Display-Helligkeit'");
 const QString cListPaint = QStringLiteral("View=GenericListView");
 const QString cSliderPaint = QStringLiteral("View=DimmSliderDlg");
+const QString cBrightnessSet = QStringLiteral("SET backlight val ");
+const QByteArray cUnwritten("unwritten");
+
+// The choice of the controller, the download record of the model handler and the ends of the
+// file events in the order of the log; each event named by the order of its construction.
+QStringList fileEventTrace(const QString& log)
+{
+    static const QRegularExpression record(QStringLiteral(
+        "PID file chosen for the download: '[^']*'|customLuEvent DOWNLOAD: \\S+|"
+        "(construktor class EV_LD_PIDFILE_DOWNLOAD |destruktor class QLuLDFileEvent )this (0x[0-9a-fA-F]+)"));
+    QStringList trace;
+    QStringList addresses;
+    for (auto it = record.globalMatch(log); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).isEmpty()) {
+            trace << m.captured(0);
+            continue;
+        }
+        if (!addresses.contains(m.captured(2)))
+            addresses << m.captured(2);
+        trace << m.captured(1) + QChar(char16_t(u'A' + addresses.indexOf(m.captured(2))));
+    }
+    return trace;
+}
 
 // The system record with the minimum brightness 20 % and the day brightness 40 % (in 255ths).
 QByteArray brightnessSystemRecord()
@@ -110,10 +140,11 @@ void TestAppService::commissioningPicksPidFile()
     int paints = int(m_run->log().count(cListPaint));
     knob({0});
     QVERIFY(boWaitForLog(cListPaint, paints + 1));
-    // The sub-folder first: entering it and going up again starts nothing.
+    // The sub-folder first: entering a folder and going up again chooses no file, so no
+    // event is made.
     knob({0, 0});
     QVERIFY(boWaitForLog(QStringLiteral("changeDirectory to %1 (PASS)").arg(m_run->path("pid/older"))));
-    QCOMPARE(int(m_run->log().count(cFileEvent)), 0);
+    QCOMPARE(int(m_run->log().count(cFileEventMade)), 0);
     // The second entry, the first PID file.
     const int from = int(m_run->log().size());
     knob({1, 0});
@@ -122,11 +153,13 @@ void TestAppService::commissioningPicksPidFile()
     QVERIFY(boWaitForLog(QStringLiteral("addMessage 'enMsgTypePidDownload'")));
     QVERIFY(QTest::qWaitFor([&] { return m_run->log().mid(from).count(cFileEvent) >= 2; }, 20000));
     const QString log = m_run->log().mid(from);
-    // One event for the model handler, one for the download driver, which the program does
-    // not have yet; the same path in both.
-    QCOMPARE(int(log.count(cFileEvent)), 2);
-    QCOMPARE(int(log.count(QStringLiteral("PID file chosen for the download: '%1'").arg(chosen))), 1);
-    QCOMPARE(int(log.count(QStringLiteral("customLuEvent DOWNLOAD: "))), 1);
+    // Two events of type 1711, the one for the model handler first: it arrives with the
+    // chosen path and ends after its delivery. The second one is for the download driver,
+    // which this program does not have: it ends at once, before the first is delivered.
+    QCOMPARE(fileEventTrace(log),
+             QStringList({QStringLiteral("PID file chosen for the download: '%1'").arg(chosen), cFileEventMade + "A",
+                          cFileEventMade + "B", cFileEvent + "B",
+                          QStringLiteral("customLuEvent DOWNLOAD: %1").arg(chosen), cFileEvent + "A"}));
     QVERIFY(!log.contains(QStringLiteral("DEV_ERROR")));
     QVERIFY(m_run->process()->state() == QProcess::Running);
 }
@@ -141,26 +174,53 @@ void TestAppService::brightnessStepsBacklightAndSurvivesRestart()
     knob({0});
     QVERIFY(boWaitForLog(cSliderPaint, paints + 1));
     int from = int(m_run->log().size());
-    knob({-1, -1, -1, -1, -1});
-    QVERIFY(QTest::qWaitFor([&] { return backlightWrites(from).size() >= 5; }, 20000));
+    QStringList written;
+    for (int turn = 0; turn < 5; ++turn)
+        written << turnWritesBacklight(-1);
+    QCOMPARE(written,
+             QStringList({QStringLiteral("35"), QStringLiteral("30"), QStringLiteral("25"), QStringLiteral("20"),
+                          QStringLiteral("20")}));
     QCOMPARE(backlightWrites(from), QList<int>({35, 30, 25, 20, 20}));
     QVERIFY(QTest::qWaitFor([this] { return storedDayBrightness() == QStringLiteral("20"); }, 20000));
 
     // After a restart with the same record the slider starts from the stored value.
     m_peer.reset();
     QVERIFY(m_run->boStopWith(SIGTERM));
+    QVERIFY(boWriteBacklightFile(cUnwritten));
     const int restart = int(m_run->log().size());
     QVERIFY(boStart(brightnessSystemRecord()));
     // The backlight as the record left it: the stored value, not the record's.
     QCOMPARE(backlightWrites(restart).value(backlightWrites(restart).size() - 1, -1), 20);
+    QCOMPARE(backlightFile(), QStringLiteral("20"));
     knob({0, 0, 1});
     QVERIFY(boWaitForLog(cBrightness, 2));
     knob({0});
     from = int(m_run->log().size());
-    knob({1});
-    QVERIFY(QTest::qWaitFor([&] { return !backlightWrites(from).isEmpty(); }, 20000));
+    QCOMPARE(turnWritesBacklight(1), QStringLiteral("25"));
     QCOMPARE(backlightWrites(from), QList<int>({25}));
     QVERIFY(!m_run->log().contains(QStringLiteral("QVariant-Typen sind nicht gleich!")));
+}
+
+QString TestAppService::backlightFile() const
+{
+    QFile f(m_run->path("brightness"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+bool TestAppService::boWriteBacklightFile(const QByteArray& content) const
+{
+    QFile f(m_run->path("brightness"));
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+QString TestAppService::turnWritesBacklight(int move)
+{
+    if (!boWriteBacklightFile(cUnwritten))
+        return QStringLiteral("not writable");
+    // Taken once the system model has written the backlight and read it back.
+    const int set = int(m_run->log().count(cBrightnessSet));
+    knob({move});
+    return boWaitForLog(cBrightnessSet, set + 1) ? backlightFile() : QStringLiteral("not set");
 }
 
 QTEST_GUILESS_MAIN(TestAppService)

@@ -189,6 +189,9 @@ bool QLuActuatorSetupModel::initConfig(const QByteArray& config, u16_t channel)
     copy.remove(0, qMin(endPos, int(copy.size())));
     // As the weekly time switch and the sequence actuator: an 8-bit sum.
     m_u8GuiPos = u8_t(m_u8GuiPos + 2);
+    // The list part's own record, written before this record was read, names neither this
+    // class nor its place.
+    logCreated();
     QString texts[cEntryCount][3];
     for (int i = 0; i < cEntryCount; ++i) {
         CfgGetTxt(rec, __LINE__, "Title", copy, offsets[i][0], texts[i][0], cTextMax);

@@ -521,14 +521,14 @@ QLuBasicLocalModel::QLuBasicLocalModel(QObject* parent, GuiId_t guiId, GuiId_t p
     , m_u8GuiPos(pos)
 { }
 
-void QLuBasicLocalModel::logCreated() const
+void QLuBasicModel::logCreated(int item) const
 {
-    if (QLuLogHandler::boLogEnabled(enLogItemModel, enLogModeVerbose))
-        LU_LOG(enLogItemModel, enLogModeVerbose,
+    if (QLuLogHandler::boLogEnabled(item, enLogModeVerbose))
+        LU_LOG(item, enLogModeVerbose,
                QStringLiteral("creating Model:%1=%2 Id:Gui=%3 Id:ParentGui=%4 u8:GuiPos=%5")
                    .arg(strClassName(this))
                    .arg(GetFunctionCode(), 4, 16, QLatin1Char('0'))
-                   .arg(m_guiId)
-                   .arg(m_parentGuiId)
-                   .arg(m_u8GuiPos));
+                   .arg(GetGuiId())
+                   .arg(GetParentGuiId())
+                   .arg(GetGuiPos()));
 }

@@ -10,6 +10,7 @@
 #include "core/LuObject.h"
 #include "ipc/LuDPT.h"
 #include "ipc/LuEmib.h"
+#include "util/LuLogger.h"
 
 class QDataStream;
 class QGUIDataPointEvent;
@@ -237,6 +238,11 @@ private:
     bool m_boFocus;
 
 protected:
+    // The creation record of a function whose identity is known: a built-in function's
+    // constructor calls it once the function code is set, a configured one once its record
+    // is read. Under the item of the function's other records.
+    void logCreated(int item = enLogItemModel) const;
+
     // 999: a local channel not yet given; 0xFFFF: a channel that was refused.
     u16_t m_u16Channel;
 
@@ -259,10 +265,6 @@ public:
     void SetGuiPos(u8_t pos) override { m_u8GuiPos = pos; }
 
 protected:
-    // The creation record of a built-in function; its constructor calls it once the
-    // function code is set.
-    void logCreated() const;
-
     FunctionCode_t m_functionCode;
 
 private:

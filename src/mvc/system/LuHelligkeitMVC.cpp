@@ -133,7 +133,7 @@ QLuHelligkeitModel::QLuHelligkeitModel(QObject* parent, GuiId_t guiId, GuiId_t p
     , m_boSubscribed(false)
 {
     setController(&m_controller);
-    logCreated();
+    logCreated(enLogItemBackLight);
 }
 
 QLuHelligkeitModel::~QLuHelligkeitModel() = default;

@@ -217,12 +217,22 @@ private slots:
         sSetup_t r;
         r.pos = u8_t(pos);
         // In the test's list a place other than 0 fails the tree check.
+        const qint64 mark = LogCapture::mark();
         M* pModel = createOnly(r);
         QVERIFY(pModel);
         QCOMPARE(int(pModel->GetGuiPos()), shown);
+        // The creation record names the setup where it stands, once its record is read.
+        QCOMPARE(LogCapture::count(mark, enLogItemModel, enLogModeVerbose,
+                                   QStringLiteral("creating Model:QLuActuatorSetupModel=c01d Id:Gui=%1 "
+                                                  "Id:ParentGui=%2 u8:GuiPos=%3")
+                                       .arg(cGui)
+                                       .arg(FnTest::cListId)
+                                       .arg(shown)),
+                 1);
     }
 
-    // The writer's record read back: every field, with the GUI id, parent and position given.
+    // The writer's record, byte by byte where a peer would check it, and read back: every
+    // field, with the GUI id, parent and position given.
     void roundTrip()
     {
         sSetup_t r;
@@ -238,6 +248,18 @@ private slots:
         QCOMPARE(u8_t(bytes.at(1)), u8_t(0x1D));
         QCOMPARE(u8_t(bytes.at(2)), u8_t(0x06));
         QCOMPARE(bytes.mid(189, 7), FnTest::bytes({0x00, 0x05, 0x01, 0x41, 0x01, 0xF4, 0xFE}));
+        // Entry 5 as a peer writes it: colour, icon, the offsets of its three texts behind the
+        // 64 bytes of texts of each entry before it, type, configuration byte, then the object
+        // minimum and maximum, the shown minimum and maximum and the step.
+        QCOMPARE(bytes.mid(3 + 5 * 31, 31),
+                 FnTest::bytes({0x00, 0x13, 0xBE, 0x01, 0x40, 0x01, 0x50, 0x01, 0x6C, 0x07, 0x01,
+                                0xFF, 0xFE, 0x79, 0x60, 0x00, 0x01, 0x86, 0xA0, 0x00, 0x00, 0x00,
+                                0x00, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 0x0A}));
+        // The text area behind the device block starts with the title of entry 0: big-endian
+        // UTF-16 behind its byte-order mark, with its terminator.
+        QCOMPARE(
+            bytes.mid(196, 16),
+            FnTest::bytes({0xFE, 0xFF, 0x00, 'W', 0x00, 'e', 0x00, 'r', 0x00, 't', 0x00, ' ', 0x00, '0', 0x00, 0x00}));
         M* pModel = create(r);
         QVERIFY(pModel);
         QCOMPARE(pModel->GetGuiId(), GuiId_t(321));

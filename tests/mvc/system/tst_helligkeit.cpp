@@ -15,6 +15,21 @@ using namespace FnTest;
 
 namespace {
 enum : int { cSystemChannel = 1 };
+
+// The dialog view, counting the updates its controller hands it.
+class UpdateCountingView : public QLuDimmDlgView
+{
+public:
+    UpdateCountingView()
+        : QLuDimmDlgView(nullptr)
+    { }
+    void updateData(int number) override
+    {
+        m_updates << number;
+        QLuDimmDlgView::updateData(number);
+    }
+    QList<int> m_updates;
+};
 }
 
 class tst_helligkeit : public QObject
@@ -29,6 +44,7 @@ private slots:
     void turnsStepTheBrightnessInForce();
     void dialogShowsRangeAndTitles();
     void modeSwitchWhileOpenStepsFromNewMode();
+    void createdUnderTheBacklightItem();
 
 private:
     QLuHelligkeitModel* model() const
@@ -151,15 +167,42 @@ void tst_helligkeit::dialogShowsRangeAndTitles()
 void tst_helligkeit::modeSwitchWhileOpenStepsFromNewMode()
 {
     setBrightness(20, false, 60, 30);
+    UpdateCountingView view;
+    m_fx.pHandler->m_views.insert(enViewDimmDlg, &view);
     openSlider();
     QCOMPARE(m_fx.key(model(), enKeyStatusText).toString(), QStringLiteral("30%"));
-    // The day/night object from the bus: day.
+    // The day/night object from the bus: day. The subscription alone tells the controller,
+    // which has the open dialog drawn anew; the slider would read the new value at its next
+    // step anyway.
+    const qint64 mark = LogCapture::mark();
+    view.m_updates.clear();
     m_fx.busValue(cSystemChannel, 2, bytes({1}));
     QVERIFY(systemKey(enSysKeyBacklightDayMode));
+    QCOMPARE(LogCapture::count(mark, enLogItemBackLight, enLogModeExtraVerbose,
+                               QStringLiteral("QLuHelligkeitController::updatedDataByModel 2")),
+             1);
+    QCOMPARE(view.m_updates, QList<int>({2}));
     QCOMPARE(m_fx.key(model(), enKeyStatusText).toString(), QStringLiteral("60%"));
     m_fx.turnLeft();
     QCOMPARE(systemKey(enSysKeyBacklightDay), 55u);
     QCOMPARE(systemKey(enSysKeyBacklightNight), 30u);
+    m_fx.pHandler->m_views.remove(enViewDimmDlg);
+    view.setController(nullptr);
+}
+
+// All records of the brightness, its creation too, go under the backlight's item.
+void tst_helligkeit::createdUnderTheBacklightItem()
+{
+    m_fx.tearDown();
+    const qint64 mark = LogCapture::mark();
+    m_fx.setUp();
+    QVERIFY(model());
+    const QString created =
+        QStringLiteral("creating Model:QLuHelligkeitModel=fff0 Id:Gui=%1 Id:ParentGui=%2 u8:GuiPos=1")
+            .arg(model()->GetGuiId())
+            .arg(model()->GetParentGuiId());
+    QCOMPARE(LogCapture::count(mark, enLogItemBackLight, enLogModeVerbose, created), 1);
+    QCOMPARE(LogCapture::count(mark, enLogItemModel, enLogModeVerbose, created), 0);
 }
 
 QTEST_MAIN(tst_helligkeit)
