@@ -209,18 +209,18 @@ void TestAppPin::cleaningTimeHoldsTheFocus()
     QVERIFY(boWaitForLog(cHome, homes + 1));
 }
 
-// The model handler times the press on the machine's clock: the test holds the knob for 2.2 s,
-// the bus access unit repeating the pressed state as long as it is held.
+// The model handler times the press on the program's clock: the knob is pressed, the clock
+// moved by the record's press time of 2 s, and the knob released.
 void TestAppPin::longPressShowsTheCleaningMessage()
 {
     start();
     if (QTest::currentTestFailed())
         return;
-    for (int i = 0; i < 6; ++i) {
-        m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
-        QTest::qWait(400);
-    }
-    QTest::qWait(200);
+    static const QString processed = QStringLiteral("processing event of type ");
+    const int events = int(m_run->log().count(processed));
+    m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
+    QVERIFY(QTest::qWaitFor([&] { return int(m_run->log().count(processed)) > events; }, 40000));
+    QVERIFY(m_run->boMoveClock(2000));
     m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
     QVERIFY(boWaitForLog(QStringLiteral("Trace: long_press[ knob_key ]: Jumping to cleaning message")));
     cleaningTimeHoldsTheFocus();
