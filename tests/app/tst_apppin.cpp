@@ -79,6 +79,15 @@ QByteArray switchRecord()
                                                 QStringLiteral("Off"), QStringLiteral("Dimmen"), 8, 96, 16);
 }
 
+// Whether the log shows the number on its own: the addresses, times and counters of the
+// records are runs of digits of their own, which may hold its digits by chance.
+bool boShowsNumber(const QString& log, const QString& number)
+{
+    const QRegularExpression re(QStringLiteral("(?<![0-9a-f])%1(?![0-9a-f])").arg(number),
+                                QRegularExpression::CaseInsensitiveOption);
+    return log.contains(re);
+}
+
 // The knob module's buzzer sound 1, the negative acknowledge.
 bool boNegativeQuit(const QByteArray& f)
 {
@@ -188,9 +197,8 @@ void TestAppPin::wrongThenRightPinEntersTheList()
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuAbsDimmSwitchModel 'Decke', Id: %1").arg(cSwitchGuiId)));
 
     const QString log = m_run->log();
-    QVERIFY(!log.contains(QStringLiteral("2963")));
-    QVERIFY(!log.contains(QStringLiteral("0b93"), Qt::CaseInsensitive));
-    QVERIFY(!log.contains(QStringLiteral("0b 93"), Qt::CaseInsensitive));
+    for (const char* pszPin : {"2963", "0b93", "0b 93"})
+        QVERIFY2(!boShowsNumber(log, QLatin1String(pszPin)), pszPin);
 }
 
 void TestAppPin::cleaningTimeHoldsTheFocus()
