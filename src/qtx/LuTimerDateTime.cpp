@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSet>
 
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "util/LuClock.h"
 #include "util/LuLog.h"
@@ -21,6 +23,13 @@ const int cDeliveryRounds = 8;
 
 const QString s_strDumpFormat = QStringLiteral("yyyyMMdd hh:mm:ss.zzz");
 const QString s_strStartFormat = QStringLiteral("yyyy.MM.dd hh:mm:ss.zzz");
+
+// Every stopwatch, for clockSet to move along.
+QSet<QLuTime*>& stopwatches()
+{
+    static QSet<QLuTime*> s_stopwatches;
+    return s_stopwatches;
+}
 }
 
 qint64 DateTimeToMSecs(const QDateTime& dateTime)
@@ -261,10 +270,35 @@ void QLuTimerHandler::clockSet(qint64 ms)
         pTimer->m_expiry = pTimer->m_expiry.addMSecs(ms);
         registerTimer(pTimer);
     }
+    for (QLuTime* pTime : std::as_const(stopwatches()))
+        pTime->m_i64Start += ms;
 }
 
 QLuTime::QLuTime()
     : QLuObject(nullptr)
-{ }
+{
+    stopwatches().insert(this);
+}
 
-QLuTime::~QLuTime() = default;
+QLuTime::~QLuTime()
+{
+    stopwatches().remove(this);
+}
+
+void QLuTime::start()
+{
+    m_i64Start = LuClock::currentMSecsSinceEpoch();
+}
+
+int QLuTime::restart()
+{
+    const int iElapsed = elapsed();
+    start();
+    return iElapsed;
+}
+
+int QLuTime::elapsed() const
+{
+    return int(
+        qBound(qint64(0), LuClock::currentMSecsSinceEpoch() - m_i64Start, qint64(std::numeric_limits<int>::max())));
+}

@@ -2,7 +2,6 @@
 #define LUTIMERDATETIME_H
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QMultiMap>
 #include <QString>
@@ -96,7 +95,9 @@ private:
     QHash<QLuTimer*, qint64> m_timerIndex;
 };
 
-// Stopwatch, e.g. for telling a long key press from a click.
+// Stopwatch on the program's clock, e.g. for telling a long key press from a click: a test
+// moves the clock instead of holding the key. A clock set (QLuTimerHandler::clockSet) moves its
+// start along, so that setting the time is no key press. GUI thread only.
 class QLuTime : public QLuObject
 {
     Q_OBJECT
@@ -104,12 +105,15 @@ public:
     QLuTime();
     ~QLuTime() override;
 
-    void start() { m_time.start(); }
-    int restart() { return int(m_time.restart()); }
-    int elapsed() const { return int(m_time.elapsed()); }
+    void start();
+    int restart();
+    // Milliseconds since the start, 0 to the largest int.
+    int elapsed() const;
 
 private:
-    QElapsedTimer m_time;
+    friend class QLuTimerHandler;
+
+    qint64 m_i64Start = 0;
 };
 
 #endif

@@ -75,6 +75,15 @@ QByteArray switchRecord()
                                                 QStringLiteral("Off"), QStringLiteral("Dimmen"), 8, 96, 16);
 }
 
+// Whether the log shows the number on its own: the addresses, times and counters of the
+// records are runs of digits of their own, which may hold its digits by chance.
+bool boShowsNumber(const QString& log, const QString& number)
+{
+    const QRegularExpression re(QStringLiteral("(?<![0-9a-f])%1(?![0-9a-f])").arg(number),
+                                QRegularExpression::CaseInsensitiveOption);
+    return log.contains(re);
+}
+
 // The knob module's buzzer sound 1, the negative acknowledge.
 bool boNegativeQuit(const QByteArray& f)
 {
@@ -168,9 +177,8 @@ void TestAppPin::wrongThenRightPinEntersTheList()
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuAbsDimmSwitchModel 'Decke', Id: %1").arg(cSwitchGuiId)));
 
     const QString log = m_run->log();
-    QVERIFY(!log.contains(QStringLiteral("2963")));
-    QVERIFY(!log.contains(QStringLiteral("0b93"), Qt::CaseInsensitive));
-    QVERIFY(!log.contains(QStringLiteral("0b 93"), Qt::CaseInsensitive));
+    for (const char* pszPin : {"2963", "0b93", "0b 93"})
+        QVERIFY2(!boShowsNumber(log, QLatin1String(pszPin)), pszPin);
 }
 
 void TestAppPin::cleaningTimeHoldsTheFocus()
@@ -189,18 +197,18 @@ void TestAppPin::cleaningTimeHoldsTheFocus()
     QVERIFY(boWaitForLog(cHome, homes + 1));
 }
 
-// The model handler times the press on the machine's clock: the test holds the knob for 2.2 s,
-// the bus access unit repeating the pressed state as long as it is held.
+// The model handler times the press on the program's clock: the knob is pressed, the clock
+// moved by the record's press time of 2 s, and the knob released.
 void TestAppPin::longPressShowsTheCleaningMessage()
 {
     start();
     if (QTest::currentTestFailed())
         return;
-    for (int i = 0; i < 6; ++i) {
-        m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
-        QTest::qWait(400);
-    }
-    QTest::qWait(200);
+    static const QString processed = QStringLiteral("processing event of type ");
+    const int events = int(m_run->log().count(processed));
+    m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
+    QVERIFY(QTest::qWaitFor([&] { return int(m_run->log().count(processed)) > events; }, 40000));
+    QVERIFY(m_run->boMoveClock(2000));
     m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
     QVERIFY(boWaitForLog(QStringLiteral("Trace: long_press[ knob_key ]: Jumping to cleaning message")));
     cleaningTimeHoldsTheFocus();

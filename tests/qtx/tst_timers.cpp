@@ -54,6 +54,7 @@ private slots:
     void clockFollowsLuClock();
     void deleteAndRecreateRegistry();
     void stopwatch();
+    void stopwatchOnTheProgramClock();
 
 private:
     QTemporaryDir m_dir;
@@ -324,6 +325,25 @@ void TestTimers::stopwatch()
     QVERIFY(time.elapsed() >= 20);
     QVERIFY(time.restart() >= 20);
     QVERIFY(time.elapsed() >= 0);
+}
+
+// A moved clock counts as time held, a clock set does not: the time from the bus arriving while
+// the knob is held makes no long press of it, forward or back.
+void TestTimers::stopwatchOnTheProgramClock()
+{
+    QLuTime time;
+    time.start();
+    QLuTimerHandler::pGetTimerHandler()->advanceClock(5000);
+    QVERIFY(time.elapsed() >= 5000);
+    QVERIFY(time.elapsed() < 6000);
+    for (const qint64 i64Set : {qint64(3600 * 1000), qint64(-2 * 3600 * 1000)}) {
+        LuClock::setOffsetMSecs(LuClock::offsetMSecs() + i64Set);
+        QLuTimerHandler::pGetTimerHandler()->clockSet(i64Set);
+        QVERIFY(time.elapsed() >= 5000);
+        QVERIFY(time.elapsed() < 6000);
+    }
+    QVERIFY(time.restart() >= 5000);
+    QVERIFY(time.elapsed() < 1000);
 }
 
 QTEST_GUILESS_MAIN(TestTimers)

@@ -15,6 +15,11 @@ namespace {
 QLuModelHandler* s_pModelHandler = nullptr;
 
 enum : u16_t { cFirstLocalGuiId = 60000, cFirstLocalChannel = 1000 };
+// Drawn from the local counter, the PIN model would share 60000 with the first local model of
+// every standard configuration, since each clear restarts the counter there. It takes the id
+// below the fixed lists of the standard configuration (65533 to 65535), far above what the
+// counter hands out.
+enum : GuiId_t { cPinCodeGuiId = 65532 };
 
 }
 
@@ -69,7 +74,7 @@ QLuModelHandler::QLuModelHandler(QObject* parent)
     createSystemModel();
     // One for the whole run: each PIN/cleaning record updates it; no clear deletes it.
     if (const auto pCreate = QLuFamilyRegistry::pPinCodeModelFn())
-        m_pPinCodeModel = pCreate(this, u16GetNextLocalGuiId());
+        m_pPinCodeModel = pCreate(this, cPinCodeGuiId);
     setState(enStateNormal);
     setDisplayState(enDisplayStateNormal);
     resetState();

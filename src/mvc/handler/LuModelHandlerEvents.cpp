@@ -13,7 +13,6 @@
 namespace {
 // Value key of a controller: how far its function may be operated (0 to 3).
 enum : int { cModeOperable = 0, cModeSwitchedOff = 1, cModeHeldBack = 2, cModePinLocked = 3 };
-// Keys of the PIN-code input's controller.
 // Configuration records of the old room temperature controller, no longer supported.
 enum : u16_t { cAppIdOldRtr1 = 0xC010, cAppIdOldRtr2 = 0xC01C, cAppIdOldRtr3 = 0xC023 };
 enum : int { cMinConfigSize = 2 };

@@ -64,6 +64,10 @@ void QLuModelHandler::setOrResumeFocus(bool boSet, QLuBasicModel* pModel, bool b
             linkAndShow(pController, pController->enGetActiveView());
         if (QLuLogHandler::boLogEnabled(enLogItemModelHandler, enLogModeVerbose))
             logFocus(boSet ? "SetFocus" : "ResumeFocus", pModel, strFocusName(pModel));
+        // The PIN entry hands the focus on (its target after a correct PIN, its return model on
+        // the menu key) without knowing the display state: it ends here.
+        if (m_enDisplayState == enDisplayStatePinCodeInput && pModel != m_pPinCodeModel)
+            setDisplayState(pModel == m_pPrimaryModel ? enDisplayStatePrimary : enDisplayStateNormal);
     }
     if (m_boCleaningLock) {
         startOperationTimeout();

@@ -350,8 +350,10 @@ const Bitmap s_bitmaps[] = {
     {"enBitListRadioAct", BitDefFoc, 20, 20, KindRadio, "", "", true},
     {"enBitListRadioInact", BitDefFoc, 20, 20, KindRadio, "", "", false},
     {"enBitScreensaverClock", BitPlain, 320, 240, KindClock, "", "", false},
-    {"enBitAppPinEntry", BitDefFocErr, 36, 44, KindPinEntry, "", "", false},
-    {"enBitAppPinEntryBack", BitDefFoc, 24, 24, KindSymbol, "backspace", "", false},
+    // The PIN dialog sets its four fields 20 apart and 22 above its button band, and the back
+    // symbol 5 left of the right cap's centre: no wider than the cap less 10.
+    {"enBitAppPinEntry", BitDefFocErr, 18, 20, KindPinEntry, "", "", false},
+    {"enBitAppPinEntryBack", BitDefFoc, 20, 20, KindSymbol, "backspace", "", false},
     {"enBitDialogue", BitPlain, 280, 150, KindFrame, "", "", false},
     {"enBitDialogueAlarm", BitPlain, 280, 150, KindFrame, "", "", true},
     {"enBitPeakTriangle", BitPlain, 9, 6, KindTriangle, "", "", false},
@@ -659,9 +661,9 @@ QImage Generator::drawBitmap(const Bitmap& b, const QString& symbol, const Varia
     case KindPinEntry:
         p.setPen(QPen(focused ? l.accent : v.attr == enPixAttributErr ? s_alarmRed : l.dimmed, 2));
         p.setBrush(l.panel);
-        p.drawRoundedRect(full.adjusted(1, 1, -1, -1), 4, 4);
+        p.drawRoundedRect(full.adjusted(1, 1, -1, -1), 3, 3);
         p.setPen(QPen(l.foreground, 2));
-        p.drawLine(QPointF(8, h - 8), QPointF(w - 8, h - 8));
+        p.drawLine(QPointF(4, h - 5), QPointF(w - 4, h - 5));
         break;
     case KindFrame:
         p.setPen(QPen(b.active ? s_alarmRed : l.accent, 3));

@@ -3,10 +3,38 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "ipc/LuGuiEvents.h"
 #include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/handler/tst_mhsupport.h"
 
 using namespace MhTest;
+
+namespace {
+// The PIN the system model checks against until a PIN record arrives.
+const QList<int> cDefaultPin{8, 0, 6, 1};
+
+void send(QLuModelHandler* pHandler, QLuEvent&& e)
+{
+    pHandler->customLuEvent(&e);
+    QCoreApplication::sendPostedEvents();
+}
+
+// The digits entered with the knob as a user enters them: the selection starts at button 0 and
+// stays where a release leaves it; the button of digit d is d - 1, that of 0 is 9.
+void enterPin(QLuModelHandler* pHandler, const QList<int>& digits)
+{
+    int selected = 0;
+    for (int d : digits) {
+        const int pos = (d + 9) % 10;
+        for (; selected < pos; ++selected)
+            send(pHandler, QLuGuiTurnRightEvent(1));
+        for (; selected > pos; --selected)
+            send(pHandler, QLuGuiTurnLeftEvent(1));
+        send(pHandler, QLuGuiOperationPressKnobEvent());
+        send(pHandler, QLuGuiOperationReleaseKnobEvent(100));
+    }
+}
+} // namespace
 
 class TstMhFocus : public QObject
 {
@@ -24,6 +52,8 @@ private slots:
     void focusHomeKeepsMessageState();
     void focusHomeLockedMenuWithoutPinInput();
     void focusHomeLockedMenuOpensPinInput();
+    void focusHomeLockedMenuLeftThroughPinInput_data();
+    void focusHomeLockedMenuLeftThroughPinInput();
 
 private:
     QTemporaryDir m_dir;
@@ -199,6 +229,40 @@ void TstMhFocus::focusHomeLockedMenuOpensPinInput()
     QVERIFY(m_fx.pHandler->pGetPinCodeModel());
     QCOMPARE(m_fx.focused(), m_fx.pHandler->pGetPinCodeModel());
     QCOMPARE(m_fx.displayState(), QStringLiteral("PinCodeInput"));
+}
+
+// Leaving the PIN entry that the locked main menu opened ends its display state: a correct PIN
+// gives the focus to the menu's child, the menu key after a wrong one to the primary function.
+void TstMhFocus::focusHomeLockedMenuLeftThroughPinInput_data()
+{
+    QTest::addColumn<QList<int>>("digits");
+    QTest::addColumn<bool>("boMenuKey");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("correct PIN") << cDefaultPin << false << "Home"
+                                 << "Normal";
+    QTest::newRow("wrong PIN, menu key") << QList<int>{1, 1, 1, 1} << true << "Primary"
+                                         << "Primary";
+}
+
+void TstMhFocus::focusHomeLockedMenuLeftThroughPinInput()
+{
+    QFETCH(QList<int>, digits);
+    QFETCH(bool, boMenuKey);
+    QVERIFY(m_fx.addPrimary());
+    m_fx.pHandler->setFocus(m_fx.pFn, true);
+    m_fx.pMenu->controller().m_iMode = 3;
+    m_fx.pHandler->focusHome(false, false);
+    QCOMPARE(m_fx.focused(), m_fx.pHandler->pGetPinCodeModel());
+    enterPin(m_fx.pHandler, digits);
+    if (boMenuKey) {
+        QCOMPARE(m_fx.focused(), m_fx.pHandler->pGetPinCodeModel());
+        QCOMPARE(m_fx.displayState(), QStringLiteral("PinCodeInput"));
+        send(m_fx.pHandler, QLuGuiOperationPressMenuEvent());
+        send(m_fx.pHandler, QLuGuiOperationReleaseMenuEvent(100));
+    }
+    QTEST(name(m_fx.focused()), "focused");
+    QTEST(m_fx.displayState(), "state");
 }
 
 QTEST_MAIN(TstMhFocus)

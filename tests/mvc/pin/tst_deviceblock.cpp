@@ -71,6 +71,35 @@ private slots:
         QVERIFY(!pix.isEmpty());
     }
 
+    // The knob held for the press time of the record (2 s) puts up the cleaning message; the
+    // press is timed on the program's clock, which the test moves while the knob is held.
+    void longPressOnTheProgramClock_data()
+    {
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<bool>("boCleaning");
+        QTest::newRow("short") << 1500 << false;
+        QTest::newRow("press time") << 2000 << true;
+    }
+    void longPressOnTheProgramClock()
+    {
+        QFETCH(int, heldMs);
+        f.configure({{cChannel, record(2963, 3, 2, 0x01)}});
+        // The loading message leaves after its minimum display time.
+        QLuTimerHandler::pGetTimerHandler()->advanceClock(3000);
+        flushPostedEvents();
+        QCOMPARE(f.pHandler->enGetDisplayState(), QLuModelHandler::enDisplayStateNormal);
+        const qint64 m = LogCapture::mark();
+        f.process(QLuGuiOperationPressKnobEvent());
+        QLuTimerHandler::pGetTimerHandler()->advanceClock(heldMs);
+        f.process(QLuGuiOperationReleaseKnobEvent(heldMs));
+        flushPostedEvents();
+        QTEST(focusedMessage() != nullptr, "boCleaning");
+        QTEST(LogCapture::count(m, enLogItemModelHandler, enLogModeNormal,
+                                QStringLiteral("Trace: long_press[ knob_key ]: Jumping to cleaning message"))
+                  == 1,
+              "boCleaning");
+    }
+
     // A release on the entry puts up the cleaning message; the knob's events go to it for the
     // cleaning time, then the focus leaves it.
     void cleaningMessageForTheCleaningTime()

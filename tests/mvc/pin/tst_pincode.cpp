@@ -75,6 +75,17 @@ private slots:
         QVERIFY(!f.pHandler->models().contains(pPin));
     }
 
+    // The PIN model stands in no registry: after the standard configuration, which starts at
+    // the first local GUI id, a look-up by the PIN model's id finds no other model.
+    void guiIdOfItsOwn()
+    {
+        QLuBasicModel* pPin = pinModel(f);
+        QLuBasicModel* pFirstLocal = f.pHandler->pGetModelByGuiId(60000);
+        QVERIFY(pFirstLocal);
+        QVERIFY(pFirstLocal != pPin);
+        QCOMPARE(f.pHandler->pGetModelByGuiId(pPin->GetGuiId()), nullptr);
+    }
+
     void reader_data()
     {
         QTest::addColumn<int>("cleaningTime");

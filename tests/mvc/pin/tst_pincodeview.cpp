@@ -84,6 +84,36 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("OK")), qPrintable(text));
     }
 
+    // The fields stand apart from each other and above the button band, inside the dialog; the
+    // back symbol lies on the right cap and on nothing else.
+    void nothingOverlaps()
+    {
+        const QHash<QString, sDrawnPix_t> parts = paint(QString());
+        QList<QPair<QString, QRect>> rects;
+        for (int i = 0; i < 4; ++i)
+            rects << qMakePair(QStringLiteral("D%1").arg(i), QRect());
+        rects << qMakePair(QStringLiteral("LB"), QRect());
+        for (int i = 1; i <= 9; ++i)
+            rects << qMakePair(QStringLiteral("MB%1").arg(i), QRect());
+        rects << qMakePair(QStringLiteral("RB"), QRect()) << qMakePair(QStringLiteral("Back"), QRect());
+        const QRect dialog(QPoint(0, 0), FnTest::cDialogPageSize);
+        for (auto& r : rects) {
+            QVERIFY2(parts.contains(r.first), qPrintable(r.first));
+            r.second = QRect(parts.value(r.first).pt, parts.value(r.first).size);
+            QVERIFY2(dialog.contains(r.second), qPrintable(r.first));
+        }
+        const int back = int(rects.size()) - 1;
+        QVERIFY(rects.at(back - 1).second.contains(rects.at(back).second));
+        for (int i = 0; i < back; ++i) {
+            for (int j = i + 1; j <= back; ++j) {
+                if (i == back - 1 && j == back)
+                    continue;
+                QVERIFY2(!rects.at(i).second.intersects(rects.at(j).second),
+                         qPrintable(rects.at(i).first + QStringLiteral(" on ") + rects.at(j).first));
+            }
+        }
+    }
+
     // Two digits entered: their fields filled, the next one blinking.
     void twoDigits()
     {
