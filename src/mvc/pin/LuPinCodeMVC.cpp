@@ -128,11 +128,19 @@ bool QLuPinCodeInputModel::initConfig(const QByteArray& config, u16_t)
     if (pin > cHighestPin)
         LU_LOG(enLogItemConfig, enLogModeSysError,
                QStringLiteral("CONFIG_ERROR: PIN code has more than four digits; it can never be entered"));
+    // A press of 0 s would make every knob release a long press: the panel could no longer be
+    // operated, so the long press stays off.
+    bool boLongPress = (cfg & 0x01) != 0;
+    if (boLongPress && pressTime == 0) {
+        LU_LOG(enLogItemConfig, enLogModeSysError,
+               QStringLiteral("CONFIG_ERROR: long knob press of 0 s not taken; the long press stays off"));
+        boLongPress = false;
+    }
     m_boConfigured = true;
     setVal(enSysKeyCleaningTime, uint(cleaningTime * cMsPerSecond), cNoSelector, true);
     setVal(enSysKeyPinCode, uint(pin), cNoSelector, true);
     setVal(enSysKeyKnobLongPressDuration, int(pressTime * cMsPerSecond), cNoSelector, true);
-    setVal(enSysKeyKnobLongPressActive, (cfg & 0x01) != 0, cNoSelector, true);
+    setVal(enSysKeyKnobLongPressActive, boLongPress, cNoSelector, true);
     return true;
 }
 

@@ -93,11 +93,15 @@ private slots:
         QTest::addColumn<int>("cfg");
         QTest::addColumn<int>("longPressMs");
         QTest::addColumn<uint>("cleaningMs");
-        QTest::newRow("Cfg 0x01, PressTime 4") << 3 << 4 << 0x01 << 4000 << 3000u;
+        QTest::addColumn<bool>("pressRefused");
+        QTest::newRow("Cfg 0x01, PressTime 4") << 3 << 4 << 0x01 << 4000 << 3000u << false;
         // Without the long press the system model answers the largest duration: it never fires.
-        QTest::newRow("Cfg 0xFE") << 3 << 4 << 0xFE << 2147483647 << 3000u;
-        QTest::newRow("CleaningTime 255") << 255 << 2 << 0x01 << 2000 << 255000u;
-        QTest::newRow("CleaningTime 0") << 0 << 2 << 0x01 << 2000 << 0u;
+        QTest::newRow("Cfg 0xFE") << 3 << 4 << 0xFE << 2147483647 << 3000u << false;
+        QTest::newRow("CleaningTime 255") << 255 << 2 << 0x01 << 2000 << 255000u << false;
+        QTest::newRow("CleaningTime 0") << 0 << 2 << 0x01 << 2000 << 0u << false;
+        // Every release would be a long press: the long press is switched off instead.
+        QTest::newRow("Cfg 0x01, PressTime 0") << 3 << 0 << 0x01 << 2147483647 << 3000u << true;
+        QTest::newRow("Cfg 0x00, PressTime 0") << 3 << 0 << 0x00 << 2147483647 << 3000u << false;
     }
     void reader()
     {
@@ -119,6 +123,11 @@ private slots:
         QVERIFY(!boLeaked(m, QStringLiteral("2963")));
         QVERIFY(!boLogged(m, QStringLiteral("0b93")));
         QVERIFY(!boLogged(m, QStringLiteral("0B 93")));
+        QTEST(LogCapture::count(m, enLogItemConfig, enLogModeSysError,
+                                QStringLiteral("CONFIG_ERROR: long knob press of 0 s not taken; the long press "
+                                               "stays off"))
+                  == 1,
+              "pressRefused");
     }
 
     // A PIN that can never be entered is kept, so that the protected functions stay locked.
