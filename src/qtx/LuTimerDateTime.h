@@ -30,6 +30,7 @@ public:
     Qt::TimerType timerType() const { return m_timer.timerType(); }
     bool isActive() const { return m_timer.isActive(); }
     bool isSingleShot() const { return m_timer.isSingleShot(); }
+    int interval() const { return m_iInterval; }
     QDateTime expiry() const { return m_expiry; }
     QString fullName() const;
     qint64 msecsToExpiry() const;

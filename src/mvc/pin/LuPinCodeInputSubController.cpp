@@ -74,6 +74,14 @@ QLuPinCodeInputSubController::~QLuPinCodeInputSubController() = default;
 void QLuPinCodeInputSubController::readSettings()
 {
     readViewSettings("PinCodeInputSubController", s_config, s_keys);
+    // A periodic timer of 0 ms would repaint the dialog without pause.
+    if (s_config.u16BlinkTime == 0) {
+        const u16_t u16Default = s_keys[0].tDefault;
+        LU_LOG(enLogItemConfig, enLogModeError,
+               QStringLiteral("INI-Error: u16BlinkTime 0 is no blink time; [PinCodeInputSubController]; %1 used")
+                   .arg(u16Default));
+        s_config.u16BlinkTime = u16Default;
+    }
 }
 
 enView_t QLuPinCodeInputSubController::enGetView() const

@@ -41,12 +41,12 @@ public:
     bool boBlinkPhase() const { return m_boBlinkPhase; }
     const QLuTimer& blinkTimer() const { return *m_pBlinkTimer; }
     static const sStaticConfig_t& config() { return s_config; }
+    static void readSettings();
 
 private slots:
     void TimerExpired();
 
 private:
-    static void readSettings();
     void clearEntry();
     // The check of the fourth digit; true when the focus went on to the target.
     bool boPinAccepted();

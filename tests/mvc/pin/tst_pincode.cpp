@@ -7,6 +7,8 @@
 #include "mvc/msg/LuMessageMVC.h"
 #include "mvc/pin/PinRecord.h"
 #include "mvc/system/LuSystemModel.h"
+#include "qtx/LuTimerDateTime.h"
+#include "util/LuSettings.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
 
@@ -315,6 +317,7 @@ private slots:
         const QLuTimer& timer = entry(f)->blinkTimer();
         QVERIFY(timer.isActive());
         QCOMPARE(Sub::config().u16BlinkTime, u16_t(400));
+        QCOMPARE(timer.interval(), 400);
         enterDigits(f, {2});
         QLuPinCodeInputModel* pPin = pinModel(f);
         QCOMPARE(f.key(pPin, Sub::cKeyFieldAttr, 0).toInt(), int(enPixAttributFoc));
@@ -326,6 +329,46 @@ private slots:
         QCOMPARE(f.key(pPin, Sub::cKeyFieldAttr, 1).toInt(), int(enPixAttributDef));
         QVERIFY(QMetaObject::invokeMethod(entry(f), "TimerExpired"));
         QCOMPARE(f.key(pPin, Sub::cKeyFieldAttr, 1).toInt(), int(enPixAttributFoc));
+    }
+
+    // The blink time from the settings; 0 ms would repaint without pause and gives way to
+    // the built-in 400 ms.
+    void blinkTimeSetting_data()
+    {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<bool>("iniError");
+        QTest::newRow("250 ms") << 250 << 250 << false;
+        QTest::newRow("0 ms") << 0 << 400 << true;
+    }
+    void blinkTimeSetting()
+    {
+        QFETCH(int, setting);
+        const QString key = QStringLiteral("PinCodeInputSubController/u16BlinkTime");
+        struct Restore
+        {
+            QString key;
+            ~Restore()
+            {
+                pGetIniSettings()->setValue(key, 400);
+                Sub::readSettings();
+            }
+        } restore{key};
+        pGetIniSettings()->setValue(key, setting);
+        const qint64 m = LogCapture::mark();
+        Sub::readSettings();
+        QTEST(LogCapture::count(m, enLogItemConfig, enLogModeError,
+                                QStringLiteral("INI-Error: u16BlinkTime 0 is no blink time; "
+                                               "[PinCodeInputSubController]; 400 used"))
+                  == 1,
+              "iniError");
+        openForList();
+        const QLuTimer& timer = entry(f)->blinkTimer();
+        QTEST(timer.interval(), "interval");
+        // The phase turns when the program's clock reaches the timer's expiry.
+        QVERIFY(entry(f)->boBlinkPhase());
+        QLuTimerHandler::pGetTimerHandler()->advanceClock(timer.msecsToExpiry());
+        QVERIFY(!entry(f)->boBlinkPhase());
     }
 };
 
