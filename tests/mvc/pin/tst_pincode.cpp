@@ -272,8 +272,13 @@ private slots:
         QFETCH(bool, passRelease);
         openForList(passRelease);
         f.pList->m_controller.m_events.clear();
+        QLuSystemModel* pSystem = f.pHandler->pGetSystemModelInstance();
+        QVERIFY(!pSystem->boCheckAuthorisation(1));
         enterDigits(f, {2, 9, 6, 3});
         QCOMPARE(f.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), f.pList);
+        // The correct PIN grants level 1, no more.
+        QVERIFY(pSystem->boCheckAuthorisation(1));
+        QVERIFY(!pSystem->boCheckAuthorisation(2));
         QCOMPARE(f.pList->m_controller.m_events.contains(int(QLuEvent::EV_GuiOperationReleaseKnob)), passRelease);
         QVERIFY(!entry(f)->blinkTimer().isActive());
     }

@@ -80,6 +80,7 @@ private slots:
         QCOMPARE(left.pt.x() + left.size.width(), xm - 1);
         QCOMPARE(parts.value(QStringLiteral("RB")).pt, QPoint(xm + 9 * 22, 50));
         QVERIFY(parts.contains(QStringLiteral("Back")));
+        QCOMPARE(f.key(pinModel(f), Sub::cKeyLabelSize).toInt(), 20);
         QVERIFY2(text.contains(QStringLiteral("PIN-Eingabe")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("OK")), qPrintable(text));
     }
