@@ -12,6 +12,7 @@
 #include "mvc/pin/PinRecord.h"
 #include "mvc/view/LuGenericFocusDlgView.h"
 #include "qtx/LuTimerDateTime.h"
+#include "util/LuClock.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
 
@@ -108,7 +109,9 @@ private slots:
         QLuDeviceBlockModel* pBlock = deviceBlock();
         f.focus(pBlock, true);
         const qint64 m = LogCapture::mark();
+        const qint64 t0 = LuClock::currentMSecsSinceEpoch();
         f.releaseKnob();
+        const qint64 t1 = LuClock::currentMSecsSinceEpoch();
         QLuMessageModel* pMessage = focusedMessage();
         QVERIFY(pMessage);
         QCOMPARE(pMessage->pGetMessageDefModel(), f.pHandler->pGetMessageDefModel(QLuMsg::enMsgTypeClean));
@@ -116,20 +119,25 @@ private slots:
                                    QStringLiteral("Trace: Jumping to cleaning message")),
                  1);
         QCOMPARE(f.pHandler->enGetDisplayState(), QLuModelHandler::enDisplayStateMessage);
+        // The message's time runs the cleaning time of the record from the release on.
+        const QLuTimer* pTimer = QLuTimerHandler::pGetTimerHandler()->pFindTimer(
+            QStringLiteral("MinDisplayTimeTimer_%1").arg(pMessage->GetGuiId()));
+        QVERIFY(pTimer);
+        QVERIFY(pTimer->isActive());
+        const qint64 expiry = pTimer->expiry().toMSecsSinceEpoch();
+        QVERIFY2(expiry >= t0 + 3000 && expiry <= t1 + 3000,
+                 qPrintable(QStringLiteral("%1 not in [%2, %3]").arg(expiry - t0).arg(3000).arg(t1 - t0 + 3000)));
 
         QLuMessageView view(nullptr);
         FnTest::drawPage(view, pMessage->pGetController(), QStringLiteral("pin-cleaning-message"), QSize(320, 240));
 
         // A second release and turns stay with the message: no second one.
-        QLuTimerHandler::pGetTimerHandler()->advanceClock(2000);
+        QLuTimerHandler::pGetTimerHandler()->advanceClock(expiry - LuClock::currentMSecsSinceEpoch() - 1000);
         f.releaseKnob();
         f.turnRight();
         QCOMPARE(focused(), pMessage);
         QCOMPARE(pMessage->pGetMessageDefModel()->messages().size(), 1);
-        // The program's clock runs on with the machine's as well: a margin for the test's own time.
-        QLuTimerHandler::pGetTimerHandler()->advanceClock(900);
-        QCOMPARE(focused(), pMessage);
-        QLuTimerHandler::pGetTimerHandler()->advanceClock(200);
+        QLuTimerHandler::pGetTimerHandler()->advanceClock(expiry - LuClock::currentMSecsSinceEpoch() + 1);
         flushPostedEvents();
         QVERIFY(focused() != pMessage);
         QVERIFY(f.pHandler->pGetMessageDefModel(QLuMsg::enMsgTypeClean)->messages().isEmpty());
