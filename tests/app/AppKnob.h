@@ -2,6 +2,7 @@
 #define APPKNOB_H
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QTest>
 
@@ -14,10 +15,17 @@ enum : int { cKnobMoveMenu = 100 };
 // Knob moves from the bus access unit: a detent right (1) or left (-1), a press and release
 // (0) or one of the menu key (cKnobMoveMenu); true once the program has taken each of them,
 // one after the other.
+// The events the model handler has processed; at the most verbose log level its entry point
+// records each event a second time under the same text, so only one of the two is counted.
+inline int iProcessedEvents(const TaveroRun& run)
+{
+    static const QRegularExpression processed(QStringLiteral("processing event of type [^\n]*processSingleLuEvent"));
+    return int(run.log().count(processed));
+}
+
 inline bool boKnobMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int>& moves)
 {
-    static const QString processed = QStringLiteral("processing event of type ");
-    int events = int(run.log().count(processed));
+    int events = iProcessedEvents(run);
     for (const int move : moves) {
         if (move == 0 || move == cKnobMoveMenu) {
             const quint8 index = move == 0 ? BauTestPeer::enKnobIndexPush : BauTestPeer::enKnobIndexMenu;
@@ -28,7 +36,7 @@ inline bool boKnobMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int
             peer.sendFrame(BauTestPeer::turnFrame(move));
             events += 1;
         }
-        if (!QTest::qWaitFor([&] { return run.log().count(processed) >= events; }, 40000))
+        if (!QTest::qWaitFor([&] { return iProcessedEvents(run) >= events; }, 40000))
             return false;
     }
     return true;

@@ -93,9 +93,11 @@ bool boNegativeQuit(const QByteArray& f)
 }
 } // namespace
 
+// The records' dumps and the frame traces come at the most verbose level: the log that must
+// not hold the PIN holds them all.
 void TestAppPin::init()
 {
-    QVERIFY(boInitRun());
+    QVERIFY(boInitRun(6));
 }
 
 void TestAppPin::cleanup()
@@ -179,6 +181,8 @@ void TestAppPin::wrongThenRightPinEntersTheList()
     const QString log = m_run->log();
     for (const char* pszPin : {"2963", "0b93", "0b 93"})
         QVERIFY2(!boShowsNumber(log, QLatin1String(pszPin)), pszPin);
+    // The record's dump is there, without the PIN.
+    QVERIFY(log.contains(QStringLiteral("QLuPinCodeInputModel: minSize=9, Dump= c0 04 ** ** 03 01 02 00 05 (9 bytes);")));
 }
 
 void TestAppPin::cleaningTimeHoldsTheFocus()
