@@ -126,17 +126,20 @@ bool QLuVersionController::doCustomLuEvent(QLuEvent* pEvent)
 QVariant& QLuVersionController::doValue(int key, QVariant& v, Selector_t sel) const
 {
     Q_ASSERT(pGetModel());
-    const int item = m_iTop + sel;
     switch (key) {
     case cKeyRowSelected:
-        v = item == m_iCurrent;
-        break;
     case cKeyRowName:
-        v = strItemName(item);
+    case cKeyRowValue: {
+        // A selector that names no item is refused before it is added to the top index, which
+        // stays between -1 and the item count: the sums cannot overflow.
+        const bool boItem = sel >= -m_iTop && sel < iItemCount() - m_iTop;
+        const int item = boItem ? m_iTop + sel : -1;
+        if (key == cKeyRowSelected)
+            v = boItem && item == m_iCurrent;
+        else
+            v = key == cKeyRowName ? strItemName(item) : strItemValue(item);
         break;
-    case cKeyRowValue:
-        v = strItemValue(item);
-        break;
+    }
     case enKeyWithScrollBar:
         if (pGetModel())
             pGetModel()->value(enKeyWithScrollBar, v, cNoSelector, true);

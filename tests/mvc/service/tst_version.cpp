@@ -266,6 +266,32 @@ private slots:
         delete pModel;
     }
 
+    // A selector that names no item answers as an empty row, however far off it is; the top
+    // index (2 here, eight items) is never added to it.
+    void selectorOutsideTheRows_data()
+    {
+        QTest::addColumn<int>("sel");
+        QTest::newRow("largest int") << INT_MAX;
+        QTest::newRow("smallest int") << INT_MIN;
+        QTest::newRow("before the first item") << -3;
+        QTest::newRow("after the last item") << 6;
+    }
+    void selectorOutsideTheRows()
+    {
+        QFETCH(int, sel);
+        for (int i = 0; i < 3; ++i)
+            hello(u8_t(0x20 + 2 * i), 0x61200000u + u32_t(i), 1);
+        M* pModel = opened();
+        QVERIFY(pModel);
+        f.turnRight(7);
+        QCOMPARE(pModel->controller().iGetTopIndex(), 2);
+        QVERIFY(!f.key(pModel, C::cKeyRowSelected, sel).toBool());
+        QCOMPARE(f.key(pModel, C::cKeyRowName, sel).toString(), QString());
+        QCOMPARE(f.key(pModel, C::cKeyRowValue, sel).toString(), QString());
+        // Any other key with such a selector goes on down the chain.
+        QCOMPARE(f.key(pModel, enKeyFocusPos, sel).toInt(), 7);
+    }
+
     // Knob release opens the list in view 19, the menu key closes it; the entry stays focused.
     void openAndClose()
     {
