@@ -175,13 +175,13 @@ bool QLuPinCodeInputSubController::boPinAccepted()
         return false;
     }
     // Taken first: the focus leaving the dialog clears the entry.
-    QLuBasicModel* pTarget = m_pTarget;
+    const QPointer<QLuBasicModel> pTarget = m_pTarget;
     const bool boPassRelease = m_boPassRelease;
     QLuMvcServices* pServices = LuMvcProtocol::pServices();
     if (!pServices)
         return false;
     pServices->setFocus(pTarget, true);
-    if (boPassRelease) {
+    if (boPassRelease && pTarget) {
         QLuGuiOperationReleaseKnobEvent release(0);
         pTarget->customLuEvent(&release);
     }

@@ -1,9 +1,11 @@
 #ifndef LUPINCODEINPUTSUBCONTROLLER_H
 #define LUPINCODEINPUTSUBCONTROLLER_H
 
+#include <QPointer>
+
+#include "mvc/basic/LuBasicModel.h"
 #include "mvc/sub/LuSubController.h"
 
-class QLuBasicModel;
 class QLuTimer;
 
 // The digit entry of the PIN dialog: the knob picks the buttons "1" to "9", "0" and the back
@@ -54,8 +56,9 @@ private:
     int m_iSelected;
     unsigned m_uEntered;
     u8_t m_au8Digits[cDigits];
-    QLuBasicModel* m_pTarget;
-    QLuBasicModel* m_pReturn;
+    // A configuration clear deletes models: a target or return model gone is none.
+    QPointer<QLuBasicModel> m_pTarget;
+    QPointer<QLuBasicModel> m_pReturn;
     bool m_boPassRelease;
     QLuTimer* m_pBlinkTimer;
     bool m_boBlinkPhase;

@@ -302,6 +302,25 @@ private slots:
             QCOMPARE(f.key(pinModel(f), Sub::cKeyFieldAttr, i).toInt(), int(enPixAttributFoc));
     }
 
+    // A configuration clear deletes models the entry may hold as its target and return model:
+    // they count as none then.
+    void targetDeletedWhileTheEntryHoldsIt()
+    {
+        f.configure({{cChannel, record(cPin)}});
+        auto* pTarget = new FnTest::ListModel(f.pHandler);
+        open(f, pTarget, true, pTarget);
+        enterDigits(f, {2, 9, 6});
+        delete pTarget;
+        const qint64 m = LogCapture::mark();
+        enterDigits(f, {3});
+        QCOMPARE(LogCapture::count(m, enLogItemDevError, enLogModeSysDevError,
+                                   QStringLiteral("DEV_ERROR: PIN code input ok, but no target defined!")),
+                 1);
+        QCOMPARE(f.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), pinModel(f));
+        f.releaseMenu();
+        QCOMPARE(f.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), pinModel(f));
+    }
+
     // The menu key returns to the return model; coming back starts with an empty entry.
     void menuKeyAndComingBack()
     {
