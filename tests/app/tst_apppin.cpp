@@ -27,7 +27,6 @@ private slots:
 
 private:
     void start();
-    void knob(const QList<int>& moves);
     // Turns to button position pos from position from and releases the knob there.
     void pressButton(int& from, int pos);
     // Events during the cleaning time stay with the message; the program's clock then moves
@@ -120,11 +119,6 @@ void TestAppPin::start()
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
     QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
     QVERIFY(boLeaveLoadingMessage(*m_run));
-}
-
-void TestAppPin::knob(const QList<int>& moves)
-{
-    QVERIFY2(boKnobMoves(*m_peer, *m_run, moves), "the knob event was not processed");
 }
 
 void TestAppPin::pressButton(int& from, int pos)

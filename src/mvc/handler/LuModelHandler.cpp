@@ -14,7 +14,6 @@ namespace {
 // GUI thread only, like the handler itself.
 QLuModelHandler* s_pModelHandler = nullptr;
 
-enum : u16_t { cFirstLocalGuiId = 60000, cFirstLocalChannel = 1000 };
 // Drawn from the local counter, the PIN model would share 60000 with the first local model of
 // every standard configuration, since each clear restarts the counter there. It takes the id
 // below the fixed lists of the standard configuration (65533 to 65535), far above what the

@@ -279,6 +279,8 @@ private:
     QLuBasicModel* m_pLastFocusedModel;
     QLuBasicModel* m_pMainMenuModel;
     QLuBasicModel* m_pPrimaryModel;
+    // Where the local counters start again at every clear.
+    enum : u16_t { cFirstLocalGuiId = 60000, cFirstLocalChannel = 1000 };
     u16_t m_u16NextLocalGuiId;
     u16_t m_u16NextLocalChannel;
     QLuTimer* m_pOperationTimeout;

@@ -212,8 +212,8 @@ void QLuModelHandler::resetState()
     m_pLastFocusedModel = nullptr;
     m_pMainMenuModel = nullptr;
     m_pPrimaryModel = nullptr;
-    m_u16NextLocalGuiId = 60000;
-    m_u16NextLocalChannel = 1000;
+    m_u16NextLocalGuiId = cFirstLocalGuiId;
+    m_u16NextLocalChannel = cFirstLocalChannel;
     for (QLuTimer* pTimer : {m_pOperationTimeout, m_pSysTimeout, m_pConfigTimeout}) {
         if (pTimer && pTimer->isActive())
             pTimer->stop();
