@@ -176,7 +176,8 @@ void TestAppPin::wrongThenRightPinEntersTheList()
     for (const char* pszPin : {"2963", "0b93", "0b 93"})
         QVERIFY2(!boShowsNumber(log, QLatin1String(pszPin)), pszPin);
     // The record's dump is there, without the PIN.
-    QVERIFY(log.contains(QStringLiteral("QLuPinCodeInputModel: minSize=9, Dump= c0 04 ** ** 03 01 02 00 05 (9 bytes);")));
+    QVERIFY(
+        log.contains(QStringLiteral("QLuPinCodeInputModel: minSize=9, Dump= c0 04 ** ** 03 01 02 00 05 (9 bytes);")));
 }
 
 void TestAppPin::cleaningTimeHoldsTheFocus()

@@ -183,7 +183,7 @@ void tst_viewhandler::registryHoldsTheTree()
     QLuViewHandler& h = build();
     // Only what exists of the tree today; the function views add their numbers as they come.
     QList<enView_t> expected;
-    for (int id : {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,   16,   17,   18,   19,   20,
+    for (int id : {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,   17,   18,   19,   20,
                    22, 23, 24, 25, 27, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 1025, 1026, 1027, 1028, 1029})
         expected << enView_t(id);
     QCOMPARE(h.views().keys(), expected);
