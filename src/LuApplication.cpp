@@ -15,6 +15,7 @@
 #include "ipc/LuEvent.h"
 #include "ipc/LuManagement.h"
 #include "ipc/LuMngSystemScenario.h"
+#include "ipc/LuPIDFileDownload.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/datetime/LuBoardClockSetter.h"
 #include "mvc/handler/LuModelHandler.h"
@@ -140,10 +141,15 @@ QLuApplication::~QLuApplication()
     QLuModelHandler::setIdleControl(nullptr);
     delete m_pViewHandler;
     m_pViewHandler = nullptr;
-    m_pEMIBControllayer = nullptr;
     QLuSystemModel::setLanguageInstaller(nullptr);
     QLuAppServices::set(nullptr);
     s_pApplication = nullptr;
+    // The download driver has no parent: it goes last, after the control layer that hands it
+    // frames, while the framework can still stop its states' timers.
+    delete m_pEMIBControllayer;
+    m_pEMIBControllayer = nullptr;
+    delete m_pLocalDownload;
+    m_pLocalDownload = nullptr;
 }
 
 QLuApplication* QLuApplication::createLuApp(int& argc, char** argv)
@@ -207,7 +213,7 @@ void QLuApplication::createObjects()
     identity.incRestartCounter = &QLuApplication::incRestartCounter;
     QLuMngSystemSzenario::setAppIdentity(identity);
     m_pManagement = new QLuManagement(this);
-    // The local download driver joins here with its subsystem; until then nothing is posted to it.
+    m_pLocalDownload = new cEMILokalerDownload;
     postEventToEventAssistent(new QLuEvent(QLuEvent::EV_I2CEA_INIT));
     m_pManagement->Start();
 }
@@ -354,7 +360,7 @@ QObject* QLuApplication::pGetManagement()
 
 QObject* QLuApplication::pGetLocalDownload()
 {
-    return nullptr;
+    return m_pLocalDownload;
 }
 
 QObject* QLuApplication::pGetEventAssistent()

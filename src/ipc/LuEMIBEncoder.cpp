@@ -6,8 +6,9 @@
 #include "util/LuSecrets.h"
 
 namespace {
-// A configuration record sits behind the DataIO header (primitive, channel, index).
-constexpr int s_iDataIORecordOffset = EMIB::iFrameHeaderSize + 3;
+// A configuration record sits behind the DataIO header (primitive, channel, index); a cEMI
+// frame right behind the header of a KNX data frame.
+const sSecretOffsets_t s_sFrameSecretOffsets(EMIB::iFrameHeaderSize + 3, EMIB::iFrameHeaderSize);
 // The service byte carries 0xF in bits 7-4 when first sent.
 constexpr u8_t s_ucServiceHighBits = 0xF0;
 
@@ -44,7 +45,12 @@ u16_t calcFrameCRC(const QByteArray& bytes)
 
 QString strFrameHex(const QByteArray& frame)
 {
-    return strMaskedHex(frame, s_iDataIORecordOffset, true);
+    return strMaskedHex(frame, s_sFrameSecretOffsets, true);
+}
+
+QByteArray maskFrameSecrets(const QByteArray& frame)
+{
+    return maskSecrets(frame, s_sFrameSecretOffsets);
 }
 
 QLuEMIBEncoder::QLuEMIBEncoder(QObject* parent, u8_t ownAddress)

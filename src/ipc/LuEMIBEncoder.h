@@ -58,8 +58,11 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(EMIB::EMIBServicePrimitives)
 u16_t calcFrameCRC(const QByteArray& bytes);
 
 // The hex dump of a frame for log records: upper-case digits, the PIN of a PIN-code
-// record carried behind a DataIO header masked.
+// record carried behind a DataIO header and the key of an authorisation carried as the
+// payload of a KNX data frame masked.
 QString strFrameHex(const QByteArray& frame);
+// A copy of a frame with those secrets masked, for dumps of the frame in another form.
+QByteArray maskFrameSecrets(const QByteArray& frame);
 
 // Builds every frame the display program sends. Each builder clears the output
 // first and leaves the complete frame, CRC included, in it.

@@ -7,16 +7,29 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include "core/LuObject.h"
 #include "ipc/LuEvent.h"
 #include "ipc/codec/LuSocketErrorText.h"
 #include "util/LuLog.h"
-#include "util/LuSecrets.h"
 #include "util/LuSettings.h"
 
 namespace {
-// A configuration record starts behind the DataIO header (header, primitive, channel,
-// index), which is where a frame dump has to hide the PIN.
-constexpr int s_iRecordOffsetInFrame = 8;
+// The stuffed bytes of one frame as they go out, with the frame's secrets masked: the secrets
+// are found in the frame, so it is taken out of its stuffing and stuffed again masked.
+QString strMaskedStuffedHex(const QByteArray& stuffed)
+{
+    LuStuffingDecoder decoder(int(stuffed.size()));
+    QByteArray frame;
+    QByteArray masked;
+    for (const char b : stuffed) {
+        if (decoder.step(b, frame) == LuStuffingDecoder::enCompleted) {
+            LuByteStuffing::encode(maskFrameSecrets(frame), masked);
+            frame.clear();
+        }
+    }
+    QString out;
+    return hexDump(out, masked);
+}
 }
 
 LuTCP_PDUEncoder::LuTCP_PDUEncoder(QObject* parent)
@@ -54,8 +67,7 @@ void LuTCP_PDUDecoder::slotEmpfange(const QByteArray& bytes)
             const QByteArray frame = m_Frame;
             m_Frame.clear();
             LU_LOG(enLogItemCom, enLogModeExtraVerbose,
-                   QStringLiteral("LuTCP_PDUDecoder::decoder FrameDate: ")
-                       + strMaskedHex(frame, s_iRecordOffsetInFrame, true));
+                   QStringLiteral("LuTCP_PDUDecoder::decoder FrameDate: ") + strFrameHex(frame));
             emit sigEmpfange(frame);
             break;
         }
@@ -187,7 +199,7 @@ void CServerConnection::Send(const QByteArray& bytes, bool boLog)
     if (!boConnected()) {
         if (boLog)
             LU_LOG(enLogItemCom, enLogModeError,
-                   QLuString("Es besteht keine Socket-Verbindung; Frameinhalt: %1").arg(strMaskedHex(bytes, 0, true)));
+                   QLuString("Es besteht keine Socket-Verbindung; Frameinhalt: %1").arg(strMaskedStuffedHex(bytes)));
         return;
     }
     if (m_pSocket->bytesToWrite() + bytes.size() > s_i64MaxBytesToWrite) {
@@ -200,7 +212,7 @@ void CServerConnection::Send(const QByteArray& bytes, bool boLog)
         return;
     }
     if (boLog)
-        LU_LOG(enLogItemCom, enLogModeExtraVerbose, QLuString("Tx I2C Msg %1").arg(strMaskedHex(bytes, 0, true)));
+        LU_LOG(enLogItemCom, enLogModeExtraVerbose, QLuString("Tx I2C Msg %1").arg(strMaskedStuffedHex(bytes)));
     m_pSocket->write(bytes);
     // Handed to the system at once, so that the bytes still waiting are those the client
     // has not taken, not a burst written in one turn of the event loop.

@@ -7,26 +7,53 @@ constexpr char s_cPinAppIdLow = char(0x04);
 constexpr int s_iPinOffset = 2;
 constexpr int s_iPinSize = 2;
 
-bool boIsSecretByte(const QByteArray& bytes, int recordOffset, int index)
+// A_Authorize_Request: APCI 0x3D1 in the cEMI bytes 9 and 10, a reserved byte, the key.
+constexpr int s_iApciOffset = 9;
+constexpr char s_cAuthorizeApciHigh = char(0x03);
+constexpr char s_cAuthorizeApciLow = char(0xD1);
+constexpr int s_iKeyOffset = 12;
+constexpr int s_iKeySize = 4;
+
+bool boInRange(int index, int start, int size)
 {
-    if (recordOffset < 0 || index < recordOffset + s_iPinOffset || index >= recordOffset + s_iPinOffset + s_iPinSize)
+    return index >= start && index < start + size;
+}
+
+bool boIsPinByte(const QByteArray& bytes, int recordOffset, int index)
+{
+    if (recordOffset < 0 || !boInRange(index, recordOffset + s_iPinOffset, s_iPinSize))
         return false;
     return bytes.size() > recordOffset + 1 && bytes.at(recordOffset) == s_cPinAppIdHigh
         && bytes.at(recordOffset + 1) == s_cPinAppIdLow;
 }
+
+// The key bytes that the bytes hold are masked even when the frame is cut short behind the APCI.
+bool boIsKeyByte(const QByteArray& bytes, int cemiOffset, int index)
+{
+    if (cemiOffset < 0 || !boInRange(index, cemiOffset + s_iKeyOffset, s_iKeySize))
+        return false;
+    const int apci = cemiOffset + s_iApciOffset;
+    return bytes.size() > apci + 1 && bytes.at(apci) == s_cAuthorizeApciHigh
+        && bytes.at(apci + 1) == s_cAuthorizeApciLow;
 }
 
-QByteArray maskSecrets(const QByteArray& bytes, int recordOffset)
+bool boIsSecretByte(const QByteArray& bytes, sSecretOffsets_t offsets, int index)
+{
+    return boIsPinByte(bytes, offsets.iRecord, index) || boIsKeyByte(bytes, offsets.iCemi, index);
+}
+}
+
+QByteArray maskSecrets(const QByteArray& bytes, sSecretOffsets_t offsets)
 {
     QByteArray masked = bytes;
     for (int i = 0; i < masked.size(); ++i) {
-        if (boIsSecretByte(bytes, recordOffset, i))
+        if (boIsSecretByte(bytes, offsets, i))
             masked[i] = char(0xFF);
     }
     return masked;
 }
 
-QString strMaskedHex(const QByteArray& bytes, int recordOffset, bool boUpperCase, int maxCount)
+QString strMaskedHex(const QByteArray& bytes, sSecretOffsets_t offsets, bool boUpperCase, int maxCount)
 {
     const int n = (maxCount >= 1 && maxCount < bytes.size()) ? maxCount : int(bytes.size());
     QString text;
@@ -34,7 +61,7 @@ QString strMaskedHex(const QByteArray& bytes, int recordOffset, bool boUpperCase
     for (int i = 0; i < n; ++i) {
         if (i > 0)
             text += QLatin1Char(' ');
-        if (boIsSecretByte(bytes, recordOffset, i)) {
+        if (boIsSecretByte(bytes, offsets, i)) {
             text += QLatin1String("**");
             continue;
         }

@@ -4,16 +4,32 @@
 #include <QByteArray>
 #include <QString>
 
-// The PIN of the PIN-code record (AppId 0xC004, big-endian in bytes 0 and 1; the PIN is the
-// 16-bit value at bytes 2 and 3) must never appear in the clear: not in a log record, a
-// frame dump or an export file. recordOffset is where the configuration record begins in
-// bytes (0 for a bare record; a frame carries it behind its header).
+// Two secrets must never appear in the clear: not in a log record, a frame dump or an export
+// file.
+// - The PIN of the PIN-code record (AppId 0xC004, big-endian in bytes 0 and 1; the PIN is the
+//   16-bit value at bytes 2 and 3).
+// - The authorisation key of an A_Authorize_Request: a cEMI T_Data_Connected frame with the
+//   APCI 0x3D1 in bytes 9 and 10 carries the 4-byte key in bytes 12 to 15.
+// Where the bytes hold such a record or frame is told by offsets: a frame carries the record or
+// the cEMI frame behind its header.
+struct sSecretOffsets_t
+{
+    // -1: the bytes hold no such thing.
+    sSecretOffsets_t(int record = 0, int cemi = -1)
+        : iRecord(record)
+        , iCemi(cemi)
+    { }
 
-// A copy of the bytes with every PIN byte replaced by 0xFF (no valid PIN digit pair).
-QByteArray maskSecrets(const QByteArray& bytes, int recordOffset = 0);
+    int iRecord;
+    int iCemi;
+};
 
-// The bytes as two-digit hexadecimal numbers separated by blanks, every PIN byte as "**";
+// A copy of the bytes with every secret byte replaced by 0xFF (no valid PIN digit pair).
+QByteArray maskSecrets(const QByteArray& bytes, sSecretOffsets_t offsets = {});
+
+// The bytes as two-digit hexadecimal numbers separated by blanks, every secret byte as "**";
 // with maxCount from 1 to size-1 only the first maxCount bytes, followed by "...".
-QString strMaskedHex(const QByteArray& bytes, int recordOffset = 0, bool boUpperCase = false, int maxCount = 0);
+QString strMaskedHex(const QByteArray& bytes, sSecretOffsets_t offsets = {}, bool boUpperCase = false,
+                     int maxCount = 0);
 
 #endif

@@ -40,6 +40,7 @@ namespace {
 const quint8 cSystemChannel = 7;
 const QString cFileEvent = QStringLiteral("destruktor class QLuLDFileEvent ");
 const QString cFileEventMade = QStringLiteral("construktor class EV_LD_PIDFILE_DOWNLOAD ");
+const QString cDownloadResult = QStringLiteral("customLuEvent PID_DL_SUCCESS: ");
 const QString cCommissioning = QStringLiteral("SetFocus of: QLuInbetriebnahmeModel 'Inbetriebnahme'");
 const QString cBrightness = QStringLiteral("SetFocus of: QLuHelligkeitModel 'Display-Helligkeit'");
 const QString cListPaint = QStringLiteral("View=GenericListView");
@@ -47,24 +48,33 @@ const QString cSliderPaint = QStringLiteral("View=DimmSliderDlg");
 const QString cBrightnessSet = QStringLiteral("SET backlight val ");
 const QByteArray cUnwritten("unwritten");
 
-// The choice of the controller, the download record of the model handler and the ends of the
-// file events in the order of the log; each event named by the order of its construction.
+// The choice of the controller, the download records of the model handler and the driver and
+// the ends of the file events in the order of the log; each event named by the order of its
+// construction, the result by its status.
 QStringList fileEventTrace(const QString& log)
 {
     static const QRegularExpression record(QStringLiteral(
-        "PID file chosen for the download: '[^']*'|customLuEvent DOWNLOAD: \\S+|"
-        "(construktor class EV_LD_PIDFILE_DOWNLOAD |destruktor class QLuLDFileEvent )this (0x[0-9a-fA-F]+)"));
+        "PID file chosen for the download: '[^']*'|customLuEvent DOWNLOAD: \\S+|Download wird gestartet: '[^']*'|"
+        "Fehler beim Initialisieren des PIDFileParser\\.|"
+        "(?<result>customLuEvent PID_DL_SUCCESS: )[^\n]*(?<status>Succ \\d+ \\(err \\d+, inf \\d+\\))|"
+        "(?<event>construktor class EV_LD_PIDFILE_DOWNLOAD |destruktor class QLuLDFileEvent )this "
+        "(?<address>0x[0-9a-fA-F]+)"));
     QStringList trace;
     QStringList addresses;
     for (auto it = record.globalMatch(log); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (m.captured(1).isEmpty()) {
+        if (!m.captured(QStringLiteral("result")).isEmpty()) {
+            trace << m.captured(QStringLiteral("result")) + m.captured(QStringLiteral("status"));
+            continue;
+        }
+        if (m.captured(QStringLiteral("event")).isEmpty()) {
             trace << m.captured(0);
             continue;
         }
-        if (!addresses.contains(m.captured(2)))
-            addresses << m.captured(2);
-        trace << m.captured(1) + QChar(char16_t(u'A' + addresses.indexOf(m.captured(2))));
+        const QString address = m.captured(QStringLiteral("address"));
+        if (!addresses.contains(address))
+            addresses << address;
+        trace << m.captured(QStringLiteral("event")) + QChar(char16_t(u'A' + addresses.indexOf(address)));
     }
     return trace;
 }
@@ -145,21 +155,34 @@ void TestAppService::commissioningPicksPidFile()
     knob({0, 0});
     QVERIFY(boWaitForLog(QStringLiteral("changeDirectory to %1 (PASS)").arg(m_run->path("pid/older"))));
     QCOMPARE(int(m_run->log().count(cFileEventMade)), 0);
-    // The second entry, the first PID file.
+    // The second entry, the first PID file, which is empty.
     const int from = int(m_run->log().size());
+    const int framesBefore = int(m_peer->frames().size());
     knob({1, 0});
     const QString chosen = QFileInfo(m_run->path("pid/alpha.pid")).canonicalFilePath();
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent DOWNLOAD: %1 ").arg(chosen)));
     QVERIFY(boWaitForLog(QStringLiteral("addMessage 'enMsgTypePidDownload'")));
+    QVERIFY(boWaitForLog(cDownloadResult));
     QVERIFY(QTest::qWaitFor([&] { return m_run->log().mid(from).count(cFileEvent) >= 2; }, 20000));
     const QString log = m_run->log().mid(from);
     // Two events of type 1711, the one for the model handler first: it arrives with the
-    // chosen path and ends after its delivery. The second one is for the download driver,
-    // which this program does not have: it ends at once, before the first is delivered.
+    // chosen path and shows the download message. The second one reaches the download driver,
+    // which refuses the empty file before it sends a KNX frame; its result, code 1, goes through
+    // the control layer to the model handler.
     QCOMPARE(fileEventTrace(log),
              QStringList({QStringLiteral("PID file chosen for the download: '%1'").arg(chosen), cFileEventMade + "A",
-                          cFileEventMade + "B", cFileEvent + "B",
-                          QStringLiteral("customLuEvent DOWNLOAD: %1").arg(chosen), cFileEvent + "A"}));
+                          cFileEventMade + "B", QStringLiteral("customLuEvent DOWNLOAD: %1").arg(chosen),
+                          cFileEvent + "A", QStringLiteral("Download wird gestartet: '%1'").arg(chosen),
+                          QStringLiteral("Fehler beim Initialisieren des PIDFileParser."), cFileEvent + "B",
+                          cDownloadResult + QStringLiteral("Succ 1 (err 1, inf 0)")}));
+    // Once the download message has been up for its minimum time, the error takes its place.
+    QVERIFY(m_run->boMoveClock(3000));
+    QVERIFY(boWaitForLog(QStringLiteral("addMessage 'enMsgTypePidDownloadError'")));
+    QVERIFY(boWaitForLog(QStringLiteral("'Fehler':'Fehler beim Download; Code: 0x0001 Info: 0x0'")));
+    // Looked at last, when frames sent before the result have long arrived.
+    for (const QByteArray& f : m_peer->frames().mid(framesBefore))
+        QVERIFY2(BauTestPeer::u8Service(f) != (BauTestPeer::enServiceKnx & 0x0F),
+                 qPrintable(BauTestPeer::strDescribe(f)));
     QVERIFY(!log.contains(QStringLiteral("DEV_ERROR")));
     QVERIFY(m_run->process()->state() == QProcess::Running);
 }

@@ -7,9 +7,13 @@
 #include <unistd.h>
 
 #include "support/BauTestPeer.h"
+#include "support/BauUnitModel.h"
 
 namespace {
-const char* const cUsage = "usage: bau_peer [port [host]]   (default 1753 127.0.0.1)\n"
+const char* const cUsage = "usage: bau_peer [--unit [--apdu=<n>]] [port [host]]   (default 1753 127.0.0.1)\n"
+                           "  --unit       play a unit that takes application downloads (KNX frames, Ping);\n"
+                           "               after its restart it repeats the start-up of the last start command\n"
+                           "  --apdu=<n>   the unit's maximum APDU length (default 15)\n"
                            "commands, one a line (numbers decimal or 0x..., bytes as hex digits):\n"
                            "  start [ch record]...  Hello, Clear, the records, Run, knob Hello\n"
                            "  hello | knobhello | clear [arg] | run <count> | ping [info] | restart\n"
@@ -39,6 +43,7 @@ bool boCommand(BauTestPeer& peer, const QStringList& w)
         QList<QPair<quint8, QByteArray>> records;
         for (int i = 1; i + 1 < w.size(); i += 2)
             records.append({quint8(number(w.at(i))), bytes(w.at(i + 1))});
+        peer.setStartupRecords(records);
         peer.playStartup(records);
     } else if (cmd == QLatin1String("hello")) {
         peer.sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
@@ -86,10 +91,20 @@ int main(int argc, char** argv)
         std::fputs(cUsage, stdout);
         return 0;
     }
-    const quint16 port = quint16(args.size() > 1 ? args.at(1).toUInt() : 1753);
-    const QHostAddress host(args.size() > 2 ? args.at(2) : QStringLiteral("127.0.0.1"));
-
     BauTestPeer peer;
+    BauUnitModel unit;
+    QStringList positional;
+    for (const QString& arg : args.mid(1)) {
+        if (arg == QLatin1String("--unit"))
+            peer.setUnitModel(&unit);
+        else if (arg.startsWith(QLatin1String("--apdu=")))
+            unit.maxApduLength = quint16(number(arg.mid(7)));
+        else
+            positional.append(arg);
+    }
+    const quint16 port = quint16(positional.size() > 0 ? positional.at(0).toUInt() : 1753);
+    const QHostAddress host(positional.size() > 1 ? positional.at(1) : QStringLiteral("127.0.0.1"));
+
     QTextStream out(stdout);
     if (!peer.boConnect(port, host)) {
         out << "cannot connect to " << host.toString() << ':' << port << Qt::endl;

@@ -1,5 +1,7 @@
 #include "support/BauTestPeer.h"
 
+#include "support/BauUnitModel.h"
+
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QTcpServer>
@@ -128,6 +130,11 @@ QByteArray BauTestPeer::pingFrame(quint16 info)
 QByteArray BauTestPeer::restartFrame()
 {
     return bauFrame(enServiceDataSystem, QByteArray(1, char(0x00)));
+}
+
+QByteArray BauTestPeer::knxFrame(const QByteArray& cemi)
+{
+    return bauFrame(enServiceKnx, cemi);
 }
 
 QByteArray BauTestPeer::valueFrame(quint8 channel, quint8 index, const QByteArray& value, quint8 primitive)
@@ -342,6 +349,8 @@ void BauTestPeer::onReadyRead()
             // A write that asks for confirmation (primitive bit 0x20) gets it.
             if (m_boAutoConfirm && boDataPointWrite(received) && (u8At(payload(received), 0) & 0x20) != 0)
                 sendFrame(confirmationFrame(received));
+            if (m_pUnitModel)
+                playUnit(received);
         } else if (b == cEsc) {
             m_boEscape = true;
         } else {
@@ -352,6 +361,25 @@ void BauTestPeer::onReadyRead()
             }
             m_Collect.append(c);
         }
+    }
+}
+
+void BauTestPeer::playUnit(const QByteArray& frame)
+{
+    if (!boFrameSound(frame))
+        return;
+    const QByteArray p = payload(frame);
+    if (u8Service(frame) == (enServiceKnx & 0x0F)) {
+        for (const QByteArray& cemi : m_pUnitModel->answer(p))
+            sendFrame(knxFrame(cemi));
+        if (m_pUnitModel->restartRequested()) {
+            m_pUnitModel->clearRestartRequest();
+            sendFrame(restartFrame());
+            playStartup(m_StartupRecords);
+        }
+    } else if (u8Service(frame) == (enServiceDataSystem & 0x0F) && u8At(p, 0) == 0x30
+               && (u8Destination(frame) == 0 || u8Destination(frame) == s_ucBauAddress)) {
+        sendFrame(helloFrame(s_u32BauDeviceType));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class BauUnitModel;
 class QTcpSocket;
 
 // Plays the bus access unit and the knob module at the far end of the display program's
@@ -50,6 +51,8 @@ public:
     static QByteArray runFrame(quint16 frameCounter);
     static QByteArray pingFrame(quint16 info = 0);
     static QByteArray restartFrame();
+    // A KNX frame (service 0xF4) of the bus access unit carrying the cEMI frame.
+    static QByteArray knxFrame(const QByteArray& cemi);
     // DataIO from the bus access unit: primitive, channel, index, value bytes; index 0 is a
     // configuration record.
     static QByteArray valueFrame(quint8 channel, quint8 index, const QByteArray& value, quint8 primitive = 0);
@@ -112,6 +115,12 @@ public:
     // Answers every data-point write of the display program that asks for confirmation
     // with its confirmation.
     void setAutoConfirm(bool boOn) { m_boAutoConfirm = boOn; }
+    // While a model is set the peer plays the unit being loaded: each KNX frame of the display
+    // program goes to the model and the model's answers come back as KNX frames; a Ping gets
+    // the unit's Hello. When the unit restarts, its Restart follows and then its start-up with
+    // the records of setStartupRecords.
+    void setUnitModel(BauUnitModel* pModel) { m_pUnitModel = pModel; }
+    void setStartupRecords(const QList<QPair<quint8, QByteArray>>& records) { m_StartupRecords = records; }
 
 signals:
     void frameReceived(const QByteArray& frame);
@@ -119,6 +128,7 @@ signals:
 
 private:
     void onReadyRead();
+    void playUnit(const QByteArray& frame);
 
     QTcpSocket* m_pSocket;
     QList<QByteArray> m_Frames;
@@ -127,6 +137,8 @@ private:
     bool m_boEscape = false;
     bool m_boAutoConfirm = false;
     bool m_boReading = true;
+    BauUnitModel* m_pUnitModel = nullptr;
+    QList<QPair<quint8, QByteArray>> m_StartupRecords;
 };
 
 #endif
