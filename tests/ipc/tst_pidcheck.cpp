@@ -1,77 +1,16 @@
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "PidTestUnit.h"
-#include "ipc/LuPIDFileDownload.h"
-#include "support/DownloadFixture.h"
-#include "support/LogCapture.h"
-#include "support/PidFileWriter.h"
+#include "PidTestSupport.h"
+
+using namespace PidTest;
 
 namespace {
-typedef QList<QPair<quint32, quint32>> Results;
-
 const int PidVersion = 0x19;
 const int PidManufacturerId = 0x0C;
 const int PidOrderInfo = 0x0F;
 const int NoResource = -1;
 
-QByteArray hex(const QString& text)
-{
-    return QByteArray::fromHex(text.toLatin1());
-}
-
-bool isWrite(const QByteArray& tpdu)
-{
-    return tpdu.size() >= 3 && tpdu.mid(1, 2) == hex("03 D7");
-}
-
-// What the unit answers before the load phase: its mask version, the authorisation, the device
-// properties (one element each) and the type of its association table.
-struct UnitValues
-{
-    QMap<int, QByteArray> deviceProperties;
-    quint8 associationType = 0x94;
-    // A request beginning like this is not answered.
-    QByteArray silentPrefix;
-    // An answer TPDU in place of the one to a request beginning like answeredPrefix.
-    QByteArray answeredPrefix;
-    QByteArray answer;
-
-    QByteArray answerTo(const QByteArray& request, const QByteArray& standard) const
-    {
-        const QByteArray tpdu = PidTestUnit::tpduOf(request);
-        if (!silentPrefix.isEmpty() && tpdu.startsWith(silentPrefix))
-            return QByteArray();
-        if (!answeredPrefix.isEmpty() && tpdu.startsWith(answeredPrefix))
-            return PidTestUnit::ind(answer);
-        // The device property writes follow the checks; they are not played here.
-        if (isWrite(tpdu))
-            return QByteArray();
-        if (tpdu == hex("01 03 00"))
-            return PidTestUnit::ind(hex("03 03 40 07 B0"));
-        if (tpdu.startsWith(hex("06 03 D1")))
-            return PidTestUnit::ind(hex("02 03 D2 00"));
-        if (tpdu.size() == 7 && tpdu.startsWith(hex("05 03 D5 00"))) {
-            const QByteArray value = deviceProperties.value(tpdu.at(4));
-            // A property the unit lacks is answered without an element.
-            QByteArray response = tpdu;
-            response[2] = char(0xD6);
-            if (value.isEmpty()) {
-                response[5] = 0x00;
-                return PidTestUnit::ind(response);
-            }
-            response[0] = char(5 + value.size());
-            return PidTestUnit::ind(response + value);
-        }
-        if (tpdu == hex("04 03 D8 02 17 00")) {
-            // Object, property and index again, the type, at most one element, access levels.
-            QByteArray response = hex("08 03 D9 02 17 00");
-            response.append(char(associationType));
-            return PidTestUnit::ind(response + hex("00 01 00"));
-        }
-        return standard;
-    }
-};
+const M::Match PropertyWrite = M::matchApci(0x3D7);
 
 struct FileValues
 {
@@ -83,12 +22,24 @@ struct FileValues
 // The state changes from the first check on.
 QStringList checkStates(qint64 mark)
 {
-    QStringList names;
-    const QString prefix = QStringLiteral("AendereZustand auf ");
-    for (const QLuBasicLogger& record : LogCapture::since(mark))
-        if (record.item() == enLogItemPid && record.text().startsWith(prefix))
-            names.append(record.text().mid(prefix.size()));
+    const QStringList names = stateChanges(mark);
     return names.mid(names.indexOf(QStringLiteral("cEMIStateFirmwareRevision")));
+}
+
+// The unit holds the device properties (one element each) of the file.
+void setUp(BauUnitModel& unit, const FileValues& file)
+{
+    for (auto it = file.deviceProperties.cbegin(); it != file.deviceProperties.cend(); ++it)
+        unit.properties[{0, quint8(it.key())}] = it.value();
+}
+
+// A file with all three device properties the checks compare.
+FileValues allChecked()
+{
+    FileValues file;
+    file.deviceProperties = {
+        {PidVersion, hex("0841")}, {PidManufacturerId, hex("0002")}, {PidOrderInfo, hex("0102030405060708090A")}};
+    return file;
 }
 }
 
@@ -103,73 +54,75 @@ private:
         w.minMaskVersion = 0x07B0;
         w.maxMaskVersion = 0x17B0;
         for (u32_t type : {2, 3, 4, 6})
-            w.addMemoryResource(type, PidTestUnit::image(type, 8));
+            w.addMemoryResource(type, DownloadFixture::image(type, 8));
         if (file.associationFlags != NoResource)
-            w.addMemoryResource(5, PidTestUnit::image(5, 8), quint16(file.associationFlags));
+            w.addMemoryResource(5, DownloadFixture::image(5, 8), quint16(file.associationFlags));
         for (auto it = file.deviceProperties.cbegin(); it != file.deviceProperties.cend(); ++it)
             w.addProperty(0, quint16(it.key()), it.value());
-        const QString path = m_dir.filePath(QStringLiteral("check.pid"));
-        return w.write(path) ? path : QString();
+        return m_files.write(w, QStringLiteral("check.pid"));
     }
 
-    // Runs a whole download from its request on, up to the first device property write.
-    bool run(DownloadFixture& f, PidTestUnit& unit, const FileValues& file, const UnitValues& values)
+    // Runs a whole download from its request on, up to the first device property write: the
+    // writes follow the checks and are not played here.
+    bool run(DownloadFixture& f, BauUnitModel& unit, const FileValues& file)
     {
         const QString path = pidFile(file);
         if (path.isEmpty())
             return false;
-        unit.change = [values](const QByteArray& request, const QByteArray& answer) {
-            return values.answerTo(request, answer);
-        };
+        unit.setFault(PropertyWrite, M::enFaultSilent);
+        f.attach(unit);
         f.request(path);
-        f.hello();
         return true;
     }
 
-    bool stoppedAtFirstWrite(DownloadFixture& f, const PidTestUnit& unit)
+    // The file and the unit hold the device property with their own values.
+    bool runCompared(DownloadFixture& f, BauUnitModel& unit, int propertyId, const QByteArray& fileValue,
+                     const QByteArray& unitValue)
+    {
+        FileValues file;
+        file.deviceProperties = {{propertyId, fileValue}};
+        unit.properties[{0, quint8(propertyId)}] = unitValue;
+        return run(f, unit, file);
+    }
+
+    bool stoppedAtFirstWrite(DownloadFixture& f, const BauUnitModel& unit)
     {
         return f.driver().pGetZustand() == &f.driver().zustand(enZustandPIDServCtrl) && f.results().isEmpty()
-            && isWrite(unit.requests.last());
+            && PropertyWrite(unit.requests().constLast());
     }
 
     // Nothing was written to a unit that refused the file.
-    static bool noWrite(const PidTestUnit& unit)
+    static bool noWrite(const BauUnitModel& unit)
     {
-        for (const QByteArray& tpdu : unit.requests)
-            if (isWrite(tpdu))
+        for (const QByteArray& request : unit.requests())
+            if (PropertyWrite(request))
                 return false;
         return true;
     }
 
-    QTemporaryDir m_dir;
+    PidFiles m_files;
 
 private slots:
-    void initTestCase()
-    {
-        LogCapture::install();
-        QVERIFY(m_dir.isValid());
-    }
+    void initTestCase() { QVERIFY(m_files.ready()); }
 
     void order()
     {
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
-        FileValues file;
-        file.deviceProperties = {
-            {PidVersion, hex("0841")}, {PidManufacturerId, hex("0002")}, {PidOrderInfo, hex("0102030405060708090A")}};
-        UnitValues values;
-        values.deviceProperties = {
-            {PidVersion, hex("0841")}, {PidManufacturerId, hex("0002")}, {PidOrderInfo, hex("0102030405060708090A")}};
+        const FileValues file = allChecked();
+        setUp(unit, file);
         const qint64 mark = LogCapture::mark();
-        QVERIFY(run(f, unit, file, values));
+        QVERIFY(run(f, unit, file));
 
-        // Mask version, authorisation, the four checks, then the first write.
-        QCOMPARE(unit.requests.size(), 7);
+        // The transport layer, mask version, authorisation, the four checks, then the first write.
+        QCOMPARE(unit.requests().size(), 8);
+        QCOMPARE(unit.requests().first(), ActTransLayer);
+        QCOMPARE(unit.requests().at(1), req("01 03 00"));
         QCOMPARE(
-            unit.requests.mid(2),
-            QList<QByteArray>({hex("05 03 D5 00 19 10 01"), hex("05 03 D5 00 0C 10 01"), hex("05 03 D5 00 0F 10 01"),
-                               hex("04 03 D8 02 17 00"), hex("07 03 D7 00 08 10 01 00 04")}));
-        QCOMPARE(unit.statusAtRequest.mid(2),
+            unit.requests().mid(3),
+            QList<QByteArray>({req("05 03 D5 00 19 10 01"), req("05 03 D5 00 0C 10 01"), req("05 03 D5 00 0F 10 01"),
+                               req("04 03 D8 02 17 00"), req("07 03 D7 00 08 10 01 00 04")}));
+        QCOMPARE(f.statusAtFrames().mid(3),
                  Results({qMakePair(16u, 0u), qMakePair(18u, 0u), qMakePair(20u, 0u), qMakePair(22u, 0u),
                           qMakePair(7u, 0u)}));
         QCOMPARE(checkStates(mark),
@@ -180,15 +133,15 @@ private slots:
 
     void skips()
     {
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
         const qint64 mark = LogCapture::mark();
-        QVERIFY(run(f, unit, FileValues(), UnitValues()));
+        QVERIFY(run(f, unit, FileValues()));
 
         // Without the three values in the file only the association table is read.
-        QCOMPARE(unit.requests.mid(2),
-                 QList<QByteArray>({hex("04 03 D8 02 17 00"), hex("07 03 D7 00 08 10 01 00 04")}));
-        QCOMPARE(unit.statusAtRequest.at(2), qMakePair(22u, 0u));
+        QCOMPARE(unit.requests().mid(3),
+                 QList<QByteArray>({req("04 03 D8 02 17 00"), req("07 03 D7 00 08 10 01 00 04")}));
+        QCOMPARE(f.statusAtFrames().at(3), qMakePair(22u, 0u));
         QCOMPARE(checkStates(mark),
                  QStringList({"cEMIStateFirmwareRevision", "cEMIStateManufactureID", "cEMIStateOrderInfo",
                               "cEMIStateAssociationTable", "cEMIStatePIDServCtrl"}));
@@ -228,14 +181,10 @@ private slots:
         QFETCH(quint32, status);
         QFETCH(QString, text);
 
+        BauUnitModel peer;
         DownloadFixture f;
-        PidTestUnit peer(f);
-        FileValues fileValues;
-        fileValues.deviceProperties = {{PidVersion, hex(file)}};
-        UnitValues unitValues;
-        unitValues.deviceProperties = {{PidVersion, hex(unit)}};
         const qint64 mark = LogCapture::mark();
-        QVERIFY(run(f, peer, fileValues, unitValues));
+        QVERIFY(runCompared(f, peer, PidVersion, hex(file), hex(unit)));
 
         if (status == 0) {
             QCOMPARE(LogCapture::count(mark, enLogItemPid, enLogModeNormal, text), 1);
@@ -263,14 +212,10 @@ private slots:
         QFETCH(QString, unit);
         QFETCH(quint32, status);
 
+        BauUnitModel peer;
         DownloadFixture f;
-        PidTestUnit peer(f);
-        FileValues fileValues;
-        fileValues.deviceProperties = {{PidManufacturerId, hex("0002")}};
-        UnitValues unitValues;
-        unitValues.deviceProperties = {{PidManufacturerId, hex(unit)}};
         const qint64 mark = LogCapture::mark();
-        QVERIFY(run(f, peer, fileValues, unitValues));
+        QVERIFY(runCompared(f, peer, PidManufacturerId, hex("0002"), hex(unit)));
 
         QCOMPARE(LogCapture::count(
                      mark, enLogItemPid, enLogModeSpare,
@@ -312,14 +257,10 @@ private slots:
         QFETCH(QString, unit);
         QFETCH(quint32, status);
 
+        BauUnitModel peer;
         DownloadFixture f;
-        PidTestUnit peer(f);
-        FileValues fileValues;
-        fileValues.deviceProperties = {{PidOrderInfo, hex(file)}};
-        UnitValues unitValues;
-        unitValues.deviceProperties = {{PidOrderInfo, hex(unit)}};
         const qint64 mark = LogCapture::mark();
-        QVERIFY(run(f, peer, fileValues, unitValues));
+        QVERIFY(runCompared(f, peer, PidOrderInfo, hex(file), hex(unit)));
 
         // Nine octets for ten markers: %7 twice, %10 takes the ninth.
         const QByteArray u = hex(unit);
@@ -361,15 +302,14 @@ private slots:
         QFETCH(quint32, status);
         QFETCH(bool, read);
 
+        BauUnitModel peer;
         DownloadFixture f;
-        PidTestUnit peer(f);
         FileValues fileValues;
         fileValues.associationFlags = flags;
-        UnitValues unitValues;
-        unitValues.associationType = quint8(unitType);
-        QVERIFY(run(f, peer, fileValues, unitValues));
+        peer.associationTableFormat = quint8(unitType);
+        QVERIFY(run(f, peer, fileValues));
 
-        QCOMPARE(peer.requests.contains(hex("04 03 D8 02 17 00")), read);
+        QCOMPARE(peer.requests().contains(req("04 03 D8 02 17 00")), read);
         if (status == 0) {
             QVERIFY(stoppedAtFirstWrite(f, peer));
             return;
@@ -394,16 +334,13 @@ private slots:
         QFETCH(QString, request);
         QFETCH(quint32, status);
 
+        BauUnitModel peer;
         DownloadFixture f;
-        PidTestUnit peer(f);
-        FileValues fileValues;
-        fileValues.deviceProperties = {
-            {PidVersion, hex("0841")}, {PidManufacturerId, hex("0002")}, {PidOrderInfo, hex("0102030405060708090A")}};
-        UnitValues unitValues;
-        unitValues.deviceProperties = fileValues.deviceProperties;
-        unitValues.silentPrefix = hex(request);
-        QVERIFY(run(f, peer, fileValues, unitValues));
-        QVERIFY(peer.requests.last().startsWith(hex(request)));
+        const FileValues fileValues = allChecked();
+        setUp(peer, fileValues);
+        peer.setFault(startingWith(hex(request)), M::enFaultSilent);
+        QVERIFY(run(f, peer, fileValues));
+        QVERIFY(startingWith(hex(request))(peer.requests().constLast()));
         QVERIFY(f.results().isEmpty());
 
         f.advance(5000);
@@ -456,23 +393,19 @@ private slots:
         QFETCH(QString, text);
         QFETCH(quint32, status);
 
+        BauUnitModel peer;
         DownloadFixture f;
-        PidTestUnit peer(f);
-        FileValues fileValues;
-        fileValues.deviceProperties = {
-            {PidVersion, hex("0841")}, {PidManufacturerId, hex("0002")}, {PidOrderInfo, hex("0102030405060708090A")}};
-        UnitValues unitValues;
-        unitValues.deviceProperties = fileValues.deviceProperties;
-        unitValues.answeredPrefix = hex(request);
-        unitValues.answer = hex(answer);
+        const FileValues fileValues = allChecked();
+        setUp(peer, fileValues);
+        answerWith(peer, startingWith(hex(request)), hex(answer));
         const qint64 mark = LogCapture::mark();
-        QVERIFY(run(f, peer, fileValues, unitValues));
+        QVERIFY(run(f, peer, fileValues));
 
         QCOMPARE(LogCapture::countStartingWith(mark, enLogItemPid, enLogModeError, "Nicht erwarteter"),
                  text.isEmpty() ? 0 : 1);
         if (!text.isEmpty())
             QCOMPARE(LogCapture::count(mark, enLogItemPid, enLogModeError, text), 1);
-        QVERIFY(peer.requests.last().startsWith(hex(request)));
+        QVERIFY(startingWith(hex(request))(peer.requests().constLast()));
         f.advance(5000);
         QCOMPARE(f.results(), Results({qMakePair(status, 0u)}));
     }

@@ -1,33 +1,22 @@
 // Whole downloads of a PID file by the in-process driver into the model of the bus access unit:
 // what the unit holds afterwards, and the result of every step that the unit answers wrongly.
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 
+#include "PidTestSupport.h"
 #include "ipc/LuMngEvents.h"
-#include "ipc/LuPIDFileDownload.h"
-#include "support/BauUnitModel.h"
-#include "support/DownloadFixture.h"
-#include "support/LogCapture.h"
-#include "support/PidFileWriter.h"
 #include "util/LuSettings.h"
 
+using namespace PidTest;
+
 namespace {
-using M = BauUnitModel;
 using Result = QPair<quint32, quint32>;
-using Results = QList<Result>;
 
 constexpr quint32 cKey = 0x12345678;
 constexpr int cWait = 5000;
 
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
-const QByteArray cCloseTransLayer = hex("F6 00 08 01 34 10 01 FF");
 // Image sizes by memory resource type.
 const QMap<quint32, int> cImageSizes = {{2, 40}, {3, 20}, {4, 10}, {5, 12}, {6, 16}};
 // Load object to the memory resource type of its image.
@@ -136,23 +125,19 @@ private slots:
 private:
     QString writeFile(const PidFile& file, const QString& name = QStringLiteral("app.pid"));
 
-    QTemporaryDir m_dir;
+    PidFiles m_files;
 };
 
 void TestPidDownload::initTestCase()
 {
-    LogCapture::install();
-    QVERIFY(m_dir.isValid());
+    QVERIFY(m_files.ready());
     // Read once, when the first driver is constructed.
     pGetIniSettings()->setValue(QStringLiteral("PIDDownload/u32AuthorizeKey"), cKey);
 }
 
 QString TestPidDownload::writeFile(const PidFile& file, const QString& name)
 {
-    const QString path = m_dir.filePath(name);
-    if (!PidFileWriter::writeFile(path, pidFileBytes(file)))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return m_files.write(pidFileBytes(file), name);
 }
 
 void TestPidDownload::wholeDownload_data()
@@ -173,7 +158,7 @@ void TestPidDownload::wholeDownload()
 
     QCOMPARE(f.results(), Results({{0, 0}}));
     QVERIFY(unit.restarted());
-    QVERIFY(!f.knxFrames().contains(cCloseTransLayer));
+    QVERIFY(!f.knxFrames().contains(CloseTransLayer));
     for (quint8 object = 1; object <= 5; ++object) {
         QCOMPARE(int(unit.loadState(object)), 1);
         QVERIFY(unit.baseAddress(object) != 0);
@@ -346,7 +331,7 @@ void TestPidDownload::failures()
         if (fault.match)
             QVERIFY(std::count_if(unit.requests().cbegin(), unit.requests().cend(), fault.match) >= fault.nth);
     }
-    QCOMPARE(f.knxFrames().contains(cCloseTransLayer), closes);
+    QCOMPARE(f.knxFrames().contains(CloseTransLayer), closes);
     QVERIFY(!f.driver().boLaeuft());
     QCOMPARE(f.driver().u16GetStatus(), u16_t(0));
     QCOMPARE(f.driver().u32GetStatusInfo(), u32_t(0));
@@ -407,7 +392,7 @@ void TestPidDownload::unitUntouched()
     if (file.truncated)
         QCOMPARE(f.types(), QList<int>({1712}));
     else
-        QCOMPARE(f.knxFrames().constLast(), cCloseTransLayer);
+        QCOMPARE(f.knxFrames().constLast(), CloseTransLayer);
 }
 
 void TestPidDownload::secondRequestAndForeignFrameIgnored()
@@ -463,7 +448,7 @@ void TestPidDownload::keyNeverLogged()
     const qint64 mark = LogCapture::mark();
     f.request(path);
     QCOMPARE(f.results(), Results({{0, 0}}));
-    QVERIFY(f.knxFrames().contains(hex("41 00 00 00 00 00 00 00 06 03 D1 00 12 34 56 78")));
+    QVERIFY(f.knxFrames().contains(req("06 03 D1 00 12 34 56 78")));
 
     const QList<QLuBasicLogger> records = LogCapture::since(mark);
     // The whole download is in the queue, at the most verbose level.

@@ -1,14 +1,13 @@
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QTest>
+
+#include "PidTestSupport.h"
 
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuLinkEvents.h"
 #include "ipc/LuPIDFileDownload.h"
 #include "ipc/LuPIDFileParser.h"
 #include "support/FakeAppServices.h"
-#include "support/LogCapture.h"
-#include "support/PidFileWriter.h"
 
 namespace {
 
@@ -78,25 +77,18 @@ class PidFileParserTest : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    PidTest::PidFiles m_files;
     int m_iFiles = 0;
 
     QString writeFile(const QByteArray& bytes)
     {
-        const QString path = m_dir.filePath(QStringLiteral("f%1.pid").arg(++m_iFiles));
-        if (!PidFileWriter::writeFile(path, bytes))
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return m_files.write(bytes, QStringLiteral("f%1.pid").arg(++m_iFiles));
     }
 
     bool load(QLuPIDFileParser& parser, const QByteArray& bytes) { return parser.PID_Init(writeFile(bytes)); }
 
 private slots:
-    void initTestCase()
-    {
-        LogCapture::install();
-        QVERIFY(m_dir.isValid());
-    }
+    void initTestCase() { QVERIFY(m_files.ready()); }
 
     void initVersion_data()
     {
@@ -165,7 +157,7 @@ private slots:
     void initMissingFile()
     {
         QLuPIDFileParser parser;
-        const QString path = m_dir.filePath(QStringLiteral("missing.pid"));
+        const QString path = m_files.filePath(QStringLiteral("missing.pid"));
         const qint64 mark = LogCapture::mark();
         QVERIFY(!parser.PID_Init(path));
         QCOMPARE(LogCapture::count(mark, enLogItemPid, enLogModeError,
@@ -177,9 +169,9 @@ private slots:
     {
         QLuPIDFileParser parser;
         const qint64 mark = LogCapture::mark();
-        QVERIFY(!parser.PID_Init(m_dir.path()));
+        QVERIFY(!parser.PID_Init(m_files.path()));
         QCOMPARE(LogCapture::count(mark, enLogItemPid, enLogModeError,
-                                   QStringLiteral("Fehler beim oeffnen des PID-File %1").arg(m_dir.path())),
+                                   QStringLiteral("Fehler beim oeffnen des PID-File %1").arg(m_files.path())),
                  1);
     }
 

@@ -1,37 +1,18 @@
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "PidTestUnit.h"
-#include "ipc/LuPIDFileDownload.h"
-#include "support/DownloadFixture.h"
-#include "support/LogCapture.h"
-#include "support/PidFileWriter.h"
+#include "PidTestSupport.h"
+
+using namespace PidTest;
 
 namespace {
-typedef QList<QPair<quint32, quint32>> Results;
-
 const quint16 MaskTp = 0x07B0;
 const quint16 MaskPowerline = 0x17B0;
 // In a test row: the PID file holds no such property.
 const QString Absent = QStringLiteral("-");
 
-QByteArray hex(const QString& text)
-{
-    return QByteArray::fromHex(text.toLatin1());
-}
-
 bool writes(const QByteArray& tpdu, int objIdx, int propertyId)
 {
     return tpdu.size() >= 5 && tpdu.mid(1, 2) == hex("03 D7") && tpdu.at(3) == objIdx && tpdu.at(4) == propertyId;
-}
-
-QList<QByteArray> writesOf(const PidTestUnit& unit, int objIdx, int propertyId)
-{
-    QList<QByteArray> found;
-    for (const QByteArray& tpdu : unit.requests)
-        if (writes(tpdu, objIdx, propertyId))
-            found.append(tpdu);
-    return found;
 }
 
 bool isApplicationSetting(const QByteArray& tpdu)
@@ -39,21 +20,35 @@ bool isApplicationSetting(const QByteArray& tpdu)
     return writes(tpdu, 4, 13) || writes(tpdu, 5, 13) || writes(tpdu, 4, 16) || writes(tpdu, 5, 16);
 }
 
-// The application versions and PEI types written.
-QList<QByteArray> settingWrites(const PidTestUnit& unit)
+// The TPDUs of the frames the driver sent that pass, with the driver's status at each.
+QList<QPair<QByteArray, QPair<quint32, quint32>>> sent(const DownloadFixture& f,
+                                                       const std::function<bool(const QByteArray&)>& passes)
 {
-    QList<QByteArray> found;
-    for (const QByteArray& tpdu : unit.requests)
-        if (isApplicationSetting(tpdu))
-            found.append(tpdu);
+    QList<QPair<QByteArray, QPair<quint32, quint32>>> found;
+    const QList<QByteArray> frames = f.knxFrames();
+    for (int i = 0; i < frames.size(); ++i)
+        if (passes(tpduOf(frames.at(i))))
+            found.append(qMakePair(tpduOf(frames.at(i)), f.statusAtFrames().at(i)));
     return found;
 }
 
-// The objects are not marked loaded here: the download waits at the first load-completed event.
-QByteArray stopAtLoadCompleted(const QByteArray& request, const QByteArray& answer)
+QList<QByteArray> tpdusOf(const QList<QPair<QByteArray, QPair<quint32, quint32>>>& found)
 {
-    const QByteArray tpdu = PidTestUnit::tpduOf(request);
-    return tpdu.size() >= 5 && tpdu.mid(1, 2) == hex("03 D7") && tpdu.at(4) == 5 ? QByteArray() : answer;
+    QList<QByteArray> tpdus;
+    for (const auto& entry : found)
+        tpdus.append(entry.first);
+    return tpdus;
+}
+
+QList<QByteArray> writesOf(const DownloadFixture& f, int objIdx, int propertyId)
+{
+    return tpdusOf(sent(f, [objIdx, propertyId](const QByteArray& tpdu) { return writes(tpdu, objIdx, propertyId); }));
+}
+
+// The application versions and PEI types written.
+QList<QByteArray> settingWrites(const DownloadFixture& f)
+{
+    return tpdusOf(sent(f, isApplicationSetting));
 }
 
 QByteArray elementsOf(int size)
@@ -75,47 +70,42 @@ private:
     {
         PidFileWriter w;
         for (u32_t type : {2, 3, 4, 5, 6})
-            w.addMemoryResource(type, PidTestUnit::image(type, 8));
+            w.addMemoryResource(type, DownloadFixture::image(type, 8));
         for (auto it = properties.cbegin(); it != properties.cend(); ++it)
             if (it.value() != Absent)
                 w.addProperty(quint16(it.key().first), quint16(it.key().second), hex(it.value()));
-        const QString path = m_dir.filePath(QStringLiteral("groupresponse.pid"));
-        return w.write(path) ? path : QString();
+        return m_files.write(w, QStringLiteral("groupresponse.pid"));
     }
 
     // Loads the file and runs the steps after the memory download on a unit of that mask
-    // version and maximum APDU length.
-    bool run(DownloadFixture& f, PidTestUnit& unit, const QMap<QPair<int, int>, QString>& properties,
+    // version and maximum APDU length. The objects are not marked loaded here: the download
+    // waits at the first load-completed event, that of object 1.
+    bool run(DownloadFixture& f, BauUnitModel& unit, const QMap<QPair<int, int>, QString>& properties,
              quint16 mask = MaskPowerline, quint16 maxApdu = 15)
     {
         const QString path = pidFile(properties);
         if (path.isEmpty())
             return false;
-        if (!unit.change)
-            unit.change = stopAtLoadCompleted;
-        unit.load(path);
+        unit.setFault(M::matchProperty(0x3D7, 1, 5, 2), M::enFaultSilent);
+        f.request(path);
         f.driver().setMaskVersion(mask);
         f.driver().setMaxAPDULength(maxApdu);
-        unit.enter(enZustandSendGroupResponseTableLength);
+        attachAt(f, unit, enZustandSendGroupResponseTableLength);
         return true;
     }
 
-    QTemporaryDir m_dir;
+    PidFiles m_files;
 
 private slots:
-    void initTestCase()
-    {
-        LogCapture::install();
-        QVERIFY(m_dir.isValid());
-    }
+    void initTestCase() { QVERIFY(m_files.ready()); }
 
     void exampleFrames()
     {
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
         QVERIFY(run(f, unit, {{{1, 53}, QString::fromLatin1(elementsOf(40).toHex())}}));
 
-        const QList<QByteArray> table53 = writesOf(unit, 1, 53);
+        const QList<QByteArray> table53 = writesOf(f, 1, 53);
         QCOMPARE(table53.size(), 5);
         QCOMPARE(table53.at(0), hex("07 03 D7 01 35 10 00 00 28"));
         QCOMPARE(table53.at(1), hex("0F 03 D7 01 35 A0 01") + elementsOf(10));
@@ -146,8 +136,8 @@ private slots:
         QFETCH(quint16, maxApdu);
         QFETCH(QList<int>, chunks);
 
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
         const QByteArray values = elementsOf(elements);
         QVERIFY(run(f, unit, {{{1, 53}, QString::fromLatin1(values.toHex())}}, MaskPowerline, maxApdu));
 
@@ -165,13 +155,12 @@ private slots:
             expected.append(chunk + values.mid(start - 1, n));
             start += n;
         }
-        QCOMPARE(writesOf(unit, 1, 53), expected);
+        QCOMPARE(writesOf(f, 1, 53), expected);
 
         // The count is step 45, each chunk step 46 with its start index.
         Results statuses;
-        for (int i = 0; i < unit.requests.size(); ++i)
-            if (writes(unit.requests.at(i), 1, 53))
-                statuses.append(unit.statusAtRequest.at(i));
+        for (const auto& entry : sent(f, [](const QByteArray& tpdu) { return writes(tpdu, 1, 53); }))
+            statuses.append(entry.second);
         Results expectedStatuses{qMakePair(45u, 0u)};
         start = 1;
         for (int n : chunks) {
@@ -198,18 +187,18 @@ private slots:
         QFETCH(QString, table);
         QFETCH(int, missingLogs);
 
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
         const qint64 mark = LogCapture::mark();
         // Property 53 of another object is not the group response table.
         QVERIFY(run(f, unit, {{{1, 53}, table}, {{0, 53}, QStringLiteral("0102")}}, mask));
 
-        QVERIFY(writesOf(unit, 1, 53).isEmpty());
+        QVERIFY(writesOf(f, 1, 53).isEmpty());
         QCOMPARE(LogCapture::count(mark, enLogItemPid, enLogModeNormal,
                                    "Properties GroupResponserTable nicht im PID-File vorhanden"),
                  missingLogs);
         // Straight on to the application settings.
-        QCOMPARE(settingWrites(unit).first(), hex("06 03 D7 04 10 10 01 00"));
+        QCOMPARE(settingWrites(f).first(), hex("06 03 D7 04 10 10 01 00"));
         QCOMPARE(f.driver().pGetZustand(), &f.driver().zustand(enZustandLoadCompleteObj));
     }
 
@@ -270,27 +259,24 @@ private slots:
         QFETCH(QString, pei5);
         QFETCH(QStringList, writes);
 
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
         QVERIFY(run(f, unit, {{{4, 13}, version4}, {{5, 13}, version5}, {{4, 16}, pei4}, {{5, 16}, pei5}}));
 
         QList<QByteArray> expected;
         for (const QString& text : writes)
             expected.append(hex(text));
-        QCOMPARE(settingWrites(unit), expected);
+        QCOMPARE(settingWrites(f), expected);
         // Steps 48 and 49 with the object written.
-        for (int i = 0; i < unit.requests.size(); ++i) {
-            const QByteArray& tpdu = unit.requests.at(i);
-            if (isApplicationSetting(tpdu))
-                QCOMPARE(unit.statusAtRequest.at(i), qMakePair(tpdu.at(4) == 13 ? 48u : 49u, quint32(tpdu.at(3))));
-        }
+        for (const auto& [tpdu, status] : sent(f, isApplicationSetting))
+            QCOMPARE(status, qMakePair(tpdu.at(4) == 13 ? 48u : 49u, quint32(tpdu.at(3))));
         QCOMPARE(f.driver().pGetZustand(), &f.driver().zustand(enZustandLoadCompleteObj));
     }
 
     void logs()
     {
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
         const qint64 mark = LogCapture::mark();
         QVERIFY(run(f, unit,
                     {{{1, 53}, QStringLiteral("0102")},
@@ -335,17 +321,15 @@ private slots:
         QFETCH(quint32, status);
         QFETCH(quint32, info);
 
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
         const QByteArray silent = hex(request);
-        unit.change = [silent](const QByteArray& frame, const QByteArray& answer) {
-            return PidTestUnit::tpduOf(frame).startsWith(silent) ? QByteArray() : stopAtLoadCompleted(frame, answer);
-        };
+        unit.setFault(startingWith(silent), M::enFaultSilent);
         QVERIFY(run(f, unit,
                     {{{1, 53}, QString::fromLatin1(elementsOf(40).toHex())},
                      {{4, 13}, QStringLiteral("0002123405")},
                      {{5, 13}, QStringLiteral("0083000101")}}));
-        QVERIFY(unit.requests.last().startsWith(silent));
+        QVERIFY(startingWith(silent)(unit.requests().constLast()));
         QVERIFY(f.results().isEmpty());
 
         f.advance(5000);
@@ -395,13 +379,10 @@ private slots:
         QFETCH(quint32, status);
         QFETCH(quint32, info);
 
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
         const QByteArray prefix = hex(request);
-        const QByteArray wrong = PidTestUnit::ind(hex(answer));
-        unit.change = [prefix, wrong](const QByteArray& frame, const QByteArray& out) {
-            return PidTestUnit::tpduOf(frame).startsWith(prefix) ? wrong : stopAtLoadCompleted(frame, out);
-        };
+        answerWith(unit, startingWith(prefix), hex(answer));
         const qint64 mark = LogCapture::mark();
         QVERIFY(run(f, unit,
                     {{{1, 53}, QStringLiteral("0102")},
@@ -409,7 +390,7 @@ private slots:
                      {{5, 16}, QStringLiteral("14")}}));
 
         QCOMPARE(LogCapture::count(mark, enLogItemPid, enLogModeError, text), 1);
-        QVERIFY(unit.requests.last().startsWith(prefix));
+        QVERIFY(startingWith(prefix)(unit.requests().constLast()));
         f.advance(5000);
         QCOMPARE(f.results(), Results({qMakePair(status, info)}));
     }

@@ -2,8 +2,9 @@
 // from the control layer: what goes to the bus access unit, what the unit's answers lead to and
 // which result the download reports.
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
+
+#include "PidTestSupport.h"
 
 #include "ipc/LuEMIBEncoder.h"
 #include "ipc/LuEvent.h"
@@ -11,10 +12,12 @@
 #include "ipc/LuPIDFileDownload.h"
 #include "ipc/LuTCP_Connection.h"
 #include "ipc/codec/LuByteStuffing.h"
-#include "support/DownloadFixture.h"
-#include "support/LogCapture.h"
-#include "support/PidFileWriter.h"
 #include "util/LuSettings.h"
+
+using PidTest::ActTransLayer;
+using PidTest::CloseTransLayer;
+using PidTest::hex;
+using PidTest::req;
 
 namespace {
 // The range of mask versions the test file fits.
@@ -25,21 +28,11 @@ constexpr int cWait = 5000;
 
 using Result = QPair<quint32, quint32>;
 
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
 // A T_Data_Connected.ind of the unit: control fields and addresses as the unit fills them, then
 // the TPDU.
 QByteArray ind(const QByteArray& tpdu)
 {
     return hex("8900B0601101FF00") + tpdu;
-}
-
-QByteArray req(const char* tpdu)
-{
-    return hex("4100000000000000") + hex(tpdu);
 }
 
 QByteArray maskAnswer(quint16 mask)
@@ -54,8 +47,6 @@ QByteArray authAnswer(quint8 level)
     return ind(hex("0203D2") + QByteArray(1, char(level)));
 }
 
-const QByteArray cActTransLayer = hex("F600080134100106");
-const QByteArray cCloseTransLayer = hex("F6000801341001FF");
 const QByteArray cCommModeCon = hex("F5000801341001");
 
 int errorCount(qint64 mark)
@@ -125,16 +116,15 @@ private slots:
 private:
     // Runs a fresh download up to the state that waits for the answer of the given request.
     void startTo(enZustand_t state);
-    QString writeFile(const QByteArray& bytes, const QString& name);
 
-    QTemporaryDir m_dir;
+    PidTest::PidFiles m_files;
     QString m_strFile;
     QScopedPointer<DownloadFixture> m_pFx;
 };
 
 void TestPidLink::initTestCase()
 {
-    LogCapture::install();
+    QVERIFY(m_files.ready());
     QSettings& s = *pGetIniSettings();
     // Before the first driver reads its group.
     s.setValue(QStringLiteral("PIDDownload/u32AuthorizeKey"), cKey);
@@ -146,7 +136,7 @@ void TestPidLink::initTestCase()
     writer.maxMaskVersion = cMaxMask;
     for (const quint32 type : {2, 3, 4, 6})
         writer.addMemoryResource(type, QByteArray(8, char(0x10 + type)));
-    m_strFile = writeFile(writer.bytes(), QStringLiteral("ok.pid"));
+    m_strFile = m_files.write(writer.bytes(), QStringLiteral("ok.pid"));
 }
 
 void TestPidLink::init()
@@ -157,14 +147,6 @@ void TestPidLink::init()
 void TestPidLink::cleanup()
 {
     m_pFx.reset();
-}
-
-QString TestPidLink::writeFile(const QByteArray& bytes, const QString& name)
-{
-    const QString path = m_dir.filePath(name);
-    if (!PidFileWriter::writeFile(path, bytes))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
 }
 
 void TestPidLink::startTo(enZustand_t state)
@@ -362,7 +344,7 @@ void TestPidLink::helloDeviceType()
     QCOMPARE(received.at(2).address, 0);
     QCOMPARE(received.at(3).address, 0);
     QCOMPARE(received.at(3).info, 0u);
-    QCOMPARE(m_pFx->knxFrames(), QList<QByteArray>({cActTransLayer}));
+    QCOMPARE(m_pFx->knxFrames(), QList<QByteArray>({ActTransLayer}));
     const QString type = QString::number(deviceType & 0xFFFF0000u, 16).rightJustified(8, QLatin1Char('0'));
     QCOMPARE(LogCapture::count(mark, enLogItemPid, enLogModeSpare,
                                QStringLiteral("BAU Typ 0x%1 Adresse 0x20 erkannt ").arg(type)),
@@ -391,7 +373,7 @@ void TestPidLink::commModeConfirmation_data()
     QTest::newRow("further octets") << hex("F5000801341001FFAA55") << true;
     QTest::newRow("element count 0") << hex("F500080134000106") << false;
     QTest::newRow("six octets") << hex("F50008013410") << false;
-    QTest::newRow("request echoed") << cActTransLayer << false;
+    QTest::newRow("request echoed") << ActTransLayer << false;
     QTest::newRow("other property") << hex("F500080135100106") << false;
     QTest::newRow("one octet") << hex("F5") << false;
 }
@@ -411,14 +393,14 @@ void TestPidLink::commModeConfirmation()
         return;
     }
     QCOMPARE(errorCount(mark), 0);
-    QCOMPARE(m_pFx->knxFrames(), QList<QByteArray>({cActTransLayer}));
+    QCOMPARE(m_pFx->knxFrames(), QList<QByteArray>({ActTransLayer}));
     m_pFx->advance(cWait);
     QCOMPARE(
         LogCapture::count(mark, enLogItemPid, enLogModeError,
                           QStringLiteral("Lokaler Transport-Layer im System-B Device konnte nicht aktiviert werden")),
         1);
     // Straight to the end: no transport layer to switch back.
-    QCOMPARE(m_pFx->knxFrames(), QList<QByteArray>({cActTransLayer}));
+    QCOMPARE(m_pFx->knxFrames(), QList<QByteArray>({ActTransLayer}));
     QCOMPARE(m_pFx->results(), QList<Result>({{0x8003, 0}}));
 }
 
@@ -456,7 +438,7 @@ void TestPidLink::maskVersion()
                                               "PID-File nicht fuer BAU geeignet")
                                    .arg(text)),
              1);
-    QCOMPARE(m_pFx->knxFrames().constLast(), cCloseTransLayer);
+    QCOMPARE(m_pFx->knxFrames().constLast(), CloseTransLayer);
     QVERIFY(m_pFx->results().isEmpty());
     m_pFx->receive(cCommModeCon);
     QCOMPARE(m_pFx->results(), QList<Result>({{56, info}}));
@@ -521,7 +503,7 @@ void TestPidLink::authorizeLevel()
     const qint64 mark = LogCapture::mark();
     m_pFx->receive(authAnswer(quint8(level)));
     QCOMPARE(LogCapture::count(mark, enLogItemPid, enLogModeSpare, QStringLiteral("AccessLevel %1.").arg(level)), 1);
-    QCOMPARE(m_pFx->knxFrames().constLast(), cCloseTransLayer);
+    QCOMPARE(m_pFx->knxFrames().constLast(), CloseTransLayer);
     m_pFx->receive(cCommModeCon);
     QCOMPARE(m_pFx->results(), QList<Result>({{19, quint32(level)}}));
 }
@@ -548,7 +530,7 @@ void TestPidLink::timeout()
     m_pFx->advance(cWait);
     if (closing) {
         QCOMPARE(m_pFx->knxFrames().size(), frames + 1);
-        QCOMPARE(m_pFx->knxFrames().constLast(), cCloseTransLayer);
+        QCOMPARE(m_pFx->knxFrames().constLast(), CloseTransLayer);
         m_pFx->receive(cCommModeCon);
     } else {
         QCOMPARE(m_pFx->knxFrames().size(), frames);
@@ -575,7 +557,7 @@ void TestPidLink::readObjErrorCode()
         LogCapture::count(mark, enLogItemPid, enLogModeNormal,
                           QStringLiteral("Ausgelesener Wert der Property PID_ERROR_CODE des InterfaceObjects 4 = 5")),
         1);
-    QCOMPARE(m_pFx->knxFrames().constLast(), cCloseTransLayer);
+    QCOMPARE(m_pFx->knxFrames().constLast(), CloseTransLayer);
     m_pFx->receive(cCommModeCon);
     QCOMPARE(m_pFx->results(), QList<Result>({{28, 5}}));
 }
@@ -611,7 +593,7 @@ void TestPidLink::readObjErrorCodeTimeout()
     driver.values().u8ObjIdx = 4;
     driver.pGetZustand()->AendereZustand(&driver, driver.zustand(enZustandReadObjErrorCode));
     m_pFx->advance(cWait);
-    QCOMPARE(m_pFx->knxFrames().constLast(), cCloseTransLayer);
+    QCOMPARE(m_pFx->knxFrames().constLast(), CloseTransLayer);
     m_pFx->receive(cCommModeCon);
     QCOMPARE(m_pFx->results(), QList<Result>({{0x801C, 0}}));
 }
@@ -636,7 +618,7 @@ void TestPidLink::closeTransLayer()
     QFETCH(bool, logged);
     startTo(enZustandMaskVersion);
     m_pFx->receive(maskAnswer(0x07B0));
-    QCOMPARE(m_pFx->knxFrames().constLast(), cCloseTransLayer);
+    QCOMPARE(m_pFx->knxFrames().constLast(), CloseTransLayer);
     const qint64 mark = LogCapture::mark();
     if (!rx.isEmpty())
         m_pFx->receive(rx);
@@ -659,7 +641,7 @@ void TestPidLink::closeTransLayer()
              1);
     // The status the download had, without the time-out bit.
     QCOMPARE(m_pFx->results(), QList<Result>({{56, 81}}));
-    QCOMPARE(m_pFx->knxFrames().count(cCloseTransLayer), 1);
+    QCOMPARE(m_pFx->knxFrames().count(CloseTransLayer), 1);
 }
 
 void TestPidLink::resetEndsSuccessfully()
@@ -671,7 +653,7 @@ void TestPidLink::resetEndsSuccessfully()
     driver.pGetZustand()->AendereZustand(&driver, driver.zustand(enZustandReset));
     m_pFx->flush();
     QCOMPARE(m_pFx->knxFrames().constLast(), req("010380"));
-    QCOMPARE(m_pFx->knxFrames().count(cCloseTransLayer), 0);
+    QCOMPARE(m_pFx->knxFrames().count(CloseTransLayer), 0);
     QCOMPARE(LogCapture::count(mark, enLogItemPid, enLogModeNormal,
                                QStringLiteral(":-):-):-):-):-):-):-):-):-):-) PID-Download Erfolgreich "
                                               ":-):-):-):-):-):-):-):-):-):-)")),
@@ -688,7 +670,7 @@ void TestPidLink::secondRequestRefused()
 {
     startTo(enZustandMaskVersion);
     const QList<int> before = m_pFx->types();
-    const QString other = m_dir.filePath(QStringLiteral("other.pid"));
+    const QString other = m_files.filePath(QStringLiteral("other.pid"));
     const qint64 mark = LogCapture::mark();
     m_pFx->request(other);
     QCOMPARE(LogCapture::count(mark, enLogItemPid, enLogModeError,
@@ -735,7 +717,7 @@ void TestPidLink::refusedFile()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, exists);
-    const QString path = exists ? writeFile(bytes, QStringLiteral("refused.pid")) : m_dir.filePath("missing.pid");
+    const QString path = exists ? m_files.write(bytes, QStringLiteral("refused.pid")) : m_files.filePath("missing.pid");
     const qint64 mark = LogCapture::mark();
     m_pFx->request(path);
     QCOMPARE(m_pFx->types(), QList<int>({1712}));
@@ -804,7 +786,7 @@ void TestPidLink::oneResultPerDownload()
         startTo(enZustandMaskVersion);
         m_pFx->restart();
         // At once: the transport layer is not switched back.
-        QCOMPARE(m_pFx->knxFrames().count(cCloseTransLayer), 0);
+        QCOMPARE(m_pFx->knxFrames().count(CloseTransLayer), 0);
         break;
     case 2:
         startTo(enZustandMaskVersion);

@@ -1,16 +1,11 @@
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "ipc/LuPIDFileDownload.h"
-#include "support/BauUnitModel.h"
-#include "support/DownloadFixture.h"
-#include "support/LogCapture.h"
-#include "support/PidFileWriter.h"
+#include "PidTestSupport.h"
+
+using namespace PidTest;
 
 namespace {
-using M = BauUnitModel;
 typedef QList<int> Objects;
-typedef QList<QPair<quint32, quint32>> Results;
 
 const u8_t EventStartLoading = 1;
 const u8_t EventLoadCompleted = 2;
@@ -20,25 +15,11 @@ const u8_t EventUnload = 4;
 // Image sizes per memory resource type: every load object's image differs in length.
 const QMap<u32_t, int> ImageSizes{{2, 300}, {3, 40}, {4, 10}, {5, 20}, {6, 30}};
 
-const QByteArray Head = QByteArray::fromHex("41 00 00 00 00 00 00 00");
-const QByteArray CloseTransLayer = QByteArray::fromHex("F6 00 08 01 34 10 01 FF");
-
-QByteArray req(const char* tpdu)
-{
-    return Head + QByteArray::fromHex(tpdu);
-}
-
-// A T_Data_Connected.ind; the control fields and addresses are not examined by the receiver.
-QByteArray ind(const QByteArray& tpdu)
-{
-    return QByteArray::fromHex("89 00 B0 60 11 01 FF FF") + tpdu;
-}
-
 bool isLoadEvent(const QByteArray& frame, u8_t event)
 {
-    const QByteArray tpdu = frame.mid(8);
-    return frame.startsWith(Head) && tpdu.size() == 17 && tpdu.startsWith(QByteArray::fromHex("0F 03 D7"))
-        && tpdu.at(4) == 5 && u8_t(tpdu.at(7)) == event;
+    const QByteArray tpdu = tpduOf(frame);
+    return frame.startsWith(Head) && tpdu.size() == 17 && tpdu.startsWith(hex("0F 03 D7")) && tpdu.at(4) == 5
+        && u8_t(tpdu.at(7)) == event;
 }
 
 // The objects the load events of that kind went to, in order.
@@ -53,9 +34,9 @@ Objects objectsOf(const QList<QByteArray>& frames, u8_t event)
 
 QByteArray loadAnswer(u8_t objIdx, u8_t state)
 {
-    QByteArray tpdu = QByteArray::fromHex("06 03 D6");
+    QByteArray tpdu = hex("06 03 D6");
     tpdu.append(char(objIdx));
-    tpdu.append(QByteArray::fromHex("05 10 01"));
+    tpdu.append(hex("05 10 01"));
     tpdu.append(char(state));
     return ind(tpdu);
 }
@@ -74,8 +55,6 @@ QByteArray otherObject(QByteArray answer)
 }
 }
 
-Q_DECLARE_METATYPE(BauUnitModel::Match)
-
 class PidLoadTest : public QObject
 {
     Q_OBJECT
@@ -86,10 +65,7 @@ private:
         PidFileWriter writer;
         for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
             writer.addMemoryResource(it.key(), DownloadFixture::image(it.key(), it.value()));
-        const QString path = m_dir.filePath(QStringLiteral("load.pid"));
-        if (!writer.write(path))
-            return QString();
-        return path;
+        return m_files.write(writer, QStringLiteral("load.pid"));
     }
 
     // A whole download into the unit; it ends on the program clock.
@@ -100,14 +76,10 @@ private:
         f.finish();
     }
 
-    QTemporaryDir m_dir;
+    PidFiles m_files;
 
 private slots:
-    void initTestCase()
-    {
-        LogCapture::install();
-        QVERIFY(m_dir.isValid());
-    }
+    void initTestCase() { QVERIFY(m_files.ready()); }
 
     void orders_data()
     {
@@ -346,7 +318,7 @@ private slots:
         unit.setFault(loadStep(objIdx, event), M::enFaultNegative);
         run(f, unit);
 
-        QByteArray read = Head + QByteArray::fromHex("05 03 D5");
+        QByteArray read = req("05 03 D5");
         read.append(char(objIdx));
         read.append(QByteArray::fromHex("1C 10 01"));
         const QList<QByteArray>& requests = unit.requests();
@@ -420,10 +392,8 @@ private slots:
         sizes.remove(5);
         f.request(pidFile(sizes));
         QVERIFY(f.driver().boLaeuft());
-        f.attach(unit);
-        unit.answer(QByteArray::fromHex("F6 00 08 01 34 10 01 06"));
         const qint64 mark = LogCapture::mark();
-        f.enter(enZustandUnloadObj);
+        attachAt(f, unit, enZustandUnloadObj);
 
         QCOMPARE(objectsOf(unit.requests(), EventStartLoading), (Objects{5, 4, 3, 1, 2}));
         QCOMPARE(objectsOf(unit.requests(), EventAdditionalLoadControl), (Objects{5, 4, 3, 1}));

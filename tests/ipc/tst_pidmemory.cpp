@@ -1,15 +1,10 @@
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "ipc/LuPIDFileDownload.h"
-#include "support/BauUnitModel.h"
-#include "support/DownloadFixture.h"
-#include "support/LogCapture.h"
-#include "support/PidFileWriter.h"
+#include "PidTestSupport.h"
+
+using namespace PidTest;
 
 namespace {
-using M = BauUnitModel;
-typedef QList<QPair<quint32, quint32>> Results;
 typedef QMap<int, quint32> Bases;
 typedef QMap<int, int> Sizes;
 typedef QList<int> Objects;
@@ -27,22 +22,12 @@ QByteArray imageOf(int objIdx, int size)
     return DownloadFixture::image(TypeOfObject.value(objIdx), size);
 }
 
-QByteArray tpdu(const char* hex)
-{
-    return QByteArray::fromHex(hex);
-}
-
-QByteArray ind(const QByteArray& tpdu)
-{
-    return QByteArray::fromHex("89 00 B0 60 11 01 FF FF") + tpdu;
-}
-
 // The memory writes among the frames, as (address, octet count).
 Chunks chunksOf(const QList<QByteArray>& frames)
 {
     Chunks chunks;
     for (const QByteArray& frame : frames) {
-        const QByteArray tpdu = frame.mid(8);
+        const QByteArray tpdu = tpduOf(frame);
         if (frame.isEmpty() || frame.at(0) != 0x41 || tpdu.size() < 5 || tpdu.at(1) != 0x02)
             continue;
         const u8_t apci = u8_t(tpdu.at(2));
@@ -66,15 +51,7 @@ int indexOfChunk(const QList<QByteArray>& frames, quint32 address)
     }
     return -1;
 }
-
-// The unit answers the request with this TPDU.
-void answerWith(BauUnitModel& unit, const M::Match& request, const QByteArray& answer)
-{
-    unit.setAlteration(request, [answer](const QByteArray&) { return ind(answer); });
 }
-}
-
-Q_DECLARE_METATYPE(BauUnitModel::Match)
 
 class PidMemoryTest : public QObject
 {
@@ -86,8 +63,7 @@ private:
         PidFileWriter writer;
         for (auto it = TypeOfObject.cbegin(); it != TypeOfObject.cend(); ++it)
             writer.addMemoryResource(it.value(), imageOf(it.key(), sizes.value(it.key(), OtherSize)));
-        const QString path = m_dir.filePath(QStringLiteral("memory.pid"));
-        return writer.write(path) ? path : QString();
+        return m_files.write(writer, QStringLiteral("memory.pid"));
     }
 
     // A whole download of a file with an image for every load object (sizes, or OtherSize) into
@@ -117,14 +93,10 @@ private:
         return true;
     }
 
-    QTemporaryDir m_dir;
+    PidFiles m_files;
 
 private slots:
-    void initTestCase()
-    {
-        LogCapture::install();
-        QVERIFY(m_dir.isValid());
-    }
+    void initTestCase() { QVERIFY(m_files.ready()); }
 
     void maxApduLength_data()
     {
@@ -138,9 +110,9 @@ private slots:
         QTest::newRow("67") << 67 << QByteArray() << 67 << 63 << 15;
         QTest::newRow("200") << 200 << QByteArray() << 67 << 63 << 15;
         QTest::newRow("271") << 271 << QByteArray() << 67 << 63 << 15;
-        QTest::newRow("length octet 6") << 200 << tpdu("06 03 D6 00 38 10 01 C8") << 15 << 12 << 11;
-        QTest::newRow("element count 0") << 200 << tpdu("05 03 D6 00 38 00 01") << 15 << 12 << 11;
-        QTest::newRow("element count 0 with a value") << 200 << tpdu("07 03 D6 00 38 00 01 00 C8") << 15 << 12 << 11;
+        QTest::newRow("length octet 6") << 200 << hex("06 03 D6 00 38 10 01 C8") << 15 << 12 << 11;
+        QTest::newRow("element count 0") << 200 << hex("05 03 D6 00 38 00 01") << 15 << 12 << 11;
+        QTest::newRow("element count 0 with a value") << 200 << hex("07 03 D6 00 38 00 01 00 C8") << 15 << 12 << 11;
     }
 
     // The reported length bounds the chunks of both memory services; the images arrive whole.
@@ -164,10 +136,10 @@ private slots:
         QCOMPARE(
             LogCapture::count(mark, enLogItemPid, enLogModeSpare, QStringLiteral("MaxAPDULength = %1").arg(stored)), 1);
         const QList<QByteArray> frames = f.knxFrames();
-        const int at = int(frames.indexOf(QByteArray::fromHex("41 00 00 00 00 00 00 00 05 03 D5 00 38 10 01")));
+        const int at = int(frames.indexOf(req("05 03 D5 00 38 10 01")));
         QVERIFY(at > 0);
-        QCOMPARE(frames.at(at + 1).mid(8), tpdu("05 03 D5 00 0E 10 01"));
-        QCOMPARE(frames.at(at + 2).mid(8), tpdu("06 03 D7 00 0E 10 01 04"));
+        QCOMPARE(tpduOf(frames.at(at + 1)), hex("05 03 D5 00 0E 10 01"));
+        QCOMPARE(tpduOf(frames.at(at + 2)), hex("06 03 D7 00 0E 10 01 04"));
         const Chunks chunks = chunksOf(frames);
         QVERIFY(chunks.size() > 2);
         QCOMPARE(chunks.first(), qMakePair(0x1000u, memoryChunk));
@@ -196,7 +168,7 @@ private slots:
             1);
         const QList<QByteArray>& requests = unit.requests();
         QVERIFY(M::matchProperty(0x3D5, 0, 0x38)(requests.at(requests.size() - 2)));
-        QCOMPARE(requests.constLast(), QByteArray::fromHex("F6 00 08 01 34 10 01 FF"));
+        QCOMPARE(requests.constLast(), CloseTransLayer);
         QCOMPARE(f.results(), (Results{{38, 0}}));
     }
 
@@ -220,12 +192,12 @@ private slots:
         const qint64 mark = LogCapture::mark();
         run(f, unit, Bases{{4, 0x1000}}, Sizes{{4, 10}});
 
-        QByteArray write = tpdu("06 03 D7 00 0E 10 01");
+        QByteArray write = hex("06 03 D7 00 0E 10 01");
         write.append(char(written));
         const QList<QByteArray> frames = f.knxFrames();
-        const int at = int(frames.indexOf(QByteArray::fromHex("41 00 00 00 00 00 00 00 05 03 D5 00 0E 10 01")));
+        const int at = int(frames.indexOf(req("05 03 D5 00 0E 10 01")));
         QVERIFY(at > 0);
-        QCOMPARE(frames.at(at + 1).mid(8), write);
+        QCOMPARE(tpduOf(frames.at(at + 1)), write);
         QCOMPARE(f.statusAtFrames().mid(at, 2), (Results{{39, 0}, {40, 0}}));
         QCOMPARE(LogCapture::count(mark, enLogItemPid, enLogModeSpare,
                                    QStringLiteral("DevCtrl = 0x%1").arg(read, 2, 16, QLatin1Char('0'))),
@@ -241,19 +213,19 @@ private slots:
         QTest::addColumn<QString>("mismatch");
         QTest::addColumn<quint32>("status");
         QTest::newRow("maximum APDU length of another property")
-            << M::matchProperty(0x3D5, 0, 0x38) << tpdu("07 03 D6 00 39 10 01 00 0F")
+            << M::matchProperty(0x3D5, 0, 0x38) << hex("07 03 D6 00 39 10 01 00 0F")
             << QStringLiteral(
                    "Nicht erwarteter Antwortframe beim Auslesen der maximalen APDU-Laenge\nErwartet m_Frame: "
                    "03 D6 00 38\nEmpfangen RXFrame: 03 D6 00 39")
             << 0x8025u;
         QTest::newRow("device control of another object")
-            << M::matchProperty(0x3D5, 0, 0x0E) << tpdu("06 03 D6 01 0E 10 01 01")
+            << M::matchProperty(0x3D5, 0, 0x0E) << hex("06 03 D6 01 0E 10 01 01")
             << QStringLiteral(
                    "Nicht erwartete Antwort bei Auslesen Property: PID_DEVICE_CONTROL; Erwartet: 06 03 D6 00 "
                    "0E 10 01; Empfangen: 06 03 D6 01 0E 10 01")
             << 0x8027u;
         QTest::newRow("device control not taken")
-            << M::matchProperty(0x3D7, 0, 0x0E) << tpdu("06 03 D6 00 0E 10 01 01")
+            << M::matchProperty(0x3D7, 0, 0x0E) << hex("06 03 D6 00 0E 10 01 01")
             << QStringLiteral(
                    "Nicht erwarteter Antwortframe beim Schreiben des Properties PID_DEVICE_CONTROL\nErwartet "
                    "m_Frame: 06 03 D6 00 0E 10 01 05\nEmpfangen RXFrame: 06 03 D6 00 0E 10 01 01")
@@ -292,14 +264,14 @@ private slots:
 
         const QByteArray image = imageOf(4, 30);
         const QList<QByteArray> expected{
-            tpdu("0F 02 8C FF F0") + image.mid(0, 12), tpdu("07 02 84 FF FC") + image.mid(12, 4),
-            tpdu("0F 02 C2 1B 00 00") + image.mid(16, 11), tpdu("07 02 C2 13 00 0B") + image.mid(27, 3)};
+            hex("0F 02 8C FF F0") + image.mid(0, 12), hex("07 02 84 FF FC") + image.mid(12, 4),
+            hex("0F 02 C2 1B 00 00") + image.mid(16, 11), hex("07 02 C2 13 00 0B") + image.mid(27, 3)};
         const QList<QByteArray> frames = f.knxFrames();
         const int at = indexOfChunk(frames, 0xFFF0);
         QVERIFY(at > 0);
         QList<QByteArray> sent;
         for (const QByteArray& frame : frames.mid(at, 4))
-            sent.append(frame.mid(8));
+            sent.append(tpduOf(frame));
         QCOMPARE(sent, expected);
         QCOMPARE(f.statusAtFrames().mid(at, 4), (Results{{43, 0xFFF0}, {43, 0xFFFC}, {44, 0x10000}, {44, 0x1000B}}));
         QVERIFY(imagesWritten(unit, sizes));
@@ -313,7 +285,7 @@ private slots:
         const QList<QByteArray> frames = f.knxFrames();
         const int at = indexOfChunk(frames, 0x23456);
         QVERIFY(at > 0);
-        QCOMPARE(frames.at(at).mid(8), tpdu("08 02 C2 24 34 56") + imageOf(5, 4));
+        QCOMPARE(tpduOf(frames.at(at)), hex("08 02 C2 24 34 56") + imageOf(5, 4));
     }
 
     void ascendingBaseAddresses_data()
@@ -544,8 +516,8 @@ private slots:
         PidFileWriter writer;
         for (u32_t type : {2, 3, 4, 6})
             writer.addMemoryResource(type, DownloadFixture::image(type, 5));
-        const QString path = m_dir.filePath(QStringLiteral("without5.pid"));
-        QVERIFY(writer.write(path));
+        const QString path = m_files.write(writer, QStringLiteral("without5.pid"));
+        QVERIFY(!path.isEmpty());
         f.request(path);
         QVERIFY(f.driver().boLaeuft());
         f.attach(unit);
@@ -558,7 +530,7 @@ private slots:
                                    QStringLiteral("Fehler: Memory Resource Association Table Object konnte nicht aus "
                                                   "PID-Datei gelesen werden ")),
                  1);
-        QCOMPARE(unit.requests(), QList<QByteArray>{QByteArray::fromHex("F6 00 08 01 34 10 01 FF")});
+        QCOMPARE(unit.requests(), QList<QByteArray>{CloseTransLayer});
         QCOMPARE(f.results(), (Results{{41, 5}}));
     }
 };

@@ -1,15 +1,10 @@
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "PidTestUnit.h"
-#include "ipc/LuPIDFileDownload.h"
-#include "support/DownloadFixture.h"
-#include "support/LogCapture.h"
-#include "support/PidFileWriter.h"
+#include "PidTestSupport.h"
+
+using namespace PidTest;
 
 namespace {
-typedef QList<QPair<quint32, quint32>> Results;
-
 const quint16 MaskTp = 0x07B0;
 const quint16 MaskPowerline = 0x17B0;
 
@@ -19,38 +14,30 @@ const QMap<int, quint32> StatusOfProperty{{0x08, 7},  {0x39, 8},  {0x3A, 9},  {0
 
 bool isDeviceWrite(const QByteArray& tpdu)
 {
-    return tpdu.size() >= 8 && tpdu.mid(1, 3) == QByteArray::fromHex("03 D7 00") && tpdu.at(4) != 5;
+    return tpdu.size() >= 8 && tpdu.mid(1, 3) == hex("03 D7 00") && tpdu.at(4) != 5;
 }
 
-bool writesProperty(const QByteArray& request, int propertyId)
+M::Match writesProperty(int propertyId)
 {
-    return isDeviceWrite(PidTestUnit::tpduOf(request)) && PidTestUnit::tpduOf(request).at(4) == propertyId;
-}
-
-// The load phase is not played: the download waits for the first load step's answer.
-QByteArray stopAtLoadPhase(const QByteArray& request, const QByteArray& answer)
-{
-    const QByteArray tpdu = PidTestUnit::tpduOf(request);
-    return tpdu.size() >= 5 && tpdu.mid(1, 2) == QByteArray::fromHex("03 D7") && tpdu.at(4) == 5 ? QByteArray()
-                                                                                                 : answer;
+    return M::matchProperty(0x3D7, 0, quint8(propertyId));
 }
 
 QList<QByteArray> hexList(const QStringList& texts)
 {
     QList<QByteArray> bytes;
     for (const QString& text : texts)
-        bytes.append(QByteArray::fromHex(text.toLatin1()));
+        bytes.append(hex(text));
     return bytes;
 }
 
-QStringList stateChanges(qint64 mark)
+// The device property writes among the frames the driver sent, as TPDUs.
+QList<QByteArray> deviceWrites(const DownloadFixture& f)
 {
-    QStringList names;
-    const QString prefix = QStringLiteral("AendereZustand auf ");
-    for (const QLuBasicLogger& record : LogCapture::since(mark))
-        if (record.item() == enLogItemPid && record.text().startsWith(prefix))
-            names.append(record.text().mid(prefix.size()));
-    return names;
+    QList<QByteArray> writes;
+    for (const QByteArray& frame : f.knxFrames())
+        if (isDeviceWrite(tpduOf(frame)))
+            writes.append(tpduOf(frame));
+    return writes;
 }
 }
 
@@ -67,40 +54,42 @@ private:
         w.individualAddress = individual;
         w.domainAddress = domain;
         for (u32_t type : {2, 3, 4, 5, 6})
-            w.addMemoryResource(type, PidTestUnit::image(type, 8));
+            w.addMemoryResource(type, DownloadFixture::image(type, 8));
         for (const QString& property : properties) {
             const QStringList parts = property.split(QLatin1Char(':'));
-            w.addProperty(0, quint16(parts.at(0).toUInt(nullptr, 16)), QByteArray::fromHex(parts.at(1).toLatin1()));
+            w.addProperty(0, quint16(parts.at(0).toUInt(nullptr, 16)), hex(parts.at(1)));
         }
-        const QString path = m_dir.filePath(QStringLiteral("property.pid"));
-        return w.write(path) ? path : QString();
+        return m_files.write(w, QStringLiteral("property.pid"));
     }
 
-    // Loads the file and runs the device property steps on a unit of that mask version.
-    void startWrites(DownloadFixture& f, PidTestUnit& unit, quint16 mask, const QString& path)
+    // Loads the file and runs the device property steps on a unit of that mask version. The load
+    // phase is not played: the download waits for the answer to its first load step, the unload
+    // of object 4.
+    void startWrites(DownloadFixture& f, BauUnitModel& unit, quint16 mask, const QString& path)
     {
-        unit.load(path);
+        unit.setFault(M::matchProperty(0x3D7, 4, 5, 4), M::enFaultSilent);
+        f.request(path);
         f.driver().setMaskVersion(mask);
-        unit.enter(enZustandPIDServCtrl);
+        attachAt(f, unit, enZustandPIDServCtrl);
     }
 
-    QList<QByteArray> deviceWrites(const PidTestUnit& unit)
+    // Runs the device property steps of a file with both rate limitation values; the unit gives
+    // the answer to the write of the property.
+    bool startAnswering(DownloadFixture& f, BauUnitModel& unit, quint16 mask, quint16 domain, int property,
+                        const QByteArray& answer)
     {
-        QList<QByteArray> writes;
-        for (const QByteArray& tpdu : unit.requests)
-            if (isDeviceWrite(tpdu))
-                writes.append(tpdu);
-        return writes;
+        answerWith(unit, writesProperty(property), answer);
+        const QString path = pidFile(0x1105, domain, {"55:0064", "56:000A"});
+        if (path.isEmpty())
+            return false;
+        startWrites(f, unit, mask, path);
+        return true;
     }
 
-    QTemporaryDir m_dir;
+    PidFiles m_files;
 
 private slots:
-    void initTestCase()
-    {
-        LogCapture::install();
-        QVERIFY(m_dir.isValid());
-    }
+    void initTestCase() { QVERIFY(m_files.ready()); }
 
     void writes_data()
     {
@@ -147,19 +136,20 @@ private slots:
         QFETCH(QStringList, properties);
         QFETCH(QStringList, writes);
 
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
-        unit.change = stopAtLoadPhase;
         const QString path = pidFile(individual, domain, properties);
         QVERIFY(!path.isEmpty());
         const qint64 mark = LogCapture::mark();
         startWrites(f, unit, mask, path);
 
-        QCOMPARE(deviceWrites(unit), hexList(writes));
+        QCOMPARE(deviceWrites(f), hexList(writes));
         // Each write is sent in its own step.
-        for (int i = 0; i < unit.requests.size(); ++i) {
-            if (isDeviceWrite(unit.requests.at(i)))
-                QCOMPARE(unit.statusAtRequest.at(i), qMakePair(StatusOfProperty.value(unit.requests.at(i).at(4)), 0u));
+        const QList<QByteArray> frames = f.knxFrames();
+        for (int i = 0; i < frames.size(); ++i) {
+            const QByteArray tpdu = tpduOf(frames.at(i));
+            if (isDeviceWrite(tpdu))
+                QCOMPARE(f.statusAtFrames().at(i), qMakePair(StatusOfProperty.value(tpdu.at(4)), 0u));
         }
         // Skipped steps are passed too, and the load phase follows the last of them.
         QCOMPARE(stateChanges(mark),
@@ -214,9 +204,8 @@ private slots:
         QFETCH(QStringList, normal);
         QFETCH(QStringList, spare);
 
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
-        unit.change = stopAtLoadPhase;
         const QString path = pidFile(0x1105, 0x1234, properties);
         QVERIFY(!path.isEmpty());
         const qint64 mark = LogCapture::mark();
@@ -251,21 +240,19 @@ private slots:
         QFETCH(int, property);
         QFETCH(quint32, status);
 
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
-        unit.change = [property](const QByteArray& request, const QByteArray& answer) {
-            return writesProperty(request, property) ? QByteArray() : stopAtLoadPhase(request, answer);
-        };
+        unit.setFault(writesProperty(property), M::enFaultSilent);
         const QString path = pidFile(0x1105, 0, {"55:0064", "56:000A"});
         QVERIFY(!path.isEmpty());
         startWrites(f, unit, mask, path);
-        const int sent = deviceWrites(unit).size();
+        const int sent = deviceWrites(f).size();
         QVERIFY(f.results().isEmpty());
 
         f.advance(5000);
         QCOMPARE(f.results(), Results({qMakePair(status, 0u)}));
-        QCOMPARE(deviceWrites(unit).size(), sent);
-        QCOMPARE(int(u8_t(deviceWrites(unit).last().at(4))), property);
+        QCOMPARE(deviceWrites(f).size(), sent);
+        QCOMPARE(int(u8_t(deviceWrites(f).last().at(4))), property);
     }
 
     void wrongAnswer_data()
@@ -307,16 +294,10 @@ private slots:
         QFETCH(int, errorLogs);
         QFETCH(quint32, timeoutStatus);
 
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
-        const QByteArray wrong = PidTestUnit::ind(QByteArray::fromHex(answer.toLatin1()));
-        unit.change = [property, wrong](const QByteArray& request, const QByteArray& out) {
-            return writesProperty(request, property) ? wrong : stopAtLoadPhase(request, out);
-        };
-        const QString path = pidFile(0x1105, 0x1234, {"55:0064", "56:000A"});
-        QVERIFY(!path.isEmpty());
         const qint64 mark = LogCapture::mark();
-        startWrites(f, unit, mask, path);
+        QVERIFY(startAnswering(f, unit, mask, 0x1234, property, hex(answer)));
 
         QCOMPARE(LogCapture::countStartingWith(mark, enLogItemPid, enLogModeError, "Nicht erwarteter Antwortframe"),
                  errorLogs);
@@ -324,7 +305,7 @@ private slots:
             QCOMPARE(f.driver().pGetZustand(), &f.driver().zustand(enZustandUnloadObj));
             return;
         }
-        QCOMPARE(int(u8_t(deviceWrites(unit).last().at(4))), property);
+        QCOMPARE(int(u8_t(deviceWrites(f).last().at(4))), property);
         f.advance(5000);
         QCOMPARE(f.results(), Results({qMakePair(timeoutStatus, 0u)}));
     }
@@ -355,27 +336,18 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, text);
 
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
-        const QByteArray wrong = PidTestUnit::ind(QByteArray::fromHex(answer.toLatin1()));
-        unit.change = [property, wrong](const QByteArray& request, const QByteArray& out) {
-            return writesProperty(request, property) ? wrong : stopAtLoadPhase(request, out);
-        };
-        const QString path = pidFile(0x1105, 0, {"55:0064", "56:000A"});
-        QVERIFY(!path.isEmpty());
         const qint64 mark = LogCapture::mark();
-        startWrites(f, unit, MaskTp, path);
+        QVERIFY(startAnswering(f, unit, MaskTp, 0, property, hex(answer)));
         QCOMPARE(LogCapture::count(mark, enLogItemPid, mode, text), 1);
     }
 
     void echoMismatchText()
     {
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
-        unit.change = [](const QByteArray& request, const QByteArray& out) {
-            return writesProperty(request, 0x39) ? PidTestUnit::ind(QByteArray::fromHex("06 03 D6 00 39 10 01 12"))
-                                                 : stopAtLoadPhase(request, out);
-        };
+        answerWith(unit, writesProperty(0x39), hex("06 03 D6 00 39 10 01 12"));
         const QString path = pidFile(0x1105, 0, {});
         QVERIFY(!path.isEmpty());
         const qint64 mark = LogCapture::mark();
@@ -394,8 +366,7 @@ private slots:
         f.driver().setMaskVersion(MaskPowerline);
         f.driver().SetzeZustand(f.driver().zustand(enZustandDomainAddress));
         f.flush();
-        QCOMPARE(f.knxFrames(),
-                 QList<QByteArray>{QByteArray::fromHex("41 00 00 00 00 00 00 00 07 03 D7 00 46 10 01 00 00")});
+        QCOMPARE(f.knxFrames(), QList<QByteArray>{req("07 03 D7 00 46 10 01 00 00")});
     }
 
     void frameOfOtherKindIgnored_data()
@@ -413,21 +384,19 @@ private slots:
     {
         QFETCH(QString, frame);
 
+        BauUnitModel unit;
         DownloadFixture f;
-        PidTestUnit unit(f);
-        unit.change = [](const QByteArray& request, const QByteArray& out) {
-            return writesProperty(request, 0x39) ? QByteArray() : stopAtLoadPhase(request, out);
-        };
+        unit.setFault(writesProperty(0x39), M::enFaultSilent);
         const QString path = pidFile(0x1105, 0, {});
         QVERIFY(!path.isEmpty());
         startWrites(f, unit, MaskTp, path);
         const qint64 mark = LogCapture::mark();
-        f.receive(QByteArray::fromHex(frame.toLatin1()));
+        f.receive(hex(frame));
         QCOMPARE(f.driver().pGetZustand(), &f.driver().zustand(enZustandPIDSubAddr));
         QCOMPARE(LogCapture::countStartingWith(mark, enLogItemPid, enLogModeError, "Nicht erwarteter"), 0);
         // The right answer still counts afterwards.
-        f.receive(PidTestUnit::ind(QByteArray::fromHex("06 03 D6 00 39 10 01 11")));
-        QVERIFY(deviceWrites(unit).contains(QByteArray::fromHex("06 03 D7 00 3A 10 01 05")));
+        f.receive(ind(hex("06 03 D6 00 39 10 01 11")));
+        QVERIFY(deviceWrites(f).contains(hex("06 03 D7 00 3A 10 01 05")));
     }
 };
 
