@@ -4,7 +4,8 @@
 # with a VNC viewer on port 5900. Settings, persistent data and log files go to build/run/:
 # a new settings file there points every file of the program at that folder, so that
 # nothing is written to the panel's own folders (/cfg, /var/run) on a developer machine,
-# and setting the date or time moves only the program's clock, not the machine's.
+# and setting the date or time moves only the program's clock, not the machine's. The new
+# settings file starts built-in configuration 1, the whole panel without a bus access unit.
 set -e
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh
@@ -15,6 +16,8 @@ mkdir -p "$RUN"
 if [ ! -f "$RUN/Tavero.ini" ]; then
     cat >"$RUN/Tavero.ini" <<INI
 [Application]
+boStaticConfig=true
+u8ConfigNo=1
 strPresistentPath=$RUN
 strProgressBarFile=$RUN/progressbar
 

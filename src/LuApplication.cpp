@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 #include "LuSignalPipe.h"
@@ -60,16 +61,18 @@ void switchIdle(bool boRun)
 }
 }
 
-QLuApplication::sStaticConfig_t QLuApplication::s_sStaticConfig = {0, 0, false, false, false, 0, {}, {}, {}};
-const QLuApplication::sStaticConfig_t QLuApplication::s_sStaticConfigDefault = {0,
-                                                                                0,
-                                                                                false,
-                                                                                true,
-                                                                                false,
-                                                                                0,
-                                                                                QStringLiteral("de_DE"),
-                                                                                QStringLiteral("/cfg"),
-                                                                                QStringLiteral("/var/run/progressbar")};
+QLuApplication::sStaticConfig_t QLuApplication::s_sStaticConfig = {0, 0, false, false, false, 0, {}, {}, {}, {}};
+const QLuApplication::sStaticConfig_t QLuApplication::s_sStaticConfigDefault = {
+    0,
+    0,
+    false,
+    true,
+    false,
+    0,
+    QStringLiteral("de_DE"),
+    QStringLiteral("/cfg"),
+    QStringLiteral("/var/run/progressbar"),
+    QStringLiteral("TaveroStaticConfigPersistentData.ini")};
 bool QLuApplication::s_boConfigRead = false;
 
 QLuApplication::QLuApplication(int& argc, char** argv)
@@ -225,20 +228,27 @@ void QLuApplication::startGui()
     m_pModelHandler->value(enSysKeyLayout, layout, -1);
     m_pModelHandler->setVal(enSysKeyLayout, layout, -1);
 
-    if (s_sStaticConfig.boStaticConfig) {
-        const int configNo =
-            s_sStaticConfig.u8ConfigNo >= 1 && s_sStaticConfig.u8ConfigNo <= 5 ? s_sStaticConfig.u8ConfigNo : 0;
-        LU_LOG(enLogItemAppl, enLogModeError,
-               QStringLiteral("static configuration %1 is not available; defining the standard configuration")
-                   .arg(configNo));
-    }
-    m_pModelHandler->defineStdConfig();
+    if (s_sStaticConfig.boStaticConfig)
+        defineStaticConfig(s_sStaticConfig.u8ConfigNo);
+    else
+        m_pModelHandler->defineStdConfig();
     m_pModelHandler->runConfiguration(true);
     m_pModelHandler->startTimeout();
 
     pGetIniSettings()->sync();
     LU_LOGF(enLogItemThread, enLogModeVerbose, "GUI started (thread: 0x%08llx)",
             static_cast<unsigned long long>(quintptr(thread())));
+}
+
+void QLuApplication::defineStaticConfig(u8_t configNo)
+{
+    static void (QLuModelHandler::*const s_configs[])() = {
+        &QLuModelHandler::staticConfig0, &QLuModelHandler::staticConfig1, &QLuModelHandler::staticConfig2,
+        &QLuModelHandler::staticConfig3, &QLuModelHandler::staticConfig4, &QLuModelHandler::staticConfig5};
+    const int number = size_t(configNo) < std::size(s_configs) ? configNo : 0;
+    LU_LOG(enLogItemAppl, enLogModeNormal,
+           QStringLiteral("built-in configuration %1 (u8ConfigNo %2)").arg(number).arg(configNo));
+    (m_pModelHandler->*s_configs[number])();
 }
 
 void QLuApplication::customEvent(QEvent* e)
@@ -292,7 +302,8 @@ void QLuApplication::readSettings()
     readSetting(s, "boStaticConfig", c.boStaticConfig);
     writeSettingComment(s, "u8ConfigNo",
                         "Nummer der statischen Konfiguration: 0 = Testkonfiguration, 1 = Demo komplett, "
-                        "2 = Text/Wert-Anzeigen");
+                        "2 = Text/Wert-Anzeigen, 3 = gekoppelte Wertschalter, 4 = Positionsfehler (Standard-"
+                        "Konfiguration), 5 = Raumtemperaturregler; andere wie 0");
     readSetting(s, "u8ConfigNo", c.u8ConfigNo);
     writeSettingComment(s, "strErrorLang",
                         "Sprache die im Fehlerfall zu verwenden ist (wenn Translator-File nicht gefunden)");
@@ -301,8 +312,22 @@ void QLuApplication::readSettings()
     readSetting(s, "strPresistentPath", c.strPresistentPath);
     writeSettingComment(s, "strProgressBarFile", "Pfad zu Progress-Bar-Datei (QWS)");
     readSetting(s, "strProgressBarFile", c.strProgressBarFile);
+    writeSettingComment(s, "strStaticConfigPersistentFile",
+                        "Datei im Pfad strPresistentPath fuer die persistenten Daten einer statischen "
+                        "Konfiguration; die Datei der geladenen Konfiguration bleibt dabei unberuehrt");
+    readSetting(s, "strStaticConfigPersistentFile", c.strStaticConfigPersistentFile);
     s.endGroup();
     setPersistentFolder(c.strPresistentPath);
+    // A built-in configuration must leave the downloaded configuration's blocks alone.
+    if (!c.boStaticConfig) {
+        boSetPersistentFileName(QString());
+    } else if (c.strStaticConfigPersistentFile.isEmpty() || !boSetPersistentFileName(c.strStaticConfigPersistentFile)) {
+        LU_LOG(enLogItemAppl, enLogModeError,
+               QStringLiteral("INI-Error: strStaticConfigPersistentFile '%1' is no file name of its own; "
+                              "[Application]; '%2' used")
+                   .arg(c.strStaticConfigPersistentFile, s_sStaticConfigDefault.strStaticConfigPersistentFile));
+        boSetPersistentFileName(s_sStaticConfigDefault.strStaticConfigPersistentFile);
+    }
 }
 
 void QLuApplication::incRestartCounter()

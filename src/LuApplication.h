@@ -37,6 +37,7 @@ public:
         QString strErrorLang;
         QString strPresistentPath;
         QString strProgressBarFile;
+        QString strStaticConfigPersistentFile;
     };
 
     QLuApplication(int& argc, char** argv);
@@ -88,6 +89,9 @@ protected:
     void customEvent(QEvent* e) override;
 
 private:
+    // The built-in test configuration of the number; 0 for a number that names none.
+    void defineStaticConfig(u8_t configNo);
+
     QLuModelHandler* m_pModelHandler;
     QLuViewHandler* m_pViewHandler;
     QTimer m_IdleTimer;

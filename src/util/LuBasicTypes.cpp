@@ -159,7 +159,8 @@ u16_t Utf16Length(const char16_t* text)
 
 QString Utf16ToQString(const char16_t* text)
 {
-    return QString::fromUtf16(text, Utf16Length(text));
+    // Unit by unit: the UTF-16 decoder would take a leading U+FEFF or U+FFFE for a byte-order mark.
+    return QString(reinterpret_cast<const QChar*>(text), Utf16Length(text));
 }
 
 bool CheckArrayIndex(int index, int size)

@@ -15,7 +15,13 @@ QMutex s_mutex;
 QString s_strDir;
 QSettings* s_pSettings = nullptr;
 QString s_strPersistentFolder;
+QString s_strPersistentFileName;
 QSettings* s_pPersistent = nullptr;
+
+QString strDefaultPersistentFileName()
+{
+    return QCoreApplication::applicationName() + QStringLiteral("PersistentData.ini");
+}
 
 QString iniPathLocked()
 {
@@ -50,11 +56,12 @@ void removeWriterLeftovers(const QString& path, QList<sSettingsFileRecord_t>& re
             continue;
         const QString leftover = info.dir().filePath(name);
         if (QFile::remove(leftover))
-            records.append({false, QStringLiteral("WARNING: removed '%1', left behind by a writer that was ended")
-                                       .arg(leftover)});
+            records.append(
+                {false, QStringLiteral("WARNING: removed '%1', left behind by a writer that was ended").arg(leftover)});
         else
-            records.append({true, QStringLiteral("ERROR: cannot remove '%1', left behind by a writer that was ended")
-                                      .arg(leftover)});
+            records.append(
+                {true,
+                 QStringLiteral("ERROR: cannot remove '%1', left behind by a writer that was ended").arg(leftover)});
     }
 }
 
@@ -100,13 +107,15 @@ void replaceWithSoundPart(const QString& path, const QByteArray& kept, QList<sSe
         records.append({true, QStringLiteral("ERROR: '%1' cannot be kept as '%2': left as it is").arg(path, backup)});
         return;
     }
-    records.append({true, QStringLiteral("ERROR: '%1' kept as '%2'; its sound lines stay, every other key takes "
-                                         "its default")
-                              .arg(path, backup)});
+    records.append({true,
+                    QStringLiteral("ERROR: '%1' kept as '%2'; its sound lines stay, every other key takes "
+                                   "its default")
+                        .arg(path, backup)});
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(kept) != kept.size())
-        records.append({true, QStringLiteral("ERROR: cannot write '%1' (%2): every key takes its default")
-                                  .arg(path, file.errorString())});
+        records.append({true,
+                        QStringLiteral("ERROR: cannot write '%1' (%2): every key takes its default")
+                            .arg(path, file.errorString())});
 }
 }
 
@@ -147,11 +156,12 @@ QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
 
     QList<QByteArray> lines = head.split('\n');
     if (boOversized) {
-        records.append({true, QStringLiteral("ERROR: '%1' has %2 bytes, more than any sound file (%3): read no "
-                                             "further")
-                                  .arg(path)
-                                  .arg(size)
-                                  .arg(cMaxSettingsFileSize)});
+        records.append({true,
+                        QStringLiteral("ERROR: '%1' has %2 bytes, more than any sound file (%3): read no "
+                                       "further")
+                            .arg(path)
+                            .arg(size)
+                            .arg(cMaxSettingsFileSize)});
         // The limit cuts through the last line.
         lines.removeLast();
     }
@@ -167,15 +177,18 @@ QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
             continue;
         }
         if (dropped++ == 0)
-            records.append({true, QStringLiteral("ERROR: '%1' line %2 cannot be read (%3)").arg(path).arg(i + 1).arg(fault)});
+            records.append(
+                {true, QStringLiteral("ERROR: '%1' line %2 cannot be read (%3)").arg(path).arg(i + 1).arg(fault)});
     }
     if (dropped > 1)
-        records.append({true, QStringLiteral("ERROR: '%1': %2 lines cannot be read and are dropped").arg(path).arg(dropped)});
+        records.append(
+            {true, QStringLiteral("ERROR: '%1': %2 lines cannot be read and are dropped").arg(path).arg(dropped)});
     if (!boOversized && dropped == 0) {
         // A fault the lines do not show: the settings object's own verdict.
         if (QSettings(path, QSettings::IniFormat).status() != QSettings::FormatError)
             return records;
-        records.append({true, QStringLiteral("ERROR: '%1' is refused by the settings reader (format error)").arg(path)});
+        records.append(
+            {true, QStringLiteral("ERROR: '%1' is refused by the settings reader (format error)").arg(path)});
         kept.clear();
     }
     replaceWithSoundPart(path, kept, records);
@@ -216,16 +229,29 @@ void setPersistentFolder(const QString& folder)
     s_strPersistentFolder = folder;
 }
 
+bool boSetPersistentFileName(const QString& name)
+{
+    const bool boPlainName = !name.contains(QLatin1Char('/')) && name != QLatin1String(".")
+        && name != QLatin1String("..") && name != strDefaultPersistentFileName();
+    if (!name.isEmpty() && !boPlainName)
+        return false;
+    QMutexLocker lock(&s_mutex);
+    s_strPersistentFileName = name;
+    return true;
+}
+
 QString strGetPersistentPath()
 {
     QString folder;
+    QString fileName;
     {
         QMutexLocker lock(&s_mutex);
         folder = s_strPersistentFolder;
+        fileName = s_strPersistentFileName;
     }
     if (folder.isEmpty())
         folder = strGetAppDirPath();
-    return folder + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("PersistentData.ini");
+    return folder + QLatin1Char('/') + (fileName.isEmpty() ? strDefaultPersistentFileName() : fileName);
 }
 
 QSettings* pGetPersistentSettings()

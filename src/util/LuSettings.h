@@ -3,8 +3,8 @@
 
 #include <QList>
 #include <QString>
-#include <QtGlobal>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <type_traits>
 
@@ -21,6 +21,10 @@ const QString& strGetAppDirPath();
 // The persistent-data file: "<folder>/TaveroPersistentData.ini", the folder being the one
 // the application settings name, or the program's folder while that is empty.
 void setPersistentFolder(const QString& folder);
+// Another file name in that folder (a built-in configuration's own file); empty for the
+// default name. A name with a folder in it, or the default name itself, is refused (false)
+// and the name stays as it was.
+bool boSetPersistentFileName(const QString& name);
 QString strGetPersistentPath();
 // Made on the first call on the path of that moment and kept until the program ends.
 QSettings* pGetPersistentSettings();

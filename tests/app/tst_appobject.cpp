@@ -28,7 +28,7 @@ class TestAppObject : public QObject
 private slots:
     void startUpRecords();
     void progressBarEnded();
-    void missingStaticConfigFallsBack();
+    void staticConfigLoaded();
     void idleStartAndStopAreLogged();
     void valueAnswersSystemKeys();
     void valueRefusesOtherKeys();
@@ -50,8 +50,9 @@ void TestAppObject::startUpRecords()
     QCOMPARE(
         LogCapture::countStartingWith(-1, enLogItemThread, enLogModeVerbose, QStringLiteral("GUI started (thread: 0x")),
         1);
-    // The group was read before the handler came: the persistent file follows the setting.
-    QCOMPARE(strGetPersistentPath(), s_pDir->path() + QStringLiteral("/TaveroPersistentData.ini"));
+    // The group was read before the handler came: the persistent file follows the setting, and
+    // a built-in configuration has a file of its own.
+    QCOMPARE(strGetPersistentPath(), s_pDir->path() + QStringLiteral("/TaveroStaticConfigPersistentData.ini"));
     // Synced at the end of start-up.
     QSettings ini(s_pDir->path() + QStringLiteral("/Tavero.ini"), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Application/RestartCounter")).toInt(), 1);
@@ -66,13 +67,13 @@ void TestAppObject::progressBarEnded()
              1);
 }
 
-void TestAppObject::missingStaticConfigFallsBack()
+void TestAppObject::staticConfigLoaded()
 {
-    QCOMPARE(LogCapture::count(-1, enLogItemAppl, enLogModeError,
-                               QStringLiteral("static configuration 3 is not available; defining the standard "
-                                              "configuration")),
+    QCOMPARE(LogCapture::count(-1, enLogItemAppl, enLogModeNormal,
+                               QStringLiteral("built-in configuration 3 (u8ConfigNo 3)")),
              1);
-    QVERIFY(!pGetModelHandler()->models().isEmpty());
+    QVERIFY(pGetModelHandler()->guiIdMap().contains(21));
+    QVERIFY(pGetModelHandler()->boIsConfigRunning());
 }
 
 void TestAppObject::idleStartAndStopAreLogged()

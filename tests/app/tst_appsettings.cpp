@@ -19,6 +19,8 @@ private slots:
     void configNumberKeepsLowBits();
     void persistentFolderFollowsSetting_data();
     void persistentFolderFollowsSetting();
+    void staticConfigPersistentFile_data();
+    void staticConfigPersistentFile();
 
 private:
     QString iniFile() const { return m_dir->path() + QStringLiteral("/Tavero.ini"); }
@@ -105,7 +107,9 @@ void TestAppSettings::emptyFileGetsDefaults()
                          "strPresistentPath",
                          "strPresistentPath-comment",
                          "strProgressBarFile",
-                         "strProgressBarFile-comment"};
+                         "strProgressBarFile-comment",
+                         "strStaticConfigPersistentFile",
+                         "strStaticConfigPersistentFile-comment"};
     expected.sort();
     QCOMPARE(keys, expected);
     QCOMPARE(s->value("RestartCounter").toInt(), 1);
@@ -116,6 +120,8 @@ void TestAppSettings::emptyFileGetsDefaults()
                 .toString()
                 .startsWith(QStringLiteral("Nummer der statischen Konfiguration: 0 = ")));
     QCOMPARE(s->value("strPresistentPath").toString(), QStringLiteral("/cfg"));
+    QCOMPARE(s->value("strStaticConfigPersistentFile").toString(),
+             QStringLiteral("TaveroStaticConfigPersistentData.ini"));
 
     // A second call reads nothing again.
     QLuApplication::readSettingsOnce();
@@ -172,6 +178,38 @@ void TestAppSettings::persistentFolderFollowsSetting()
     QLuApplication::readSettings();
     QCOMPARE(QLuApplication::config().strPresistentPath, folder);
     QCOMPARE(strGetPersistentPath(), expected);
+}
+
+// A built-in configuration keeps its persistent data in a file of its own beside the
+// downloaded configuration's; a name that would reach another file is refused.
+void TestAppSettings::staticConfigPersistentFile_data()
+{
+    QTest::addColumn<bool>("boStatic");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    const QString staticFile = QStringLiteral("TaveroStaticConfigPersistentData.ini");
+    QTest::newRow("downloaded configuration")
+        << false << QStringLiteral("Demo.ini") << QStringLiteral("TaveroPersistentData.ini");
+    QTest::newRow("built-in, default") << true << staticFile << staticFile;
+    QTest::newRow("built-in, own name") << true << QStringLiteral("Demo.ini") << QStringLiteral("Demo.ini");
+    QTest::newRow("with a folder") << true << QStringLiteral("../Demo.ini") << staticFile;
+    QTest::newRow("the downloaded one's") << true << QStringLiteral("TaveroPersistentData.ini") << staticFile;
+    QTest::newRow("empty") << true << QString() << staticFile;
+}
+
+void TestAppSettings::staticConfigPersistentFile()
+{
+    QFETCH(bool, boStatic);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    writeGroup({{"strPresistentPath", QStringLiteral("/data/panel")},
+                {"boStaticConfig", boStatic},
+                {"strStaticConfigPersistentFile", name}});
+    QLuApplication::readSettings();
+    QCOMPARE(strGetPersistentPath(), QStringLiteral("/data/panel/") + expected);
+    writeGroup({{"boStaticConfig", false}});
+    QLuApplication::readSettings();
+    QCOMPARE(strGetPersistentPath(), QStringLiteral("/data/panel/TaveroPersistentData.ini"));
 }
 
 int runAppSettingsTests(int argc, char** argv)

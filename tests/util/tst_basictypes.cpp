@@ -205,6 +205,14 @@ void TestBasicTypes::utf16()
     QCOMPARE(Utf16Length(text), u16_t(5));
     QCOMPARE(Utf16ToQString(text), QString::fromUtf8("Küche"));
     QCOMPARE(Utf16ToQString(nullptr), QString());
+    // Leading units that a UTF-16 decoder would take for byte-order marks stay, unit by unit.
+    for (const char16_t first : {char16_t(0xFEFF), char16_t(0xFFFE)}) {
+        const char16_t units[] = {first, 0x6C8F, 0xDC8F, 0};
+        const QString s = Utf16ToQString(units);
+        QCOMPARE(s.size(), 3);
+        QCOMPARE(s.at(0).unicode(), first);
+        QCOMPARE(s.at(2).unicode(), char16_t(0xDC8F));
+    }
 }
 
 void TestBasicTypes::checkArrayIndex()

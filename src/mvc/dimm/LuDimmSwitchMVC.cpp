@@ -464,6 +464,7 @@ QByteArray* QLuBasicDimmSwitchModel::pBuildConfig(u8_t kind, QLuConfigBuilder& b
     u16_t oOff = 0;
     u16_t oDimm = 0;
     builder.calcTxtOffsets(oTitle, title, oOn, switchOn, oOff, switchOff, oDimm, dimm);
+    pRecord->clear();
     QDataStream s(pRecord, QIODevice::WriteOnly);
     s.setByteOrder(QDataStream::BigEndian);
     s << appId << colorScheme << u16_t(switchIcon) << u16_t(dimmIcon) << u16_t(statusIcon) << oTitle << oOn << oOff

@@ -188,6 +188,14 @@ public:
     bool boClearConfig(bool boClearAlways);
     bool boIsUserConfig() const { return m_boIsUserConfig; }
     bool boIsConfigRunning() const { return m_boConfigRunning; }
+    // The built-in test configurations: each loads the standard configuration, then hands its
+    // records to boCreateModel as the bus access unit would; the caller runs the result.
+    void staticConfig0();
+    void staticConfig1();
+    void staticConfig2();
+    void staticConfig3();
+    void staticConfig4();
+    void staticConfig5();
 
     // Key protocol, states and dumps.
     QVariant& value(int key, QVariant& v, Selector_t sel) const;

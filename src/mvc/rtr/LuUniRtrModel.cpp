@@ -100,6 +100,7 @@ QByteArray& QLuUniRtrModel::pBuildConfig(QLuConfigBuilder& builder, QByteArray& 
     rec.addText(QStringLiteral("QLuUniRtrModel::pBuildConfig"));
     u16_t titleOffset = 0;
     builder.getTextOffset(titleOffset);
+    out.clear();
     QDataStream s(&out, QIODevice::WriteOnly);
     s.setByteOrder(QDataStream::BigEndian);
     const auto zeros = [&s](int count) {

@@ -267,10 +267,11 @@ QLuBasicModel* QLuUniRtrStatusModel::pGetInstance(const QByteArray& config, u16_
 QByteArray& QLuUniRtrStatusModel::pBuildConfig(QLuConfigBuilder&, QByteArray& record, FunctionCode_t appId,
                                                u8_t configTemp, u8_t configFan, u8_t configMode)
 {
+    record.clear();
     QDataStream s(&record, QIODevice::WriteOnly);
     s.setByteOrder(QDataStream::BigEndian);
     s << appId << u16_t(cParamLen) << configTemp << configFan << configMode;
-    // Up to the creator's minimum, so that the record never passes on older bytes behind it.
+    // Up to the creator's minimum: the record passes the size check by its own length.
     while (int(s.device()->pos()) < int(GetConfigSize()))
         s << u8_t(0);
     return record;

@@ -168,10 +168,9 @@ void TstUniRtrModel::builder()
 {
     QFETCH(QString, title);
     QLuConfigBuilder builder(0, 0, 5);
-    // The builder writes from the first byte and does not shorten what is there.
+    // The builder empties the buffer first: nothing of an older record is left behind it.
     QByteArray out(400, char(0x55));
     QLuUniRtrModel::pBuildConfig(builder, out, QLuUniRtrModel::cAppId, 0xA5, 0x02, 0x1234, 0x0102, 7, title);
-    QCOMPARE(out.size(), 400);
     QByteArray fresh;
     QLuUniRtrModel::pBuildConfig(builder, fresh, QLuUniRtrModel::cAppId, 0xA5, 0x02, 0x1234, 0x0102, 7, title);
     QVERIFY(fresh.size() >= 113);
@@ -181,7 +180,7 @@ void TstUniRtrModel::builder()
         builder.writeTxt(s, title);
     }
     QCOMPARE(fresh.mid(cOffTextArea), text);
-    QCOMPARE(out.left(fresh.size()), fresh);
+    QCOMPARE(out, fresh);
     QCOMPARE(fresh.left(2), QByteArray("\xC0\x36", 2));
     for (int i = 2; i < 104; ++i) {
         const int expected = i == cOffConfigUi1 ? 0xA5 : i == cOffConfigSubstation ? 0x02 : 0;

@@ -1,0 +1,60 @@
+#include "mvc/handler/LuStaticConfig.h"
+
+#include "mvc/basic/LuBasicModel.h"
+#include "mvc/handler/LuModelHandler.h"
+#include "util/LuLog.h"
+#include "util/LuSysKeys.h"
+
+QLuStaticConfig::QLuStaticConfig(QLuModelHandler& handler, int number, const char* file, int line, const char* function)
+    : m_Handler(handler)
+    , m_iNumber(number)
+    , m_Builder(0, 0, 5)
+    , m_MainMenuGuiId(0)
+{
+    log(file, line, function, QStringLiteral("loading static config %1").arg(number));
+    m_Handler.defineStdConfig();
+    m_Handler.runConfiguration(true);
+    QVariant mainMenu;
+    m_MainMenuGuiId = GuiId_t(m_Handler.value(enSysKeyMainMenuGuiId, mainMenu, cNoSelector).toUInt());
+}
+
+void QLuStaticConfig::finish(const char* file, int line, const char* function) const
+{
+    log(file, line, function, QStringLiteral("loading static config %1 finished").arg(m_iNumber));
+}
+
+void QLuStaticConfig::log(const char* file, int line, const char* function, const QString& text) const
+{
+    if (QLuLogHandler::boLogEnabled(enLogItemConfig, enLogModeVerbose))
+        QLuLogger::log(file, line, function, enLogItemConfig, enLogModeVerbose, QLuString(text));
+}
+
+QByteArray& QLuStaticConfig::newRecord()
+{
+    m_Record.clear();
+    return m_Record;
+}
+
+void QLuStaticConfig::create(FunctionCode_t appId, LChannel_t channel)
+{
+    m_Handler.boCreateModel(appId, channel, m_Record);
+}
+
+void QLuStaticConfig::couple(GuiId_t first, eDptIndex_t firstIndex, GuiId_t second, eDptIndex_t secondIndex)
+{
+    QLuBasicModel* pFirst = m_Handler.pGetModelByGuiId(first);
+    QLuBasicModel* pSecond = m_Handler.pGetModelByGuiId(second);
+    for (const auto& [pModel, guiId] : {std::pair{pFirst, first}, std::pair{pSecond, second}}) {
+        if (!pModel) {
+            LU_LOG(enLogItemConfig, enLogModeError,
+                   QStringLiteral("ERROR: static config %1: no model with GuiId %2; coupling of GuiIds %3 and %4 "
+                                  "skipped")
+                       .arg(m_iNumber)
+                       .arg(guiId)
+                       .arg(first)
+                       .arg(second));
+            return;
+        }
+    }
+    QLuBasicModel::establishSync(pFirst, firstIndex, pSecond, secondIndex);
+}
