@@ -10,61 +10,16 @@
 
 #include <csignal>
 
-#include "app/AppFixture.h"
+#include "app/AppStaticConfig.h"
 
 namespace {
-const QString cDownloadedFile = QStringLiteral("TaveroPersistentData.ini");
-const QString cStaticFile = QStringLiteral("TaveroStaticConfigPersistentData.ini");
-
-struct sEntry_t
-{
-    int channel;
-    int parent;
-    int pos;
-    QString className;
-};
-
-// The registry as the log leaves it: each model registered or updated since the last clear.
-QMap<int, sEntry_t> registry(const QString& log)
-{
-    static const QRegularExpression s_record(
-        QStringLiteral("(?:registered|updateded) model with AppId 0x[0-9a-f]{4} on channel +(\\d+) \\(Id: +(\\d+), "
-                       "ParentId: +(\\d+), Pos: +(\\d+), (\\w+)\\)|(boClearConfig finished)"));
-    QMap<int, sEntry_t> models;
-    for (auto it = s_record.globalMatch(log); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.capturedLength(6))
-            models.clear();
-        else
-            models.insert(m.captured(2).toInt(),
-                          {m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5)});
-    }
-    return models;
-}
-
-// The children of a model in the order of their positions: "position GuiId channel class".
-QStringList childrenOf(const QMap<int, sEntry_t>& models, int parent)
-{
-    QMap<int, QString> byPos;
-    for (auto it = models.cbegin(); it != models.cend(); ++it) {
-        if (it->parent == parent)
-            byPos.insert(it->pos,
-                         QStringLiteral("%1 %2 %3 %4").arg(it->pos).arg(it.key()).arg(it->channel).arg(it->className));
-    }
-    return byPos.values();
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using namespace AppStaticConfig;
 
 const QStringList cSystemMenuOnly{QStringLiteral("0 30 999 QLuGenericListModel")};
 const QString cList = QStringLiteral("1 60 60 QLuListMenuModel");
 }
 
-class TestAppStaticConfig : public QObject, public AppFixture
+class TestAppStaticConfig : public QObject, public AppStaticConfigFixture
 {
     Q_OBJECT
 private slots:
@@ -76,44 +31,7 @@ private slots:
     void configLogBelowVerbose();
     void downloadedPersistentDataUntouched_data();
     void downloadedPersistentDataUntouched();
-
-private:
-    // Starts the program on the configuration; false when it did not come up.
-    bool boStartStatic(int number, int logMode = 5);
-    // The whole screen as the program grabs it on a release of the menu key.
-    QImage grabScreen();
 };
-
-bool TestAppStaticConfig::boStartStatic(int number, int logMode)
-{
-    if (!boInitRun(logMode))
-        return false;
-    m_run->setSetting(QStringLiteral("Application/boStaticConfig"), true);
-    m_run->setSetting(QStringLiteral("Application/u8ConfigNo"), number);
-    m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
-    return m_run->boStart();
-}
-
-QImage TestAppStaticConfig::grabScreen()
-{
-    // The peer stands in for the knob module only: no start-up, no configuration.
-    m_peer.reset(new BauTestPeer);
-    if (!m_peer->boConnect(m_u16Port))
-        return QImage();
-    m_peer->sendFrame(BauTestPeer::knobHelloFrame());
-    m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 1));
-    m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 0));
-    QImage image;
-    // Read again until the program has written the whole file.
-    if (!QTest::qWaitFor(
-            [&] {
-                image = QImage(m_run->path("log_001.png"));
-                return !image.isNull();
-            },
-            20000))
-        qWarning("no screen grab");
-    return image;
-}
 
 void TestAppStaticConfig::configurations_data()
 {
@@ -233,7 +151,7 @@ void TestAppStaticConfig::configLogBelowVerbose()
 void TestAppStaticConfig::downloadedPersistentDataUntouched_data()
 {
     QTest::addColumn<int>("number");
-    for (int n = 2; n <= 5; ++n)
+    for (int n = 0; n <= 5; ++n)
         QTest::addRow("%d", n) << n;
 }
 

@@ -203,7 +203,7 @@ bool QLuActuatorSetupModel::initConfig(const QByteArray& config, u16_t channel)
     QLuModelHandler* pHandler = pGetModelHandler();
     if (!pHandler) {
         LU_LOG(enLogItemConfig, enLogModeError, QStringLiteral("kein ModelHandler!"));
-    } else if (pHandler->pGetModelByGuiId(m_guiId)) {
+    } else if (pHandler->guiIdMap().contains(m_guiId)) {
         // The handler refuses this setup; value senders made now would stay behind in the
         // other model's list.
         LU_LOG(enLogItemConfig, enLogModeError,

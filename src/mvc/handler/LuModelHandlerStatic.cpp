@@ -7,7 +7,6 @@
 #include "mvc/list/LuListMenuModel.h"
 #include "mvc/rtr/LuUniRtrMVC.h"
 #include "mvc/statusbar/LuUniRtrStatusMVC.h"
-#include "mvc/system/LuSystemModel.h"
 #include "mvc/wert/LuTextWertAnzeigeMVC.h"
 #include "mvc/wert/LuWertSchalterMVC.h"
 #include "mvc/wert/LuWertSenderMVC.h"
@@ -17,7 +16,7 @@ namespace {
 
 // The one list of configurations 2 to 5, behind the system menu in the main menu.
 enum : GuiId_t { cListGuiId = 60 };
-enum : LChannel_t { cListChannel = 60, cSystemChannel = 4, cRtrStatusChannel = 16 };
+enum : LChannel_t { cListChannel = 60, cRtrStatusChannel = 16 };
 enum : u8_t { cListPos = 1, cDimmIncType = 16 };
 // German, Germany: the language high, the country low.
 enum : u16_t { cGermanGermany = 0x2A52 };
@@ -141,9 +140,7 @@ void QLuModelHandler::staticConfig5()
     addRtr(cfg, next, QStringLiteral("RTR_0x19"), 0x3F, 1);
     addDimmer(cfg, next, QStringLiteral("xxx"), 0x1B, 0x60);
     addRtr(cfg, next, QStringLiteral("RTR_0x1B"), 0xFF, 1);
-    QLuSystemModel::pBuildConfig(cfg.builder(), cfg.newRecord(), cAppIdSystem, 0x1B, 9, 0, 240, 10, 120, 0, 255, 150,
-                                 100, 0, 0.0f, 0.0f);
-    cfg.create(cAppIdSystem, cSystemChannel);
+    cfg.createSystem();
     QLuUniRtrStatusModel::pBuildConfig(cfg.builder(), cfg.newRecord(), QLuUniRtrStatusModel::cAppId, 0x31, 1, 1);
     cfg.create(QLuUniRtrStatusModel::cAppId, cRtrStatusChannel);
     cfg.finish(LU_POS);

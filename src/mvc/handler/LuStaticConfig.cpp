@@ -2,6 +2,7 @@
 
 #include "mvc/basic/LuBasicModel.h"
 #include "mvc/handler/LuModelHandler.h"
+#include "mvc/system/LuSystemModel.h"
 #include "util/LuLog.h"
 #include "util/LuSysKeys.h"
 
@@ -57,4 +58,12 @@ void QLuStaticConfig::couple(GuiId_t first, eDptIndex_t firstIndex, GuiId_t seco
         }
     }
     QLuBasicModel::establishSync(pFirst, firstIndex, pSecond, secondIndex);
+}
+
+void QLuStaticConfig::createSystem()
+{
+    enum : LChannel_t { cSystemChannel = 4 };
+    QLuSystemModel::pBuildConfig(m_Builder, newRecord(), QLuModelHandler::cAppIdSystem, 0x1B, 9, 0, 240, 10, 120, 0,
+                                 255, 150, 100, 0, 0.0f, 0.0f);
+    create(QLuModelHandler::cAppIdSystem, cSystemChannel);
 }

@@ -32,6 +32,9 @@ public:
     // Couples a data point of one model with one of another; a model that is missing is
     // logged and the coupling skipped.
     void couple(GuiId_t first, eDptIndex_t firstIndex, GuiId_t second, eDptIndex_t secondIndex);
+    // The system function's record of the built-in configurations; it re-configures the
+    // handler's own system model.
+    void createSystem();
 
 private:
     void log(const char* file, int line, const char* function, const QString& text) const;

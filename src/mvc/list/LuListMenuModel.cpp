@@ -246,6 +246,10 @@ QLuBasicModel* QLuListMenuModel::pUpdateModel(const QByteArray& config, u16_t ch
     if (!pList)
         return nullptr;
     pList->initConfig(config, channel, cAppIdList, true);
+    // The title key stands in for the empty title of the built-in list only: a title of the
+    // record is the list's own.
+    if (!pList->m_strTitle.isEmpty())
+        pList->m_iTitleKey = -1;
     return pList;
 }
 

@@ -246,15 +246,17 @@ void QLuSequenzAktorModel::joinSequenceList(GuiId_t listGui, GuiId_t systemMenuG
         if (pMember && pMember->GetParentGuiId() == listGui)
             members.append(pMember);
     }
-    u8_t freePos = 0;
-    while (taken.contains(freePos) && freePos < 255)
-        ++freePos;
-    auto* pList = new QLuListMenuModel(pHandler, listGui, systemMenuGui, freePos, QString(), 0, 0, false,
-                                       QLuListMenuModel::enListTypeZoomed, enColorScheme_t(0));
-    pList->setVal(enKeyTitleKey, int(QLuModelHandler::enMhKeyTitleSequences), cNoSelector, true);
     // An earlier actuator's list stands already: that one stays the parent of all.
-    if (!pHandler->boRegisterLocalModel(pList))
-        delete pList;
+    if (!pHandler->guiIdMap().contains(listGui)) {
+        u8_t freePos = 0;
+        while (taken.contains(freePos) && freePos < 255)
+            ++freePos;
+        auto* pList = new QLuListMenuModel(pHandler, listGui, systemMenuGui, freePos, QString(), 0, 0, false,
+                                           QLuListMenuModel::enListTypeZoomed, enColorScheme_t(0));
+        pList->setVal(enKeyTitleKey, int(QLuModelHandler::enMhKeyTitleSequences), cNoSelector, true);
+        if (!pHandler->boRegisterLocalModel(pList))
+            delete pList;
+    }
 
     members.append(this);
     std::stable_sort(members.begin(), members.end(), [](const QLuSequenzAktorModel* a, const QLuSequenzAktorModel* b) {

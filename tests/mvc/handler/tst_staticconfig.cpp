@@ -19,6 +19,7 @@
 #include "support/LogCapture.h"
 #include "support/SettingsFolder.h"
 #include "util/LuSysKeys.h"
+#include "util/LuValueKeys.h"
 
 namespace {
 typedef void (QLuModelHandler::*Config_t)();
@@ -90,6 +91,45 @@ QList<sTaken_t> takenRecords(qint64 mark)
     }
     return taken;
 }
+
+// The records that creators took, whole, in the order they were handed over.
+QList<QByteArray> takenDumps(qint64 mark)
+{
+    static const QRegularExpression s_record(
+        QStringLiteral("^(?:new|update): Cfg=\\w+: minSize=\\d+, Dump= ([0-9a-fA-F ]*) \\(\\d+ bytes\\);"));
+    QList<QByteArray> dumps;
+    for (const QLuBasicLogger& record : LogCapture::since(mark)) {
+        const QRegularExpressionMatch m = s_record.match(record.text());
+        if (m.hasMatch())
+            dumps.append(QByteArray::fromHex(m.captured(1).toLatin1()));
+    }
+    return dumps;
+}
+
+u16_t u16At(const QByteArray& bytes, int at)
+{
+    return at + 1 < bytes.size() ? u16_t(u8_t(bytes.at(at)) << 8 | u8_t(bytes.at(at + 1))) : u16_t(0);
+}
+
+// A text of a record, unit by unit behind its byte-order mark up to the terminating zero.
+QString recordText(const QByteArray& record, int textBlock, int offsetAt)
+{
+    const int at = textBlock + u16At(record, offsetAt);
+    if (u16At(record, at) != 0xFEFF)
+        return QStringLiteral("no byte-order mark");
+    QString text;
+    for (int i = at + 2; i + 1 < record.size() && u16At(record, i) != 0; i += 2)
+        text.append(QChar(u16At(record, i)));
+    return text;
+}
+
+QString units(std::initializer_list<char16_t> codeUnits)
+{
+    QString text;
+    for (const char16_t unit : codeUnits)
+        text.append(QChar(unit));
+    return text;
+}
 }
 
 class TstStaticConfig : public QObject
@@ -107,6 +147,10 @@ private slots:
     void valueSwitchesCoupled();
     void couplingOfMissingModelSkipped();
     void systemRecordUpdatesSystemModel();
+    void config0Titles_data();
+    void config0Titles();
+    void config0DimmerTexts_data();
+    void config0DimmerTexts();
 
 private:
     QTemporaryDir m_dir;
@@ -137,6 +181,16 @@ void TstStaticConfig::recordsAtTheirOwnLength_data()
 {
     QTest::addColumn<int>("number");
     QTest::addColumn<QList<int>>("appIds");
+    QTest::newRow("0") << 0
+                       << QList<int>{0xC00E, 0xC00E, 0xC00E, 0xC019, 0xC019, 0xC019, 0xC019, 0xC019, 0xC019, 0xC019,
+                                     0xC00A, 0xC007, 0xC007, 0xC007, 0xC007, 0xC007, 0xC007, 0xC007, 0xC007, 0xC007,
+                                     0xC007, 0xC007, 0xC007, 0xC007, 0xC00C, 0xC00B, 0xC00D, 0xC006, 0xC006, 0xC006,
+                                     0xC019, 0xC018, 0xC018, 0xC018, 0xC018, 0xC018, 0xC018, 0xC006};
+    QTest::newRow("1") << 1
+                       << QList<int>{0xC008, 0xC019, 0xC019, 0xC019, 0xC019, 0xC019, 0xC00A, 0xC01A, 0xC01A, 0xC01A,
+                                     0xC01A, 0xC01A, 0xC004, 0xC018, 0xC018, 0xC018, 0xC018, 0xC018, 0xC018, 0xC012,
+                                     0xC01D, 0xC01B, 0xC011, 0xC00B, 0xC00C, 0xC00D, 0xC007, 0xC007, 0xC007, 0xC008,
+                                     0xC008, 0xC008, 0xC008, 0xC006, 0xC006, 0xC005, 0xC005, 0xC009, 0xC009, 0xC019};
     QTest::newRow("2") << 2 << QList<int>{0xC019, 0xC022, 0xC022, 0xC009};
     QTest::newRow("3") << 3 << QList<int>{0xC019, 0xC006, 0xC006};
     QTest::newRow("4") << 4 << QList<int>{0xC019, 0xC007, 0xC007, 0xC007, 0xC007};
@@ -228,6 +282,81 @@ void TstStaticConfig::systemRecordUpdatesSystemModel()
     QCOMPARE(m_pHandler->value(enSysKeyScreenSaverDelay, delay, cNoSelector).toInt(), 240000);
     QVERIFY(m_pHandler->channelMap().contains(4));
     QCOMPARE(m_pHandler->channelMap().value(16)->GetFunctionCode(), FunctionCode_t(0xC01E));
+}
+
+// Titles given as code units reach the models unchanged; the lists carry their languages.
+void TstStaticConfig::config0Titles_data()
+{
+    QTest::addColumn<int>("guiId");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Licht") << 60 << QStringLiteral("Licht") << QStringLiteral("de_DE");
+    QTest::newRow("Arabic list") << 80 << units({0x0623, 0x0631, 0x0628}) << QStringLiteral("ar_SA");
+    QTest::newRow("Greek list") << 100 << units({0x0395, 0x03BB, 0x03BB, 0x03B7, 0x03BD, 0x03B9, 0x03BA, 0x03AC})
+                                << QStringLiteral("el_GR");
+    QTest::newRow("Chinese list") << 120 << units({0x6C49, 0x8BED}) << QStringLiteral("zh_CN");
+    QTest::newRow("Sicherheit") << 180 << QStringLiteral("Sicherheit") << QStringLiteral("de_DE");
+    QTest::newRow("main menu") << 7 << units({'K', 'r', 'e', 'i', 's', '-', 'M', 'e', 'n', 0x00FC})
+                               << QStringLiteral("ar_SA");
+    QTest::newRow("Arabic lamp") << 81 << units({0x0645, 0x0635, 0x0628, 0x0627, 0x062D}) << QString();
+    QTest::newRow("Greek lamp") << 101
+                                << units({0x039B, 0x03B1, 0x03BC, 0x03C0, 0x03C4, 0x03AE, 0x03C1, 0x03B1, 0x03C2})
+                                << QString();
+    QTest::newRow("Chinese lamp") << 121 << units({0x706F}) << QString();
+}
+
+void TstStaticConfig::config0Titles()
+{
+    QFETCH(int, guiId);
+    QFETCH(QString, title);
+    QFETCH(QString, language);
+    m_pHandler->staticConfig0();
+    QLuBasicModel* pModel = m_pHandler->guiIdMap().value(GuiId_t(guiId));
+    QVERIFY(pModel);
+    if (language.isEmpty()) {
+        QVariant v;
+        QCOMPARE(pModel->value(enKeyTitle, v, cNoSelector, true).toString(), title);
+        return;
+    }
+    const auto* pList = qobject_cast<QLuListMenuModel*>(pModel);
+    QVERIFY(pList);
+    QCOMPARE(pList->strGetTitle(), title);
+    QCOMPARE(pList->strGetLanguage(), language);
+}
+
+void TstStaticConfig::config0DimmerTexts_data()
+{
+    QTest::addColumn<int>("guiId");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("Deckenlampe 7") << 168
+                                   << QStringList{QStringLiteral("Deckenlampe 7"), QStringLiteral("On"),
+                                                  QStringLiteral("Off"), QStringLiteral("Dimmen")};
+    QTest::newRow("Greek lamp") << 101
+                                << QStringList{
+                                       units({0x039B, 0x03B1, 0x03BC, 0x03C0, 0x03C4, 0x03AE, 0x03C1, 0x03B1, 0x03C2}),
+                                       QStringLiteral("Ein"), QStringLiteral("Aus"), QStringLiteral("Dimmen")};
+    // A lone low surrogate first in the off text: no decoder may repair or drop it.
+    QTest::newRow("Chinese lamp") << 121
+                                  << QStringList{units({0x706F}), units({0x6C8F, 0x9862}), units({0xDC8F, 0x8476}),
+                                                 units({0x038C, 0x4951})};
+}
+
+// Title, on, off and dimm text of a dimmer's record as its creator took it.
+void TstStaticConfig::config0DimmerTexts()
+{
+    QFETCH(int, guiId);
+    QFETCH(QStringList, texts);
+    // AppId, scheme, three icons, four text offsets, three bytes, then the device block.
+    enum : int { cOffsets = 9, cGuiId = 22, cTextBlock = 27 };
+    const qint64 m = LogCapture::mark();
+    m_pHandler->staticConfig0();
+    QStringList found;
+    for (const QByteArray& record : takenDumps(m)) {
+        if (u16At(record, 0) == QLuAbsDimmSwitchModel::enAppIdAbs && u16At(record, cGuiId) == guiId)
+            for (int i = 0; i < texts.size(); ++i)
+                found << recordText(record, cTextBlock, cOffsets + 2 * i);
+    }
+    QCOMPARE(found, texts);
 }
 
 QTEST_MAIN(TstStaticConfig)

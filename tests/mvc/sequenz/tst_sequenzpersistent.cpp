@@ -429,10 +429,10 @@ private slots:
         QCOMPARE(int(actuator(12)->GetGuiPos()), 2);
         QLuBasicModel* pList = m_fx.pHandler->pGetModelByGuiId(65534);
         QVERIFY(pList);
-        // The lists of the later actuators were refused and are gone.
+        // The later actuators join the list of the first; none tries to make a second one.
         QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModel, enLogModeError,
                                                QStringLiteral("ERROR: Model with GuiId 65534 already exists")),
-                 2);
+                 0);
         int lists = 0;
         for (const QObject* pChild : m_fx.pHandler->children()) {
             const auto* pOther = qobject_cast<const QLuListMenuModel*>(pChild);

@@ -1,0 +1,111 @@
+#ifndef APPSTATICCONFIG_H
+#define APPSTATICCONFIG_H
+
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include "app/AppFixture.h"
+
+// The real program on a built-in test configuration, without a bus access unit: its model tree
+// as the log leaves it and its screen as it grabs it.
+namespace AppStaticConfig {
+const QString cDownloadedFile = QStringLiteral("TaveroPersistentData.ini");
+const QString cStaticFile = QStringLiteral("TaveroStaticConfigPersistentData.ini");
+
+struct sEntry_t
+{
+    int channel;
+    int parent;
+    int pos;
+    QString className;
+};
+
+// The registry as the log leaves it: each model registered or updated since the last clear.
+inline QMap<int, sEntry_t> registry(const QString& log)
+{
+    static const QRegularExpression s_record(
+        QStringLiteral("(?:registered|updateded) model with AppId 0x[0-9a-f]{4} on channel +(\\d+) \\(Id: +(\\d+), "
+                       "ParentId: +(\\d+), Pos: +(\\d+), (\\w+)\\)|(boClearConfig finished)"));
+    QMap<int, sEntry_t> models;
+    for (auto it = s_record.globalMatch(log); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength(6))
+            models.clear();
+        else
+            models.insert(m.captured(2).toInt(),
+                          {m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5)});
+    }
+    return models;
+}
+
+// The children of a model in the order of their positions: "position GuiId channel class".
+inline QStringList childrenOf(const QMap<int, sEntry_t>& models, int parent)
+{
+    QMap<int, QString> byPos;
+    for (auto it = models.cbegin(); it != models.cend(); ++it) {
+        if (it->parent == parent)
+            byPos.insert(it->pos,
+                         QStringLiteral("%1 %2 %3 %4").arg(it->pos).arg(it.key()).arg(it->channel).arg(it->className));
+    }
+    return byPos.values();
+}
+
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace AppStaticConfig
+
+// A base of the test class: the program started on a built-in configuration.
+class AppStaticConfigFixture : public AppFixture
+{
+protected:
+    // Starts the program on the configuration, a release of the menu key grabbing the screen;
+    // false when it did not come up.
+    bool boStartStatic(int number, int logMode = 5)
+    {
+        if (!boInitRun(logMode))
+            return false;
+        m_run->setSetting(QStringLiteral("Application/boStaticConfig"), true);
+        m_run->setSetting(QStringLiteral("Application/u8ConfigNo"), number);
+        m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
+        return m_run->boStart();
+    }
+
+    // The whole screen as the program grabs it on a release of the menu key.
+    QImage grabScreen()
+    {
+        // The peer stands in for the knob module only: no start-up, no configuration.
+        m_peer.reset(new BauTestPeer);
+        if (!m_peer->boConnect(m_u16Port))
+            return QImage();
+        m_peer->sendFrame(BauTestPeer::knobHelloFrame());
+        m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 1));
+        m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 0));
+        return grabbed(1);
+    }
+
+    // The screen grabbed on the n-th release of the menu key, from 1 on.
+    QImage grabbed(int n)
+    {
+        const QString name = QStringLiteral("log_%1.png").arg(n, 3, 10, QLatin1Char('0'));
+        QImage image;
+        // Read again until the program has written the whole file.
+        if (!QTest::qWaitFor(
+                [&] {
+                    image = QImage(m_run->path(qPrintable(name)));
+                    return !image.isNull();
+                },
+                20000))
+            qWarning("no screen grab %s", qPrintable(name));
+        return image;
+    }
+};
+
+#endif
