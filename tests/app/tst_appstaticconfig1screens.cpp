@@ -1,0 +1,135 @@
+// The real program on the full demonstration configuration, operated with the knob: each
+// function type with a screen of its own opened once, its screen grabbed for the README.
+#include <QDir>
+#include <QtTest>
+
+#include "app/AppKnob.h"
+#include "app/AppStaticConfig.h"
+
+namespace {
+enum : int { cRight = 1, cLeft = -1, cKnob = 0, cMenu = cKnobMoveMenu };
+// Not the program's built-in default: the digits that open "Raumsteuerung2" come from the settings.
+const int cPin = 2963;
+const QString cHome = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
+const QString cPrimary = QStringLiteral("SetFocus of: QLuJalousieModel 'Jalousie rechts', Id: 5");
+// Marks the place in the path where the PIN's digits are entered.
+const int cPinDigits = 200;
+
+QString pngDir()
+{
+    return qEnvironmentVariable("TAVERO_VIEW_PNG_DIR");
+}
+
+// The PIN dialog's button of digit d is d - 1, that of 0 is 9; the selection stays where the
+// last digit left it.
+QList<int> pinMoves()
+{
+    QList<int> moves;
+    int selected = 0;
+    for (const QChar c : QString::number(cPin)) {
+        const int pos = (c.digitValue() + 9) % 10;
+        for (; selected < pos; ++selected)
+            moves << cRight;
+        for (; selected > pos; --selected)
+            moves << cLeft;
+        moves << cKnob;
+    }
+    return moves;
+}
+} // namespace
+
+class TestAppStaticConfig1Screens : public QObject, public AppStaticConfigFixture
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { cleanupRun(); }
+    void functionScreen_data();
+    void functionScreen();
+};
+
+void TestAppStaticConfig1Screens::functionScreen_data()
+{
+    QTest::addColumn<QList<int>>("path");
+    QTest::addColumn<QString>("focus");
+    // Each path starts at home, on the system menu in the main menu, and opens the function's
+    // list; right turns then walk the list to the function, whose focus dialog is its screen.
+    const QList<int> room1{cRight, cKnob};
+    const QList<int> room2{cRight, cRight, cKnob, cPinDigits};
+    const QList<int> media{cRight, cRight, cRight, cKnob};
+    const QList<int> extra{cRight, cRight, cRight, cRight, cRight, cKnob};
+    // Behind the device settings, the commissioning and the device lock.
+    const QList<int> sequences{cKnob, cRight, cRight, cRight, cKnob};
+    const struct
+    {
+        const char* file;
+        QList<int> path;
+        const char* focus;
+    } rows[] = {
+        {"dimmer", room1, "QLuAbsDimmSwitchModel 'Hauptlicht', Id: 156"},
+        {"blinds", room1, "QLuJalousieModel 'Jalousie rechts', Id: 159"},
+        {"weekly-time-switch", room1, "QLuWochenUhrModel 'Wochenschaltuhr', Id: 111"},
+        {"value-switch", room2, "QLuWertSchalterModel 'Alarmanlage', Id: 163"},
+        {"value-scene", room2, "QLuWertSzeneModel 'Szene Mittagsschlaf', Id: 165"},
+        {"value-sender", room2, "QLuWertSenderModel 'Klimaanlage', Id: 167"},
+        {"radio", media, "QLuMediaRadioModel 'Radio', Id: 153"},
+        {"cd-box", media, "QLuMediaBoxCDModel 'CD-Player', Id: 154"},
+        {"video-box", media, "QLuMediaBoxVideoModel 'Video', Id: 155"},
+        {"alarm-clock", extra, "QLuAlarmClockModel 'Wecker', Id: 150"},
+        {"countdown-timer", extra, "QLuTimerModel 'Timer', Id: 151"},
+        {"actuator-setup", extra, "QLuActuatorSetupModel 'Aktoreinstellungen', Id: 152"},
+        {"sequence", sequences, "QLuSequenzAktorModel 'switch', Id: 105"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(row.file) << row.path << QStringLiteral("SetFocus of: ") + QLatin1String(row.focus);
+}
+
+void TestAppStaticConfig1Screens::functionScreen()
+{
+    QFETCH(QList<int>, path);
+    QFETCH(QString, focus);
+
+    // The views' paints are logged at the extra verbose level.
+    QVERIFY(boInitRun(6));
+    m_run->setSetting(QStringLiteral("Application/boStaticConfig"), true);
+    m_run->setSetting(QStringLiteral("Application/u8ConfigNo"), 1);
+    m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
+    m_run->setSetting(QStringLiteral("SystemModel/Authorisation/u16DefaultPinCode"), cPin);
+    QVERIFY(m_run->boStart());
+    m_peer.reset(new BauTestPeer);
+    QVERIFY(m_peer->boConnect(m_u16Port));
+    m_peer->sendFrame(BauTestPeer::knobHelloFrame());
+    QVERIFY(boWaitForLog(cPrimary));
+    // The menu key leaves the primary blinds for home; it grabs the first screen on the way.
+    knob({cMenu});
+    QVERIFY(boWaitForLog(cHome, 2));
+
+    QList<int> moves;
+    for (const int move : path) {
+        if (move == cPinDigits)
+            moves << pinMoves();
+        else
+            moves << move;
+    }
+    knob(moves);
+    // A dimmer's first right turn may select its dimming icon instead of leaving it: the walk
+    // goes detent by detent until the function has the focus.
+    for (int turns = 0; !m_run->log().contains(focus); ++turns) {
+        QVERIFY2(turns < 20, qPrintable(focus));
+        knob({cRight});
+    }
+    const qsizetype at = m_run->log().indexOf(focus);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_run->log().indexOf(QLatin1String("View=GenericFocusDlgView:"), at) >= 0; }, 40000));
+
+    knob({cMenu});
+    const QImage screen = grabbed(2);
+    QCOMPARE(screen.size(), QSize(320, 240));
+    if (!pngDir().isEmpty()) {
+        QDir().mkpath(pngDir());
+        QVERIFY(screen.save(
+            pngDir() + QStringLiteral("/static-config-1-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestAppStaticConfig1Screens)
+#include "tst_appstaticconfig1screens.moc"
