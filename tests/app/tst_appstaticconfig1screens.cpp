@@ -118,8 +118,8 @@ void TestAppStaticConfig1Screens::functionScreen()
         knob({cRight});
     }
     const qsizetype at = m_run->log().indexOf(focus);
-    QVERIFY(QTest::qWaitFor(
-        [&] { return m_run->log().indexOf(QLatin1String("View=GenericFocusDlgView:"), at) >= 0; }, 40000));
+    QVERIFY(QTest::qWaitFor([&] { return m_run->log().indexOf(QLatin1String("View=GenericFocusDlgView:"), at) >= 0; },
+                            40000));
 
     knob({cMenu});
     const QImage screen = grabbed(2);
