@@ -1,6 +1,7 @@
 #ifndef APPSTATICCONFIG_H
 #define APPSTATICCONFIG_H
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -105,6 +106,17 @@ protected:
                 20000))
             qWarning("no screen grab %s", qPrintable(name));
         return image;
+    }
+
+    // Keeps a grabbed screen for people to look at, under TAVERO_VIEW_PNG_DIR when that is set;
+    // false only when it could not be written there.
+    static bool boKeepPicture(const QImage& screen, const QString& fileName)
+    {
+        const QString dir = qEnvironmentVariable("TAVERO_VIEW_PNG_DIR");
+        if (dir.isEmpty())
+            return true;
+        QDir().mkpath(dir);
+        return screen.save(dir + QLatin1Char('/') + fileName);
     }
 };
 

@@ -89,11 +89,7 @@ void TestAppStaticConfig::configurations()
     // The main menu the program shows, for people to look at.
     const QImage screen = grabScreen();
     QCOMPARE(screen.size(), QSize(320, 240));
-    const QString pngDir = qEnvironmentVariable("TAVERO_VIEW_PNG_DIR");
-    if (!pngDir.isEmpty()) {
-        QDir().mkpath(pngDir);
-        QVERIFY(screen.save(pngDir + QStringLiteral("/static-config-%1-main-menu.png").arg(number)));
-    }
+    QVERIFY(boKeepPicture(screen, QStringLiteral("static-config-%1-main-menu.png").arg(number)));
 }
 
 void TestAppStaticConfig::configNumber_data()

@@ -188,11 +188,7 @@ void TestAppStaticConfig0::mainMenuOnScreen()
     m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 0));
     const QImage screen = grabbed(2);
     QCOMPARE(screen.size(), QSize(320, 240));
-    const QString pngDir = qEnvironmentVariable("TAVERO_VIEW_PNG_DIR");
-    if (!pngDir.isEmpty()) {
-        QDir().mkpath(pngDir);
-        QVERIFY(screen.save(pngDir + QStringLiteral("/static-config-0-main-menu.png")));
-    }
+    QVERIFY(boKeepPicture(screen, QStringLiteral("static-config-0-main-menu.png")));
 }
 
 QTEST_GUILESS_MAIN(TestAppStaticConfig0)

@@ -16,10 +16,6 @@ const int cPin = 2963;
 const QString cHome = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
 const QString cPrimary = QStringLiteral("SetFocus of: QLuJalousieModel 'Jalousie rechts', Id: 5");
 
-QString pngDir()
-{
-    return qEnvironmentVariable("TAVERO_VIEW_PNG_DIR");
-}
 } // namespace
 
 class TestAppStaticConfig1 : public QObject, public AppStaticConfigFixture
@@ -71,10 +67,7 @@ void TestAppStaticConfig1::runsWithItsFiveLists()
     m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 0));
     const QImage screen = grabbed(2);
     QCOMPARE(screen.size(), QSize(320, 240));
-    if (!pngDir().isEmpty()) {
-        QDir().mkpath(pngDir());
-        QVERIFY(screen.save(pngDir() + QStringLiteral("/static-config-1-main-menu.png")));
-    }
+    QVERIFY(boKeepPicture(screen, QStringLiteral("static-config-1-main-menu.png")));
 }
 
 void TestAppStaticConfig1::listContents_data()

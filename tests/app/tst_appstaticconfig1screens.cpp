@@ -15,11 +15,6 @@ const QString cPrimary = QStringLiteral("SetFocus of: QLuJalousieModel 'Jalousie
 // Marks the place in the path where the PIN's digits are entered.
 const int cPinDigits = 200;
 
-QString pngDir()
-{
-    return qEnvironmentVariable("TAVERO_VIEW_PNG_DIR");
-}
-
 // The PIN dialog's button of digit d is d - 1, that of 0 is 9; the selection stays where the
 // last digit left it.
 QList<int> pinMoves()
@@ -124,11 +119,8 @@ void TestAppStaticConfig1Screens::functionScreen()
     knob({cMenu});
     const QImage screen = grabbed(2);
     QCOMPARE(screen.size(), QSize(320, 240));
-    if (!pngDir().isEmpty()) {
-        QDir().mkpath(pngDir());
-        QVERIFY(screen.save(
-            pngDir() + QStringLiteral("/static-config-1-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
-    }
+    QVERIFY(boKeepPicture(screen,
+                          QStringLiteral("static-config-1-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
 }
 
 QTEST_GUILESS_MAIN(TestAppStaticConfig1Screens)
