@@ -15,7 +15,7 @@
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "mvc/view/LuStackedView.h"
-#include "support/LogCapture.h"
+#include "util/LuLog.h"
 #include "util/LuSettings.h"
 
 namespace {
@@ -23,6 +23,15 @@ enum : int { cModels = 1000, cTurns = 300, cKeyOperationMode = 500, cKeyTurns = 
 const enView_t cBenchView = enView_t(40);
 
 int s_iPaints = 0;
+
+// The log settings the figures were taken with: a verbose log costs more than the work it logs.
+void printLogSettings(const char* bench)
+{
+    const QLuLogHandler::sStaticConfig_t& log = QLuLogHandler::rGetSettings();
+    const QString items = QLuLogHandler::strGetModesOfItems();
+    std::printf("%s: log level %d, channels %d, item modes %s (the program's defaults)\n", bench, int(log.i8LogMode),
+                int(log.u8LogChannels), items.isEmpty() ? "none" : qPrintable(items));
+}
 
 // Hands program events to the model handler the way the application object does.
 class BenchApp : public QApplication
@@ -121,9 +130,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     BenchApp app(argc, argv);
     QTemporaryDir dir;
-    LogCapture::install();
     setIniPath(dir.path());
     resetIniSettings();
+    // The log as the program sets it up by itself: its settings file has no log group yet, so
+    // the figures include what the default log costs and no more.
+    QLuLogHandler::pInstance();
+    printLogSettings("bench_dispatch");
     setPersistentFolder(dir.path());
     resetPersistentSettings();
 

@@ -15,8 +15,8 @@
 #include "mvc/dimm/LuDimmSwitchMVC.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "support/FakeControllayer.h"
-#include "support/LogCapture.h"
 #include "util/LuConfigBuilder.h"
+#include "util/LuLog.h"
 #include "util/LuSettings.h"
 
 namespace {
@@ -24,6 +24,15 @@ enum : int { cFunctions = 100, cBusValues = 50000, cKnobEvents = 2000 };
 enum : GuiId_t { cListId = 900, cFirstGuiId = 1000 };
 // Channels 5 and 7 belong to the bus access unit's own functions.
 enum : int { cFirstChannel = 10 };
+
+// The log settings the figures were taken with: a verbose log costs more than the work it logs.
+void printLogSettings(const char* bench)
+{
+    const QLuLogHandler::sStaticConfig_t& log = QLuLogHandler::rGetSettings();
+    const QString items = QLuLogHandler::strGetModesOfItems();
+    std::printf("%s: log level %d, channels %d, item modes %s (the program's defaults)\n", bench, int(log.i8LogMode),
+                int(log.u8LogChannels), items.isEmpty() ? "none" : qPrintable(items));
+}
 
 class ListController : public QLuBasicController
 {
@@ -123,9 +132,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    LogCapture::install();
     setIniPath(dir.path());
     resetIniSettings();
+    // The log as the program sets it up by itself: its settings file has no log group yet, so
+    // the figures include what the default log costs and no more.
+    QLuLogHandler::pInstance();
+    printLogSettings("bench_functions");
     setPersistentFolder(dir.path());
     resetPersistentSettings();
 
