@@ -78,52 +78,66 @@ bool QLuSystemModel::boSetBacklightValue(int raw)
 {
     const sStaticConfig_t& c = s_sStaticConfig;
     const int value = qBound(0, raw, int(m_u16MaxBrightness));
-    QString text = QString::number(value);
     LU_LOG(enLogItemBackLight, enLogModeSpare,
            QStringLiteral("boSetBacklightValue: aktueller Helligkeitswert %1 (orig %2, Datei '%3', max. %4, Power %5)")
-               .arg(text)
+               .arg(value)
                .arg(raw)
                .arg(c.strBacklightWriteFile)
                .arg(m_u16MaxBrightness)
                .arg(m_boPowerSave ? QStringLiteral("off") : QStringLiteral("on")));
-    bool boDone = false;
-    for (int attempt = 0; !boDone && attempt < c.u8RetryCount + 1; ++attempt) {
-        QFile out(c.strBacklightWriteFile);
-        if (out.exists() && out.open(QIODevice::WriteOnly)) {
-            out.write(QString::number(value).toLatin1());
-            out.close();
-            LU_LOG(enLogItemBackLight, enLogModeExtraVerbose,
-                   QStringLiteral("boSetBacklightValue: geschriebener Helligkeitswert: %1").arg(value));
-        } else {
-            LU_LOG(enLogItemBackLight, enLogModeVerbose,
-                   QStringLiteral("boSetBacklightValue: Fehler beim Schreiben Helligkeitswert : %1").arg(value));
-        }
-        text.clear();
-        bool boReadBack = readSimplified(c.strBacklightReadFile, text);
-        if (boReadBack) {
-            bool boNumber = false;
-            boDone = text.toInt(&boNumber) == value && boNumber;
-            LU_LOG(enLogItemBackLight, enLogModeExtraVerbose,
-                   QStringLiteral("boSetBacklightValue: aktueller Helligkeitswert der gelesen wird: '%1' (soll %2; %3)")
-                       .arg(text)
-                       .arg(value)
-                       .arg(boDone ? QStringLiteral("pass") : QStringLiteral("fail")));
-        }
-        if (!boDone) {
-            LU_LOG(enLogItemBackLight, enLogModeVerbose, "boSetBacklightValue: Fehler beim Ruecklesen Helligkeitswert");
-            LU_LOG(enLogItemBackLight, enLogModeNormal,
-                   QStringLiteral("boSetBacklightValue: Fehler beim Ruecklesen Helligkeitswert (Wdh %1)").arg(attempt));
-            waitRetryDelay();
-        }
+    // The retries of an older value would overwrite this one.
+    m_pBacklightRetryTimer->stop();
+    m_iBacklightRetryRaw = raw;
+    m_iBacklightRetryValue = value;
+    m_iBacklightAttempt = 0;
+    return boTryBacklightValue();
+}
+
+// One write attempt of the pending value; a failed one arms the next from the retry timer
+// rather than waiting, because the GUI thread must not stall on a device that is slow or absent.
+// The result is that of this attempt: the caller of the first goes on at once, and what the
+// retries bring only shows in the log.
+bool QLuSystemModel::boTryBacklightValue()
+{
+    const sStaticConfig_t& c = s_sStaticConfig;
+    const int value = m_iBacklightRetryValue;
+    const int attempt = m_iBacklightAttempt++;
+    QFile out(c.strBacklightWriteFile);
+    if (out.exists() && out.open(QIODevice::WriteOnly)) {
+        out.write(QString::number(value).toLatin1());
+        out.close();
+        LU_LOG(enLogItemBackLight, enLogModeExtraVerbose,
+               QStringLiteral("boSetBacklightValue: geschriebener Helligkeitswert: %1").arg(value));
+    } else {
+        LU_LOG(enLogItemBackLight, enLogModeVerbose,
+               QStringLiteral("boSetBacklightValue: Fehler beim Schreiben Helligkeitswert : %1").arg(value));
     }
-    if (!boDone)
-        LU_LOG(
-            enLogItemBackLight, enLogModeError,
-            QStringLiteral("boSetBacklightValue: Fehler Helligkeitswert kann nicht geschrieben werden geschrieben %1 "
-                           "gelesen %2")
-                .arg(raw)
-                .arg(text));
-    return boDone;
+    QString text;
+    bool boDone = false;
+    if (readSimplified(c.strBacklightReadFile, text)) {
+        bool boNumber = false;
+        boDone = text.toInt(&boNumber) == value && boNumber;
+        LU_LOG(enLogItemBackLight, enLogModeExtraVerbose,
+               QStringLiteral("boSetBacklightValue: aktueller Helligkeitswert der gelesen wird: '%1' (soll %2; %3)")
+                   .arg(text)
+                   .arg(value)
+                   .arg(boDone ? QStringLiteral("pass") : QStringLiteral("fail")));
+    }
+    if (boDone)
+        return true;
+    LU_LOG(enLogItemBackLight, enLogModeVerbose, "boSetBacklightValue: Fehler beim Ruecklesen Helligkeitswert");
+    LU_LOG(enLogItemBackLight, enLogModeNormal,
+           QStringLiteral("boSetBacklightValue: Fehler beim Ruecklesen Helligkeitswert (Wdh %1)").arg(attempt));
+    if (m_iBacklightAttempt < c.u8RetryCount + 1) {
+        m_pBacklightRetryTimer->start(c.u8RetryDelay_ms);
+        return false;
+    }
+    LU_LOG(enLogItemBackLight, enLogModeError,
+           QStringLiteral("boSetBacklightValue: Fehler Helligkeitswert kann nicht geschrieben werden geschrieben %1 "
+                          "gelesen %2")
+               .arg(m_iBacklightRetryRaw)
+               .arg(text));
+    return false;
 }
 
 void QLuSystemModel::postBuzzer(u32_t value)

@@ -64,6 +64,9 @@ QLuSystemModel::QLuSystemModel(QLuModelHandler* pHandler, const QByteArray& conf
     connect(m_pSoundDurationTimer, &QLuTimer::timeout, this, &QLuSystemModel::stopSound);
     m_pSysDateTimeSendTimer = new QLuTimer(QStringLiteral("SysDateTimeSend"), this);
     connect(m_pSysDateTimeSendTimer, &QLuTimer::timeout, this, &QLuSystemModel::slotSendCurrentTime);
+    m_pBacklightRetryTimer = new QLuTimer(QStringLiteral("BacklightRetry"), this);
+    m_pBacklightRetryTimer->setSingleShot(true);
+    connect(m_pBacklightRetryTimer, &QLuTimer::timeout, this, [this] { boTryBacklightValue(); });
 
     m_u8DateTimeMode = 2;
     m_boDateTimeNoSend = true;
@@ -72,7 +75,8 @@ QLuSystemModel::QLuSystemModel(QLuModelHandler* pHandler, const QByteArray& conf
 
 QLuSystemModel::~QLuSystemModel()
 {
-    for (QLuTimer** ppTimer : {&m_pSysDateTimeSendTimer, &m_pSoundDurationTimer, &m_pAuthorisationTimer}) {
+    for (QLuTimer** ppTimer :
+         {&m_pSysDateTimeSendTimer, &m_pSoundDurationTimer, &m_pAuthorisationTimer, &m_pBacklightRetryTimer}) {
         if (*ppTimer) {
             (*ppTimer)->stop();
             delete *ppTimer;

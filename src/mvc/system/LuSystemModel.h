@@ -256,6 +256,7 @@ private:
     void applyTimeFormatIdx(int idx);
     void applyDateFormatIdx(int idx);
     void readMaxBrightness();
+    bool boTryBacklightValue();
     void postBuzzer(u32_t value);
     void installLanguage(const QString& language) const;
 
@@ -309,6 +310,12 @@ private:
     QLuTimer* m_pSysDateTimeSendTimer;
     QLuTimer* m_pSoundDurationTimer;
     QLuTimer* m_pAuthorisationTimer;
+    // Paces the further write attempts of a value whose read-back differed, so that the GUI
+    // thread goes on meanwhile; a new value stops it, so an old value never follows a newer one.
+    QLuTimer* m_pBacklightRetryTimer = nullptr;
+    int m_iBacklightRetryRaw = 0;
+    int m_iBacklightRetryValue = 0;
+    int m_iBacklightAttempt = 0;
     QString m_strSdCardPath;
     QString m_strPidPath;
     QLuSystemController m_Controller;

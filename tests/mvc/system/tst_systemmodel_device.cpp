@@ -120,6 +120,8 @@ private slots:
     void backlightValueIsBounded();
     void shutDownLeavesBacklight();
     void backlightReadBackFailsAfterRetries();
+    void backlightRetriesRunFromTimer();
+    void newerBacklightValueCancelsRetries();
     void maxBrightnessFromDevice();
 
 private:
@@ -523,20 +525,81 @@ void SystemDeviceTest::shutDownLeavesBacklight()
     QCOMPARE(m_pFolder->readFile(QStringLiteral("brightness")), QByteArray("7\n"));
 }
 
+namespace {
+const QString cRetryRecord = QStringLiteral("boSetBacklightValue: Fehler beim Ruecklesen Helligkeitswert (Wdh");
+const QString cGiveUpRecord = QStringLiteral(
+    "boSetBacklightValue: Fehler Helligkeitswert kann nicht geschrieben werden geschrieben 300 gelesen 17");
+
+int retryRecords(qint64 mark)
+{
+    return LogCapture::countStartingWith(mark, enLogItemBackLight, enLogModeNormal, cRetryRecord);
+}
+
+int giveUpRecords(qint64 mark)
+{
+    return LogCapture::count(mark, enLogItemBackLight, enLogModeError, cGiveUpRecord);
+}
+
+void advance(qint64 ms)
+{
+    QLuTimerHandler::pGetTimerHandler()->advanceClock(ms);
+}
+
+QLuTimer* retryTimer()
+{
+    return QLuTimerHandler::pGetTimerHandler()->pFindTimer(QStringLiteral("BacklightRetry"));
+}
+}
+
 void SystemDeviceTest::backlightReadBackFailsAfterRetries()
 {
     m_pFolder->writeFile(QStringLiteral("actual"), "17\n");
     start({{QStringLiteral("SystemModel/Backlight/strBacklightReadFile"), m_pFolder->path("actual")}});
     const qint64 mark = LogCapture::mark();
     QVERIFY(!system()->boSetBacklightValue(300));
-    QCOMPARE(LogCapture::countStartingWith(
-                 mark, enLogItemBackLight, enLogModeNormal,
-                 QStringLiteral("boSetBacklightValue: Fehler beim Ruecklesen Helligkeitswert (Wdh")),
-             4);
-    QCOMPARE(LogCapture::count(mark, enLogItemBackLight, enLogModeError,
-                               QStringLiteral("boSetBacklightValue: Fehler Helligkeitswert kann nicht geschrieben "
-                                              "werden geschrieben 300 gelesen 17")),
-             1);
+    for (int step = 0; step < 10; ++step)
+        advance(0);
+    QCOMPARE(retryRecords(mark), 4);
+    QCOMPARE(giveUpRecords(mark), 1);
+}
+
+void SystemDeviceTest::backlightRetriesRunFromTimer()
+{
+    m_pFolder->writeFile(QStringLiteral("actual"), "17\n");
+    start({{QStringLiteral("SystemModel/Backlight/strBacklightReadFile"), m_pFolder->path("actual")},
+           {QStringLiteral("SystemModel/Backlight/u8RetryDelay_ms"), 5}});
+    const qint64 mark = LogCapture::mark();
+    QVERIFY(!system()->boSetBacklightValue(300));
+    // The call returns after its first attempt; the others wait for the program clock.
+    QCOMPARE(retryRecords(mark), 1);
+    QVERIFY(retryTimer() && retryTimer()->isActive());
+    m_pFolder->writeFile(QStringLiteral("brightness"), "0");
+    advance(1000);
+    QCOMPARE(m_pFolder->readFile(QStringLiteral("brightness")), QByteArray("300"));
+    QCOMPARE(retryRecords(mark), 4);
+    QCOMPARE(giveUpRecords(mark), 1);
+    QVERIFY(!retryTimer()->isActive());
+    m_pFolder->writeFile(QStringLiteral("brightness"), "0");
+    advance(1000);
+    QCOMPARE(m_pFolder->readFile(QStringLiteral("brightness")), QByteArray("0"));
+    QCOMPARE(retryRecords(mark), 4);
+}
+
+void SystemDeviceTest::newerBacklightValueCancelsRetries()
+{
+    m_pFolder->writeFile(QStringLiteral("actual"), "17\n");
+    start({{QStringLiteral("SystemModel/Backlight/strBacklightReadFile"), m_pFolder->path("actual")},
+           {QStringLiteral("SystemModel/Backlight/u8RetryDelay_ms"), 5}});
+    const qint64 mark = LogCapture::mark();
+    QVERIFY(!system()->boSetBacklightValue(300));
+    QVERIFY(retryTimer() && retryTimer()->isActive());
+    // The device reads back 17, so the newer value holds at its first attempt.
+    QVERIFY(system()->boSetBacklightValue(17));
+    QVERIFY(!retryTimer()->isActive());
+    advance(1000);
+    QCOMPARE(m_pFolder->readFile(QStringLiteral("brightness")), QByteArray("17"));
+    QCOMPARE(retryRecords(mark), 1);
+    QCOMPARE(giveUpRecords(mark), 0);
 }
 
 void SystemDeviceTest::maxBrightnessFromDevice()
