@@ -12,6 +12,7 @@
 #include "mvc/rtr/LuUniRtrFamily.h"
 #include "mvc/sequenz/LuSequenzFamily.h"
 #include "mvc/service/LuServiceFamily.h"
+#include "mvc/staticconfig/LuStaticConfig.h"
 #include "mvc/statusbar/LuStatusBarFamily.h"
 #include "mvc/sub/LuSubFamily.h"
 #include "mvc/system/LuSystemFamily.h"
@@ -48,4 +49,5 @@ void registerFunctionFamilies()
     registerActuatorSetupFamily();
     registerServiceFamily();
     registerPinFamily();
+    registerStaticConfigFamily();
 }

@@ -15,6 +15,7 @@ struct sRegistry_t
     QHash<int, QLuFamilyRegistry::LocalFn_t> stdEntries;
     QHash<QByteArray, QLuFamilyRegistry::OldConvertFn_t> oldConverters;
     QLuFamilyRegistry::PinCodeFn_t pPinCode = nullptr;
+    QHash<int, QLuFamilyRegistry::StaticConfigFn_t> staticConfigs;
 };
 
 sRegistry_t& registry()
@@ -76,6 +77,11 @@ void QLuFamilyRegistry::setPinCodeModel(PinCodeFn_t pCreate)
     registry().pPinCode = pCreate;
 }
 
+void QLuFamilyRegistry::setStaticConfig(int number, StaticConfigFn_t pDefine)
+{
+    registry().staticConfigs.insert(number, pDefine);
+}
+
 void QLuFamilyRegistry::addOldConverter(const QByteArray& typeName, OldConvertFn_t pConvert)
 {
     registry().oldConverters.insert(typeName, pConvert);
@@ -124,6 +130,11 @@ QLuFamilyRegistry::LocalFn_t QLuFamilyRegistry::pStdEntryFn(enStdList_t list, u8
 QLuFamilyRegistry::PinCodeFn_t QLuFamilyRegistry::pPinCodeModelFn()
 {
     return registry().pPinCode;
+}
+
+QLuFamilyRegistry::StaticConfigFn_t QLuFamilyRegistry::pStaticConfigFn(int number)
+{
+    return registry().staticConfigs.value(number, nullptr);
 }
 
 QLuFamilyRegistry::OldConvertFn_t QLuFamilyRegistry::pOldConverterFn(const QByteArray& typeName)

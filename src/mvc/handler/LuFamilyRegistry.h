@@ -11,6 +11,7 @@
 
 class QDataStream;
 class QLuBasicModel;
+class QLuModelHandler;
 class QLuObject;
 class QObject;
 class QSettings;
@@ -85,6 +86,10 @@ public:
     // For the rows of the old file's table that the handler keeps without a converter: the
     // record's type name decides.
     static void addOldConverter(const QByteArray& typeName, OldConvertFn_t pConvert);
+    // A built-in test configuration, 0 to 5: it hands its records to the handler as the bus
+    // access unit would. Its log records carry the position given, the handler's call.
+    typedef void (*StaticConfigFn_t)(QLuModelHandler& handler, const char* file, int line, const char* function);
+    static void setStaticConfig(int number, StaticConfigFn_t pDefine);
 
     static const QList<sCreator_t>& creators();
     static ViewFn_t pViewFn(enView_t id);
@@ -96,6 +101,7 @@ public:
     static LocalFn_t pStdEntryFn(enStdList_t list, u8_t pos);
     static PinCodeFn_t pPinCodeModelFn();
     static OldConvertFn_t pOldConverterFn(const QByteArray& typeName);
+    static StaticConfigFn_t pStaticConfigFn(int number);
 };
 
 #endif

@@ -164,6 +164,7 @@ public:
     QLuObject* pGetUniRtrInstanceHandler() const { return m_pUniRtrInstanceHandler; }
     bool boHomeModelHasFocus() const;
     bool boIsFirstTimeClear() const { return m_boFirstTimeClear; }
+    void setFirstTimeClear(bool boFirstTimeClear) { m_boFirstTimeClear = boFirstTimeClear; }
     void preRunAllModels();
     void checkConfigAllModels();
     void TimeChanged(int seconds);
@@ -188,8 +189,9 @@ public:
     bool boClearConfig(bool boClearAlways);
     bool boIsUserConfig() const { return m_boIsUserConfig; }
     bool boIsConfigRunning() const { return m_boConfigRunning; }
-    // The built-in test configurations: each loads the standard configuration, then hands its
-    // records to boCreateModel as the bus access unit would; the caller runs the result.
+    // The built-in test configurations, registered by their family: each loads the standard
+    // configuration, then hands its records to boCreateModel as the bus access unit would; the
+    // caller runs the result.
     void staticConfig0();
     void staticConfig1();
     void staticConfig2();
@@ -247,6 +249,7 @@ private:
     void deleteModels();
     // An AppId as log records show it after "0x": four lower-case digits.
     static QString strHex4(u16_t value);
+    void defineStaticConfig(int number, const char* file, int line, const char* function);
     void registerCreators();
     // The record of a registration or update, widths as the registry log shows them.
     QString strModelLine(const QLuBasicModel* pModel) const;

@@ -369,3 +369,44 @@ bool QLuModelHandler::boClearConfig(bool boClearAlways)
     logState("boClearConfig finished; state %1, DispState %2, m_boIsUserConfig %3, _boClearAlways %4");
     return true;
 }
+
+void QLuModelHandler::defineStaticConfig(int number, const char* file, int line, const char* function)
+{
+    if (QLuFamilyRegistry::StaticConfigFn_t pDefine = QLuFamilyRegistry::pStaticConfigFn(number)) {
+        pDefine(*this, file, line, function);
+        return;
+    }
+    LU_LOG(enLogItemConfig, enLogModeError,
+           QStringLiteral("static configuration %1 is not available; defining the standard configuration").arg(number));
+    defineStdConfig();
+}
+
+void QLuModelHandler::staticConfig0()
+{
+    defineStaticConfig(0, LU_POS);
+}
+
+void QLuModelHandler::staticConfig1()
+{
+    defineStaticConfig(1, LU_POS);
+}
+
+void QLuModelHandler::staticConfig2()
+{
+    defineStaticConfig(2, LU_POS);
+}
+
+void QLuModelHandler::staticConfig3()
+{
+    defineStaticConfig(3, LU_POS);
+}
+
+void QLuModelHandler::staticConfig4()
+{
+    defineStaticConfig(4, LU_POS);
+}
+
+void QLuModelHandler::staticConfig5()
+{
+    defineStaticConfig(5, LU_POS);
+}

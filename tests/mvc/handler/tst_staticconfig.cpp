@@ -8,7 +8,7 @@
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/dimm/LuDimmSwitchMVC.h"
 #include "mvc/handler/LuModelHandler.h"
-#include "mvc/handler/LuStaticConfig.h"
+#include "mvc/staticconfig/LuStaticConfig.h"
 #include "mvc/list/LuListMenuModel.h"
 #include "mvc/rtr/LuUniRtrMVC.h"
 #include "mvc/statusbar/LuUniRtrStatusMVC.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "mvc/dimm/LuDimmSwitchMVC.h"
-#include "mvc/handler/LuStaticConfig.h"
 #include "mvc/list/LuListMenuModel.h"
 #include "mvc/rtr/LuUniRtrMVC.h"
+#include "mvc/staticconfig/LuStaticConfig.h"
 #include "mvc/statusbar/LuUniRtrStatusMVC.h"
 #include "mvc/wert/LuTextWertAnzeigeMVC.h"
 #include "mvc/wert/LuWertSchalterMVC.h"
@@ -82,9 +82,9 @@ void addTextDisplay(QLuStaticConfig& cfg, sNext_t& next, const QString& title, c
 }
 }
 
-void QLuModelHandler::staticConfig2()
+void staticConfig2(QLuModelHandler& handler, const char* file, int line, const char* function)
 {
-    QLuStaticConfig cfg(*this, 2, LU_POS);
+    QLuStaticConfig cfg(handler, 2, file, line, function);
     addList(cfg, QStringLiteral("Licht und Schatten"));
     sNext_t next{61, 61, 0};
     addTextDisplay(cfg, next, QStringLiteral("Dachfenster Nord"), QStringLiteral("Einheit"), QString::fromUtf8("heiß"),
@@ -97,23 +97,23 @@ void QLuModelHandler::staticConfig2()
         QStringLiteral("Temperatur waehlen"), eDPT_Float, 0x18, floatBits(0.0f), floatBits(10.0f), floatBits(0.0f),
         floatBits(10.0f), floatBits(100.0f), QString(), 0);
     cfg.create(QLuWertSenderModel::enAppId, next.channel++);
-    cfg.finish(LU_POS);
+    cfg.finish();
 }
 
-void QLuModelHandler::staticConfig3()
+void staticConfig3(QLuModelHandler& handler, const char* file, int line, const char* function)
 {
-    QLuStaticConfig cfg(*this, 3, LU_POS);
+    QLuStaticConfig cfg(handler, 3, file, line, function);
     addList(cfg, QStringLiteral("Licht und Schatten"));
     sNext_t next{20, 20, 0};
     addValueSwitch(cfg, next, next.channel, QStringLiteral("Wert Schalter1"), enColorSchemeNeutral);
-    addValueSwitch(cfg, next, u16GetNextLocalChannel(), QStringLiteral("Wert Schalter2"), enColorSchemeHeating);
+    addValueSwitch(cfg, next, handler.u16GetNextLocalChannel(), QStringLiteral("Wert Schalter2"), enColorSchemeHeating);
     cfg.couple(GuiId_t(next.guiId - 2), cValueObject, GuiId_t(next.guiId - 1), cValueObject);
-    cfg.finish(LU_POS);
+    cfg.finish();
 }
 
-void QLuModelHandler::staticConfig4()
+void staticConfig4(QLuModelHandler& handler, const char* file, int line, const char* function)
 {
-    QLuStaticConfig cfg(*this, 4, LU_POS);
+    QLuStaticConfig cfg(handler, 4, file, line, function);
     addList(cfg, QStringLiteral("Licht und Schatten"));
     // Positions 2, 4, 7 and 11: a list with gaps, which the tree check refuses.
     sNext_t next{61, 61, 2};
@@ -124,12 +124,12 @@ void QLuModelHandler::staticConfig4()
     addDimmer(cfg, next, QStringLiteral("Deckenlampe 2"), 0x17, 0x40);
     next.pos += 3;
     addDimmer(cfg, next, QStringLiteral("Deckenlampe 3"), 0x03, 0x60);
-    cfg.finish(LU_POS);
+    cfg.finish();
 }
 
-void QLuModelHandler::staticConfig5()
+void staticConfig5(QLuModelHandler& handler, const char* file, int line, const char* function)
 {
-    QLuStaticConfig cfg(*this, 5, LU_POS);
+    QLuStaticConfig cfg(handler, 5, file, line, function);
     addList(cfg, QStringLiteral("Licht"));
     cfg.builder().setDevCfgSize(5);
     sNext_t next{21, 21, 0};
@@ -143,5 +143,5 @@ void QLuModelHandler::staticConfig5()
     cfg.createSystem();
     QLuUniRtrStatusModel::pBuildConfig(cfg.builder(), cfg.newRecord(), QLuUniRtrStatusModel::cAppId, 0x31, 1, 1);
     cfg.create(QLuUniRtrStatusModel::cAppId, cRtrStatusChannel);
-    cfg.finish(LU_POS);
+    cfg.finish();
 }

@@ -3,7 +3,6 @@
 #include "ipc/LuDPTCodec.h"
 #include "mvc/aktorsetup/LuActuatorSetupMVC.h"
 #include "mvc/dimm/LuDimmSwitchMVC.h"
-#include "mvc/handler/LuStaticConfig.h"
 #include "mvc/jalousie/LuJalousieMVC.h"
 #include "mvc/list/LuListMenuModel.h"
 #include "mvc/media/LuMediaBoxCDMVC.h"
@@ -11,6 +10,7 @@
 #include "mvc/media/LuRadioMVC.h"
 #include "mvc/pin/LuPinCodeMVC.h"
 #include "mvc/sequenz/LuSequenzAktorMVC.h"
+#include "mvc/staticconfig/LuStaticConfig.h"
 #include "mvc/statusbar/LuStatusSymbolMVC.h"
 #include "mvc/system/LuSystemModel.h"
 #include "mvc/timer/LuTimerMVC.h"
@@ -181,11 +181,11 @@ void addActuatorSetup(QLuStaticConfig& cfg)
 }
 } // namespace
 
-void QLuModelHandler::staticConfig1()
+void staticConfig1(QLuModelHandler& handler, const char* file, int line, const char* function)
 {
     // Models restore their persistent data as after a service clear.
-    m_boFirstTimeClear = true;
-    QLuStaticConfig cfg(*this, 1, LU_POS);
+    handler.setFirstTimeClear(true);
+    QLuStaticConfig cfg(handler, 1, file, line, function);
     const GuiId_t mainMenu = cfg.mainMenuGuiId();
 
     addBlinds(cfg, cPrimaryBlinds, 0, 0, cPrimaryBlinds, QStringLiteral("Jalousie rechts"), 0x18);
@@ -195,9 +195,9 @@ void QLuModelHandler::staticConfig1()
     addZoomedList(cfg, cTemperature, 4, cTemperature, enPixKmTempc, QStringLiteral("Temperatur"));
     addZoomedList(cfg, cExtra, 5, 11, enPixKmExtras, QStringLiteral("Extra"));
 
-    QLuSystemModel::pBuildConfig(cfg.builder(), cfg.newRecord(), cAppIdSystem, 27, 8, 40, 240, 10, 120, 0, 255, 150,
-                                 100, 0, 0.0f, 0.0f);
-    cfg.create(cAppIdSystem, cSystemChannel);
+    QLuSystemModel::pBuildConfig(cfg.builder(), cfg.newRecord(), QLuModelHandler::cAppIdSystem, 27, 8, 40, 240, 10, 120,
+                                 0, 255, 150, 100, 0, 0.0f, 0.0f);
+    cfg.create(QLuModelHandler::cAppIdSystem, cSystemChannel);
     addStatusSymbols(cfg);
     QLuPinCodeInputModel::pBuildConfig(cfg.builder(), cfg.newRecord(), QLuPinCodeInputModel::enAppId,
                                        QLuSystemModel::staticConfig().u16DefaultPinCode, cPinCleaningTime,
@@ -205,7 +205,7 @@ void QLuModelHandler::staticConfig1()
     cfg.create(QLuPinCodeInputModel::enAppId, cPinChannel);
 
     QVariant sequenceList;
-    addSequences(cfg, GuiId_t(value(enSysKeySequenceListGuiId, sequenceList, cNoSelector).toUInt()));
+    addSequences(cfg, GuiId_t(handler.value(enSysKeySequenceListGuiId, sequenceList, cNoSelector).toUInt()));
     addWeeklyTimeSwitch(cfg);
     addActuatorSetup(cfg);
 
@@ -243,5 +243,5 @@ void QLuModelHandler::staticConfig1()
 
     // Same GuiId and channel as the standard main menu: its creator re-initialises that one.
     addList(cfg, mainMenu, 0, 0, mainMenu, 0, QStringLiteral("Mainmenu"), 0, QLuListMenuModel::enListTypeCircle);
-    cfg.finish(LU_POS);
+    cfg.finish();
 }

@@ -14,14 +14,14 @@ class QLuModelHandler;
 // configuration defined and run first, the main menu's GuiId, the record builder (big-endian
 // texts with byte-order mark, device blocks of size 5) and the record buffer, and the
 // hand-over of each record to the model handler as if the bus access unit had sent it.
-// The log records carry the position of the configuration's own calls (LU_POS).
+// Its two log records carry the position of the handler's call.
 class QLuStaticConfig
 {
 public:
     // Logs "loading static config <number>", then defines and runs the standard configuration.
     QLuStaticConfig(QLuModelHandler& handler, int number, const char* file, int line, const char* function);
     // Logs "loading static config <number> finished".
-    void finish(const char* file, int line, const char* function) const;
+    void finish() const;
 
     QLuConfigBuilder& builder() { return m_Builder; }
     GuiId_t mainMenuGuiId() const { return m_MainMenuGuiId; }
@@ -37,13 +37,26 @@ public:
     void createSystem();
 
 private:
-    void log(const char* file, int line, const char* function, const QString& text) const;
+    void log(const QString& text) const;
 
     QLuModelHandler& m_Handler;
     const int m_iNumber;
+    const char* const m_pszFile;
+    const int m_iLine;
+    const char* const m_pszFunction;
     QLuConfigBuilder m_Builder;
     QByteArray m_Record;
     GuiId_t m_MainMenuGuiId;
 };
+
+// The six configurations, which the family hands to the registry.
+void staticConfig0(QLuModelHandler& handler, const char* file, int line, const char* function);
+void staticConfig1(QLuModelHandler& handler, const char* file, int line, const char* function);
+void staticConfig2(QLuModelHandler& handler, const char* file, int line, const char* function);
+void staticConfig3(QLuModelHandler& handler, const char* file, int line, const char* function);
+void staticConfig4(QLuModelHandler& handler, const char* file, int line, const char* function);
+void staticConfig5(QLuModelHandler& handler, const char* file, int line, const char* function);
+// Registers the six configurations; called once with the other families.
+void registerStaticConfigFamily();
 
 #endif

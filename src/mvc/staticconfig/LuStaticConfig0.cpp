@@ -3,13 +3,13 @@
 #include <iterator>
 
 #include "mvc/dimm/LuDimmSwitchMVC.h"
-#include "mvc/handler/LuStaticConfig.h"
 #include "mvc/list/LuListMenuModel.h"
 #include "mvc/media/LuMediaBoxCDMVC.h"
 #include "mvc/media/LuMediaBoxVideoMVC.h"
 #include "mvc/media/LuRadioMVC.h"
 #include "mvc/msg/LuMessageMVC.h"
 #include "mvc/sequenz/LuSequenzAktorMVC.h"
+#include "mvc/staticconfig/LuStaticConfig.h"
 #include "mvc/wert/LuWertSchalterMVC.h"
 #include "util/LuLog.h"
 #include "util/LuSysKeys.h"
@@ -111,9 +111,9 @@ GuiId_t sysKeyGuiId(const QLuModelHandler& handler, int key)
 }
 }
 
-void QLuModelHandler::staticConfig0()
+void staticConfig0(QLuModelHandler& handler, const char* file, int line, const char* function)
 {
-    QLuStaticConfig cfg(*this, 0, LU_POS);
+    QLuStaticConfig cfg(handler, 0, file, line, function);
 
     // Message definitions carry the short device block: size and GuiId only.
     cfg.builder().setDevCfgSize(2);
@@ -174,10 +174,10 @@ void QLuModelHandler::staticConfig0()
     cfg.couple(cSicherheit + 2, cValueObject, cSicherheit + 3, cValueObject);
 
     // The circle main menu that the standard configuration built takes this title.
-    QLuListMenuModel::pBuildConfig(cfg.builder(), cfg.newRecord(), cAppIdList, cfg.mainMenuGuiId(), 0, 0, 0,
-                                   QString::fromUtf8("Kreis-Menü"), cArabicSaudiArabia, 0,
+    QLuListMenuModel::pBuildConfig(cfg.builder(), cfg.newRecord(), QLuModelHandler::cAppIdList, cfg.mainMenuGuiId(), 0,
+                                   0, 0, QString::fromUtf8("Kreis-Menü"), cArabicSaudiArabia, 0,
                                    QLuListMenuModel::enListTypeCircle, 0, enColorSchemeNeutral);
-    cfg.create(cAppIdList, cfg.mainMenuGuiId());
+    cfg.create(QLuModelHandler::cAppIdList, cfg.mainMenuGuiId());
 
     // Their titles name value types; the model takes the type from the lower four bits.
     addSequence(cfg, cSequences + 1, 0, QStringLiteral("switch"), 0x80);
@@ -188,7 +188,7 @@ void QLuModelHandler::staticConfig0()
     addSequence(cfg, cSequences + 6, 5, QStringLiteral("ucount2"), 0x38);
 
     // Where the settings put the primary model; not coupled.
-    addValueSwitch(cfg, sysKeyGuiId(*this, enSysKeyPrimaryModelGuiId),
-                   sysKeyGuiId(*this, enSysKeyPrimaryDummyListGuiId), 0, QStringLiteral("Wert Schalter1"), 0x88);
-    cfg.finish(LU_POS);
+    addValueSwitch(cfg, sysKeyGuiId(handler, enSysKeyPrimaryModelGuiId),
+                   sysKeyGuiId(handler, enSysKeyPrimaryDummyListGuiId), 0, QStringLiteral("Wert Schalter1"), 0x88);
+    cfg.finish();
 }

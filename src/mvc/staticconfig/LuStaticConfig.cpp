@@ -1,6 +1,9 @@
-#include "mvc/handler/LuStaticConfig.h"
+#include "mvc/staticconfig/LuStaticConfig.h"
+
+#include <utility>
 
 #include "mvc/basic/LuBasicModel.h"
+#include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/system/LuSystemModel.h"
 #include "util/LuLog.h"
@@ -9,25 +12,28 @@
 QLuStaticConfig::QLuStaticConfig(QLuModelHandler& handler, int number, const char* file, int line, const char* function)
     : m_Handler(handler)
     , m_iNumber(number)
+    , m_pszFile(file)
+    , m_iLine(line)
+    , m_pszFunction(function)
     , m_Builder(0, 0, 5)
     , m_MainMenuGuiId(0)
 {
-    log(file, line, function, QStringLiteral("loading static config %1").arg(number));
+    log(QStringLiteral("loading static config %1").arg(number));
     m_Handler.defineStdConfig();
     m_Handler.runConfiguration(true);
     QVariant mainMenu;
     m_MainMenuGuiId = GuiId_t(m_Handler.value(enSysKeyMainMenuGuiId, mainMenu, cNoSelector).toUInt());
 }
 
-void QLuStaticConfig::finish(const char* file, int line, const char* function) const
+void QLuStaticConfig::finish() const
 {
-    log(file, line, function, QStringLiteral("loading static config %1 finished").arg(m_iNumber));
+    log(QStringLiteral("loading static config %1 finished").arg(m_iNumber));
 }
 
-void QLuStaticConfig::log(const char* file, int line, const char* function, const QString& text) const
+void QLuStaticConfig::log(const QString& text) const
 {
     if (QLuLogHandler::boLogEnabled(enLogItemConfig, enLogModeVerbose))
-        QLuLogger::log(file, line, function, enLogItemConfig, enLogModeVerbose, QLuString(text));
+        QLuLogger::log(m_pszFile, m_iLine, m_pszFunction, enLogItemConfig, enLogModeVerbose, QLuString(text));
 }
 
 QByteArray& QLuStaticConfig::newRecord()
@@ -66,4 +72,12 @@ void QLuStaticConfig::createSystem()
     QLuSystemModel::pBuildConfig(m_Builder, newRecord(), QLuModelHandler::cAppIdSystem, 0x1B, 9, 0, 240, 10, 120, 0,
                                  255, 150, 100, 0, 0.0f, 0.0f);
     create(QLuModelHandler::cAppIdSystem, cSystemChannel);
+}
+
+void registerStaticConfigFamily()
+{
+    for (const auto& [number, pDefine] :
+         {std::pair{0, &staticConfig0}, std::pair{1, &staticConfig1}, std::pair{2, &staticConfig2},
+          std::pair{3, &staticConfig3}, std::pair{4, &staticConfig4}, std::pair{5, &staticConfig5}})
+        QLuFamilyRegistry::setStaticConfig(number, pDefine);
 }
