@@ -930,7 +930,10 @@ bool QLuBasicDataPoint::getDateFromArray(const QByteArray& bytes, QVariant& out,
     return true;
 }
 
-// Missing parts (flags, an impossible date, the time 24:00:00) are taken from now.
+// Missing parts (flags, an impossible date, the time 24:00:00) are taken from now. The value
+// is a wall-clock reading held as UTC, as the device clock is: a date-time of the bus has no
+// zone, and a local one would cost a time-zone look-up for every value received; "now" is
+// read only when a part is missing.
 bool QLuBasicDataPoint::getDateTimeFromArray(const QByteArray& bytes, QVariant& out, QLuBasicDataPoint& dpt)
 {
     if (bytes.size() < 8)
@@ -952,13 +955,18 @@ bool QLuBasicDataPoint::getDateTimeFromArray(const QByteArray& bytes, QVariant& 
                "getDateTimeFromArray: Fault-Bit im EMIB-DPT-DateTime-Telegramm gesetzt");
         return false;
     }
-    const QDateTime now = QLuTimerHandler::currentDateTime();
+    QDateTime now;
+    const auto nowOnce = [&now]() -> const QDateTime& {
+        if (!now.isValid())
+            now = QLuTimerHandler::currentWallDateTime();
+        return now;
+    };
     const bool boDateValid = QDate::isValid(year, month, day);
     if (boNoYear)
-        year = now.date().year();
+        year = nowOnce().date().year();
     if (boNoDate || !boDateValid) {
-        month = now.date().month();
-        day = now.date().day();
+        month = nowOnce().date().month();
+        day = nowOnce().date().day();
     }
     bool boOk = true;
     if (!boNoTime && hour == 24 && (minute != 0 || second != 0)) {
@@ -971,13 +979,13 @@ bool QLuBasicDataPoint::getDateTimeFromArray(const QByteArray& bytes, QVariant& 
         boOk = false;
     }
     if (boNoTime || !QTime::isValid(hour, minute, second)) {
-        hour = now.time().hour();
-        minute = now.time().minute();
-        second = now.time().second();
+        hour = nowOnce().time().hour();
+        minute = nowOnce().time().minute();
+        second = nowOnce().time().second();
     }
     if (!boOk)
         return false;
-    const QDateTime dateTime(QDate(year, month, day), QTime(hour, minute, second));
+    const QDateTime dateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
     if (!dateTime.isValid()) {
         LU_LOG(enLogItemDpt, enLogModeError,
                QLuString("getDateTimeFromArray: wrong date/time: %1.%2.%3 %4:%5:%6 (yyyy.mm.dd hh:mm:ss, Dpt: %7)")

@@ -57,24 +57,29 @@ QString QLuTimer::fullName() const
     return m_strName + QLatin1Char('_') + m_strName2;
 }
 
+QDateTime QLuTimer::expiry() const
+{
+    return m_i64Expiry == 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(m_i64Expiry);
+}
+
 qint64 QLuTimer::msecsToExpiry() const
 {
     if (!isActive())
         return 0;
-    return DateTimeToMSecs(m_expiry) - DateTimeToMSecs(QLuTimerHandler::currentDateTime());
+    return m_i64Expiry - LuClock::currentMSecsSinceEpoch();
 }
 
 void QLuTimer::start(int msec)
 {
     m_iInterval = msec;
-    m_expiry = QLuTimerHandler::currentDateTime();
+    const qint64 i64Now = LuClock::currentMSecsSinceEpoch();
     LU_LOG(enLogItemTime, enLogModeExtraVerbose,
            dumpString(QStringLiteral("Timer.start: %1 + %2 = %3 ")
-                          .arg(m_expiry.toString(s_strStartFormat))
+                          .arg(QDateTime::fromMSecsSinceEpoch(i64Now).toString(s_strStartFormat))
                           .arg(msec)
-                          .arg(m_expiry.addMSecs(msec).toString(s_strStartFormat)),
+                          .arg(QDateTime::fromMSecsSinceEpoch(i64Now + msec).toString(s_strStartFormat)),
                       4));
-    m_expiry = m_expiry.addMSecs(msec);
+    m_i64Expiry = i64Now + msec;
     m_timer.start(msec);
     QLuTimerHandler::pGetTimerHandler()->updateTimer(this);
     LU_LOG(enLogItemTime, enLogModeVerbose, dumpString(QStringLiteral("Timer.start: "), 4));
@@ -105,7 +110,7 @@ void QLuTimer::emitTimeout()
     if (m_timer.isSingleShot())
         m_timer.stop();
     else
-        m_expiry = m_expiry.addMSecs(m_timer.interval());
+        m_i64Expiry += m_timer.interval();
     // A receiver may delete the timer (or its owner) on the time-out; the destructor
     // has then deregistered it already.
     const QPointer<QLuTimer> pAlive(this);
@@ -125,7 +130,7 @@ QString& QLuTimer::dump(QString& out, int flags) const
     if (isActive()) {
         out += QLatin1String("active, ");
         out += isSingleShot() ? QLatin1String("singleshot, ") : QLatin1String("periodic, ");
-        out += QStringLiteral("%1 ms (at %2), ").arg(m_iInterval).arg(m_expiry.toString(s_strDumpFormat));
+        out += QStringLiteral("%1 ms (at %2), ").arg(m_iInterval).arg(expiry().toString(s_strDumpFormat));
         const qint64 i64ToExpiry = msecsToExpiry();
         if (i64ToExpiry != 0)
             out += QStringLiteral("in %1 ms from now %2, ")
@@ -166,11 +171,11 @@ void QLuTimerHandler::registerTimer(QLuTimer* pTimer)
     deregisterTimer(pTimer);
     qint64 i64Key = s_i64InactiveKey;
     if (pTimer->isActive()) {
-        i64Key = DateTimeToMSecs(pTimer->expiry());
+        i64Key = pTimer->expiryMSecs();
         LU_LOG(enLogItemTime, enLogModeExtraVerbose,
                QStringLiteral("registerTimer: '%1' expires in %2 ms")
                    .arg(pTimer->fullName())
-                   .arg(msecsFromNow(pTimer->expiry())));
+                   .arg(i64Key - LuClock::currentMSecsSinceEpoch()));
     } else {
         LU_LOG(enLogItemTime, enLogModeExtraVerbose,
                QStringLiteral("registerTimer: timer %1 inactive").arg(pTimer->fullName()));
@@ -267,7 +272,7 @@ void QLuTimerHandler::clockSet(qint64 ms)
     for (QLuTimer* pTimer : timers) {
         if (!pTimer->isActive())
             continue;
-        pTimer->m_expiry = pTimer->m_expiry.addMSecs(ms);
+        pTimer->m_i64Expiry += ms;
         registerTimer(pTimer);
     }
     for (QLuTime* pTime : std::as_const(stopwatches()))

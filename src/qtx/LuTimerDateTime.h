@@ -12,8 +12,10 @@
 // Milliseconds since 1970-01-01T00:00 UTC.
 qint64 DateTimeToMSecs(const QDateTime& dateTime);
 
-// A named framework timer that keeps its expected expiry as a wall-clock time and
-// stands in the timer registry, so that every pending time-out can be listed.
+// A named framework timer that keeps its expected expiry on the program's clock and
+// stands in the timer registry, so that every pending time-out can be listed. The expiry is
+// held in milliseconds since the epoch: starting a timer is on every knob turn's road, and
+// local date-times cost a time-zone look-up each; they are made only for the dumps.
 class QLuTimer : public QLuObject
 {
     Q_OBJECT
@@ -31,7 +33,8 @@ public:
     bool isActive() const { return m_timer.isActive(); }
     bool isSingleShot() const { return m_timer.isSingleShot(); }
     int interval() const { return m_iInterval; }
-    QDateTime expiry() const { return m_expiry; }
+    QDateTime expiry() const;
+    qint64 expiryMSecs() const { return m_i64Expiry; }
     QString fullName() const;
     qint64 msecsToExpiry() const;
 
@@ -51,7 +54,7 @@ private:
     QTimer m_timer;
     QString m_strName;
     QString m_strName2;
-    QDateTime m_expiry;
+    qint64 m_i64Expiry = 0;
     int m_iInterval = 0;
 };
 

@@ -145,8 +145,10 @@ void DptReceiveTest::decode()
     const QVariant value = pDpt->getValue();
     QCOMPARE(value.typeId(), expected.typeId());
     if (expected.typeId() == QMetaType::QDateTime) {
+        // Compared as wall-clock readings: what the bus said and what the panel shows.
+        const auto wall = [](const QDateTime& d) { return QDateTime(d.date(), d.time(), Qt::UTC); };
         QCOMPARE(value.toDateTime().date(), expected.toDateTime().date());
-        const int off = expected.toDateTime().secsTo(value.toDateTime());
+        const qint64 off = wall(expected.toDateTime()).secsTo(wall(value.toDateTime()));
         QVERIFY2(off >= 0 && off <= tolerance, qPrintable(value.toDateTime().toString()));
     } else {
         QCOMPARE(value, expected);
