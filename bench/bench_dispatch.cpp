@@ -15,6 +15,7 @@
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "mvc/view/LuStackedView.h"
+#include "util/LuEventLoop.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
 
@@ -128,6 +129,7 @@ private:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    LuEventLoop::selectDispatcher();
     BenchApp app(argc, argv);
     QTemporaryDir dir;
     setIniPath(dir.path());

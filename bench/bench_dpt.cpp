@@ -11,6 +11,7 @@
 #include "support/DptTestModel.h"
 #include "support/FakeAppServices.h"
 #include "support/FakeControllayer.h"
+#include "util/LuEventLoop.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
 
@@ -38,16 +39,21 @@ void benchWrite(FakeControllayer& layer, DPTTyp_t type, const char* name, const 
     DptTestModel model(12, 1);
     QLuBasicDataPoint dpt(&model, QStringLiteral("Bench"), EMIB::eDptOpFlagTransmit, 2, type, false);
     dpt.setValue(value, false);
+    const auto writes = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            dpt.writeValue(false);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents();
+            if (layer.sent.size() > 1000)
+                layer.sent.clear();
+        }
+    };
+    // The first writes of the process pay for the allocator's and the framework's first use.
+    writes(1000);
     constexpr int count = 100000;
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < count; ++i) {
-        dpt.writeValue(false);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents();
-        if (layer.sent.size() > 1000)
-            layer.sent.clear();
-    }
+    writes(count);
     const double ns = double(timer.nsecsElapsed()) / count;
     std::printf("write   %-10s encode and hand to the control layer: %.0f ns per write\n", name, ns);
 }
@@ -55,6 +61,7 @@ void benchWrite(FakeControllayer& layer, DPTTyp_t type, const char* name, const 
 
 int main(int argc, char** argv)
 {
+    LuEventLoop::selectDispatcher();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     setIniPath(dir.path());

@@ -16,6 +16,7 @@
 #include "mvc/handler/LuModelHandler.h"
 #include "support/FakeControllayer.h"
 #include "util/LuConfigBuilder.h"
+#include "util/LuEventLoop.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
 
@@ -130,6 +131,7 @@ QList<qint64> knobToWrite(QLuModelHandler* pHandler, FakeControllayer& layer, bo
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    LuEventLoop::selectDispatcher();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     setIniPath(dir.path());

@@ -24,6 +24,7 @@
 #include "mvc/system/LuSystemModel.h"
 #include "qtx/LuPixHandler.h"
 #include "qtx/LuTimerDateTime.h"
+#include "util/LuEventLoop.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
 #include "util/LuSystemValue.h"
@@ -160,6 +161,7 @@ QLuApplication* QLuApplication::createLuApp(int& argc, char** argv)
     setOrganizationName(QStringLiteral("Velbo"));
     setOrganizationDomain(QStringLiteral("velbo.example"));
     setApplicationName(QStringLiteral("Tavero"));
+    LuEventLoop::selectDispatcher();
     // Qt 6 reads and translates 8-bit strings as UTF-8 without being told.
     QLuApplication* pApp = new QLuApplication(argc, argv);
     pApp->installEventFilter(&s_EventLogger);

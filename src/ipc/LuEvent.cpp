@@ -1,6 +1,7 @@
 #include "ipc/LuEvent.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -75,13 +76,17 @@ const sEventName_t s_aEventNames[] = {
     {QLuEvent::EV_GUI_BACKLIGHT_OFF, "EV_GUI_BACKLIGHT_OFF"},
 };
 
+// Every event of the bus road gets its name; the texts are made once and shared.
 QString typeName(int type)
 {
-    for (const sEventName_t& entry : s_aEventNames) {
-        if (entry.type == type)
-            return QString::fromLatin1(entry.name);
-    }
-    return QStringLiteral("QLuEvent");
+    static const QHash<int, QString> s_names = [] {
+        QHash<int, QString> names;
+        for (const sEventName_t& entry : s_aEventNames)
+            names.insert(entry.type, QString::fromLatin1(entry.name));
+        return names;
+    }();
+    static const QString s_strDefault = QStringLiteral("QLuEvent");
+    return s_names.value(type, s_strDefault);
 }
 
 // The model handler drops stale operation events by age; data point writes
