@@ -1,7 +1,6 @@
 #include "mvc/system/LuSystemModel.h"
 
 #include <QFile>
-#include <QThread>
 
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuEvent.h"
@@ -25,40 +24,45 @@ bool readSimplified(const QString& path, QString& text)
     file.close();
     return true;
 }
-
-void waitRetryDelay()
-{
-    QThread::msleep(QLuSystemModel::staticConfig().u8RetryDelay_ms);
-}
 }
 
+// The first read is made at once; when the device is not ready, the next ones come from the
+// retry timer, so that the start-up never sleeps on the GUI thread. The default maximum holds
+// until a read succeeds, and a maximum read late is applied to the backlight at once.
 void QLuSystemModel::readMaxBrightness()
 {
+    m_u16MaxBrightness = s_sStaticConfig.u16MaxBrightness;
+    m_iMaxBrightnessAttempt = 0;
+    tryMaxBrightness();
+}
+
+void QLuSystemModel::tryMaxBrightness()
+{
     const sStaticConfig_t& c = s_sStaticConfig;
-    m_u16MaxBrightness = c.u16MaxBrightness;
-    bool boRead = false;
-    for (int attempt = 0; !boRead && attempt < c.u8RetryCount + 1; ++attempt) {
-        QString text;
-        if (readSimplified(c.strMaxBrightnessFile, text)) {
-            m_u16MaxBrightness = u16_t(text.toUInt());
-            LU_LOG(enLogItemBackLight, enLogModeSpare,
-                   QStringLiteral("maximaler Helligkeitswert %2 (gelesen aus '%1', str: '%3')")
-                       .arg(c.strMaxBrightnessFile)
-                       .arg(m_u16MaxBrightness)
-                       .arg(text));
-            boRead = true;
-        } else {
-            waitRetryDelay();
-        }
+    const int attempt = m_iMaxBrightnessAttempt++;
+    QString text;
+    if (!readSimplified(c.strMaxBrightnessFile, text)) {
+        if (m_iMaxBrightnessAttempt < c.u8RetryCount + 1)
+            m_pMaxBrightnessRetryTimer->start(c.u8RetryDelay_ms);
+        else
+            LU_LOG(enLogItemBackLight, enLogModeError,
+                   QStringLiteral("max. Helligkeitswert konnte nicht gelesen werden (%1 default)")
+                       .arg(m_u16MaxBrightness));
+        return;
     }
-    if (!boRead)
-        LU_LOG(enLogItemBackLight, enLogModeError,
-               QStringLiteral("max. Helligkeitswert konnte nicht gelesen werden (%1 default)").arg(m_u16MaxBrightness));
-    else if (m_u16MaxBrightness > c.u16AbsMaxBrightness)
+    m_u16MaxBrightness = u16_t(text.toUInt());
+    LU_LOG(enLogItemBackLight, enLogModeSpare,
+           QStringLiteral("maximaler Helligkeitswert %2 (gelesen aus '%1', str: '%3')")
+               .arg(c.strMaxBrightnessFile)
+               .arg(m_u16MaxBrightness)
+               .arg(text));
+    if (m_u16MaxBrightness > c.u16AbsMaxBrightness)
         LU_LOG(enLogItemBackLight, enLogModeError,
                QStringLiteral("gelesener max. Helligkeitswert %1 zu gross (absolut max. %2)")
                    .arg(m_u16MaxBrightness)
                    .arg(c.u16AbsMaxBrightness));
+    if (attempt > 0)
+        updateBacklight();
 }
 
 bool QLuSystemModel::updateBacklight()

@@ -67,6 +67,9 @@ QLuSystemModel::QLuSystemModel(QLuModelHandler* pHandler, const QByteArray& conf
     m_pBacklightRetryTimer = new QLuTimer(QStringLiteral("BacklightRetry"), this);
     m_pBacklightRetryTimer->setSingleShot(true);
     connect(m_pBacklightRetryTimer, &QLuTimer::timeout, this, [this] { boTryBacklightValue(); });
+    m_pMaxBrightnessRetryTimer = new QLuTimer(QStringLiteral("MaxBrightnessRetry"), this);
+    m_pMaxBrightnessRetryTimer->setSingleShot(true);
+    connect(m_pMaxBrightnessRetryTimer, &QLuTimer::timeout, this, &QLuSystemModel::tryMaxBrightness);
 
     m_u8DateTimeMode = 2;
     m_boDateTimeNoSend = true;
@@ -76,7 +79,8 @@ QLuSystemModel::QLuSystemModel(QLuModelHandler* pHandler, const QByteArray& conf
 QLuSystemModel::~QLuSystemModel()
 {
     for (QLuTimer** ppTimer :
-         {&m_pSysDateTimeSendTimer, &m_pSoundDurationTimer, &m_pAuthorisationTimer, &m_pBacklightRetryTimer}) {
+         {&m_pSysDateTimeSendTimer, &m_pSoundDurationTimer, &m_pAuthorisationTimer, &m_pBacklightRetryTimer,
+          &m_pMaxBrightnessRetryTimer}) {
         if (*ppTimer) {
             (*ppTimer)->stop();
             delete *ppTimer;

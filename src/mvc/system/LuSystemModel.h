@@ -256,6 +256,7 @@ private:
     void applyTimeFormatIdx(int idx);
     void applyDateFormatIdx(int idx);
     void readMaxBrightness();
+    void tryMaxBrightness();
     bool boTryBacklightValue();
     void postBuzzer(u32_t value);
     void installLanguage(const QString& language) const;
@@ -313,6 +314,8 @@ private:
     // Paces the further write attempts of a value whose read-back differed, so that the GUI
     // thread goes on meanwhile; a new value stops it, so an old value never follows a newer one.
     QLuTimer* m_pBacklightRetryTimer = nullptr;
+    QLuTimer* m_pMaxBrightnessRetryTimer = nullptr;
+    int m_iMaxBrightnessAttempt = 0;
     int m_iBacklightRetryRaw = 0;
     int m_iBacklightRetryValue = 0;
     int m_iBacklightAttempt = 0;

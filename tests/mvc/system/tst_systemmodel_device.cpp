@@ -123,6 +123,8 @@ private slots:
     void backlightRetriesRunFromTimer();
     void newerBacklightValueCancelsRetries();
     void maxBrightnessFromDevice();
+    void maxBrightnessReadLate();
+    void maxBrightnessNeverReadable();
 
 private:
     S* system() const { return m_pHandler->pGetSystemModelInstance(); }
@@ -613,6 +615,45 @@ void SystemDeviceTest::maxBrightnessFromDevice()
             > 0);
     QFile::remove(m_pFolder->path("max_brightness"));
     start();
+    QCOMPARE(system()->u16GetMaxBrightness(), u16_t(260));
+}
+
+namespace {
+const QString cNoMaxRecord = QStringLiteral("max. Helligkeitswert konnte nicht gelesen werden (260 default)");
+
+QLuTimer* maxRetryTimer()
+{
+    return QLuTimerHandler::pGetTimerHandler()->pFindTimer(QStringLiteral("MaxBrightnessRetry"));
+}
+}
+
+// A device that is not ready at start: the model starts with the default maximum instead of
+// waiting, and the maximum read later is applied to the backlight at once.
+void SystemDeviceTest::maxBrightnessReadLate()
+{
+    QFile::remove(m_pFolder->path("max_brightness"));
+    const qint64 mark = LogCapture::mark();
+    start();
+    QCOMPARE(system()->u16GetMaxBrightness(), u16_t(260));
+    QVERIFY(maxRetryTimer() && maxRetryTimer()->isActive());
+    m_pFolder->writeFile(QStringLiteral("max_brightness"), "200\n");
+    advance(5);
+    QCOMPARE(system()->u16GetMaxBrightness(), u16_t(200));
+    QVERIFY(!maxRetryTimer()->isActive());
+    QCOMPARE(m_pFolder->readFile(QStringLiteral("brightness")), QByteArray("200"));
+    QCOMPARE(LogCapture::count(mark, enLogItemBackLight, enLogModeError, cNoMaxRecord), 0);
+}
+
+void SystemDeviceTest::maxBrightnessNeverReadable()
+{
+    QFile::remove(m_pFolder->path("max_brightness"));
+    const qint64 mark = LogCapture::mark();
+    start();
+    QCOMPARE(LogCapture::count(mark, enLogItemBackLight, enLogModeError, cNoMaxRecord), 0);
+    QVERIFY(maxRetryTimer()->isActive());
+    advance(1000);
+    QVERIFY(!maxRetryTimer()->isActive());
+    QCOMPARE(LogCapture::count(mark, enLogItemBackLight, enLogModeError, cNoMaxRecord), 1);
     QCOMPARE(system()->u16GetMaxBrightness(), u16_t(260));
 }
 
