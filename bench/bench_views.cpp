@@ -1,10 +1,12 @@
 // Cost of a screen: painting the generic focus dialog (background, title and status
 // lines, five function icons, the function text) into an image, painting the status line
 // with five symbols and the room temperature group, painting a question message with two
-// buttons, and looking up an icon.
+// buttons, reading the icon index and looking up an icon.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "mvc/statusbar/LuStatusLineView.h"
 #include "mvc/view/LuGenericFocusDlgView.h"
 #include "qtx/LuPixHandler.h"
+#include "qtx/LuPixIndexDelivered.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
@@ -149,6 +152,41 @@ void benchMessage()
     view.clearController();
 }
 
+// The handler made again and again with the settings in force: what reading the index
+// costs each time, without the first use's reading of the settings.
+double handlerConstructionMs()
+{
+    constexpr int count = 20;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i) {
+        QLuPixHandler::deleteInstance();
+        pGetPixHandler();
+    }
+    return double(timer.nsecsElapsed()) / count / 1e6;
+}
+
+void setIndex(const QString& relXmlPath, const QString& xmlName)
+{
+    QSettings& s = *pGetIniSettings();
+    s.setValue(QStringLiteral("PixmapHandler/relXmlPath"), relXmlPath);
+    s.setValue(QStringLiteral("PixmapHandler/xmlName"), xmlName);
+    QLuPixHandler::readSettings();
+}
+
+// The delivered index as the program reads it (prepared at build time), and the same
+// document read as XML, the road of an index configured in its place.
+void benchIndex(const QTemporaryDir& dir)
+{
+    const QString copy = dir.filePath(QStringLiteral("delivered.xml"));
+    QFile::copy(QString::fromLatin1(cDeliveredPixIndexName), copy);
+    std::printf("pixmap handler construction, delivered index prepared: %.2f ms\n", handlerConstructionMs());
+    setIndex(dir.path(), QStringLiteral("delivered.xml"));
+    std::printf("pixmap handler construction, same index read as XML: %.2f ms\n", handlerConstructionMs());
+    setIndex(QStringLiteral("./src"), QString::fromLatin1(cDeliveredPixIndexName));
+    QLuPixHandler::deleteInstance();
+}
+
 void benchLookup(const char* what, enPix_t id, enPixSize_t size, enPixAttribut_t attr)
 {
     rGetPixmap(id, size, attr, enPixAttributNone, enLayoutTypeCurrent);
@@ -175,6 +213,7 @@ int main(int argc, char** argv)
     timer.start();
     pGetPixHandler();
     std::printf("pixmap handler start (index, preload): %.1f ms\n", double(timer.nsecsElapsed()) / 1e6);
+    benchIndex(dir);
 
     benchLookup("by id, size and attribute:", enPixFocusLight, 56, enPixAttributNone);
     benchLookup("by id, any size (last variant):", enPixKmLight, 0, enPixAttributNone);

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <QXmlStreamReader>
 
 #include "core/LuMvcServices.h"
+#include "qtx/LuPixIndexDelivered.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
 #include "util/LuSystemValue.h"
@@ -95,7 +95,7 @@ void QLuPixHandler::readSettingsOnce()
         return;
     s_boSettingsRead = true;
     s_settings.relXmlPath = QStringLiteral("./src");
-    s_settings.xmlName = QStringLiteral(":TaveroIcons.xml");
+    s_settings.xmlName = QLatin1String(cDeliveredPixIndexName);
     s_settings.boPreLoadPix = false;
     s_settings.boCheckForUnusedPixmaps = false;
     s_settings.u8DefaultLayout = 0;
@@ -116,20 +116,7 @@ void QLuPixHandler::readSettings()
 
 void QLuPixHandler::initAttributMap()
 {
-    static const struct
-    {
-        const char* name;
-        enPixAttribut_t value;
-    } cAttributes[] = {
-        {"enPixAttributNone", enPixAttributNone},         {"enPixAttributValueMin", enPixAttributValueMin},
-        {"enPixAttributValueMid", enPixAttributValueMid}, {"enPixAttributValueMax", enPixAttributValueMax},
-        {"enPixAttributScroll", enPixAttributScroll},     {"enPixAttributNoScroll", enPixAttributNoScroll},
-        {"enPixAttributFoc", enPixAttributFoc},           {"enPixAttributDef", enPixAttributDef},
-        {"enPixAttributDis", enPixAttributDis},           {"enPixAttributErr", enPixAttributErr},
-        {"enPixAttributFor", enPixAttributFor},
-    };
-    for (const auto& a : cAttributes)
-        m_AttributMap.insert(QString::fromLatin1(a.name), a.value);
+    fillPixAttributMap(m_AttributMap);
 }
 
 void QLuPixHandler::readXmlFile(const QString& xmlName, const QString& relXmlPath)
@@ -138,93 +125,74 @@ void QLuPixHandler::readXmlFile(const QString& xmlName, const QString& relXmlPat
     const QString path = xmlName.startsWith(QLatin1Char(':')) ? xmlName : folder + QLatin1Char('/') + xmlName;
     LU_LOG(enLogItemPixmap, enLogModeNormal, QLuString("Lesen Icon-xml-File: %1").arg(path));
 
+    // The delivered index was read when the program was built; the document in the
+    // resources says the same, so it is read only when another index is configured.
+    if (xmlName == QLatin1String(cDeliveredPixIndexName)) {
+        m_PixmapHash.reserve(g_deliveredPixIndex.size() + 1);
+        // Its texts lie in the program: the entries share them instead of copying them.
+        for (const sPixIndexEntry_t& entry : g_deliveredPixIndex)
+            addEntry(entry.icon,
+                     QString::fromRawData(reinterpret_cast<const QChar*>(entry.strFile.utf16()), entry.strFile.size()),
+                     folder);
+    } else if (!readIndexDocument(path, folder)) {
+        return;
+    }
+    if (s_settings.boCheckForUnusedPixmaps)
+        checkForUnusedFiles(folder);
+}
+
+bool QLuPixHandler::readIndexDocument(const QString& path, const QString& folder)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         file.close();
         LU_LOG(enLogItemPixmap, enLogModeError,
                QLuString("QLuPixHandler::readXmlFile: cannot find XML-file '%1')").arg(path));
-        return;
+        return false;
     }
-
-    QString groupName;
-    enPix_t group = enPixNone;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd() && !xml.hasError()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const QXmlStreamAttributes attrs = xml.attributes();
-        if (xml.name() == u"IconGroup") {
-            groupName = attrs.value(QLatin1String("name")).toString();
-            group = enPix_t(attrs.value(QLatin1String("number")).toInt());
-            continue;
-        }
-        if (xml.name() != u"Icon")
-            continue;
-
-        // Attributes the index leaves out take the defaults its own declaration gives.
-        const auto text = [&attrs](const char* name, const char* def) {
-            const QLatin1String n(name);
-            return attrs.hasAttribute(n) ? attrs.value(n).toString() : QString::fromLatin1(def);
-        };
-        const QString layoutText = text("layout", "");
-        const QString fileText = text("file", "");
-        sPixKey_t key{
-            group,    enPixSize_t(text("size", "0").toInt()), enLayoutTypeCurrent, enPixAttributNone, enPixAttributNone,
-            QString()};
-
-        if (layoutText == u"black")
-            key.enLayout = enLayoutTypeBlack;
-        else if (layoutText == u"blue")
-            key.enLayout = enLayoutTypeBlue;
-        else if (layoutText == u"light")
-            key.enLayout = enLayoutTypeLight;
-        else
+    // A fault in the document ends the reading without a report; the entries made so far stay.
+    QLuPixIndexReader reader(&file, m_AttributMap);
+    while (reader.boNextIcon()) {
+        const enPix_t group = reader.icon().enGroup;
+        if (!reader.boLayoutKnown())
             LU_LOG(enLogItemPixmap, enLogModeError,
                    QLuString("ERROR: readXmlFile: wrong layout %1 (group: %2 (%3), file: '%4')")
-                       .arg(layoutText, groupName)
+                       .arg(reader.strLayoutText(), reader.strGroupName())
                        .arg(int(group))
-                       .arg(fileText));
-
-        enPixAttribut_t* const targets[] = {&key.enAttr1, &key.enAttr2};
-        const char* const names[] = {"attr1", "attr2"};
+                       .arg(reader.strFileText()));
         for (int i = 0; i < 2; ++i) {
-            const QString attrText = text(names[i], "enPixAttributNone");
-            const auto it = m_AttributMap.constFind(attrText);
-            if (it != m_AttributMap.constEnd()) {
-                *targets[i] = it.value();
-            } else {
+            if (!reader.boAttrKnown(i))
                 LU_LOG(enLogItemPixmap, enLogModeError,
                        QLuString("ERROR: readXmlFile: wrong attribute %1 (group: %2 (%3), file: '%4')")
-                           .arg(attrText, groupName)
+                           .arg(reader.strAttrText(i), reader.strGroupName())
                            .arg(int(group))
-                           .arg(fileText));
-            }
+                           .arg(reader.strFileText()));
         }
-
-        if (key.enLayout == enLayoutTypeCurrent || fileText.isEmpty())
-            continue;
-        if (fileText.startsWith(QLatin1String("./")))
-            key.strName = folder + fileText.mid(1);
-        else if (fileText.startsWith(QLatin1Char(':')))
-            key.strName = fileText;
-        else
-            key.strName = folder + fileText;
-
-        if (!s_settings.boPreLoadPix) {
-            m_PixmapHash.insert(group, QLuPixmap(key, m_u8Scale));
-            continue;
-        }
-        QPixmap image;
-        if (!image.load(key.strName)) {
-            LU_LOG(enLogItemPixmap, enLogModeError,
-                   QLuString("QLuPixHandler::readXmlFile: %1 not found").arg(fileText));
-            continue;
-        }
-        m_PixmapHash.insert(group, QLuPixmap(pixmapScaledBy(image, m_u8Scale), key, m_u8Scale));
+        if (reader.boMakesEntry())
+            addEntry(reader.icon(), reader.strFileText(), folder);
     }
     file.close();
-    if (s_settings.boCheckForUnusedPixmaps)
-        checkForUnusedFiles(folder);
+    return true;
+}
+
+void QLuPixHandler::addEntry(const sPixIndexIcon_t& icon, const QString& fileText, const QString& folder)
+{
+    sPixKey_t key{icon.enGroup, icon.enSize, icon.enLayout, icon.enAttr1, icon.enAttr2, fileText};
+    if (fileText.startsWith(QLatin1String("./")))
+        key.strName = folder + fileText.mid(1);
+    else if (!fileText.startsWith(QLatin1Char(':')))
+        key.strName = folder + fileText;
+
+    if (!s_settings.boPreLoadPix) {
+        m_PixmapHash.insert(icon.enGroup, QLuPixmap(key, m_u8Scale));
+        return;
+    }
+    QPixmap image;
+    if (!image.load(key.strName)) {
+        LU_LOG(enLogItemPixmap, enLogModeError, QLuString("QLuPixHandler::readXmlFile: %1 not found").arg(fileText));
+        return;
+    }
+    m_PixmapHash.insert(icon.enGroup, QLuPixmap(pixmapScaledBy(image, m_u8Scale), key, m_u8Scale));
 }
 
 void QLuPixHandler::checkForUnusedFiles(const QString& folder) const

@@ -13,6 +13,8 @@
 #include "util/LuPixTypes.h"
 #include "util/LuPixmap.h"
 
+struct sPixIndexIcon_t;
+
 // Hands out every icon and bitmap the views draw. Needs the system model at its
 // first use: the stretch factor is taken once, at construction.
 class QLuPixHandler
@@ -42,6 +44,9 @@ private:
 
     void initAttributMap();
     void readXmlFile(const QString& xmlName, const QString& relXmlPath);
+    // false when the document cannot be opened
+    bool readIndexDocument(const QString& path, const QString& folder);
+    void addEntry(const sPixIndexIcon_t& icon, const QString& fileText, const QString& folder);
     void checkForUnusedFiles(const QString& folder) const;
     const QLuPixmap* pFindMatch(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2,
                                 enLayoutType_t layout) const;

@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "qtx/LuPixHandler.h"
+#include "qtx/LuPixIndexDelivered.h"
+#include "qtx/pixindex/LuPixIndex.h"
 #include "support/FakeMvcServices.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
@@ -52,12 +54,25 @@ QString noMatchText(int id, int layout, int size, int a1, int a2)
         .arg(a2);
 }
 
+int pixmapErrorCount(qint64 mark)
+{
+    return LogCapture::countStartingWith(mark, enLogItemPixmap, enLogModeError, QString());
+}
+
 bool isErrorPixmap(const QLuPixmap& pm)
 {
     const QImage image = pm.toImage();
     return pm.strGetName() == s_errorName && pm.width() == 16 && pm.height() == 16
         && image.pixelColor(8, 8) == QColor(0xff, 0, 0);
 }
+}
+
+// The handler registers the icon set's resources at its first construction, which the
+// settings test must be the first to make; what reads the delivered document before that
+// registers them itself.
+static void initIconResources()
+{
+    Q_INIT_RESOURCE(tavero_icons);
 }
 
 class tst_pixhandler : public QObject
@@ -101,6 +116,11 @@ private slots:
         m_pSystem = new FakeSystemModel;
         m_pServices->m_pSystemModel = m_pSystem;
         writeOwnIndex();
+        // The delivered index as a file of its own, so that it takes the road of any
+        // configured index: read as XML.
+        initIconResources();
+        QVERIFY(
+            QFile::copy(QString::fromLatin1(cDeliveredPixIndexName), m_dir.filePath(QStringLiteral("delivered.xml"))));
     }
 
     void cleanupTestCase()
@@ -150,6 +170,7 @@ private slots:
 
     void lookup_data()
     {
+        QTest::addColumn<bool>("asXml");
         QTest::addColumn<enPix_t>("id");
         QTest::addColumn<int>("size");
         QTest::addColumn<enPixAttribut_t>("attr1");
@@ -159,30 +180,44 @@ private slots:
         QTest::addColumn<QString>("name");
 
         const enPixAttribut_t none = enPixAttributNone;
-        QTest::newRow("km size 0 black: last listed") << enPixKmLight << 0 << none << none << enLayoutTypeBlack << 38
-                                                      << ":/icons/BLACK/Km_BK/Size38_BK/Light_BK.png";
-        QTest::newRow("km size 0 blue: last listed") << enPixKmLight << 0 << none << none << enLayoutTypeBlue << 48
-                                                     << ":/icons/BLUE/Km_BLU/Size48_BLU/Light_BLU.png";
-        QTest::newRow("km size 0 light") << enPixKmLight << 0 << none << none << enLayoutTypeLight << 48
-                                         << ":/icons/LIGHT/Km_LI/Size48_LI/Light_LI.png";
-        QTest::newRow("km size 94 black") << enPixKmLight << 94 << none << none << enLayoutTypeBlack << 94
-                                          << ":/icons/BLACK/Km_BK/Size94_BK/Light_BK.png";
-        QTest::newRow("focus Foc first") << enPixFocusAlarmClock << 0 << enPixAttributFoc << none << enLayoutTypeBlue
-                                         << 56 << ":/icons/BLUE/Focus_BLU/AlarmClockFoc_BLU.png";
-        QTest::newRow("focus Foc second") << enPixFocusAlarmClock << 0 << none << enPixAttributFoc << enLayoutTypeBlue
-                                          << 56 << ":/icons/BLUE/Focus_BLU/AlarmClockFoc_BLU.png";
-        QTest::newRow("focus any attribute: last listed")
-            << enPixFocusAlarmClock << 0 << none << none << enLayoutTypeBlack << 56
-            << ":/icons/BLACK/Focus_BK/AlarmClockFoc_BK.png";
-        QTest::newRow("focus Def") << enPixFocusAlarmClock << 42 << enPixAttributDef << none << enLayoutTypeLight << 42
-                                   << ":/icons/LIGHT/Focus_LI/AlarmClockDef_LI.png";
-        QTest::newRow("bitmap size 0") << enBitKmMenuBackground << 0 << none << none << enLayoutTypeBlue << -1
-                                       << ":/bitmaps/BLUE/Bit_BLU/KmMenuBackground_BLU.png";
-        QTest::newRow("error pixmap by id 0")
-            << enPixNone << 0 << none << none << enLayoutTypeBlack << 16 << s_errorName;
+        for (const bool asXml : {false, true}) {
+            const char* road = asXml ? "read as XML" : "prepared";
+            QTest::addRow("%s, km size 0 black: last listed", road)
+                << asXml << enPixKmLight << 0 << none << none << enLayoutTypeBlack << 38
+                << ":/icons/BLACK/Km_BK/Size38_BK/Light_BK.png";
+            QTest::addRow("%s, km size 0 blue: last listed", road)
+                << asXml << enPixKmLight << 0 << none << none << enLayoutTypeBlue << 48
+                << ":/icons/BLUE/Km_BLU/Size48_BLU/Light_BLU.png";
+            QTest::addRow("%s, km size 0 light", road)
+                << asXml << enPixKmLight << 0 << none << none << enLayoutTypeLight << 48
+                << ":/icons/LIGHT/Km_LI/Size48_LI/Light_LI.png";
+            QTest::addRow("%s, km size 94 black", road)
+                << asXml << enPixKmLight << 94 << none << none << enLayoutTypeBlack << 94
+                << ":/icons/BLACK/Km_BK/Size94_BK/Light_BK.png";
+            QTest::addRow("%s, focus Foc first", road)
+                << asXml << enPixFocusAlarmClock << 0 << enPixAttributFoc << none << enLayoutTypeBlue << 56
+                << ":/icons/BLUE/Focus_BLU/AlarmClockFoc_BLU.png";
+            QTest::addRow("%s, focus Foc second", road)
+                << asXml << enPixFocusAlarmClock << 0 << none << enPixAttributFoc << enLayoutTypeBlue << 56
+                << ":/icons/BLUE/Focus_BLU/AlarmClockFoc_BLU.png";
+            QTest::addRow("%s, focus any attribute: last listed", road)
+                << asXml << enPixFocusAlarmClock << 0 << none << none << enLayoutTypeBlack << 56
+                << ":/icons/BLACK/Focus_BK/AlarmClockFoc_BK.png";
+            QTest::addRow("%s, focus Def", road)
+                << asXml << enPixFocusAlarmClock << 42 << enPixAttributDef << none << enLayoutTypeLight << 42
+                << ":/icons/LIGHT/Focus_LI/AlarmClockDef_LI.png";
+            QTest::addRow("%s, bitmap size 0", road)
+                << asXml << enBitKmMenuBackground << 0 << none << none << enLayoutTypeBlue << -1
+                << ":/bitmaps/BLUE/Bit_BLU/KmMenuBackground_BLU.png";
+            QTest::addRow("%s, error pixmap by id 0", road)
+                << asXml << enPixNone << 0 << none << none << enLayoutTypeBlack << 16 << s_errorName;
+        }
     }
+    // The delivered index answers alike on both roads: prepared at build time, and read as
+    // XML from a copy of its document.
     void lookup()
     {
+        QFETCH(bool, asXml);
         QFETCH(enPix_t, id);
         QFETCH(int, size);
         QFETCH(enPixAttribut_t, attr1);
@@ -191,6 +226,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(QString, name);
 
+        if (asXml)
+            writeSettings(m_dir.path(), QStringLiteral("delivered.xml"), false, false);
         QVERIFY(pGetPixHandler());
         const qint64 mark = LogCapture::mark();
         const QLuPixmap& pm = rGetPixmap(id, size, attr1, attr2, layout);
@@ -344,6 +381,82 @@ private slots:
             QCOMPARE(LogCapture::count(before, enLogItemPixmap, enLogModeError, noMatchText(7, 2, 20, 0, 0)),
                      preload ? 1 : 0);
         }
+    }
+
+    // The table the build prepared holds, entry by entry and in order, what the document in
+    // the resources gives, read by the program's own index reader.
+    void deliveredIndexPreparedAsItsDocument()
+    {
+        initIconResources();
+        QFile file(QString::fromLatin1(cDeliveredPixIndexName));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QMap<QString, enPixAttribut_t> attributMap;
+        fillPixAttributMap(attributMap);
+        QLuPixIndexReader reader(&file, attributMap);
+        int n = 0;
+        const int size = g_deliveredPixIndex.size();
+        while (reader.boNextIcon()) {
+            QVERIFY2(reader.boMakesEntry() && reader.boAttrKnown(0) && reader.boAttrKnown(1),
+                     qPrintable(reader.strFileText()));
+            QVERIFY2(n < size, "the document has more Icons than the prepared table");
+            const sPixIndexIcon_t& xml = reader.icon();
+            const sPixIndexEntry_t& entry = g_deliveredPixIndex.begin()[n];
+            const sPixIndexIcon_t& prepared = entry.icon;
+            const QString where = QStringLiteral("entry %1, %2").arg(n).arg(reader.strFileText());
+            QVERIFY2(prepared.enGroup == xml.enGroup && prepared.enSize == xml.enSize
+                         && prepared.enLayout == xml.enLayout && prepared.enAttr1 == xml.enAttr1
+                         && prepared.enAttr2 == xml.enAttr2 && entry.strFile == reader.strFileText(),
+                     qPrintable(where));
+            ++n;
+        }
+        QVERIFY2(!reader.boHasError(), qPrintable(reader.strErrorText()));
+        QCOMPARE(n, size);
+        QCOMPARE(size, 1722);
+    }
+
+    // Reading the delivered index from its prepared table still says so and still runs the
+    // unused-file check over the configured folder.
+    void deliveredIndexReadingLineAndUnusedCheck()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        writePng(folder.filePath(QStringLiteral("extra.png")), 4, 4);
+        writeSettings(folder.path(), QString::fromLatin1(cDeliveredPixIndexName), false, true);
+        const qint64 mark = LogCapture::mark();
+        QVERIFY(pGetPixHandler());
+        QCOMPARE(LogCapture::count(mark, enLogItemPixmap, enLogModeNormal,
+                                   QStringLiteral("Lesen Icon-xml-File: :TaveroIcons.xml")),
+                 1);
+        QCOMPARE(
+            LogCapture::count(
+                mark, enLogItemPixmap, enLogModeExtraVerbose,
+                QStringLiteral("file NOT used in xml-file: '%1'").arg(folder.filePath(QStringLiteral("extra.png")))),
+            1);
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemPixmap, enLogModeExtraVerbose,
+                                               QStringLiteral("file NOT used in xml-file: ")),
+                 1);
+        QCOMPARE(pixmapErrorCount(mark), 0);
+    }
+
+    // A fault in the document ends the reading quietly; what was read before it stays.
+    void brokenIndexKeepsEntriesBeforeFault()
+    {
+        QFile file(m_dir.filePath(QStringLiteral("broken.xml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                   "<IconGroupList>\n"
+                   " <IconGroup name=\"enPixOwn\" number=\"7\"><IconList>\n"
+                   "  <Icon layout=\"black\" size=\"20\" file=\"./a.png\"/>\n"
+                   " </IconGroup>\n"
+                   "  <Icon layout=\"blue\" size=\"20\" file=\"./a.png\"/>\n"
+                   "</IconGroupList>\n");
+        file.close();
+        writeSettings(m_dir.path(), QStringLiteral("broken.xml"), false, false);
+        const qint64 mark = LogCapture::mark();
+        QVERIFY(pGetPixHandler());
+        QCOMPARE(pixmapErrorCount(mark), 0);
+        QVERIFY(boPixmapExists(enPix_t(7), 20, enPixAttributNone, enPixAttributNone, enLayoutTypeBlack, false));
+        QVERIFY(!boPixmapExists(enPix_t(7), 20, enPixAttributNone, enPixAttributNone, enLayoutTypeBlue, false));
     }
 
     // Images loaded on first use are stretched exactly as preloaded ones are.
