@@ -79,6 +79,8 @@ void termination_handler(int sig)
     void* addresses[64];
     const int count = backtrace(addresses, 64);
     backtrace_symbols_fd(addresses, count, STDERR_FILENO);
+    // What the log file's fast mode still holds would die with the process.
+    QLuLogHandler::writeBufferedLinesOnFatalSignal();
     _exit(1);
 }
 }

@@ -4,12 +4,18 @@
 #include <QFile>
 #include <QStringView>
 
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "util/LuAppServices.h"
 #include "util/LuClock.h"
 #include "util/LuLogRelay.h"
+#include "util/LuSettings.h"
 
 namespace {
 
@@ -53,79 +59,176 @@ enum enFormatToken_t {
 
 struct sFormatToken_t
 {
-    const char* text;
+    // One or two characters; the second is 0 for a token of one.
+    char text[2];
     enFormatToken_t token;
 };
 
 // Tried in this order: "''" must come before "'".
 constexpr sFormatToken_t s_formatTokens[] = {
-    {"%T", enTokClock},  {"%t", enTokDuration}, {"%D", enTokFile},    {"%L", enTokLine},  {"%F", enTokFunction},
-    {"%S", enTokText},   {"%I", enTokItem},     {"%i", enTokItemNum}, {"%M", enTokMode},  {"%m", enTokModeNum},
-    {"%N", enTokNumber}, {"%H", enTokThread},   {"%P", enTokPid},     {"''", enTokQuote}, {"'", enTokOpenQuote}};
+    {{'%', 'T'}, enTokClock},    {{'%', 't'}, enTokDuration}, {{'%', 'D'}, enTokFile},    {{'%', 'L'}, enTokLine},
+    {{'%', 'F'}, enTokFunction}, {{'%', 'S'}, enTokText},     {{'%', 'I'}, enTokItem},    {{'%', 'i'}, enTokItemNum},
+    {{'%', 'M'}, enTokMode},     {{'%', 'm'}, enTokModeNum},  {{'%', 'N'}, enTokNumber},  {{'%', 'H'}, enTokThread},
+    {{'%', 'P'}, enTokPid},      {{'\'', '\''}, enTokQuote},  {{'\'', 0}, enTokOpenQuote}};
 
+// The rest of the format is not empty.
 const sFormatToken_t* findFormatToken(QStringView rest)
 {
     for (const sFormatToken_t& entry : s_formatTokens) {
-        if (rest.startsWith(QLatin1String(entry.text)))
+        if (rest[0] == QLatin1Char(entry.text[0])
+            && (entry.text[1] == 0 || (rest.size() > 1 && rest[1] == QLatin1Char(entry.text[1]))))
             return &entry;
     }
     return nullptr;
 }
 
-QString zeroFilled(qint64 value, int width)
+qsizetype tokenLength(const sFormatToken_t& entry)
 {
-    return QString::number(value).rightJustified(width, QLatin1Char('0'));
+    return entry.text[1] == 0 ? 1 : 2;
 }
 
-void appendToken(QString& out, const QLuBasicLogger& record, enFormatToken_t token)
+// A line is built as text for the channels that show or cut it by characters, and
+// straight as UTF-8 for the file, which has no use for the text in between. Both take
+// texts, runs of a format, ASCII characters and UTF-8 C strings (the source file and
+// the function as the build gives them).
+class QLuTextLine
+{
+public:
+    explicit QLuTextLine(QString& out)
+        : m_out(out)
+    { }
+    void add(QStringView text) { m_out += text; }
+    void addRun(const QLuLineFormat::sPiece_t& run) { m_out += run.text; }
+    void addAscii(const char* p, qsizetype n) { m_out += QLatin1String(p, n); }
+    void addUtf8(const char* p) { m_out += QString::fromUtf8(p); }
+
+private:
+    QString& m_out;
+};
+
+class QLuUtf8Line
+{
+public:
+    // Works in buffer, whose size stays as room for the next line: a line costs no allocation.
+    explicit QLuUtf8Line(QByteArray& buffer)
+        : m_buffer(buffer)
+    { }
+    void add(QStringView text)
+    {
+        // Nearly every text is ASCII: a byte a character, without a converted copy. The
+        // loop has no exit, so that the compiler can widen it.
+        char* p = room(text.size());
+        char16_t all = 0;
+        for (const QChar c : text) {
+            all |= c.unicode();
+            *p++ = char(c.unicode());
+        }
+        if (all < 0x80) {
+            m_size += text.size();
+            return;
+        }
+        const QByteArray utf8 = text.toUtf8();
+        append(utf8.constData(), utf8.size());
+    }
+    void addRun(const QLuLineFormat::sPiece_t& run) { append(run.utf8.constData(), run.utf8.size()); }
+    void addAscii(const char* p, qsizetype n) { append(p, n); }
+    void addUtf8(const char* p) { append(p, qsizetype(std::strlen(p))); }
+    const char* data() const { return m_buffer.constData(); }
+    qsizetype size() const { return m_size; }
+
+private:
+    char* room(qsizetype n)
+    {
+        if (m_size + n > m_buffer.size())
+            m_buffer.resize(2 * (m_size + n));
+        return m_buffer.data() + m_size;
+    }
+    void append(const char* p, qsizetype n)
+    {
+        std::memcpy(room(n), p, size_t(n));
+        m_size += n;
+    }
+
+    QByteArray& m_buffer;
+    qsizetype m_size = 0;
+};
+
+// Decimal, left-filled with "0" to width characters (8 at most), a sign included; never cut.
+template <class Line> void addNumber(Line& line, qint64 value, int width = 0)
+{
+    static const char zeros[] = "00000000";
+    char digits[24];
+    const qsizetype count = std::to_chars(digits, digits + sizeof(digits), value).ptr - digits;
+    if (width > count)
+        line.addAscii(zeros, width - count);
+    line.addAscii(digits, count);
+}
+
+template <class Line> void addName(Line& line, const char* name)
+{
+    line.addAscii(name, qsizetype(std::strlen(name)));
+}
+
+template <class Line> void addToken(Line& line, const QLuBasicLogger& record, enFormatToken_t token)
 {
     switch (token) {
     case enTokClock:
-        out += zeroFilled(LogProgramClock(), 8);
-        if (QLuLogHandler::rGetSettings().boOldDurationLog && record.isTimed())
-            out += QLatin1Char('-') + zeroFilled(record.duration(), 3);
+        addNumber(line, LogProgramClock(), 8);
+        if (QLuLogHandler::rGetSettings().boOldDurationLog && record.isTimed()) {
+            line.addAscii("-", 1);
+            addNumber(line, record.duration(), 3);
+        }
         break;
     case enTokDuration:
-        out += zeroFilled(record.duration(), 3);
+        addNumber(line, record.duration(), 3);
         break;
     case enTokFile:
-        out += QString::fromUtf8(record.file());
+        line.addUtf8(record.file());
         break;
     case enTokLine:
-        out += QString::number(record.line());
+        addNumber(line, record.line());
         break;
     case enTokFunction:
-        out += QString::fromUtf8(record.function());
+        line.addUtf8(record.function());
         break;
     case enTokText:
-        out += record.text();
+        line.add(record.text());
         break;
     case enTokItem:
-        out += QLuLogHandler::itemName(record);
+        addName(line, pszLogItemName(record.item()));
         break;
     case enTokItemNum:
-        out += QString::number(record.item());
+        addNumber(line, record.item());
         break;
     case enTokMode:
-        out += QLuLogHandler::modeName(record);
+        addName(line, pszLogModeName(record.mode()));
         break;
     case enTokModeNum:
-        out += QString::number(record.mode());
+        addNumber(line, record.mode());
         break;
     case enTokNumber:
-        out += QString::number(qint32(record.number()));
+        addNumber(line, qint32(record.number()));
         break;
     case enTokThread:
-        out += record.threadName();
+        line.add(record.threadName());
         break;
     case enTokPid:
-        out += QString::number(QLuLogHandler::processId());
+        addNumber(line, QLuLogHandler::processId());
         break;
     case enTokQuote:
-        out += QLatin1Char('\'');
-        break;
     case enTokOpenQuote:
+        // Part of the runs.
         break;
+    }
+}
+
+template <class Line> void expandLine(Line& line, const QLuBasicLogger& record, const QLuLineFormat& format)
+{
+    for (const QLuLineFormat::sPiece_t& piece : format.pieces()) {
+        if (piece.iToken < 0)
+            line.addRun(piece);
+        else
+            addToken(line, record, enFormatToken_t(piece.iToken));
     }
 }
 
@@ -165,22 +268,49 @@ bool boIsErrorMode(int mode)
     return iMsgTypeOfMode(mode) == s_iMsgTypeLogError;
 }
 
+// The file is written with the system's calls: a QFile looks the file up anew at every
+// open, and its buffer is out of reach of a fatal-signal handler. Both helpers are
+// async-signal-safe.
+int openLogFile(const char* name, int extraFlags)
+{
+    int fd;
+    do
+        fd = ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | extraFlags, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// The bytes written: fewer only when the system refuses the rest (a full disk).
+qint64 writeAll(int fd, const char* bytes, qint64 count)
+{
+    qint64 done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(fd, bytes + done, size_t(count - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            break;
+    }
+    return done;
+}
+
 } // namespace
 
-QString& QLuLogHandler::formatLine(QString& out, const QLuBasicLogger& record, const QString& format)
+QLuLineFormat::QLuLineFormat(const QString& format)
 {
     const QStringView view(format);
     const qsizetype n = view.size();
+    QString run;
     bool boQuoted = false;
     qsizetype i = 0;
     while (i < n) {
-        const QChar c = view.at(i);
+        const QChar c = view[i];
         if (boQuoted) {
             if (c != QLatin1Char('\'')) {
-                out += c;
+                run += c;
                 ++i;
-            } else if (i + 1 < n && view.at(i + 1) == QLatin1Char('\'')) {
-                out += c;
+            } else if (i + 1 < n && view[i + 1] == QLatin1Char('\'')) {
+                run += c;
                 i += 2;
             } else {
                 boQuoted = false;
@@ -188,18 +318,42 @@ QString& QLuLogHandler::formatLine(QString& out, const QLuBasicLogger& record, c
             }
             continue;
         }
-        const sFormatToken_t* pToken = findFormatToken(view.mid(i));
+        const sFormatToken_t* pToken = findFormatToken(view.sliced(i));
         if (!pToken) {
-            out += c;
+            run += c;
             ++i;
             continue;
         }
-        i += qsizetype(qstrlen(pToken->text));
-        if (pToken->token == enTokOpenQuote)
+        i += tokenLength(*pToken);
+        if (pToken->token == enTokOpenQuote) {
             boQuoted = true;
-        else
-            appendToken(out, record, pToken->token);
+        } else if (pToken->token == enTokQuote) {
+            run += QLatin1Char('\'');
+        } else {
+            addRun(run);
+            m_pieces.append({pToken->token, QString(), QByteArray()});
+        }
     }
+    addRun(run);
+}
+
+void QLuLineFormat::addRun(QString& run)
+{
+    if (run.isEmpty())
+        return;
+    m_pieces.append({-1, run, run.toUtf8()});
+    run.clear();
+}
+
+QString& QLuLogHandler::formatLine(QString& out, const QLuBasicLogger& record, const QString& format)
+{
+    return formatLine(out, record, QLuLineFormat(format));
+}
+
+QString& QLuLogHandler::formatLine(QString& out, const QLuBasicLogger& record, const QLuLineFormat& format)
+{
+    QLuTextLine line(out);
+    expandLine(line, record, format);
     return out;
 }
 
@@ -233,9 +387,7 @@ void QLuLogHandler::writeFile(const QLuBasicLogger& record)
     }
     writeRepeatSummary();
     m_heldRecord.reset();
-    QString line;
-    formatLine(line, record, rGetSettings().strLineFormatFile);
-    if (!boWriteFileLine(line) || !boIsErrorMode(record.mode()))
+    if (!boWriteFileLine(record) || !boIsErrorMode(record.mode()))
         return;
     m_heldRecord = record;
     m_i64RepeatsSince = LuClock::currentMSecsSinceEpoch();
@@ -254,53 +406,124 @@ void QLuLogHandler::writeRepeatSummary()
 {
     if (m_iRepeats == 0)
         return;
-    QString line;
-    formatLine(line, QLuRepeatSummary(*m_heldRecord, m_iRepeats), rGetSettings().strLineFormatFile);
-    boWriteFileLine(line);
+    boWriteFileLine(QLuRepeatSummary(*m_heldRecord, m_iRepeats));
     m_iRepeats = 0;
     m_i64RepeatsSince = LuClock::currentMSecsSinceEpoch();
 }
 
-bool QLuLogHandler::boOpenFile(QIODevice::OpenMode mode)
+void QLuLogHandler::startFile()
 {
-    if (!m_file.open(mode))
+    const sStaticConfig_t& settings = rGetSettings();
+    m_strFileName = strGetAbsolutePath(settings.strLogFileName);
+    m_fileNameBytes = QFile::encodeName(m_strFileName);
+    if (boOpenFile((settings.u8LogFileMode & 2) ? O_TRUNC : 0, !boFileSaveMode()) && boFileSaveMode())
+        closeFile();
+}
+
+bool QLuLogHandler::boOpenFile(int extraFlags, bool boBuffered)
+{
+    m_iFileFd = openLogFile(m_fileNameBytes.constData(), extraFlags);
+    if (m_iFileFd < 0)
         return false;
-    m_i64FileSize = m_file.size();
+    struct stat status;
+    m_i64FileSize = ::fstat(m_iFileFd, &status) == 0 ? qint64(status.st_size) : 0;
+    m_boFileBuffered = boBuffered;
     return true;
 }
 
-bool QLuLogHandler::boWriteFileLine(const QString& line)
+void QLuLogHandler::closeFile()
 {
+    writeBufferedLines();
+    ::close(m_iFileFd);
+    m_iFileFd = -1;
+}
+
+void QLuLogHandler::finishFile()
+{
+    writeRepeatSummary();
+    if (m_iFileFd >= 0)
+        closeFile();
+}
+
+void QLuLogHandler::finishFileAtExit()
+{
+    QLuLogHandler* pHandler = pGetLogHandler();
+    // A thread stuck with the lock must not keep the process from ending.
+    if (!pHandler || !pHandler->m_lock.tryLock(1000))
+        return;
+    pHandler->finishFile();
+    pHandler->m_lock.unlock();
+}
+
+bool QLuLogHandler::boWriteFileLine(const QLuBasicLogger& record)
+{
+    QLuUtf8Line line(m_fileLine);
+    expandLine(line, record, m_fileFormat);
     // Up to the first zero byte, as a C string.
-    const QByteArray bytes(line.toUtf8().constData());
-    if (!m_file.isOpen() && !boOpenFile(QIODevice::WriteOnly | QIODevice::Unbuffered | QIODevice::Append))
+    const qint64 size = qint64(qstrnlen(line.data(), size_t(line.size())));
+    if (m_iFileFd < 0 && !boOpenFile(0, false))
         return false;
     // A line longer than the limit still goes whole into a file of its own.
-    if (m_i64FileSize > 0 && m_i64FileSize + bytes.size() > m_i64MaxFileSize)
+    if (m_i64FileSize > 0 && m_i64FileSize + size > m_i64MaxFileSize)
         rotateFile();
-    if (!m_file.isOpen())
+    if (m_iFileFd < 0)
         return false;
-    const qint64 written = m_file.write(bytes);
-    if (written > 0)
-        m_i64FileSize += written;
+    const qint64 written =
+        m_boFileBuffered ? i64BufferFileLine(line.data(), size) : writeAll(m_iFileFd, line.data(), size);
+    m_i64FileSize += written;
     if (boFileSaveMode())
-        m_file.close();
-    return written == bytes.size();
+        closeFile();
+    return written == size;
+}
+
+qint64 QLuLogHandler::i64BufferFileLine(const char* bytes, qint64 size)
+{
+    qint64 buffered = m_i64BufferedBytes.load(std::memory_order_relaxed);
+    if (buffered + size > s_i64FileBufferSize) {
+        writeBufferedLines();
+        buffered = 0;
+    }
+    if (size > s_i64FileBufferSize)
+        return writeAll(m_iFileFd, bytes, size);
+    std::memcpy(m_acFileBuffer + buffered, bytes, size_t(size));
+    // Counted only once it is whole: a fatal signal may write the buffer out at any moment.
+    m_i64BufferedBytes.store(buffered + size, std::memory_order_release);
+    return size;
+}
+
+void QLuLogHandler::writeBufferedLines()
+{
+    const qint64 buffered = m_i64BufferedBytes.load(std::memory_order_relaxed);
+    if (buffered == 0)
+        return;
+    // Lines a full disk refuses are lost, as they would be a moment later.
+    writeAll(m_iFileFd, m_acFileBuffer, buffered);
+    m_i64BufferedBytes.store(0, std::memory_order_release);
+}
+
+void QLuLogHandler::writeBufferedLinesOnFatalSignal()
+{
+    const QLuLogHandler* pHandler = pGetLogHandler();
+    const qint64 buffered = pHandler ? pHandler->m_i64BufferedBytes.load(std::memory_order_acquire) : 0;
+    if (buffered == 0)
+        return;
+    // The handler's own descriptor may be between a close and an open; the name is fixed.
+    const int fd = openLogFile(pHandler->m_fileNameBytes.constData(), 0);
+    if (fd < 0)
+        return;
+    writeAll(fd, pHandler->m_acFileBuffer, buffered);
+    ::close(fd);
 }
 
 void QLuLogHandler::rotateFile()
 {
-    QIODevice::OpenMode mode = m_file.openMode();
-    const QString name = m_file.fileName();
-    const QString kept = name + QStringLiteral(".1");
-    m_file.close();
+    const bool boBuffered = m_boFileBuffered;
+    // What waits in the buffer still belongs to the full file.
+    closeFile();
+    const QString kept = m_strFileName + QStringLiteral(".1");
     QFile::remove(kept);
     // A file that cannot be kept is begun anew all the same: the limit holds in any case.
-    if (!QFile::rename(name, kept)) {
-        mode.setFlag(QIODevice::Append, false);
-        mode |= QIODevice::Truncate;
-    }
-    boOpenFile(mode);
+    boOpenFile(QFile::rename(m_strFileName, kept) ? 0 : O_TRUNC, boBuffered);
 }
 
 void QLuLogHandler::writeI2c(const QLuBasicLogger& record, sRelayedLines_t& relayed) const
@@ -309,7 +532,7 @@ void QLuLogHandler::writeI2c(const QLuBasicLogger& record, sRelayedLines_t& rela
         return;
     const sStaticConfig_t& settings = rGetSettings();
     QString line;
-    formatLine(line, record, settings.strLineFormatI2c);
+    formatLine(line, record, m_i2cFormat);
     const int maxLen = settings.i16MaxI2cMsgLen;
     if (line.size() >= maxLen) {
         line.truncate(qMax(0, maxLen - 4));
@@ -324,7 +547,7 @@ void QLuLogHandler::writeStdOut(const QLuBasicLogger& record)
     if (!(m_u8Channels & enLogChannelStdOut))
         return;
     QString line;
-    writeToStream(stdout, formatLine(line, record, rGetSettings().strLineFormatStdOut));
+    writeToStream(stdout, formatLine(line, record, m_stdOutFormat));
 }
 
 void QLuLogHandler::writeStdErr(const QLuBasicLogger& record)
@@ -332,7 +555,7 @@ void QLuLogHandler::writeStdErr(const QLuBasicLogger& record)
     if (!(m_u8Channels & enLogChannelStdErr))
         return;
     QString line;
-    writeToStream(stderr, formatLine(line, record, rGetSettings().strLineFormatStdErr));
+    writeToStream(stderr, formatLine(line, record, m_stdErrFormat));
 }
 
 void QLuLogHandler::writeDbg(const QLuBasicLogger& record)
@@ -340,7 +563,7 @@ void QLuLogHandler::writeDbg(const QLuBasicLogger& record)
     if (!(m_u8Channels & enLogChannelDbg) || (m_u8Channels & enLogChannelStdErr))
         return;
     QString line;
-    formatLine(line, record, rGetSettings().strLineFormatDbg);
+    formatLine(line, record, m_dbgFormat);
     printOnStderr(line.toUtf8() + '\n');
 }
 
@@ -352,21 +575,22 @@ void QLuLogHandler::writeMsg(const QLuBasicLogger& record, sRelayedLines_t& rela
     // A record made while a log message is being shown must not show another one.
     if (msgType == 0 || m_pRelay->boShowingInCurrentThread())
         return;
-    formatLine(relayed.msgLine, record, rGetSettings().strLineFormatMsg);
+    formatLine(relayed.msgLine, record, m_msgFormat);
     relayed.iMsgType = msgType;
 }
 
 void QLuLogHandler::writeRecursive(const QLuBasicLogger& record)
 {
     QString line;
-    formatLine(line, record, rGetSettings().strLineFormatRecursive);
+    formatLine(line, record, m_recursiveFormat);
     printOnStderr(line.toUtf8() + '\n');
     DebugBreakpoint();
 }
 
 void QLuLogHandler::writeLastResort(const QLuBasicLogger& record)
 {
+    static const QLuLineFormat format(rGetDefaults().strLineFormatLastResort);
     QString line;
-    formatLine(line, record, rGetDefaults().strLineFormatLastResort);
+    formatLine(line, record, format);
     printOnStderr(line.toUtf8());
 }

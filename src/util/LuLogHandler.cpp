@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "util/LuLog.h"
 #include "util/LuLogRelay.h"
@@ -104,6 +105,9 @@ QLuLogHandler* QLuLogHandler::pInstance()
         QLuLogHandler* p = new QLuLogHandler();
         installQtMessageHandler();
         setLogHandler(p);
+        // Nothing destroys the handler: what fast mode still holds is written when the
+        // process ends in order.
+        std::atexit(&QLuLogHandler::finishFileAtExit);
         return p;
     }();
     return pHandler;
@@ -126,6 +130,8 @@ void QLuLogHandler::installQtMessageHandler()
 
 QLuLogHandler::QLuLogHandler()
     : QObject(nullptr)
+    , m_iFileFd(-1)
+    , m_boFileBuffered(false)
     , m_i64FileSize(0)
     , m_i64MaxFileSize(0)
     , m_i32FileSyncCycle(0)
@@ -135,6 +141,7 @@ QLuLogHandler::QLuLogHandler()
     , m_u8Channels(0)
     , m_u64QueueFirst(0)
     , m_pRelay(new QLuLogRelay)
+    , m_i64BufferedBytes(0)
 {
     std::fill(std::begin(m_aiLevel), std::end(m_aiLevel), -6);
     if (QCoreApplication* pApp = QCoreApplication::instance())
@@ -144,17 +151,9 @@ QLuLogHandler::QLuLogHandler()
     setVarFromSettings();
     if (!(m_u8Channels & enLogChannelFile))
         return;
-    const sStaticConfig_t& settings = rGetSettings();
-    m_file.setFileName(strGetAbsolutePath(settings.strLogFileName));
-    QIODevice::OpenMode openMode = QIODevice::WriteOnly;
-    openMode |= (settings.u8LogFileMode & 2) ? QIODevice::Truncate : QIODevice::Append;
+    startFile();
     if (boFileSaveMode())
-        openMode |= QIODevice::Unbuffered;
-    boOpenFile(openMode);
-    if (boFileSaveMode()) {
-        m_file.close();
         return;
-    }
     m_pFlushTimer = new QTimer(this);
     connect(m_pFlushTimer, &QTimer::timeout, this, &QLuLogHandler::doFlush);
     m_pFlushTimer->start(m_i32FileSyncCycle);
@@ -165,11 +164,7 @@ QLuLogHandler::~QLuLogHandler()
     QLuLogHandler* pSelf = this;
     s_pHandler.compare_exchange_strong(pSelf, nullptr);
     QMutexLocker lock(&m_lock);
-    writeRepeatSummary();
-    if (m_file.isOpen()) {
-        m_file.flush();
-        m_file.close();
-    }
+    finishFile();
     delete m_pFlushTimer;
     m_pFlushTimer = nullptr;
     m_u8Channels = 0;
@@ -180,11 +175,10 @@ QLuLogHandler::~QLuLogHandler()
 void QLuLogHandler::doFlush()
 {
     QMutexLocker lock(&m_lock);
-    if (!m_file.isOpen())
+    if (m_iFileFd < 0)
         return;
-    m_file.flush();
-    m_file.close();
-    boOpenFile(QIODevice::WriteOnly | QIODevice::Append);
+    closeFile();
+    boOpenFile(0, true);
 }
 
 // --------------------------------------------------------------- settings
@@ -285,6 +279,13 @@ void QLuLogHandler::setVarFromSettings()
         if (boOk)
             m_aiLevel[item] = itemLevel;
     }
+    m_fileFormat = QLuLineFormat(c.strLineFormatFile);
+    m_i2cFormat = QLuLineFormat(c.strLineFormatI2c);
+    m_stdOutFormat = QLuLineFormat(c.strLineFormatStdOut);
+    m_stdErrFormat = QLuLineFormat(c.strLineFormatStdErr);
+    m_dbgFormat = QLuLineFormat(c.strLineFormatDbg);
+    m_msgFormat = QLuLineFormat(c.strLineFormatMsg);
+    m_recursiveFormat = QLuLineFormat(c.strLineFormatRecursive);
     m_i32FileSyncCycle = qMax(c.i32FileSyncCycle, s_i32MinFileSyncCycle);
     m_i64MaxFileSize = qMax(c.u32MaxLogFileSize, s_u32MinLogFileSize);
     const struct

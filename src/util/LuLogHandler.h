@@ -28,6 +28,29 @@ enum enLogChannel_t {
     enLogChannelLocal = 128
 };
 
+// A line format cut once into what expanding it needs: the runs copied as they stand
+// (quotes resolved, in both forms a line is built in) and the tokens between them.
+class QLuLineFormat
+{
+public:
+    struct sPiece_t
+    {
+        // A token of the format; -1 for a run.
+        int iToken;
+        QString text;
+        QByteArray utf8;
+    };
+
+    QLuLineFormat() = default;
+    explicit QLuLineFormat(const QString& format);
+    const QList<sPiece_t>& pieces() const { return m_pieces; }
+
+private:
+    void addRun(QString& run);
+
+    QList<sPiece_t> m_pieces;
+};
+
 class QLuLogHandler : public QObject
 {
     Q_OBJECT
@@ -87,11 +110,15 @@ public:
     static const sStaticConfig_t& rGetSettings();
 
     static QString& formatLine(QString& out, const QLuBasicLogger& record, const QString& format);
+    static QString& formatLine(QString& out, const QLuBasicLogger& record, const QLuLineFormat& format);
     static QString itemName(const QLuBasicLogger& record);
     static QString modeName(const QLuBasicLogger& record);
     static qint64 processId();
     // The last-resort road: no handler exists.
     static void writeLastResort(const QLuBasicLogger& record);
+    // For a fatal-signal handler that ends the process at once: writes the lines that wait
+    // for the flush timer to the log file. Async-signal-safe.
+    static void writeBufferedLinesOnFatalSignal();
 
     void debugCommand(const QByteArray& data);
 
@@ -126,8 +153,16 @@ private:
     bool boIsExEnabled(const QString& text) const;
     bool boIsExDisabled(const QString& text) const;
     void writeFile(const QLuBasicLogger& record);
-    bool boOpenFile(QIODevice::OpenMode mode);
-    bool boWriteFileLine(const QString& line);
+    void startFile();
+    bool boOpenFile(int extraFlags, bool boBuffered);
+    void closeFile();
+    // The repeat summary still due, and the lines that wait: at the end of the handler or
+    // of the process.
+    void finishFile();
+    static void finishFileAtExit();
+    bool boWriteFileLine(const QLuBasicLogger& record);
+    qint64 i64BufferFileLine(const char* bytes, qint64 size);
+    void writeBufferedLines();
     void rotateFile();
     bool boRepeatOfHeld(const QLuBasicLogger& record) const;
     void writeRepeatSummary();
@@ -141,7 +176,13 @@ private:
     void writeRecursive(const QLuBasicLogger& record);
     QList<QLuBasicLogger> queuedRecordsOf(const QHash<int, QList<quint64>>& index, int key) const;
 
-    QFile m_file;
+    QString m_strFileName;
+    // The name as the system takes it; fixed once the file is started, so that a
+    // fatal-signal handler may read it.
+    QByteArray m_fileNameBytes;
+    int m_iFileFd;
+    // Opened for fast mode: lines wait in m_acFileBuffer for the flush timer.
+    bool m_boFileBuffered;
     // What the file holds, buffered bytes included.
     qint64 m_i64FileSize;
     // The settings as used: bounded below.
@@ -162,6 +203,20 @@ private:
     QHash<int, QList<quint64>> m_itemIndex;
     QHash<int, QList<quint64>> m_modeIndex;
     QLuLogRelay* m_pRelay;
+    // The channels' formats of the settings, cut into pieces once.
+    QLuLineFormat m_fileFormat;
+    QLuLineFormat m_i2cFormat;
+    QLuLineFormat m_stdOutFormat;
+    QLuLineFormat m_stdErrFormat;
+    QLuLineFormat m_dbgFormat;
+    QLuLineFormat m_msgFormat;
+    QLuLineFormat m_recursiveFormat;
+    // Room for the line being written to the file, kept from record to record.
+    QByteArray m_fileLine;
+    // As much as a QFile buffers: whole lines only, in a block that never moves.
+    static constexpr qint64 s_i64FileBufferSize = 16384;
+    std::atomic<qint64> m_i64BufferedBytes;
+    char m_acFileBuffer[s_i64FileBufferSize];
 
     static std::atomic<QLuLogHandler*> s_pHandler;
     // Set while any thread writes a record: framework messages then bypass the handler.

@@ -117,22 +117,30 @@ const sLogItemName_t* LogItemTable()
     return s_itemTable;
 }
 
+const char* pszLogItemName(int item)
+{
+    const sLogItemName_t* p = s_itemTable;
+    while (p->item != 0 && p->item != item)
+        ++p;
+    return p->name;
+}
+
+const char* pszLogModeName(int mode)
+{
+    const sLogModeName_t* p = s_modeTable;
+    while (p->name[0] != '\0' && p->mode != mode)
+        ++p;
+    return p->name;
+}
+
 QString LogItemName(int item)
 {
-    for (const sLogItemName_t* p = s_itemTable; p->item != 0; ++p) {
-        if (p->item == item)
-            return QString::fromLatin1(p->name);
-    }
-    return QString();
+    return QString::fromLatin1(pszLogItemName(item));
 }
 
 QString LogModeName(int mode)
 {
-    for (const sLogModeName_t* p = s_modeTable; p->name[0] != '\0'; ++p) {
-        if (p->mode == mode)
-            return QString::fromLatin1(p->name);
-    }
-    return QString();
+    return QString::fromLatin1(pszLogModeName(mode));
 }
 
 int LogProgramClock()

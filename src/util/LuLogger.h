@@ -69,6 +69,9 @@ enum enLogMode_t {
 // Printed names as %I / %M show them; empty text for numbers outside the tables.
 QString LogItemName(int item);
 QString LogModeName(int mode);
+// The same as Latin-1, for lines that are built without a text per name.
+const char* pszLogItemName(int item);
+const char* pszLogModeName(int mode);
 // The item table in its look-up order (the settings parser walks it).
 struct sLogItemName_t
 {

@@ -2,6 +2,7 @@
 #define TST_LOGGER_SUPPORT_H
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -75,10 +76,45 @@ struct QLuLogHandlerTestHook
     }
     static QMutex& lock(QLuLogHandler* pHandler) { return pHandler->m_lock; }
     static bool boWriting() { return QLuLogHandler::s_boWriting.load(); }
+    // What the flush timer does at its time-out.
+    static void flush(QLuLogHandler* pHandler) { pHandler->doFlush(); }
     static int flushInterval(QLuLogHandler* pHandler)
     {
         return pHandler->m_pFlushTimer ? pHandler->m_pFlushTimer->interval() : -1;
     }
+};
+
+// A settings folder of its own for each test function, with the log file in it; the
+// handler a test makes there is deleted after it.
+class LogFolderFixture
+{
+protected:
+    bool boInitFolder()
+    {
+        m_pDir = new QTemporaryDir;
+        setIniPath(m_pDir->path());
+        resetIniSettings();
+        return m_pDir->isValid();
+    }
+    void cleanupFolder()
+    {
+        delete m_pHandler;
+        m_pHandler = nullptr;
+        QLuLogHandler::setLogHandler(nullptr);
+        resetIniSettings();
+        delete m_pDir;
+        m_pDir = nullptr;
+    }
+    QString logFile() const { return m_pDir->path() + QStringLiteral("/log.lst"); }
+    QByteArray logFileBytes() const
+    {
+        QFile file(logFile());
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+    QTemporaryDir* m_pDir = nullptr;
+    QLuLogHandler* m_pHandler = nullptr;
 };
 
 #endif

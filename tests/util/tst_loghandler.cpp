@@ -2,7 +2,6 @@
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -12,7 +11,7 @@
 #include "util/LuSettings.h"
 #include "util/tst_logger_support.h"
 
-class TestLogHandler : public QObject
+class TestLogHandler : public QObject, protected LogFolderFixture
 {
     Q_OBJECT
 
@@ -69,13 +68,9 @@ private slots:
 private:
     QLuLogHandler* makeHandler(const QVariantMap& values);
     QString iniText() const;
-    QString logFile() const { return m_pDir->path() + QStringLiteral("/log.lst"); }
-    QByteArray logFileBytes() const;
     int levelOf(int item) const;
     QStringList queuedTexts() const;
 
-    QTemporaryDir* m_pDir = nullptr;
-    QLuLogHandler* m_pHandler = nullptr;
     FakeAppServices* m_pServices = nullptr;
 };
 
@@ -83,22 +78,14 @@ Q_DECLARE_METATYPE(QtMsgType)
 
 void TestLogHandler::init()
 {
-    m_pDir = new QTemporaryDir;
-    QVERIFY(m_pDir->isValid());
-    setIniPath(m_pDir->path());
-    resetIniSettings();
+    QVERIFY(boInitFolder());
 }
 
 void TestLogHandler::cleanup()
 {
-    delete m_pHandler;
-    m_pHandler = nullptr;
-    QLuLogHandler::setLogHandler(nullptr);
+    cleanupFolder();
     delete m_pServices;
     m_pServices = nullptr;
-    resetIniSettings();
-    delete m_pDir;
-    m_pDir = nullptr;
     LuClock::setOffsetMSecs(0);
 }
 
@@ -120,13 +107,6 @@ QString TestLogHandler::iniText() const
     QFile file(strGetIniPath());
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
-}
-
-QByteArray TestLogHandler::logFileBytes() const
-{
-    QFile file(logFile());
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
 }
 
 int TestLogHandler::levelOf(int item) const
