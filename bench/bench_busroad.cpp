@@ -15,96 +15,30 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <vector>
 
+#include "HundredFunctions.h"
 #include "LuApplication.h"
 #include "app/InProcessApp.h"
 #include "ipc/LuDPT.h"
-#include "mvc/dimm/LuDimmSwitchMVC.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/handler/LuViewHandler.h"
-#include "mvc/jalousie/LuJalousieMVC.h"
-#include "mvc/list/LuListMenuModel.h"
 #include "mvc/view/LuBasicView.h"
-#include "mvc/wert/LuWertSchalterMVC.h"
-#include "mvc/wert/LuWertSenderMVC.h"
 #include "qtx/LuTimerDateTime.h"
 #include "support/BauTestPeer.h"
 #include "support/BusySpin.h"
-#include "util/LuConfigBuilder.h"
 
 namespace {
+using namespace HundredFunctions;
 enum : int {
-    cLists = 4,
-    cEntriesPerList = 24,
-    cFunctions = cLists * (1 + cEntriesPerList),
     cBurstRounds = 200,
     cValueSamples = 1000,
     cPaintSamples = 300,
     // Longer than any figure here by far: a value or a paint that takes longer is counted as lost.
     cWaitMs = 5000
 };
-enum : quint8 { cSystemChannel = 7, cFirstChannel = 20 };
-enum : GuiId_t { cMainMenuGuiId = 7, cFirstListId = 100, cFirstEntryId = 200 };
 // The loading message stays for the operation time-out after the run.
 const qint64 cPastLoadingMessageMs = 25000;
-
-// The entries of a list in turn: family, AppId and the index of the data point that takes
-// the bus values shown on the function's screen.
-struct Kind
-{
-    const char* family;
-    u16_t appId;
-    quint8 index;
-};
-const Kind s_aKinds[] = {
-    {"absolute dimmer", 0xC007, 3}, // brightness
-    {"relative dimmer", 0xC003, 4}, // brightness status
-    {"blinds", 0xC008, 4}, // position status
-    {"value sender", 0xC009, 2}, // the value
-    {"value switch", 0xC006, 2}, // the value
-};
-
-QByteArray entryRecord(const Kind& kind, GuiId_t guiId, GuiId_t parent, u8_t pos)
-{
-    QLuConfigBuilder builder(0, 0, 5);
-    QByteArray r;
-    const QString title = QStringLiteral("%1 %2").arg(QLatin1String(kind.family)).arg(guiId);
-    switch (kind.appId) {
-    case 0xC007:
-    case 0xC003:
-        return *QLuBasicDimmSwitchModel::pBuildConfig(
-            kind.appId == 0xC007 ? QLuBasicDimmSwitchModel::enKindAbs : QLuBasicDimmSwitchModel::enKindRel, builder, &r,
-            kind.appId, guiId, parent, pos, 1, enPixNone, enPixNone, enPixNone, title, QStringLiteral("On"),
-            QStringLiteral("Off"), QStringLiteral("Dimmen"), 8, 96, 16);
-    case 0xC008:
-        // With a one-byte position status.
-        return *QLuJalousieModel::pBuildConfig(builder, &r, kind.appId, guiId, parent, pos, 4, title,
-                                               QStringLiteral("Fct"), QStringLiteral("Up"), QStringLiteral("StepUp"),
-                                               QStringLiteral("Stop"), QStringLiteral("StepDown"),
-                                               QStringLiteral("Down"), 0x10, enPixNone, enPixNone);
-    case 0xC009:
-        // One byte 0..100 in steps of 10.
-        return QLuWertSenderModel::pBuildConfig(builder, r, kind.appId, guiId, parent, pos, enColorScheme_t(2), 5049,
-                                                title, QStringLiteral("Einstellen"), QStringLiteral("Wert setzen"), 0,
-                                                0, 0, 100, 0, 100, 10, QStringLiteral("%"), 15005);
-    default:
-        return QLuWertSchalterModel::pBuildConfig(builder, r, kind.appId, guiId, parent, pos, enColorScheme_t(1), 5049,
-                                                  15005, title, QStringLiteral("Pumpe an"), QStringLiteral("Pumpe aus"),
-                                                  QStringLiteral("kW"), QStringLiteral("An"), QStringLiteral("Aus"), 0,
-                                                  0, 0, 20, 5);
-    }
-}
-
-QByteArray listRecord(GuiId_t guiId, u8_t pos)
-{
-    QLuConfigBuilder builder(0, 0, 5);
-    QByteArray r;
-    return QLuListMenuModel::pBuildConfig(builder, r, 0xC019, guiId, cMainMenuGuiId, pos, 0,
-                                          QStringLiteral("Raum %1").arg(pos), 0x2A52, 0,
-                                          QLuListMenuModel::enListTypeZoomed, cEntriesPerList, enColorSchemeLight);
-}
 
 // The elapsed time since the start of the benchmark, the one time base of every figure.
 QElapsedTimer s_Clock;
@@ -177,25 +111,18 @@ int run(quint16 port)
         return 1;
     }
 
-    QList<QPair<quint8, QByteArray>> records = {{cSystemChannel, BauTestPeer::systemRecord()}};
+    std::vector<Entry> entries;
+    const QList<QPair<quint8, QByteArray>> records = HundredFunctions::records(&entries);
     std::vector<Target> targets;
-    quint8 channel = cFirstChannel;
-    for (int l = 0; l < cLists; ++l) {
-        const GuiId_t listId = GuiId_t(cFirstListId + l);
-        records.append({channel++, listRecord(listId, u8_t(l + 1))});
-        for (int e = 0; e < cEntriesPerList; ++e) {
-            const Kind& kind = s_aKinds[e % std::size(s_aKinds)];
-            Target target;
-            target.channel = channel;
-            target.index = kind.index;
-            targets.push_back(target);
-            records.append(
-                {channel++, entryRecord(kind, GuiId_t(cFirstEntryId + l * cEntriesPerList + e), listId, u8_t(e))});
-        }
+    for (const Entry& entry : entries) {
+        Target target;
+        target.channel = entry.channel;
+        target.index = entry.index;
+        targets.push_back(target);
     }
     const qint64 configStart = s_Clock.nsecsElapsed();
     peer.playStartup(records);
-    const quint8 lastChannel = quint8(channel - 1);
+    const quint8 lastChannel = records.constLast().first;
     if (!boBusySpin([&] { return pHandler->boIsConfigRunning() && pHandler->pGetModelByChannel(lastChannel); },
                     60000)) {
         std::printf("the configuration did not run\n");

@@ -1,0 +1,637 @@
+// The real display program measured from outside, side by side with the floor (bench_floor,
+// a bare Qt 6 widget program) in the same run. Both run on Qt's vnc platform, and this
+// benchmark's own RFB client watches their screens: a frame counts as painted when its
+// update reaches the client. The program's bus link is played over TCP by the bus access
+// unit peer, which configures 100 functions and sends the knob's turns and the bus values;
+// memory and CPU time come from /proc. That a value arrived is seen from the Ping behind it:
+// the program takes the frames of its link in order, so the answer tells that all before the
+// Ping were taken. The program runs with its own default log settings. Prints one table of
+// figures and ratios; asserts nothing.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "HundredFunctions.h"
+#include "RfbClient.h"
+#include "app/TaveroRun.h"
+#include "support/BauTestPeer.h"
+#include "support/BusySpin.h"
+#include "util/LuLog.h"
+#include "util/LuSettings.h"
+
+namespace {
+enum : int {
+    cStarts = 10,
+    // Past the first frame: what a program still sets up right after it counts to its peak.
+    cSettleMs = 300,
+    cTurns = 300,
+    // A program that stops answering turns ends the series early instead of in minutes.
+    cTurnsLostAtMost = 10,
+    // Between two turns, so that the next does not wait for the paints of the one before.
+    cTurnPauseMs = 15,
+    cIdleMs = 5000,
+    cPacedPerSecond = 150000,
+    cPacedMs = 2000,
+    cPacedPingEveryMs = 10,
+    cFloodMs = 2000,
+    // Values the flood hands the socket at a time, each time it has taken all before them;
+    // a Ping follows each such chunk.
+    cFloodChunk = 1000,
+    // Far beyond any goal: what takes longer is counted as lost or not answered.
+    cStartTimeoutMs = 10000,
+    cAnswerTimeoutMs = 2000,
+    cFinalPingTimeoutMs = 60000
+};
+// The loading message shows for its minimum display time (3 s by default) from the Run on.
+const int cLoadingMessageMs = 3500;
+const int cKnobStepPauseMs = 300;
+
+// The one time base of every figure.
+QElapsedTimer s_Clock;
+
+double msSince(qint64 fromNs, qint64 toNs)
+{
+    return double(toNs - fromNs) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double p99(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[std::min(v.size() - 1, v.size() * 99 / 100)];
+}
+
+QString mib(qint64 kb)
+{
+    return QString::number(double(kb) / 1024.0, 'f', 1);
+}
+
+// A value of /proc/<pid>/status in kB ("VmHWM:", "VmRSS:"), -1 when it cannot be read.
+qint64 statusKb(qint64 pid, const char* key)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).simplified().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// CPU time and voluntary context switches (each a sleep that something woke) of all the
+// process's threads. The time comes from schedstat in nanoseconds: the clock ticks of stat
+// are 10 ms, more than an idle program spends in a minute.
+struct CpuUse
+{
+    qint64 ns = 0;
+    qint64 wakeups = 0;
+};
+
+CpuUse cpuUse(qint64 pid)
+{
+    CpuUse use;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            use.ns += schedstat.readAll().split(' ').value(0).toLongLong();
+        QFile status(tasks + QLatin1Char('/') + task + QStringLiteral("/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("voluntary_ctxt_switches:"))
+                    use.wakeups += line.mid(24).trimmed().toLongLong();
+            }
+        }
+    }
+    return use;
+}
+
+// A program on the vnc platform, its screen watched from its spawn on.
+class OnScreen
+{
+public:
+    OnScreen(const QString& binary, const QStringList& args, const QString& folder)
+        : m_strBinary(binary)
+        , m_Args(args)
+        , m_strFolder(folder)
+    { }
+    ~OnScreen() { stop(); }
+
+    // Spawns it and waits for its first painted frame; false with error() when it does not come.
+    bool boStart()
+    {
+        stop();
+        const quint16 port = BauTestPeer::u16FreePort();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=320x240:port=%1").arg(port));
+        m_Process.setProcessEnvironment(env);
+        m_Process.setWorkingDirectory(m_strFolder);
+        m_Process.setProcessChannelMode(QProcess::MergedChannels);
+        m_Process.setStandardOutputFile(m_strFolder + QStringLiteral("/output.txt"));
+        m_Screen.reset(new RfbClient(s_Clock));
+        m_i64SpawnNs = s_Clock.nsecsElapsed();
+        m_Process.start(m_strBinary, m_Args);
+        if (!m_Process.waitForStarted(cStartTimeoutMs))
+            return boFail(QStringLiteral("did not start: %1").arg(m_Process.errorString()));
+        if (!m_Screen->boConnect(port, cStartTimeoutMs))
+            return boFail(m_Screen->error());
+        if (!boBusySpin([&] { return m_Screen->iFirstPainted() >= 0 || !m_Screen->boConnected(); }, cStartTimeoutMs)
+            || m_Screen->iFirstPainted() < 0)
+            return boFail(
+                QStringLiteral("no painted frame within %1 ms %2").arg(cStartTimeoutMs).arg(m_Screen->error()));
+        return true;
+    }
+
+    void stop()
+    {
+        if (m_Process.state() == QProcess::NotRunning)
+            return;
+        m_Process.terminate();
+        if (!m_Process.waitForFinished(3000)) {
+            m_Process.kill();
+            m_Process.waitForFinished(3000);
+        }
+    }
+
+    double firstFrameMs() const
+    {
+        return msSince(m_i64SpawnNs, m_Screen->updates().at(size_t(m_Screen->iFirstPainted())).ns);
+    }
+    qint64 pid() const { return m_Process.processId(); }
+    bool boRunning() const { return m_Process.state() == QProcess::Running; }
+    RfbClient& screen() { return *m_Screen; }
+    const QString& error() const { return m_strError; }
+    // The end of what the program wrote to stdout and stderr.
+    QString outputTail() const
+    {
+        QFile output(m_strFolder + QStringLiteral("/output.txt"));
+        return output.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(output.readAll().right(2000)) : QString();
+    }
+
+private:
+    bool boFail(const QString& why)
+    {
+        m_strError =
+            QStringLiteral("%1 %2; its output ends:\n%3").arg(QFileInfo(m_strBinary).fileName(), why, outputTail());
+        stop();
+        return false;
+    }
+
+    QString m_strBinary;
+    QStringList m_Args;
+    QString m_strFolder;
+    QProcess m_Process;
+    std::unique_ptr<RfbClient> m_Screen;
+    qint64 m_i64SpawnNs = 0;
+    QString m_strError;
+};
+
+// The table: a row a figure.
+struct Row
+{
+    QString figure, tavero, floor, ratio, goal;
+};
+std::vector<Row> s_Rows;
+
+void addRow(const QString& figure, const QString& tavero, const QString& goal, const QString& floor = QString(),
+            double ratio = 0.0)
+{
+    s_Rows.push_back({figure, tavero, floor.isEmpty() ? QStringLiteral("-") : floor,
+                      ratio > 0.0 ? QStringLiteral("%1 x").arg(ratio, 0, 'f', 2) : QStringLiteral("-"), goal});
+}
+
+QString latencyCell(const std::vector<double>& ms, int lost)
+{
+    if (ms.empty())
+        return QStringLiteral("no sample (%1 lost)").arg(lost);
+    return QStringLiteral("median %1 ms, p99 %2 ms (%3 lost)")
+        .arg(median(ms), 0, 'f', 2)
+        .arg(p99(ms), 0, 'f', 2)
+        .arg(lost);
+}
+
+void printTable()
+{
+    int widths[5] = {6, 6, 5, 5, 4};
+    for (const Row& r : s_Rows) {
+        const QString cells[5] = {r.figure, r.tavero, r.floor, r.ratio, r.goal};
+        for (int c = 0; c < 5; ++c)
+            widths[c] = std::max(widths[c], int(cells[c].size()));
+    }
+    const auto line = [&](const QString cells[5]) {
+        QString text;
+        for (int c = 0; c < 5; ++c)
+            text += cells[c].leftJustified(widths[c]) + (c < 4 ? QStringLiteral(" | ") : QString());
+        std::printf("%s\n", qPrintable(text.trimmed()));
+    };
+    const QString head[5] = {QStringLiteral("figure"), QStringLiteral("Tavero"), QStringLiteral("floor"),
+                             QStringLiteral("ratio"), QStringLiteral("goal")};
+    line(head);
+    std::printf("%s\n", qPrintable(QString(widths[0] + widths[1] + widths[2] + widths[3] + widths[4] + 12, '-')));
+    for (const Row& r : s_Rows) {
+        const QString cells[5] = {r.figure, r.tavero, r.floor, r.ratio, r.goal};
+        line(cells);
+    }
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2) : QString();
+}
+
+// Start-up to the first painted frame and the peak memory just after it, both programs started
+// in turn, each once first to warm the caches.
+bool boStartUps(OnScreen& tavero, OnScreen& floor)
+{
+    std::vector<double> ms[2], kb[2];
+    OnScreen* programs[2] = {&tavero, &floor};
+    for (int i = -1; i < cStarts; ++i) {
+        for (int p = 0; p < 2; ++p) {
+            OnScreen& program = *programs[(p + i + 1) % 2 == 0 ? 0 : 1];
+            if (!program.boStart()) {
+                std::printf("start-up: %s\n", qPrintable(program.error()));
+                return false;
+            }
+            QTest::qWait(cSettleMs);
+            if (i >= 0) {
+                const int which = &program == &tavero ? 0 : 1;
+                ms[which].push_back(program.firstFrameMs());
+                kb[which].push_back(double(statusKb(program.pid(), "VmHWM:")));
+            }
+            program.stop();
+        }
+    }
+    addRow(QStringLiteral("start-up to first painted frame, median of %1").arg(cStarts),
+           QStringLiteral("%1 ms").arg(median(ms[0]), 0, 'f', 1), QStringLiteral("<= 1.3 x"),
+           QStringLiteral("%1 ms").arg(median(ms[1]), 0, 'f', 1), median(ms[0]) / median(ms[1]));
+    addRow(QStringLiteral("peak memory %1 s after it (VmHWM, median)").arg(cSettleMs / 1000.0),
+           QStringLiteral("%1 MiB").arg(mib(qint64(median(kb[0])))), QStringLiteral("<= 1.2 x"),
+           QStringLiteral("%1 MiB").arg(mib(qint64(median(kb[1])))), median(kb[0]) / median(kb[1]));
+    return true;
+}
+
+// The Hellos the program sends the bus access unit, each the answer to one Ping; and the
+// writes of the focused function's data point.
+struct BusWatch
+{
+    std::vector<qint64> helloNs;
+    std::vector<qint64> writeNs;
+    quint8 writeChannel = 0;
+
+    void onFrame(const QByteArray& f)
+    {
+        const QByteArray p = BauTestPeer::payload(f);
+        if (BauTestPeer::u8Service(f) == 0 && BauTestPeer::u8Destination(f) == BauTestPeer::s_ucBauAddress
+            && BauTestPeer::u8At(p, 0) == 0x10)
+            helloNs.push_back(s_Clock.nsecsElapsed());
+        else if (BauTestPeer::boDataPointWrite(f) && BauTestPeer::u8At(p, 1) == writeChannel)
+            writeNs.push_back(s_Clock.nsecsElapsed());
+    }
+};
+
+// The socket the peer writes through: the benchmark sends at once on it, and the flood has to
+// know how much of it still waits in the socket's own buffer.
+QTcpSocket* peerSocket(BauTestPeer& peer)
+{
+    return peer.findChild<QTcpSocket*>();
+}
+
+// One Ping; its round trip in ms, or -1 when no answer came within timeoutMs.
+double pingMs(BauTestPeer& peer, const BusWatch& watch, int timeoutMs)
+{
+    const size_t before = watch.helloNs.size();
+    const qint64 sent = s_Clock.nsecsElapsed();
+    peer.sendFrame(BauTestPeer::pingFrame());
+    if (!boBusySpin([&] { return watch.helloNs.size() > before; }, timeoutMs))
+        return -1.0;
+    return msSince(sent, watch.helloNs[before]);
+}
+
+// The knob's moves: a detent (+1, -1) or a press and release (0).
+void knob(BauTestPeer& peer, const QList<int>& moves)
+{
+    for (const int move : moves) {
+        if (move == 0) {
+            peer.sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
+            peer.sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
+        } else {
+            peer.sendFrame(BauTestPeer::turnFrame(move));
+        }
+        QTest::qWait(cKnobStepPauseMs);
+    }
+}
+
+// Turns in the focused dimmer's dialog: the time to the write of its brightness and to the
+// next frame on the screen.
+void turns(BauTestPeer& peer, const BusWatch& watch, RfbClient& screen)
+{
+    std::vector<double> writes, frames;
+    int writesLost = 0, framesLost = 0;
+    size_t updates = 0;
+    int done = 0;
+    for (; done < cTurns && writesLost + framesLost < cTurnsLostAtMost; ++done) {
+        const size_t writesBefore = watch.writeNs.size();
+        const size_t framesBefore = screen.updates().size();
+        const qint64 sent = s_Clock.nsecsElapsed();
+        // The first turn of the dialog went right: from there left and right in turn.
+        peer.sendFrame(BauTestPeer::turnFrame(done % 2 == 0 ? -1 : 1));
+        boBusySpin([&] { return watch.writeNs.size() > writesBefore && screen.updates().size() > framesBefore; },
+                   cAnswerTimeoutMs);
+        if (watch.writeNs.size() > writesBefore)
+            writes.push_back(msSince(sent, watch.writeNs[writesBefore]));
+        else
+            ++writesLost;
+        if (screen.updates().size() > framesBefore)
+            frames.push_back(msSince(sent, screen.updates()[framesBefore].ns));
+        else
+            ++framesLost;
+        QTest::qWait(cTurnPauseMs);
+        updates += screen.updates().size() - framesBefore;
+    }
+    addRow(QStringLiteral("knob turn -> data-point write, %1 turns").arg(done), latencyCell(writes, writesLost),
+           QStringLiteral("median <= 0.5 ms, p99 <= 1.5 ms"));
+    addRow(QStringLiteral("knob turn -> frame painted, %1 frames a turn").arg(double(updates) / done, 0, 'f', 1),
+           latencyCell(frames, framesLost), QStringLiteral("median <= 0.5 ms, p99 <= 1 ms"));
+}
+
+// The idle program beside the idle floor.
+void idle(OnScreen& tavero, OnScreen& floor)
+{
+    const CpuUse t0 = cpuUse(tavero.pid()), f0 = cpuUse(floor.pid());
+    const size_t tFrames = tavero.screen().updates().size(), fFrames = floor.screen().updates().size();
+    const qint64 start = s_Clock.nsecsElapsed();
+    QTest::qWait(cIdleMs);
+    const double seconds = double(s_Clock.nsecsElapsed() - start) / 1e9;
+    const CpuUse t1 = cpuUse(tavero.pid()), f1 = cpuUse(floor.pid());
+    const auto cell = [&](const CpuUse& a, const CpuUse& b, size_t frames) {
+        return QStringLiteral("%1 %, %2 wake-ups/s, %3 frames")
+            .arg(double(b.ns - a.ns) / 1e9 / seconds * 100.0, 0, 'f', 3)
+            .arg(double(b.wakeups - a.wakeups) / seconds, 0, 'f', 1)
+            .arg(frames);
+    };
+    addRow(QStringLiteral("idle CPU over %1 s, the dialog open").arg(seconds, 0, 'f', 1),
+           cell(t0, t1, tavero.screen().updates().size() - tFrames), QStringLiteral("keep (0.017 %, no wake-ups)"),
+           cell(f0, f1, floor.screen().updates().size() - fFrames));
+}
+
+// Bus values to the entries' data points in turn, each alternating between 0 and 1 so that
+// every value changes its data point.
+class ValueStream
+{
+public:
+    explicit ValueStream(const std::vector<HundredFunctions::Entry>& entries)
+    {
+        for (int value = 0; value < 2; ++value) {
+            for (const HundredFunctions::Entry& e : entries) {
+                m_Offsets.push_back(int(m_Cycle.size()));
+                m_Cycle += BauTestPeer::stuff(BauTestPeer::valueFrame(e.channel, e.index, QByteArray(1, char(value))));
+            }
+        }
+        m_Offsets.push_back(int(m_Cycle.size()));
+    }
+
+    // The wire bytes of the next n values.
+    QByteArray next(qint64 n)
+    {
+        QByteArray out;
+        const int frames = int(m_Offsets.size()) - 1;
+        while (n > 0) {
+            const int take = int(std::min<qint64>(n, frames - m_iNext));
+            out.append(m_Cycle.constData() + m_Offsets[size_t(m_iNext)],
+                       m_Offsets[size_t(m_iNext + take)] - m_Offsets[size_t(m_iNext)]);
+            m_iNext = (m_iNext + take) % frames;
+            n -= take;
+        }
+        return out;
+    }
+
+private:
+    QByteArray m_Cycle;
+    std::vector<int> m_Offsets;
+    int m_iNext = 0;
+};
+
+// A run of bus values: what went, the Pings among them and the program's memory around it.
+struct BusRun
+{
+    qint64 values = 0;
+    qint64 startNs = 0;
+    qint64 sentEndNs = 0;
+    std::vector<qint64> pingSentNs;
+    qint64 rssBefore = 0, hwmBefore = 0;
+
+    void begin(qint64 pid, const BusWatch& watch)
+    {
+        rssBefore = statusKb(pid, "VmRSS:");
+        hwmBefore = statusKb(pid, "VmHWM:");
+        m_helloBase = watch.helloNs.size();
+        startNs = s_Clock.nsecsElapsed();
+    }
+    QByteArray ping()
+    {
+        pingSentNs.push_back(s_Clock.nsecsElapsed());
+        return BauTestPeer::stuff(BauTestPeer::pingFrame(quint16(pingSentNs.size())));
+    }
+    // Sends the last Ping and waits for it; then the rows.
+    void finish(const QString& name, BauTestPeer& peer, const BusWatch& watch, qint64 pid, const QString& valuesGoal,
+                const QString& pingGoal)
+    {
+        sentEndNs = s_Clock.nsecsElapsed();
+        peer.sendWire(ping());
+        const size_t pings = pingSentNs.size();
+        boBusySpin([&] { return watch.helloNs.size() >= m_helloBase + pings; }, cFinalPingTimeoutMs);
+        std::vector<double> ms;
+        for (size_t i = 0; i + 1 < pings && m_helloBase + i < watch.helloNs.size(); ++i)
+            ms.push_back(msSince(pingSentNs[i], watch.helloNs[m_helloBase + i]));
+        const bool boLastAnswered = watch.helloNs.size() >= m_helloBase + pings;
+        const double seconds = msSince(startNs, sentEndNs) / 1000.0;
+        const QString sent = QStringLiteral("%1/s sent").arg(double(values) / seconds, 0, 'f', 0);
+        if (boLastAnswered) {
+            const qint64 lastNs = watch.helloNs[m_helloBase + pings - 1];
+            addRow(name + QStringLiteral(": values arrived"),
+                   QStringLiteral("%1/s of %2; last Ping %3 ms")
+                       .arg(double(values) / (msSince(startNs, lastNs) / 1000.0), 0, 'f', 0)
+                       .arg(sent)
+                       .arg(msSince(pingSentNs.back(), lastNs), 0, 'f', 2),
+                   valuesGoal);
+        } else {
+            addRow(name + QStringLiteral(": values arrived"),
+                   QStringLiteral("%1; last Ping NOT answered in %2 s").arg(sent).arg(cFinalPingTimeoutMs / 1000),
+                   valuesGoal);
+        }
+        addRow(name + QStringLiteral(": Ping among them"),
+               QStringLiteral("p99 %1 ms, max %2 ms, %3 of %4 answered")
+                   .arg(p99(ms), 0, 'f', 2)
+                   .arg(ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()), 0, 'f', 2)
+                   .arg(ms.size())
+                   .arg(pings - 1),
+               pingGoal);
+        addRow(name + QStringLiteral(": memory"),
+               QStringLiteral("VmRSS %1 -> %2, VmHWM %3 -> %4 MiB")
+                   .arg(mib(rssBefore), mib(statusKb(pid, "VmRSS:")), mib(hwmBefore), mib(statusKb(pid, "VmHWM:"))),
+               QStringLiteral("flat"));
+    }
+
+private:
+    size_t m_helloBase = 0;
+};
+
+// Values at a fixed rate, a Ping among them at a fixed period.
+void paced(BauTestPeer& peer, const BusWatch& watch, ValueStream& stream, qint64 pid)
+{
+    BusRun run;
+    run.begin(pid, watch);
+    qint64 nextPingNs = run.startNs;
+    const qint64 total = qint64(cPacedPerSecond) * cPacedMs / 1000;
+    boBusySpin(
+        [&] {
+            const qint64 now = s_Clock.nsecsElapsed();
+            const qint64 due = std::min(total, (now - run.startNs) * cPacedPerSecond / 1000000000);
+            QByteArray wire = stream.next(due - run.values);
+            run.values = due;
+            if (now >= nextPingNs && due < total) {
+                wire += run.ping();
+                nextPingNs += qint64(cPacedPingEveryMs) * 1000000;
+            }
+            if (!wire.isEmpty())
+                peer.sendWire(wire);
+            return run.values >= total;
+        },
+        cPacedMs * 10);
+    run.finish(QStringLiteral("bus values paced %1/s, %2 s").arg(cPacedPerSecond).arg(cPacedMs / 1000), peer, watch,
+               pid, QStringLiteral("keep (150,000/s, none lost)"), QStringLiteral("p99 <= 20 ms, also loaded"));
+}
+
+// Values as fast as the socket takes them: a chunk whenever the one before has gone to the
+// system, a Ping behind each.
+void flood(BauTestPeer& peer, const BusWatch& watch, ValueStream& stream, qint64 pid)
+{
+    QTcpSocket* pSocket = peerSocket(peer);
+    BusRun run;
+    run.begin(pid, watch);
+    boBusySpin(
+        [&] {
+            if (pSocket->bytesToWrite() == 0) {
+                peer.sendWire(stream.next(cFloodChunk) + run.ping());
+                run.values += cFloodChunk;
+            }
+            return s_Clock.nsecsElapsed() - run.startNs >= qint64(cFloodMs) * 1000000;
+        },
+        cFloodMs * 10);
+    // What the socket still holds was not taken yet: it goes before the last Ping.
+    boBusySpin([&] { return pSocket->bytesToWrite() == 0; }, cFinalPingTimeoutMs);
+    run.finish(QStringLiteral("bus values unpaced flood, %1 s").arg(cFloodMs / 1000), peer, watch, pid,
+               QStringLiteral("-"), QStringLiteral("next Ping within 100 ms"));
+}
+
+// The program with 100 functions, beside the floor: knob, idle, bus values.
+bool boLoaded(OnScreen& tavero, OnScreen& floor, quint16 busPort)
+{
+    if (!floor.boStart() || !tavero.boStart()) {
+        std::printf("%s%s\n", qPrintable(floor.error()), qPrintable(tavero.error()));
+        return false;
+    }
+    BauTestPeer peer;
+    const auto fail = [&](const QString& why) {
+        std::printf("%s\nthe last frames of the program on its bus link:\n", qPrintable(why));
+        for (qsizetype i = std::max<qsizetype>(0, peer.frames().size() - 10); i < peer.frames().size(); ++i)
+            std::printf("  %s\n", qPrintable(BauTestPeer::strDescribe(peer.frames().at(i))));
+        std::printf("its output ends:\n%s\n", qPrintable(tavero.outputTail()));
+        return false;
+    };
+    if (!QTest::qWaitFor([&] { return peer.boConnect(busPort, QHostAddress::LocalHost, 1000); }, cStartTimeoutMs))
+        return fail(QStringLiteral("no connection to the program's bus link on port %1").arg(busPort));
+    // The peer's frames go at once, never held back for an acknowledgement (Nagle's algorithm).
+    peerSocket(peer)->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    peer.setAutoConfirm(true);
+    std::vector<HundredFunctions::Entry> entries;
+    const QList<QPair<quint8, QByteArray>> records = HundredFunctions::records(&entries);
+    // The first entry of the first list: an absolute dimmer.
+    const HundredFunctions::Entry& dimmer = entries.front();
+    BusWatch watch;
+    watch.writeChannel = dimmer.channel;
+    QObject::connect(&peer, &BauTestPeer::frameReceived, &peer, [&watch](const QByteArray& f) { watch.onFrame(f); });
+
+    const qint64 configStart = s_Clock.nsecsElapsed();
+    peer.playStartup(records);
+    const double configPing = pingMs(peer, watch, cStartTimeoutMs);
+    if (configPing < 0)
+        return fail(QStringLiteral("the program did not answer the Ping after its configuration within %1 ms")
+                        .arg(cStartTimeoutMs));
+    std::printf("configured: %d functions (%d records) taken in %.1f ms (to the answer of the Ping behind them)\n",
+                int(HundredFunctions::cFunctions), int(records.size()), msSince(configStart, s_Clock.nsecsElapsed()));
+    std::fflush(stdout);
+    QTest::qWait(cLoadingMessageMs);
+    // From the system menu at home to the first list, into it onto the dimmer, on to its
+    // brightness and into its dialog; one turn there has to write the brightness.
+    knob(peer, {1, 0, 1, 0});
+    const size_t writes = watch.writeNs.size();
+    peer.sendFrame(BauTestPeer::turnFrame(1));
+    if (!boBusySpin([&] { return watch.writeNs.size() > writes; }, cAnswerTimeoutMs))
+        return fail(QStringLiteral("the knob did not open the dialog of the dimmer on channel %1: a turn wrote nothing")
+                        .arg(dimmer.channel));
+    QTest::qWait(cKnobStepPauseMs);
+
+    turns(peer, watch, tavero.screen());
+    idle(tavero, floor);
+    ValueStream stream(entries);
+    paced(peer, watch, stream, tavero.pid());
+    flood(peer, watch, stream, tavero.pid());
+    addRow(QStringLiteral("peak memory after the runs (VmHWM)"),
+           QStringLiteral("%1 MiB").arg(mib(statusKb(tavero.pid(), "VmHWM:"))), QStringLiteral("<= 1.2 x"),
+           QStringLiteral("%1 MiB").arg(mib(statusKb(floor.pid(), "VmHWM:"))),
+           double(statusKb(tavero.pid(), "VmHWM:")) / double(statusKb(floor.pid(), "VmHWM:")));
+    if (!tavero.boRunning())
+        return fail(QStringLiteral("the program ENDED during the runs"));
+    return true;
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    s_Clock.start();
+    // The benchmark's own log, for the records that the configuration builders write: as by default.
+    QTemporaryDir benchDir;
+    setIniPath(benchDir.path());
+    QLuLogHandler::pInstance();
+    // The program's folder and settings file; its log as by default: system records to stderr.
+    TaveroRun run(0);
+    const quint16 busPort = BauTestPeer::u16FreePort();
+    run.setSetting(QStringLiteral("LogHandler/u8LogChannels"), 8);
+    run.setSetting(QStringLiteral("Application/boUseI2c"), false);
+    run.setSetting(QStringLiteral("CServerConnection/u16TcpPort"), busPort);
+    QTemporaryDir floorDir;
+    const QString folder = QFileInfo(run.path("Tavero.ini")).absolutePath();
+    OnScreen tavero(QStringLiteral(TAVERO_BINARY), {QStringLiteral("-P") + folder}, folder);
+    OnScreen floor(QStringLiteral(FLOOR_BINARY), {}, floorDir.path());
+
+    const QString loadBefore = loadAverage();
+    const bool boOk = boStartUps(tavero, floor) && boLoaded(tavero, floor, busPort);
+    std::printf("\nbench_outside: Tavero beside the floor (bench_floor) in one run, measured from outside\n"
+                "machine: %d cores, load average %s before, %s after\n"
+                "Qt platform vnc:size=320x240, frames as this benchmark's RFB client receives them; bus link over "
+                "TCP; the program's default log settings\n\n",
+                QThread::idealThreadCount(), qPrintable(loadBefore), qPrintable(loadAverage()));
+    printTable();
+    return boOk ? 0 : 1;
+}
