@@ -1,7 +1,10 @@
-// The bus link over TCP: how many data-point frames per second go from the socket through
-// the byte-stuffing decoder, the frame checker and the interpreter to their model, and how
-// long one knob turn takes from the socket to the controller that gets it.
-#include <QCoreApplication>
+// The bus link over TCP as the program builds it, in this process: how many data-point frames
+// per second go from the socket through the byte-stuffing decoder, the frame checker and the
+// interpreter, the control layer and the model handler to the data points of 96 configured
+// dimmers, and how long one knob turn takes from the socket to the model handler. The
+// application object is stood in for by what it does with the events: it hands each to the
+// model handler. Logging as the program does by default. Prints figures; asserts nothing.
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -10,14 +13,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "BusDimmers.h"
 #include "ipc/LuDPT.h"
-#include "ipc/LuEMIBFrameInterpreter.h"
-#include "ipc/LuEMIBFramePruefer.h"
-#include "ipc/LuGuiEvents.h"
-#include "ipc/LuTCP_Connection.h"
+#include "ipc/LuEMIBControllayer.h"
+#include "ipc/LuEvent.h"
+#include "mvc/LuFunctionFamilies.h"
+#include "mvc/handler/LuModelHandler.h"
 #include "support/BauTestPeer.h"
 #include "support/BusySpin.h"
-#include "support/DptTestModel.h"
 #include "support/FakeAppServices.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
@@ -27,87 +30,122 @@ bool boSpin(const std::function<bool()>& done)
 {
     return boBusySpin(done, 60000);
 }
+
+// The application object's part on this road; it counts the turns the model handler has taken.
+class ApplicationStandIn : public QObject
+{
+public:
+    explicit ApplicationStandIn(QLuModelHandler& handler)
+        : m_handler(handler)
+    { }
+
+    int turns = 0;
+
+protected:
+    void customEvent(QEvent* e) override
+    {
+        auto* pEvent = dynamic_cast<QLuEvent*>(e);
+        if (!pEvent)
+            return;
+        const bool boTurn = pEvent->type() == QEvent::Type(QLuEvent::EV_GuiOperationRotateRight);
+        m_handler.customLuEvent(pEvent);
+        turns += boTurn ? 1 : 0;
+    }
+
+private:
+    QLuModelHandler& m_handler;
+};
 }
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     setIniPath(dir.path());
-    pGetIniSettings()->setValue(QStringLiteral("CServerConnection/u16TcpPort"), 0);
+    const quint16 port = BauTestPeer::u16FreePort();
+    pGetIniSettings()->setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
     QLuLogHandler::pInstance();
+    setPersistentFolder(dir.path());
+
+    registerFunctionFamilies();
+    QLuModelHandler* pHandler = new QLuModelHandler(nullptr);
+    ApplicationStandIn application(*pHandler);
+    EventSink management;
     FakeAppServices services;
-
-    // The receiving chain as the control layer builds it for TCP.
-    CServerConnection server(nullptr);
-    LuTCP_PDUDecoder decoder(nullptr);
-    QLuEMIBFramePruefer checker(nullptr);
-    QLuEMIBFrameInterpreter interpreter(nullptr, BauTestPeer::s_ucDisplayAddress);
-    interpreter.setBAUAddress(BauTestPeer::s_ucBauAddress);
-    interpreter.setDrehDrueckAddress(BauTestPeer::s_ucKnobAddress);
-    QObject::connect(&server, &CServerConnection::sigEmpfange, &decoder, &LuTCP_PDUDecoder::slotEmpfange);
-    QObject::connect(&decoder, &LuTCP_PDUDecoder::sigEmpfange, &checker, &QLuEMIBFramePruefer::slotEmpfange);
-    QObject::connect(&checker, &QLuEMIBFramePruefer::sigEmpfange, &interpreter, &QLuEMIBFrameInterpreter::slotEmpfange);
-    // The control layer would take the server's link events; this chain has no use for them.
-    QObject::connect(&server, &CServerConnection::sigPostEvent, [](QLuEvent* pEvent) { delete pEvent; });
-
-    DptTestModel model(12, 1);
-    QLuBasicDataPoint dpt(&model, QStringLiteral("Bench"), EMIB::eDptOpFlagWrite, 2, eDPT_KNX_Float, false);
-    DptTestController controller(&model);
-    dpt.addSubscriber(&controller, 7);
-    int turns = 0;
-    int events = 0;
-    // Stands in for the model handler: values to the data point of their model, turns counted
-    // where the focused controller would take them.
-    QObject::connect(&interpreter, &QLuEMIBFrameInterpreter::sigPostEvent, [&](QLuEvent* pEvent) {
-        ++events;
-        if (auto* pDpt = dynamic_cast<QGUIDataPointEvent*>(pEvent))
-            dpt.setValue(pDpt);
-        else if (dynamic_cast<QLuGuiTurnRightEvent*>(pEvent))
-            ++turns;
-        delete pEvent;
-    });
+    services.m_pApplication = &application;
+    services.m_pManagement = &management;
+    QLuEMIBControllayer layer(nullptr, QLuEMIBControllayer::enCommDeviceTcp);
+    services.m_pControllayer = &layer;
 
     BauTestPeer peer;
-    if (!peer.boConnect(server.serverPort()) || !boSpin([&] { return server.boConnected(); })) {
+    if (!peer.boConnect(port)) {
         std::printf("no connection\n");
         return 1;
     }
-
-    constexpr int frames = 20000;
-    QByteArray wire;
-    for (int i = 0; i < frames; ++i) {
-        const char value[] = {char(0x0C), char(i & 0xFF)};
-        wire += BauTestPeer::stuff(BauTestPeer::valueFrame(12, 2, QByteArray(value, 2)));
+    peer.sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
+    peer.sendFrame(BauTestPeer::knobHelloFrame());
+    // The management would tell the model handler of the unit's Clear and Run.
+    QCoreApplication::postEvent(&application, new QLuEvent(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_CLEAR));
+    std::vector<quint8> channels;
+    const QList<QPair<quint8, QByteArray>> records = BusDimmers::records(channels);
+    for (const auto& record : records)
+        peer.sendFrame(BauTestPeer::configFrame(record.first, record.second));
+    if (!boSpin([&] { return pHandler->pGetModelByChannel(channels.back()); })) {
+        std::printf("the dimmers were not configured\n");
+        return 1;
     }
+    QCoreApplication::postEvent(&application, new QLuEvent(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_RUN));
+    int arrivals = 0;
+    for (const quint8 channel : channels) {
+        QLuBasicDataPoint* pDpt = pHandler->pGetModelByChannel(channel)->pGetDataPoint(BusDimmers::cBrightnessIndex);
+        if (!pDpt) {
+            std::printf("channel %d has no brightness\n", channel);
+            return 1;
+        }
+        QObject::connect(pDpt, &QLuBasicDataPoint::sigSetVal, pDpt, [&arrivals](const QVariant&) { ++arrivals; });
+    }
+    const QByteArray cycle = BusDimmers::valueCycle(channels);
+    const int valuesInCycle = int(channels.size()) * 2;
+    // Both values once, so that every value from here on changes its data point.
+    peer.sendWire(cycle);
+    boSpin([&] { return arrivals >= valuesInCycle; });
+
+    constexpr int rounds = 200;
+    QByteArray wire;
+    for (int i = 0; i < rounds; ++i)
+        wire += cycle;
+    const int frames = rounds * valuesInCycle;
+    const int before = arrivals;
     QElapsedTimer timer;
     timer.start();
     peer.sendWire(wire);
-    if (!boSpin([&] { return controller.keys.size() >= frames; })) {
-        std::printf("only %lld of %d values arrived (%d events)\n", qint64(controller.keys.size()), frames, events);
+    if (!boSpin([&] { return arrivals - before >= frames; })) {
+        std::printf("only %d of %d values arrived\n", arrivals - before, frames);
         return 1;
     }
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf(
-        "data-point frames socket -> model data point: %d frames in %.3f s = %.0f frames/s (%lld bytes on the wire)\n",
-        frames, seconds, frames / seconds, qint64(wire.size()));
+    std::printf("data-point frames socket -> control layer -> model handler -> dimmer's data point: %d frames in "
+                "%.3f s = %.0f frames/s (%lld bytes on the wire)\n",
+                frames, seconds, frames / seconds, qint64(wire.size()));
 
     constexpr int samples = 500;
     std::vector<double> us;
     const QByteArray turn = BauTestPeer::stuff(BauTestPeer::turnFrame(1));
     for (int i = 0; i < samples; ++i) {
-        const int before = turns;
+        const int was = application.turns;
         timer.restart();
         peer.sendWire(turn);
-        if (!boSpin([&] { return turns > before; })) {
+        if (!boSpin([&] { return application.turns > was; })) {
             std::printf("turn %d did not arrive\n", i);
             return 1;
         }
         us.push_back(double(timer.nsecsElapsed()) / 1000.0);
     }
     std::sort(us.begin(), us.end());
-    std::printf("knob turn socket -> controller (without the model handler's queue): median %.1f us, "
-                "90%% %.1f us, max %.1f us over %d turns\n",
+    std::printf("knob turn socket -> control layer -> model handler: median %.1f us, 90%% %.1f us, max %.1f us over %d "
+                "turns\n",
                 us[samples / 2], us[samples * 9 / 10], us.back(), samples);
+    delete pHandler;
     return 0;
 }

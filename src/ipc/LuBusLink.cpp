@@ -6,6 +6,8 @@ QLuBusLink::QLuBusLink(QObject* parent)
     : QObject(parent)
 { }
 
+void QLuBusLink::holdReceiving(bool) { }
+
 void QLuBusLink::slotEstablished(QLuEvent* pEvent)
 {
     delete pEvent;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <utility>
+
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuDelayEventThread.h"
 #include "ipc/LuEMIBEncoder.h"
@@ -105,6 +107,8 @@ QLuEMIBControllayer::~QLuEMIBControllayer()
     delete m_pDelayEvent;
     m_pDelayEvent = nullptr;
     qDeleteAll(m_WaitingOperations);
+    for (const sInbound_t& in : std::as_const(m_Inbound))
+        delete in.pEvent;
 }
 
 void QLuEMIBControllayer::connectOrLog(const QObject* sender, const char* signal, const QObject* receiver,
@@ -127,6 +131,7 @@ void QLuEMIBControllayer::attachLink(QLuBusLink* pLink)
     m_pLink = pLink;
     connectOrLog(m_pLink, SIGNAL(sigLinkUp()), this, SLOT(slotLinkUp()));
     connectOrLog(m_pLink, SIGNAL(sigFrameReceived(QByteArray)), m_pFramePruefer, SLOT(slotEmpfange(QByteArray)));
+    connectOrLog(m_pLink, SIGNAL(sigFramesReceived(QByteArrayList)), this, SLOT(slotFramesReceived(QByteArrayList)));
     connectOrLog(m_pFramePruefer, SIGNAL(sigEmpfange(QByteArray)), m_pFrameInterpreter, SLOT(slotEmpfange(QByteArray)));
     connectOrLog(m_pFrameInterpreter, SIGNAL(sigPostEvent(QLuEvent*)), this, SLOT(slotRecEvent(QLuEvent*)));
     connectOrLog(m_pEventAssistent, SIGNAL(sigPostEvent(QLuEvent*)), this, SLOT(slotRecEvent(QLuEvent*)));
@@ -393,15 +398,6 @@ void QLuEMIBControllayer::holdForDrehDrueck(QLuEvent* ev)
         QCoreApplication::postEvent(m_pDelayEvent, new QLuI2CSetBuzzerDrehDrueckEvent(*pBuzzer));
 }
 
-void QLuEMIBControllayer::postToEventAssistent(QLuEvent* ev)
-{
-    // Posted, as the key machines always got their events: after what is being delivered now.
-    if (m_pEventAssistent)
-        QCoreApplication::postEvent(m_pEventAssistent, ev, Qt::NormalEventPriority);
-    else
-        delete ev;
-}
-
 void QLuEMIBControllayer::passOperation(QLuEvent* ev)
 {
     if (m_WaitingOperations.size() >= s_iMaxWaitingOperations) {
@@ -418,6 +414,8 @@ void QLuEMIBControllayer::passOperation(QLuEvent* ev)
 
 void QLuEMIBControllayer::postNextOperation()
 {
+    // Behind what came before it.
+    postInbound();
     m_boOperationUnderway = true;
     postEventToApplication(m_WaitingOperations.takeFirst());
     // Queued behind the event just posted, so it runs once the application has taken it.
@@ -466,15 +464,90 @@ void QLuEMIBControllayer::sendDebugText(const QByteArray& text)
 
 // ------------------------------------------------------------------ incoming
 
+QLuEMIBControllayer::InboundBatch::InboundBatch(QLuEMIBControllayer& layer)
+    : m_layer(layer)
+{
+    ++m_layer.m_iInboundBatchDepth;
+}
+
+QLuEMIBControllayer::InboundBatch::~InboundBatch()
+{
+    if (--m_layer.m_iInboundBatchDepth == 0)
+        m_layer.postInbound();
+}
+
+void QLuEMIBControllayer::queueInbound(enInbound_t to, QLuEvent* ev)
+{
+    // Outside a batch of the incoming road (a time-out's restart request) it is a batch of its own.
+    InboundBatch batch(*this);
+    m_Inbound.append({to, ev});
+    ++m_iUnpostedInbound;
+}
+
+void QLuEMIBControllayer::postInbound()
+{
+    if (m_iUnpostedInbound == 0)
+        return;
+    const int count = std::exchange(m_iUnpostedInbound, 0);
+    QMetaObject::invokeMethod(
+        this, [this, count] { deliverInbound(count); }, Qt::QueuedConnection);
+    if (!m_boReceivingHeld && m_Inbound.size() >= s_iMaxInbound && m_pLink) {
+        m_boReceivingHeld = true;
+        m_pLink->holdReceiving(true);
+    }
+}
+
+void QLuEMIBControllayer::deliverInbound(int count)
+{
+    // Taken off the queue before it is delivered: a receiver that runs the event loop may
+    // deliver the next batch meanwhile, still in order.
+    for (; count > 0 && !m_Inbound.isEmpty(); --count) {
+        const sInbound_t in = m_Inbound.takeFirst();
+        if (QObject* pReceiver = pInboundReceiver(in.enTo))
+            QCoreApplication::sendEvent(pReceiver, in.pEvent);
+        delete in.pEvent;
+    }
+    if (m_boReceivingHeld && m_Inbound.isEmpty()) {
+        m_boReceivingHeld = false;
+        m_pLink->holdReceiving(false);
+    }
+}
+
+QObject* QLuEMIBControllayer::pInboundReceiver(enInbound_t to) const
+{
+    // The key machines are the layer's own; the other receivers exist only in the application.
+    if (to == enToEventAssistent)
+        return m_pEventAssistent;
+    QLuAppServices* pServices = QLuAppServices::pGet();
+    if (!pServices)
+        return nullptr;
+    switch (to) {
+    case enToApplication:
+        return pServices->pGetApplication();
+    case enToManagement:
+        return pServices->pGetManagement();
+    default:
+        return pServices->pGetLocalDownload();
+    }
+}
+
+void QLuEMIBControllayer::slotFramesReceived(const QByteArrayList& frames)
+{
+    InboundBatch batch(*this);
+    for (const QByteArray& frame : frames)
+        m_pFramePruefer->slotEmpfange(frame);
+}
+
 void QLuEMIBControllayer::slotRecEvent(QLuEvent* ev)
 {
     if (!ev)
         return;
+    InboundBatch batch(*this);
     LU_LOG(enLogItemCom, enLogModeNormal, nameAndType("Event Name: %1 Typ: %2", ev));
     const int type = int(ev->type());
     if (type == QLuEvent::EV_KNX_FRAME) {
-        postEventToApplication(new QLuEvent(QLuEvent::EV_GUI_KNX_FRAME_RECEIVED));
-        postEventToLocalDownload(ev);
+        queueInbound(enToApplication, new QLuEvent(QLuEvent::EV_GUI_KNX_FRAME_RECEIVED));
+        queueInbound(enToLocalDownload, ev);
         return;
     }
     if (!boFlag(enFlagLocalDownload)) {
@@ -483,7 +556,7 @@ void QLuEMIBControllayer::slotRecEvent(QLuEvent* ev)
     }
     switch (type) {
     case QLuEvent::EV_MNG_SERVICE_DATASYSTEM_HELLO:
-        postEventToLocalDownload(ev);
+        queueInbound(enToLocalDownload, ev);
         break;
     case QLuEvent::EV_MNG_SERVICE_DATASYSTEM_RESTART: {
         const auto* pSystem = dynamic_cast<const QLuMngDataSystemEvent*>(ev);
@@ -520,20 +593,20 @@ void QLuEMIBControllayer::ProcessRecEvent(QLuEvent* ev)
     case QLuEvent::EV_GUI_SERVICE_DATAIO_READ:
     case QLuEvent::EV_GUI_SERVICE_DATAIO_RESPONSE:
         LU_LOGF(enLogItemCom, enLogModeExtraVerbose, "trace");
-        postEventToApplication(ev);
+        queueInbound(enToApplication, ev);
         break;
     case QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_CONFIG:
         superviseDataSystem(ev);
-        postEventToApplication(ev);
+        queueInbound(enToApplication, ev);
         break;
     case QLuEvent::EV_I2CEA_MENUE_CLICK:
     case QLuEvent::EV_I2CEA_MENUE_RELEASE:
     case QLuEvent::EV_I2CEA_DREHDRUECK_CLICK:
     case QLuEvent::EV_I2CEA_DREHDRUECK_RELEASE:
-        postToEventAssistent(ev);
+        queueInbound(enToEventAssistent, ev);
         break;
     case QLuEvent::EV_I2CRCVTHREAD_LIVESIGNAL:
-        postEventToManagement(ev);
+        queueInbound(enToManagement, ev);
         break;
     case QLuEvent::EV_MNG_SERVICE_DATASYSTEM_PING:
     case QLuEvent::EV_MNG_SERVICE_DATASYSTEM_RESTART:
@@ -546,7 +619,7 @@ void QLuEMIBControllayer::ProcessRecEvent(QLuEvent* ev)
         if (pSystem && int(ev->type()) != QLuEvent::EV_MNG_SERVICE_DATASYSTEM_PING)
             learnBAUAddress(pSystem->u8GetAddress());
         superviseDataSystem(ev);
-        postEventToManagement(ev);
+        queueInbound(enToManagement, ev);
         break;
     }
     case QLuEvent::EV_MNG_SERVICE_DATASYSTEM_HELLO:
@@ -563,15 +636,15 @@ void QLuEMIBControllayer::ProcessRecEvent(QLuEvent* ev)
                 learnBAUAddress(pHello->u8GetAddress());
             }
             // The version table reads the unit's type and version: the application gets the whole event.
-            postEventToApplication(new QLuMngDataSystemHelloEvent(*pHello));
+            queueInbound(enToApplication, new QLuMngDataSystemHelloEvent(*pHello));
         }
-        postEventToManagement(ev);
+        queueInbound(enToManagement, ev);
         break;
     case QLuEvent::EV_MNG_CONNECTION_ESTABLISHED:
         LU_LOG(enLogItemEvent, enLogModeNormal,
                nameAndType("EV_MNG_CONNECTION_ESTABLISHED Event Name: %1 Typ: %2", ev));
         setFlag(enFlagConnected, true);
-        postEventToManagement(ev);
+        queueInbound(enToManagement, ev);
         break;
     default:
         LU_LOG(enLogItemEvent, enLogModeWarning, nameAndType("Event: kein Empfaenger für Event Name: %1 Typ: %2", ev));
@@ -591,7 +664,7 @@ void QLuEMIBControllayer::forgetDrehDrueckConfiguration()
 void QLuEMIBControllayer::requestRestart()
 {
     // Address 0: the management takes it like a Restart of the bus access unit.
-    postEventToManagement(new QLuMngDataSystemRestartEvent(0));
+    queueInbound(enToManagement, new QLuMngDataSystemRestartEvent(0));
 }
 
 void QLuEMIBControllayer::superviseDataSystem(const QLuEvent* ev)

@@ -2,6 +2,7 @@
 #define LUEMIBCONTROLLAYER_H
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -33,6 +34,12 @@ public:
         enFlagDrehDrueckConfigured = 16
     };
 
+    // At most this many incoming events wait for their receivers before the link is held, so
+    // that the next Ping waits for milliseconds of work and the memory stays flat: about the
+    // value frames of one TCP read, so that under a flood each read waits until the one
+    // before it has been delivered.
+    static constexpr int s_iMaxInbound = 1024;
+
     QLuEMIBControllayer(QObject* parent, CommDevice_t device);
     // Over a link of the caller's, with the addresses the caller gives (the module's as a
     // preset: its flag still waits for the module's Hello); takes the link as its child.
@@ -56,6 +63,8 @@ signals:
 public slots:
     // Takes ownership of ev.
     void slotRecEvent(QLuEvent* ev);
+    // The frames of one read; the events they make are delivered together.
+    void slotFramesReceived(const QByteArrayList& frames);
     void slotConfigTimeout();
 
 private slots:
@@ -82,11 +91,38 @@ private:
     void sendWrite(QLuEvent* e);
     void sendRead(QLuEvent* e);
     void holdForDrehDrueck(QLuEvent* e);
-    void postToEventAssistent(QLuEvent* ev);
     // Operation events go to the application one at a time, so that a flood of turn frames
     // (up to 128 steps each) waits here, bounded, and not in the event queue before a Ping.
     void passOperation(QLuEvent* ev);
     void postNextOperation();
+
+    // The incoming events go to their receivers in the order they came, whoever receives
+    // them: queued here, each batch delivered by one posted call, which takes the place in
+    // the event queue where the batch's events would have been posted one by one.
+    enum enInbound_t { enToApplication, enToManagement, enToEventAssistent, enToLocalDownload };
+    struct sInbound_t
+    {
+        enInbound_t enTo;
+        QLuEvent* pEvent;
+    };
+    // Everything queued inside one is delivered together once the outermost one ends.
+    class InboundBatch
+    {
+    public:
+        explicit InboundBatch(QLuEMIBControllayer& layer);
+        ~InboundBatch();
+        InboundBatch(const InboundBatch&) = delete;
+        InboundBatch& operator=(const InboundBatch&) = delete;
+
+    private:
+        QLuEMIBControllayer& m_layer;
+    };
+    void queueInbound(enInbound_t to, QLuEvent* ev);
+    // Posts the delivery of what was queued since the last one; a post of anything else
+    // from the incoming road comes after it. Holds the link while too much waits.
+    void postInbound();
+    void deliverInbound(int count);
+    QObject* pInboundReceiver(enInbound_t to) const;
 
     // Incoming address learning and the configuration phase.
     void learnBAUAddress(u8_t address);
@@ -115,6 +151,12 @@ private:
     QList<QLuEvent*> m_WaitingOperations;
     bool m_boOperationUnderway = false;
     int m_iDroppedOperations = 0;
+
+    // Owned, oldest first; the last m_iUnpostedInbound of them wait for their delivery to be posted.
+    QList<sInbound_t> m_Inbound;
+    int m_iUnpostedInbound = 0;
+    int m_iInboundBatchDepth = 0;
+    bool m_boReceivingHeld = false;
 };
 
 #endif

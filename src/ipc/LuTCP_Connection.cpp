@@ -98,8 +98,14 @@ CServerConnection::CServerConnection(QObject* parent)
     readSettingsOnce();
     LU_LOG(enLogItemCom, enLogModeExtraVerbose, "trace");
     connect(this, &QTcpServer::newConnection, this, &CServerConnection::acceptConnection);
-    if (!listen(listenAddress(), s_sStaticConfig.u16TcpPort))
+    if (!listen(listenAddress(), s_sStaticConfig.u16TcpPort)) {
         LU_LOG(enLogItemCom, enLogModeError, errorString());
+        return;
+    }
+    // Set on the listening socket, so that every connection has it from its first byte on
+    // and offers its window accordingly.
+    const int receiveBuffer = s_iReceiveBufferBytes;
+    ::setsockopt(int(socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
 }
 
 CServerConnection::~CServerConnection()
@@ -167,6 +173,7 @@ void CServerConnection::acceptConnection()
         }
         delete m_pSocket;
         m_pSocket = pNext;
+        m_pSocket->setReadBufferSize(s_i64ReadBufferBytes);
         m_pSocket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
         const int fd = int(m_pSocket->socketDescriptor());
         const int idle = s_iKeepAliveIdleSecs, interval = s_iKeepAliveIntervalSecs, probes = s_iKeepAliveProbes;
@@ -183,9 +190,16 @@ void CServerConnection::acceptConnection()
     }
 }
 
+void CServerConnection::holdReceiving(bool boHold)
+{
+    m_boHold = boHold;
+    if (!boHold && m_pSocket && m_pSocket->bytesAvailable() > 0)
+        slotReadyRead();
+}
+
 void CServerConnection::slotReadyRead()
 {
-    if (!m_pSocket)
+    if (!m_pSocket || m_boHold)
         return;
     const QByteArray chunk = m_pSocket->readAll();
     // The stuffed bytes are not dumped: the decoder dumps each whole frame with its PIN hidden.

@@ -73,6 +73,9 @@ public:
     void Send(const QByteArray& bytes, bool boLog);
     // True while a client is connected.
     bool boConnected() const;
+    // Held, the client's bytes stay where they are, so that TCP makes the client wait;
+    // released, what was taken meanwhile goes out at once: no readyRead comes for it again.
+    void holdReceiving(bool boHold);
 
     static void readSettingsOnce();
     static void readSettings();
@@ -89,6 +92,11 @@ public:
     // Bytes that may wait for one client that does not read; beyond them the client is
     // dropped so that its frames cannot eat the memory and the next client gets the link.
     static constexpr qint64 s_i64MaxBytesToWrite = 256 * 1024;
+    // What may wait for the program between the client and its frames: the system's receive
+    // buffer of the connection and what one read takes from it. Small, so that a Ping behind
+    // a flood of frames waits for a few milliseconds of work, not for seconds.
+    static constexpr int s_iReceiveBufferBytes = 16 * 1024;
+    static constexpr qint64 s_i64ReadBufferBytes = 16 * 1024;
 
 signals:
     void sigEmpfange(const QByteArray& bytes);
@@ -107,6 +115,7 @@ private:
     static QHostAddress listenAddress();
 
     QTcpSocket* m_pSocket = nullptr;
+    bool m_boHold = false;
 
     static sStaticConfig_t s_sStaticConfig;
     static const sStaticConfig_t s_sStaticConfigDefault;

@@ -1,5 +1,7 @@
 #include "ipc/LuTcpBusLink.h"
 
+#include <utility>
+
 #include "ipc/LuEvent.h"
 #include "ipc/LuTCP_Connection.h"
 
@@ -11,8 +13,9 @@ QLuTcpBusLink::QLuTcpBusLink(QObject* parent)
 {
     connect(m_pServerConnection, &CServerConnection::sigPostEvent, this, &QLuTcpBusLink::slotEstablished);
     connect(m_pServerConnection, &CServerConnection::sigClientAccepted, m_pPDUDecoder, &LuTCP_PDUDecoder::reset);
-    connect(m_pServerConnection, &CServerConnection::sigEmpfange, m_pPDUDecoder, &LuTCP_PDUDecoder::slotEmpfange);
-    connect(m_pPDUDecoder, &LuTCP_PDUDecoder::sigEmpfange, this, &QLuTcpBusLink::sigFrameReceived);
+    connect(m_pServerConnection, &CServerConnection::sigEmpfange, this, &QLuTcpBusLink::slotReceived);
+    connect(m_pPDUDecoder, &LuTCP_PDUDecoder::sigEmpfange, this,
+            [this](const QByteArray& frame) { m_Frames.append(frame); });
 }
 
 void QLuTcpBusLink::send(const QByteArray& frame, bool boLog)
@@ -20,4 +23,16 @@ void QLuTcpBusLink::send(const QByteArray& frame, bool boLog)
     QByteArray stuffed;
     m_pPDUEncoder->encode(frame, stuffed);
     m_pServerConnection->Send(stuffed, boLog);
+}
+
+void QLuTcpBusLink::holdReceiving(bool boHold)
+{
+    m_pServerConnection->holdReceiving(boHold);
+}
+
+void QLuTcpBusLink::slotReceived(const QByteArray& bytes)
+{
+    m_pPDUDecoder->slotEmpfange(bytes);
+    if (!m_Frames.isEmpty())
+        emit sigFramesReceived(std::exchange(m_Frames, QByteArrayList()));
 }

@@ -7,7 +7,8 @@
 #include "support/BauTestPeer.h"
 
 // The real display program over TCP against peers that misbehave: one that never reads,
-// one that floods turn frames, one that is cut off, one that leaves half a frame behind.
+// one that floods turn frames, one that floods values, one that is cut off, one that leaves
+// half a frame behind.
 class TestAppBusFlood : public QObject, protected AppFixture
 {
     Q_OBJECT
@@ -15,6 +16,7 @@ private slots:
     void cleanup();
     void nonReadingPeerDroppedAndNextAccepted();
     void pingAnsweredAfterTurnFlood();
+    void valueFloodNoneLost();
     void cutPeerReplacedWithinHalfAMinute();
     void halfFrameNotSplicedOntoNextPeer();
 
@@ -139,6 +141,34 @@ void TestAppBusFlood::pingAnsweredAfterTurnFlood()
     }
     // The steps beyond the bound were dropped, and said so.
     QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral("WARNING: \\d+ OperationEvents verworfen"))));
+}
+
+void TestAppBusFlood::valueFloodNoneLost()
+{
+    // A value to a channel without a function leaves a warning that names the channel: the
+    // log shows every value the program took, in the order it took them.
+    start(2, false, {QStringLiteral("Thread=5"), QStringLiteral("Event=4")});
+    BauTestPeer* pPeer = connectPeer(1);
+    QVERIFY(pPeer);
+    enum : int { cValues = 30000, cChannels = 7, cFirstChannel = 90 };
+    QByteArray flood;
+    QStringList sent;
+    for (int i = 0; i < cValues; ++i) {
+        flood += BauTestPeer::stuff(
+            BauTestPeer::valueFrame(quint8(cFirstChannel + i % cChannels), 2, QByteArray(1, char(i))));
+        sent << QString::number(cFirstChannel + i % cChannels);
+    }
+    const int from = int(pPeer->frames().size());
+    // Much more than the program reads at a time: it makes the peer wait while it works.
+    pPeer->sendWire(flood + BauTestPeer::stuff(BauTestPeer::pingFrame(4713)));
+    QVERIFY2(!waitForPingAnswer(*pPeer, from, 120000).isEmpty(), "the Ping behind the values was not answered");
+
+    QVERIFY(m_run->boWaitForLog(QStringLiteral(" nicht konfiguriert"), cValues));
+    const QRegularExpression warning(QStringLiteral("WARNING: Channel (\\d+) nicht konfiguriert"));
+    QStringList taken;
+    for (const QRegularExpressionMatch& match : warning.globalMatch(m_run->log()))
+        taken << match.captured(1);
+    QCOMPARE(taken, sent);
 }
 
 void TestAppBusFlood::cutPeerReplacedWithinHalfAMinute()

@@ -6,6 +6,7 @@
 #include "ipc/LuEvent.h"
 #include "ipc/LuTCP_Connection.h"
 #include "support/BauTestPeer.h"
+#include "support/BusySpin.h"
 #include "support/LogCapture.h"
 
 #include <netinet/in.h>
@@ -80,6 +81,8 @@ private slots:
     void secondClientRefused();
     void deadClientMakesRoom();
     void acceptedClientHasKeepAlive();
+    void heldClientReadOnRelease();
+    void heldClientPushedBack();
     void sendWritesToClient();
     void sendWithoutClient_data();
     void sendWithoutClient();
@@ -90,6 +93,8 @@ private:
     CServerConnection* newServer();
     // Connects a client and waits until the server took it.
     QTcpSocket* connectClient(CServerConnection* pServer, QSignalSpy& posted);
+    // The server's own end of its one client.
+    static QTcpSocket* pAcceptedSocket(CServerConnection* pServer) { return pServer->findChild<QTcpSocket*>(); }
 
     QList<QLuEvent*> m_Events;
 };
@@ -414,6 +419,50 @@ void TestTcpServer::acceptedClientHasKeepAlive()
     socklen_t len = sizeof(idle);
     QCOMPARE(::getsockopt(int(sockets.first()->socketDescriptor()), IPPROTO_TCP, TCP_KEEPIDLE, &idle, &len), 0);
     QCOMPARE(idle, CServerConnection::s_iKeepAliveIdleSecs);
+}
+
+void TestTcpServer::heldClientReadOnRelease()
+{
+    QScopedPointer<CServerConnection> pServer(newServer());
+    QSignalSpy posted(pServer.data(), &CServerConnection::sigPostEvent);
+    QSignalSpy received(pServer.data(), &CServerConnection::sigEmpfange);
+    QTcpSocket* pClient = connectClient(pServer.data(), posted);
+    QTcpSocket* pAccepted = pAcceptedSocket(pServer.data());
+    QVERIFY(pClient && pAccepted);
+    pServer->holdReceiving(true);
+    const QByteArray bytes = encoded(everyByteFrame());
+    pClient->write(bytes);
+    // The server's socket has taken the bytes; held, the server hands on none of them.
+    QVERIFY(QTest::qWaitFor([&] { return pAccepted->bytesAvailable() >= bytes.size(); }, 10000));
+    QCOMPARE(received.count(), 0);
+    // No readyRead comes again for bytes already taken: the release hands them on itself.
+    pServer->holdReceiving(false);
+    QCOMPARE(received.count(), 1);
+    QCOMPARE(received.at(0).at(0).toByteArray(), bytes);
+}
+
+void TestTcpServer::heldClientPushedBack()
+{
+    QScopedPointer<CServerConnection> pServer(newServer());
+    QSignalSpy posted(pServer.data(), &CServerConnection::sigPostEvent);
+    QTcpSocket* pClient = connectClient(pServer.data(), posted);
+    QTcpSocket* pAccepted = pAcceptedSocket(pServer.data());
+    QVERIFY(pClient && pAccepted);
+    QByteArray all;
+    connect(pServer.data(), &CServerConnection::sigEmpfange, this, [&all](const QByteArray& bytes) { all += bytes; });
+    pServer->holdReceiving(true);
+    // More than the system's buffers of both ends together hold.
+    QByteArray flood(8 * 1024 * 1024, '\0');
+    for (int i = 0; i < flood.size(); ++i)
+        flood[i] = char(i % 251);
+    pClient->write(flood);
+    // Held, the server takes no more than one read's worth: the client has to keep the rest.
+    QVERIFY(!QTest::qWaitFor([&] { return pClient->bytesToWrite() == 0; }, 2000));
+    QVERIFY(pAccepted->bytesAvailable() <= CServerConnection::s_i64ReadBufferBytes);
+    QVERIFY(all.isEmpty());
+    pServer->holdReceiving(false);
+    QVERIFY(boBusySpin([&] { return all.size() >= flood.size(); }, 60000));
+    QVERIFY(all == flood);
 }
 
 void TestTcpServer::sendWritesToClient()
