@@ -71,7 +71,7 @@ QByteArray listRecord(GuiId_t guiId, u8_t pos)
 }
 }
 
-QList<QPair<quint8, QByteArray>> records(std::vector<Entry>* pEntries)
+QList<QPair<quint8, QByteArray>> records(std::vector<Entry>* pEntries, Mix mix)
 {
     QList<QPair<quint8, QByteArray>> out = {{cSystemChannel, BauTestPeer::systemRecord()}};
     quint8 channel = cFirstChannel;
@@ -79,12 +79,22 @@ QList<QPair<quint8, QByteArray>> records(std::vector<Entry>* pEntries)
         const GuiId_t listId = GuiId_t(cFirstListId + l);
         out.append({channel++, listRecord(listId, u8_t(l + 1))});
         for (int e = 0; e < cEntriesPerList; ++e) {
-            const Kind& kind = s_aKinds[e % std::size(s_aKinds)];
+            const Kind& kind = s_aKinds[mix == Mix::enDimmers ? 0 : e % std::size(s_aKinds)];
             pEntries->push_back({channel, kind.index});
             out.append(
                 {channel++, entryRecord(kind, GuiId_t(cFirstEntryId + l * cEntriesPerList + e), listId, u8_t(e))});
         }
     }
     return out;
+}
+
+QByteArray valueCycle(const std::vector<Entry>& entries)
+{
+    QByteArray cycle;
+    for (const char value : {char(20), char(80)}) {
+        for (const Entry& entry : entries)
+            cycle += BauTestPeer::stuff(BauTestPeer::valueFrame(entry.channel, entry.index, QByteArray(1, value)));
+    }
+    return cycle;
 }
 }

@@ -22,9 +22,16 @@ struct Entry
     quint8 index;
 };
 
+// Which functions fill the lists: the five kinds in turn, or absolute dimmers only (the bus
+// benchmarks, whose values all go to a brightness).
+enum class Mix { enKinds, enDimmers };
+
 // The records in the order of the start-up (channel, record); the entries in pEntries, list
 // after list, each beginning with an absolute dimmer.
-QList<QPair<quint8, QByteArray>> records(std::vector<Entry>* pEntries);
+QList<QPair<quint8, QByteArray>> records(std::vector<Entry>* pEntries, Mix mix = Mix::enKinds);
+
+// Each entry's value 20, then 80, as stuffed frames: every value changes its data point.
+QByteArray valueCycle(const std::vector<Entry>& entries);
 }
 
 #endif

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "BusDimmers.h"
+#include "HundredFunctions.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
 #include "util/LuLog.h"
@@ -298,8 +298,9 @@ int main(int argc, char** argv)
             }
             QTest::qWait(20);
         }
-        std::vector<quint8> channels;
-        const QList<QPair<quint8, QByteArray>> records = BusDimmers::records(channels);
+        std::vector<HundredFunctions::Entry> dimmers;
+        const QList<QPair<quint8, QByteArray>> records =
+            HundredFunctions::records(&dimmers, HundredFunctions::Mix::enDimmers);
         QByteArray startup = BauTestPeer::stuff(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
         startup += BauTestPeer::stuff(BauTestPeer::clearFrame());
         for (const auto& record : records)
@@ -315,8 +316,8 @@ int main(int argc, char** argv)
         run.boMoveClock(25000);
         printMemory(program, "configured with 96 dimmers");
 
-        const QByteArray cycle = BusDimmers::valueCycle(channels);
-        const int valuesInCycle = int(channels.size()) * 2;
+        const QByteArray cycle = HundredFunctions::valueCycle(dimmers);
+        const int valuesInCycle = int(dimmers.size()) * 2;
         printFlood("bus values paced at 150000/s",
                    inThread([&] { return values.run(cycle, valuesInCycle, 150000, 4000, 10, 60000); }));
         printMemory(program, "after the paced values");

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "BusDimmers.h"
+#include "HundredFunctions.h"
 #include "ipc/LuDPT.h"
 #include "ipc/LuEMIBControllayer.h"
 #include "ipc/LuEvent.h"
@@ -87,26 +87,27 @@ int main(int argc, char** argv)
     peer.sendFrame(BauTestPeer::knobHelloFrame());
     // The management would tell the model handler of the unit's Clear and Run.
     QCoreApplication::postEvent(&application, new QLuEvent(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_CLEAR));
-    std::vector<quint8> channels;
-    const QList<QPair<quint8, QByteArray>> records = BusDimmers::records(channels);
+    std::vector<HundredFunctions::Entry> dimmers;
+    const QList<QPair<quint8, QByteArray>> records =
+        HundredFunctions::records(&dimmers, HundredFunctions::Mix::enDimmers);
     for (const auto& record : records)
         peer.sendFrame(BauTestPeer::configFrame(record.first, record.second));
-    if (!boSpin([&] { return pHandler->pGetModelByChannel(channels.back()); })) {
+    if (!boSpin([&] { return pHandler->pGetModelByChannel(dimmers.back().channel); })) {
         std::printf("the dimmers were not configured\n");
         return 1;
     }
     QCoreApplication::postEvent(&application, new QLuEvent(QLuEvent::EV_GUI_SERVICE_DATASYSTEM_RUN));
     int arrivals = 0;
-    for (const quint8 channel : channels) {
-        QLuBasicDataPoint* pDpt = pHandler->pGetModelByChannel(channel)->pGetDataPoint(BusDimmers::cBrightnessIndex);
+    for (const HundredFunctions::Entry& dimmer : dimmers) {
+        QLuBasicDataPoint* pDpt = pHandler->pGetModelByChannel(dimmer.channel)->pGetDataPoint(dimmer.index);
         if (!pDpt) {
-            std::printf("channel %d has no brightness\n", channel);
+            std::printf("channel %d has no brightness\n", dimmer.channel);
             return 1;
         }
         QObject::connect(pDpt, &QLuBasicDataPoint::sigSetVal, pDpt, [&arrivals](const QVariant&) { ++arrivals; });
     }
-    const QByteArray cycle = BusDimmers::valueCycle(channels);
-    const int valuesInCycle = int(channels.size()) * 2;
+    const QByteArray cycle = HundredFunctions::valueCycle(dimmers);
+    const int valuesInCycle = int(dimmers.size()) * 2;
     // Both values once, so that every value from here on changes its data point.
     peer.sendWire(cycle);
     boSpin([&] { return arrivals >= valuesInCycle; });
