@@ -17,6 +17,11 @@
 namespace AppStaticConfig {
 const QString cDownloadedFile = QStringLiteral("TaveroPersistentData.ini");
 const QString cStaticFile = QStringLiteral("TaveroStaticConfigPersistentData.ini");
+// Configuration 1: the PIN of its settings (not the program's built-in default), and the focus
+// records of home and of its primary function.
+const int cConfig1Pin = 2963;
+const QString cConfig1Home = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
+const QString cConfig1Primary = QStringLiteral("SetFocus of: QLuJalousieModel 'Jalousie rechts', Id: 5");
 
 struct sEntry_t
 {

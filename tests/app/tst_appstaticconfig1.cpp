@@ -12,9 +12,6 @@ using namespace AppStaticConfig;
 namespace {
 enum : int { cMainMenu = 7, cRight = 1, cKnob = 0, cMenu = cKnobMoveMenu };
 const QString cSystemMenu = QStringLiteral("0 30 999 QLuGenericListModel");
-const int cPin = 2963;
-const QString cHome = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
-const QString cPrimary = QStringLiteral("SetFocus of: QLuJalousieModel 'Jalousie rechts', Id: 5");
 
 } // namespace
 
@@ -62,7 +59,7 @@ void TestAppStaticConfig1::runsWithItsFiveLists()
     // The program starts on the primary blinds; the menu key, which grabs that screen first,
     // goes to the main menu, and the next one grabs it.
     QVERIFY(grabScreen().size() == QSize(320, 240));
-    QVERIFY(boWaitForLog(cHome));
+    QVERIFY(boWaitForLog(cConfig1Home));
     m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 1));
     m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 0));
     const QImage screen = grabbed(2);
@@ -144,9 +141,9 @@ void TestAppStaticConfig1::outsideTheMenuTree()
     QCOMPARE(models[5].channel, 5);
     QCOMPARE(models[5].parent, dummyList.captured(1).toInt());
     // The program starts on it.
-    QVERIFY(boWaitForLog(cPrimary));
+    QVERIFY(boWaitForLog(cConfig1Primary));
     const QString focus = QStringLiteral("SetFocus of: ");
-    QCOMPARE(m_run->log().lastIndexOf(focus), m_run->log().lastIndexOf(cPrimary));
+    QCOMPARE(m_run->log().lastIndexOf(focus), m_run->log().lastIndexOf(cConfig1Primary));
     QVERIFY(log.contains(QStringLiteral("set display state to enDisplayStatePrimary")));
     QVERIFY(!log.contains(QStringLiteral("Overwriting old primary function")));
 
@@ -175,14 +172,14 @@ void TestAppStaticConfig1::lockedListOpensWithThePinOfTheSettings()
     QVERIFY(boInitRun(6));
     m_run->setSetting(QStringLiteral("Application/boStaticConfig"), true);
     m_run->setSetting(QStringLiteral("Application/u8ConfigNo"), 1);
-    m_run->setSetting(QStringLiteral("SystemModel/Authorisation/u16DefaultPinCode"), cPin);
+    m_run->setSetting(QStringLiteral("SystemModel/Authorisation/u16DefaultPinCode"), cConfig1Pin);
     QVERIFY(m_run->boStart());
     m_peer.reset(new BauTestPeer);
     QVERIFY(m_peer->boConnect(m_u16Port));
     m_peer->sendFrame(BauTestPeer::knobHelloFrame());
-    QVERIFY(boWaitForLog(cPrimary));
+    QVERIFY(boWaitForLog(cConfig1Primary));
     knob({cMenu});
-    QVERIFY(boWaitForLog(cHome, 2));
+    QVERIFY(boWaitForLog(cConfig1Home, 2));
 
     knob({cRight, cRight});
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuListMenuModel 'Raumsteuerung2', Id: 2")));

@@ -8,10 +8,6 @@
 
 namespace {
 enum : int { cRight = 1, cLeft = -1, cKnob = 0, cMenu = cKnobMoveMenu };
-// Not the program's built-in default: the digits that open "Raumsteuerung2" come from the settings.
-const int cPin = 2963;
-const QString cHome = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
-const QString cPrimary = QStringLiteral("SetFocus of: QLuJalousieModel 'Jalousie rechts', Id: 5");
 // Marks the place in the path where the PIN's digits are entered.
 const int cPinDigits = 200;
 
@@ -21,7 +17,7 @@ QList<int> pinMoves()
 {
     QList<int> moves;
     int selected = 0;
-    for (const QChar c : QString::number(cPin)) {
+    for (const QChar c : QString::number(AppStaticConfig::cConfig1Pin)) {
         const int pos = (c.digitValue() + 9) % 10;
         for (; selected < pos; ++selected)
             moves << cRight;
@@ -88,15 +84,15 @@ void TestAppStaticConfig1Screens::functionScreen()
     m_run->setSetting(QStringLiteral("Application/boStaticConfig"), true);
     m_run->setSetting(QStringLiteral("Application/u8ConfigNo"), 1);
     m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
-    m_run->setSetting(QStringLiteral("SystemModel/Authorisation/u16DefaultPinCode"), cPin);
+    m_run->setSetting(QStringLiteral("SystemModel/Authorisation/u16DefaultPinCode"), AppStaticConfig::cConfig1Pin);
     QVERIFY(m_run->boStart());
     m_peer.reset(new BauTestPeer);
     QVERIFY(m_peer->boConnect(m_u16Port));
     m_peer->sendFrame(BauTestPeer::knobHelloFrame());
-    QVERIFY(boWaitForLog(cPrimary));
+    QVERIFY(boWaitForLog(AppStaticConfig::cConfig1Primary));
     // The menu key leaves the primary blinds for home; it grabs the first screen on the way.
     knob({cMenu});
-    QVERIFY(boWaitForLog(cHome, 2));
+    QVERIFY(boWaitForLog(AppStaticConfig::cConfig1Home, 2));
 
     QList<int> moves;
     for (const int move : path) {
