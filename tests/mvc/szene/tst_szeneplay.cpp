@@ -8,6 +8,7 @@
 #include "mvc/szene/LuSzenenAktorMVC.h"
 #include "mvc/szene/SzenePlayRecord.h"
 #include "qtx/LuTimerDateTime.h"
+#include "util/LuClock.h"
 #include "util/LuSettings.h"
 
 namespace {
@@ -131,14 +132,16 @@ private slots:
         QLuTimer* pTimer = QLuTimerHandler::pGetTimerHandler()->pFindTimer(QStringLiteral("SceneSendDelay"));
         QVERIFY(pTimer);
         QCOMPARE(pTimer->timerType(), Qt::PreciseTimer);
+        // The delays count from the call, which sends the first group at once; the control layer
+        // stamps a frame only when the posted write reaches it, which under load can be later.
+        const qint64 t0 = LuClock::currentMSecsSinceEpoch();
+        // What the machine's time adds under load on top of the steps the test takes.
+        QElapsedTimer machine;
+        machine.start();
         call(7);
         QList<sFrame_t> sent = frames();
         QCOMPARE(indexes(sent), QList<int>{Model::memoDpt(0)});
         QCOMPARE(sent.at(0).value, 40);
-        const qint64 t0 = sent.at(0).at;
-        // What the machine's time adds under load on top of the steps the test takes.
-        QElapsedTimer machine;
-        machine.start();
         advance(cDelayMs / 2);
         call(8);
         QVERIFY(frames().isEmpty());
