@@ -19,8 +19,11 @@ phase_done() {
 sh scripts/deps.sh
 phase_done install
 
+# Shared libraries linked by lld: each of the two hundred test programs then links its own
+# objects only, instead of copying a hundred megabytes of the libraries' sanitized code.
 cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DTAVERO_FUZZ=ON -DTAVERO_WERROR=ON >/dev/null
+    -DTAVERO_FUZZ=ON -DTAVERO_WERROR=ON -DBUILD_SHARED_LIBS=ON \
+    -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld >/dev/null
 cmake --build $build
 phase_done build
 
