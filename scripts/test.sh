@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds once with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer (the fuzz targets from the same objects), runs every fuzz
-# target for a bounded time (FUZZ_SECONDS each, 20 by default) and then every test.
+# target for a bounded time (FUZZ_SECONDS each, 20 by default; as many at once as there are
+# cores) and then every test.
 # The output ends with the time of each phase and CTest's summary.
 set -e
 cd "$(dirname "$0")/.."
@@ -27,16 +28,9 @@ cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clan
 cmake --build $build
 phase_done build
 
-for target in $build/fuzz/fuzz_*; do
-    [ -f "$target" ] && [ -x "$target" ] || continue
-    name=$(basename "$target")
-    echo "fuzzing $name for ${FUZZ_SECONDS:-20} s"
-    mkdir -p "$build/corpus/$name"
-    "$target" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=1 \
-        "$build/corpus/$name" 2>"$build/$name.log" \
-        || { tail -50 "$build/$name.log"; exit 1; }
-    tail -3 "$build/$name.log"
-done
+# The fuzz targets run side by side, one a core; each is single-threaded.
+echo "fuzzing each target for ${FUZZ_SECONDS:-20} s"
+find $build/fuzz -maxdepth 1 -name "fuzz_*" -type f -perm -u+x | sort | xargs -n 1 -P "$(nproc)" sh scripts/fuzz-one.sh
 phase_done fuzz
 
 { ctest --test-dir $build --output-on-failure -j "$(nproc)"; echo $? >$build/ctest.rc; } 2>&1 | tee $build/ctest.log

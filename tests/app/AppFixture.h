@@ -18,6 +18,9 @@
 class AppFixture
 {
 protected:
+    // The Ping of boSettled(), told apart from the tests' own in the log.
+    enum : quint16 { cSettlePingInfo = 0x5E77 };
+
     // For init(): the program's folder and settings file at the log level, the bus link on
     // m_u16Port instead of the I2C device; false when the folder could not be made.
     bool boInitRun(int logMode = 5)
@@ -62,6 +65,19 @@ protected:
     bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int timeoutMs = 40000) const
     {
         return m_run->boWaitForLog(pattern, n, timeoutMs);
+    }
+
+    // The program has done what it had to do before it reads the peer's next frame, and what
+    // it sent on the way has reached the peer: it answers a Ping only after what waited before
+    // it. What a test sees as nothing sent then stays nothing, however slow the machine.
+    bool boSettled()
+    {
+        const int from = int(m_peer->frames().size());
+        m_peer->sendFrame(BauTestPeer::pingFrame(cSettlePingInfo));
+        const QByteArray answer = m_peer->waitForFrame(&BauTestPeer::boHelloToBau, from, 40000);
+        if (answer.isEmpty())
+            qWarning("the program did not answer the Ping that shows it settled");
+        return !answer.isEmpty();
     }
 
     void knob(const QList<int>& moves)

@@ -6,7 +6,7 @@
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
 
-// The real display program over TCP against peers that misbehave: one that never reads,
+// The real display program over TCP against peers that misbehave: one that stops reading,
 // one that floods turn frames, one that floods values, one that is cut off, one that leaves
 // half a frame behind.
 class TestAppBusFlood : public QObject, protected AppFixture
@@ -14,7 +14,7 @@ class TestAppBusFlood : public QObject, protected AppFixture
     Q_OBJECT
 private slots:
     void cleanup();
-    void nonReadingPeerDroppedAndNextAccepted();
+    void stuckPeerDroppedAndNextAccepted();
     void pingAnsweredAfterTurnFlood();
     void valueFloodNoneLost();
     void cutPeerReplacedWithinHalfAMinute();
@@ -82,30 +82,28 @@ QRegularExpression TestAppBusFlood::pingRecord(int info)
 
 QByteArray TestAppBusFlood::waitForPingAnswer(BauTestPeer& peer, int from, int timeoutMs)
 {
-    return peer.waitForFrame(
-        [](const QByteArray& f) {
-            return BauTestPeer::u8Service(f) == 0 && BauTestPeer::u8Destination(f) == BauTestPeer::s_ucBauAddress
-                && BauTestPeer::u8At(BauTestPeer::payload(f), 0) == 0x10;
-        },
-        from, timeoutMs);
+    return peer.waitForFrame(&BauTestPeer::boHelloToBau, from, timeoutMs);
 }
 
-void TestAppBusFlood::nonReadingPeerDroppedAndNextAccepted()
+void TestAppBusFlood::stuckPeerDroppedAndNextAccepted()
 {
     start(5, true);
     BauTestPeer* pStuck = connectPeer(1, 4096);
     QVERIFY(pStuck);
     pStuck->stopReading();
-    // Every Ping makes answers and records, all of which have to wait for the stuck peer.
-    QDeadlineTimer deadline(90000);
-    while (pStuck->boConnected() && !m_run->log().contains(cNotReading)) {
-        QVERIFY2(!deadline.hasExpired(), "the peer that does not read was never dropped");
-        for (int i = 0; i < 20; ++i)
-            pStuck->sendFrame(BauTestPeer::pingFrame(quint16(i)));
-        QTest::qWait(20);
-    }
-    QVERIFY(boWaitForLog(QRegularExpression(
-        QStringLiteral("WARNING: 127\\.0\\.0\\.1:\\d+ liest nicht, \\d+ Bytes warten; Verbindung wird getrennt"))));
+    // Each Ping makes an answer and records, all of which have to wait for the stuck peer: far
+    // more than may wait for one client. The program drops it for the bytes that wait, unless
+    // the system finds the connection dead first (its time-out for a peer that takes nothing);
+    // which of the two comes first is a matter of the machine's speed, and for the user both
+    // end alike: the peer is dropped with a record that says why, and the next one is served.
+    QByteArray pings;
+    for (int i = 0; i < 4000; ++i)
+        pings += BauTestPeer::stuff(BauTestPeer::pingFrame(quint16(i)));
+    pStuck->sendWire(pings);
+    QVERIFY(boWaitForLog(
+        QRegularExpression(QStringLiteral("WARNING: 127\\.0\\.0\\.1:\\d+ liest nicht, \\d+ Bytes warten; Verbindung "
+                                          "wird getrennt|Verbindung wurde Unterbrochen Fehler ")),
+        1, 90000));
 
     BauTestPeer* pNext = connectPeer(2);
     QVERIFY2(pNext, "the next peer did not get the link");
@@ -116,8 +114,9 @@ void TestAppBusFlood::nonReadingPeerDroppedAndNextAccepted()
 
 void TestAppBusFlood::pingAnsweredAfterTurnFlood()
 {
-    // Only warnings, so that the flood is not slowed down by records nobody reads.
-    start(2, false, {QStringLiteral("Thread=5"), QStringLiteral("Event=4")});
+    // Only warnings and the Ping's answer, so that the flood is not slowed down by records
+    // nobody reads.
+    start(2, false, {QStringLiteral("Thread=5"), QStringLiteral("Event=4"), QStringLiteral("Management=4")});
     BauTestPeer* pPeer = connectPeer(1);
     QVERIFY(pPeer);
     pPeer->sendFrame(BauTestPeer::knobHelloFrame());
@@ -126,21 +125,27 @@ void TestAppBusFlood::pingAnsweredAfterTurnFlood()
     QByteArray flood;
     for (int i = 0; i < 500; ++i)
         flood += BauTestPeer::stuff(BauTestPeer::turnFrame(i % 2 ? 128 : -127));
+    const QRegularExpression answered(QStringLiteral("System-Szenario: Sende Hello an 20"));
+    const QRegularExpression workedOff(QStringLiteral("WARNING: \\d+ OperationEvents verworfen"));
     for (int round = 0; round < 3; ++round) {
         const int from = int(pPeer->frames().size());
-        QElapsedTimer sinceFlood;
-        sinceFlood.start();
         pPeer->sendWire(flood + BauTestPeer::stuff(BauTestPeer::pingFrame(quint16(100 + round))));
-        // Generous for a loaded test machine, and far below what the flood takes when its
-        // steps are all queued before the Ping.
-        const QByteArray answer = waitForPingAnswer(*pPeer, from, 1000);
-        QVERIFY2(!answer.isEmpty(),
-                 qPrintable(QStringLiteral("round %1: no answer to the Ping within a second (%2 ms)")
-                                .arg(round)
-                                .arg(sinceFlood.elapsed())));
+        QVERIFY2(!waitForPingAnswer(*pPeer, from, 60000).isEmpty(),
+                 qPrintable(QStringLiteral("round %1: the Ping was not answered").arg(round)));
+        // The steps beyond the bound were dropped, and said so once the rest was worked off.
+        QVERIFY(boWaitForLog(workedOff, round + 1, 60000));
+        // The Ping did not wait for the steps: it was answered before the steps that came
+        // ahead of it on the wire were worked off, one after the other.
+        const QString log = m_run->log();
+        QList<qsizetype> answers, ends;
+        for (const QRegularExpressionMatch& m : answered.globalMatch(log))
+            answers << m.capturedStart();
+        for (const QRegularExpressionMatch& m : workedOff.globalMatch(log))
+            ends << m.capturedStart();
+        QCOMPARE(answers.size(), round + 1);
+        QVERIFY2(answers.at(round) < ends.at(round),
+                 qPrintable(QStringLiteral("round %1: the Ping was answered only after the flood").arg(round)));
     }
-    // The steps beyond the bound were dropped, and said so.
-    QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral("WARNING: \\d+ OperationEvents verworfen"))));
 }
 
 void TestAppBusFlood::valueFloodNoneLost()

@@ -55,6 +55,8 @@ private:
     QList<int> values(const QList<int>& frames) const;
     void startTelegram(quint8 channel, bool boStart);
     QVariant persistent(const QString& key) const;
+    // The program's clock at its last n writes of a channel's output, from its log's time stamps.
+    QList<qint64> outputStamps(quint8 channel, int n) const;
 };
 
 namespace {
@@ -188,6 +190,20 @@ int TestAppSequenz::waitForWrite(quint8 channel, int index, int from, int timeou
     return found;
 }
 
+QList<qint64> TestAppSequenz::outputStamps(quint8 channel, int n) const
+{
+    const QRegularExpression tx(QStringLiteral("^(\\d+)-\\d+ GUI Tx-Dpt: Model: '[^']*', Ch: %1, Idx: %2, ")
+                                    .arg(channel)
+                                    .arg(Model::cDptOutput));
+    QList<qint64> out;
+    for (const QString& line : m_run->log().split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = tx.match(line);
+        if (m.hasMatch())
+            out << m.captured(1).toLongLong();
+    }
+    return out.mid(qMax(0, int(out.size()) - n));
+}
+
 int TestAppSequenz::valueAt(int frame) const
 {
     return BauTestPeer::u8At(BauTestPeer::payload(m_peer->frames().at(frame)), 3);
@@ -259,7 +275,9 @@ void TestAppSequenz::loopAndFastPlay_data()
         << 0x21 << false << QList<int>{60, 120} << QList<int>{10, 20, cEnde} << QList<int>{0, 1};
 }
 
-// Each value comes when the clock has moved by its hold time, not a second earlier.
+// Each value comes when the clock has moved by its hold time, not earlier: the program's own
+// time stamps of its writes show it. Its clock runs with the machine's time as well, so a gap
+// may be longer than the hold by the machine's time its step took, never shorter.
 void TestAppSequenz::loopAndFastPlay()
 {
     QFETCH(int, config1);
@@ -271,6 +289,10 @@ void TestAppSequenz::loopAndFastPlay()
     if (QTest::currentTestFailed())
         return;
     int from = 0;
+    QElapsedTimer machine;
+    machine.start();
+    // The machine's time before the step that makes each output value.
+    QList<qint64> stepStarts;
     if (boFast) {
         // The function screen's fast run entry.
         enterSequenceList();
@@ -279,36 +301,52 @@ void TestAppSequenz::loopAndFastPlay()
         QVERIFY(boWaitForLog(focusOn(QStringLiteral("Lauflicht"), cSeqGuiId)));
         knob({1, 1});
         from = int(m_peer->frames().size());
+        stepStarts << machine.elapsed();
         knob({0});
     } else {
         from = int(m_peer->frames().size());
+        stepStarts << machine.elapsed();
         startTelegram(cSeqChannel, true);
     }
     QVERIFY(waitForWrite(cSeqChannel, Model::cDptOutput, from) >= 0);
+    // The machine's time each step took, from before the step that made the value before it.
+    QList<qint64> stepTimes;
     for (int i = 0; i < holds.size(); ++i) {
         const int hold = holds.at(i);
-        if (hold == 0) {
+        stepStarts << machine.elapsed();
+        if (hold == 0)
             startTelegram(cSeqChannel, false);
-        } else {
-            QVERIFY(m_run->boMoveClock(qint64(hold) * 1000 - 1000));
-            QTest::qWait(300);
-            QCOMPARE(writes(cSeqChannel, Model::cDptOutput, from).size(), i + 1);
-            QVERIFY(m_run->boMoveClock(1000));
-        }
+        else
+            QVERIFY(m_run->boMoveClock(qint64(hold) * 1000));
         QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; }, 10000));
+        stepTimes << machine.elapsed() - stepStarts.at(i);
     }
     QVERIFY(
         QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptStatus, from).size() >= status.size(); }, 5000));
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     QCOMPARE(values(writes(cSeqChannel, Model::cDptOutput, from)), outputs);
     QCOMPARE(values(writes(cSeqChannel, Model::cDptStatus, from)), status);
     // The status says playing before the first value and stopped after the end value.
     QVERIFY(writes(cSeqChannel, Model::cDptStatus, from).first()
             < writes(cSeqChannel, Model::cDptOutput, from).first());
     QVERIFY(writes(cSeqChannel, Model::cDptStatus, from).last() > writes(cSeqChannel, Model::cDptOutput, from).last());
+    const QList<qint64> stamps = outputStamps(cSeqChannel, int(outputs.size()));
+    QCOMPARE(stamps.size(), outputs.size());
+    for (int i = 0; i < holds.size(); ++i) {
+        if (holds.at(i) == 0)
+            continue;
+        const qint64 gap = stamps.at(i + 1) - stamps.at(i);
+        const qint64 hold = qint64(holds.at(i)) * 1000;
+        QVERIFY2(gap >= hold && gap <= hold + stepTimes.at(i) + 1,
+                 qPrintable(QStringLiteral("value %1 came %2 ms after the one before, hold %3 ms, step %4 ms")
+                                .arg(i + 1)
+                                .arg(gap)
+                                .arg(hold)
+                                .arg(stepTimes.at(i))));
+    }
     // Ended: a long wait on the program's clock sends nothing more.
     QVERIFY(m_run->boMoveClock(600000));
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     QCOMPARE(writes(cSeqChannel, Model::cDptOutput, from).size(), outputs.size());
 }
 

@@ -87,6 +87,7 @@ private slots:
     void sendWithoutClient_data();
     void sendWithoutClient();
     void sendAfterClientGone();
+    void clientThatDoesNotReadDropped();
 
 private:
     // A server on a port the system picks.
@@ -515,6 +516,38 @@ void TestTcpServer::sendAfterClientGone()
     const qint64 m = LogCapture::mark();
     pServer->Send(hex("02 4A FE 03"), true);
     QCOMPARE(LogCapture::count(m, enLogItemCom, enLogModeError, cNoConnection + QStringLiteral("02 4A FE 03")), 1);
+}
+
+void TestTcpServer::clientThatDoesNotReadDropped()
+{
+    QScopedPointer<CServerConnection> pServer(newServer());
+    QSignalSpy posted(pServer.data(), &CServerConnection::sigPostEvent);
+    BauTestPeer stuck;
+    QVERIFY(stuck.boConnectWithReceiveBuffer(pServer->serverPort(), 4096));
+    QTRY_VERIFY_WITH_TIMEOUT(posted.count() == 1, 10000);
+    stuck.stopReading();
+    // Without a turn of the event loop the client can take nothing: what the system's buffers
+    // do not hold waits in the server's, until the limit drops the client.
+    const QByteArray chunk(64 * 1024, '\x55');
+    const qint64 m = LogCapture::mark();
+    qint64 sent = 0;
+    while (pServer->boConnected() && sent < 64 * 1024 * 1024) {
+        pServer->Send(chunk, false);
+        sent += chunk.size();
+    }
+    QVERIFY2(!pServer->boConnected(), "the client that does not read kept the link");
+    const QRegularExpression dropped(
+        QStringLiteral("^WARNING: 127\\.0\\.0\\.1:\\d+ liest nicht, \\d+ Bytes warten; Verbindung wird getrennt$"));
+    QStringList warnings;
+    for (const QLuBasicLogger& record : LogCapture::since(m)) {
+        if (record.item() == enLogItemCom && record.mode() == enLogModeWarning)
+            warnings << record.text();
+    }
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(dropped.match(warnings.first()).hasMatch(), qPrintable(warnings.first()));
+    // The link is free for the next client.
+    QVERIFY(connectClient(pServer.data(), posted));
+    QVERIFY(pServer->boConnected());
 }
 
 QTEST_GUILESS_MAIN(TestTcpServer)

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -331,19 +332,25 @@ void TestTimers::stopwatch()
 // the knob is held makes no long press of it, forward or back.
 void TestTimers::stopwatchOnTheProgramClock()
 {
+    // The stopwatch also runs with the machine's time, however slowly the test runs: the
+    // bounds take that time from a timer of the machine's own that starts first (and a
+    // millisecond for the two clocks' roundings).
+    QElapsedTimer machine;
+    machine.start();
     QLuTime time;
     time.start();
     QLuTimerHandler::pGetTimerHandler()->advanceClock(5000);
     QVERIFY(time.elapsed() >= 5000);
-    QVERIFY(time.elapsed() < 6000);
+    QVERIFY(time.elapsed() <= 5000 + machine.elapsed() + 1);
     for (const qint64 i64Set : {qint64(3600 * 1000), qint64(-2 * 3600 * 1000)}) {
         LuClock::setOffsetMSecs(LuClock::offsetMSecs() + i64Set);
         QLuTimerHandler::pGetTimerHandler()->clockSet(i64Set);
         QVERIFY(time.elapsed() >= 5000);
-        QVERIFY(time.elapsed() < 6000);
+        QVERIFY(time.elapsed() <= 5000 + machine.elapsed() + 1);
     }
+    machine.restart();
     QVERIFY(time.restart() >= 5000);
-    QVERIFY(time.elapsed() < 1000);
+    QVERIFY(time.elapsed() <= machine.elapsed() + 1);
 }
 
 QTEST_GUILESS_MAIN(TestTimers)

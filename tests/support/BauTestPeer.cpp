@@ -166,6 +166,12 @@ bool BauTestPeer::boDataPointWrite(const QByteArray& frame)
         && (u8At(payload(frame), 0) & 0x01) == 0;
 }
 
+bool BauTestPeer::boHelloToBau(const QByteArray& frame)
+{
+    return u8Service(frame) == (enServiceDataSystem & 0x0F) && u8Destination(frame) == s_ucBauAddress
+        && u8At(payload(frame), 0) == 0x10;
+}
+
 bool BauTestPeer::boFrameSound(const QByteArray& frame)
 {
     if (frame.size() < 7)

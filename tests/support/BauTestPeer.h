@@ -79,6 +79,8 @@ public:
     static bool boFrameSound(const QByteArray& frame);
     // A data-point write or response of the display program to the bus access unit.
     static bool boDataPointWrite(const QByteArray& frame);
+    // The display program's Hello to the bus access unit, its answer to a Ping.
+    static bool boHelloToBau(const QByteArray& frame);
     static quint8 u8Destination(const QByteArray& frame) { return u8At(frame, 0); }
     static quint8 u8Source(const QByteArray& frame) { return u8At(frame, 1); }
     static quint8 u8Service(const QByteArray& frame) { return u8At(frame, 2) & 0x0F; }

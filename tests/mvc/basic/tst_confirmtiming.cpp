@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,15 +32,15 @@ private:
 
     std::unique_ptr<ControllayerFixture> m_pBus;
     qint64 m_i64Start = 0;
+    // The program's clock runs with the machine's time too: a step is stamped at its time, or
+    // later by no more than the machine's time the test has taken so far.
+    QElapsedTimer m_machine;
 };
 
 namespace {
 const EMIB::DPTOperationFlags Transmit = EMIB::eDptOpFlagTransmit;
 const u16_t cChannel = 12;
 const eDptIndex_t cIndex = 2;
-// Handling between two steps of the clock takes no program time of its own; what is
-// left is the wall-clock time the test itself spends.
-const qint64 cSlackMs = 100;
 
 void confirm(QLuBasicDataPoint& dpt)
 {
@@ -53,6 +54,7 @@ void ConfirmTimingTest::init()
 {
     LuClock::setOffsetMSecs(0);
     m_pBus = std::make_unique<ControllayerFixture>();
+    m_machine.start();
     m_i64Start = LuClock::currentMSecsSinceEpoch();
 }
 
@@ -70,9 +72,13 @@ QList<qint64> ConfirmTimingTest::sendTimes() const
     return out;
 }
 
+// A millisecond more for the roundings of the two clocks.
 #define QCOMPARE_ABOUT(actual, expected)                                                                               \
-    QVERIFY2(qAbs((actual) - (expected)) <= cSlackMs,                                                                  \
-             qPrintable(QStringLiteral("%1 ms, expected about %2 ms").arg(actual).arg(expected)))
+    QVERIFY2((actual) >= (expected) && (actual) <= (expected) + m_machine.elapsed() + 1,                               \
+             qPrintable(QStringLiteral("%1 ms, expected %2 ms and at most %3 ms later")                                \
+                            .arg(actual)                                                                               \
+                            .arg(expected)                                                                             \
+                            .arg(m_machine.elapsed())))
 
 void ConfirmTimingTest::unconfirmedWriteIsSentThreeTimesThenFails()
 {
@@ -85,9 +91,8 @@ void ConfirmTimingTest::unconfirmedWriteIsSentThreeTimesThenFails()
     QVERIFY(pDpt->writeValue(true));
     flushPostedEvents();
 
-    QLuTimerHandler::pGetTimerHandler()->advanceClock(5900);
-    QCOMPARE(i64Failed, qint64(-1));
-    QLuTimerHandler::pGetTimerHandler()->advanceClock(1100);
+    // Not before its time: the lower bounds below.
+    QLuTimerHandler::pGetTimerHandler()->advanceClock(7000);
     const QList<qint64> times = sendTimes();
     QCOMPARE(times.size(), 3);
     QCOMPARE_ABOUT(times.at(0), 0);
@@ -143,9 +148,8 @@ void ConfirmTimingTest::autoConfirmFollowsQuietDelay()
         QVERIFY(pDpt->writeValue(false));
         flushPostedEvents();
     }
+    // Not before 250 ms after the last write: the lower bound below.
     const qint64 i64Last = writes.last();
-    pTimers->advanceClock(240 - (since(LuClock::currentMSecsSinceEpoch()) - i64Last));
-    QCOMPARE(sendTimes().size(), writes.size());
     pTimers->advanceClock(1000);
 
     const QList<FakeControllayer::Sent>& sent = m_pBus->m_layer.sent;

@@ -1,6 +1,7 @@
 // Knob and menu-key events posted to the running application object travel through its
 // event handler to the model handler: the focus moves, stale events are dropped and events
 // that wait while the handler is busy are worked off by the application's idle timer.
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,9 +11,13 @@
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/handler/tst_mhevents_models.h"
 #include "support/LogCapture.h"
+#include "util/LuSettings.h"
 
 namespace {
-enum : int { cLiveTime = 150 };
+// Events that wait must not grow stale, however slowly the machine works them off; only the
+// test of stale events lets them live for a short time, yet long enough that a fresh event
+// posted and sent at once cannot grow stale on its way.
+enum : int { cLiveTime = 3600000, cShortLiveTime = 1000 };
 enum : GuiId_t { cMenuId = 900, cFuncA = 901, cFuncB = 902 };
 
 QLuModelHandler* handler()
@@ -23,6 +28,13 @@ QLuModelHandler* handler()
 QLuBasicModel* focused()
 {
     return handler()->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused);
+}
+
+// The model handler follows its settings at every event it admits.
+void setLiveTime(int ms)
+{
+    pGetIniSettings()->setValue(QStringLiteral("ModelHandler/u32EventLiveTime"), ms);
+    QLuModelHandler::readSettings();
 }
 }
 
@@ -76,9 +88,11 @@ void TstMhApp::releaseEntersChild()
 
 void TstMhApp::staleEventDropped()
 {
+    setLiveTime(cShortLiveTime);
+    const auto restore = qScopeGuard([] { setLiveTime(cLiveTime); });
     auto* pOld = new QLuGuiTurnLeftEvent(1);
     const QString name = pOld->name();
-    QTest::qSleep(cLiveTime + 10);
+    QTest::qSleep(cShortLiveTime + 10);
     const qint64 m = LogCapture::mark();
     postEventToApplication(pOld);
     postEventToApplication(new QLuGuiTurnRightEvent(1));

@@ -4,6 +4,7 @@
 // on the program clock; only the reader thread's work is waited for.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QtTest>
 
@@ -110,15 +111,21 @@ QLuTimer* timer(const char* name)
     return QLuTimerHandler::pGetTimerHandler()->pFindTimer(QString::fromLatin1(name));
 }
 
-// The interval a timer was just started with, within the little time the test took since.
+// The machine's time since the test's last step: the program's clock runs with it.
+QElapsedTimer s_sinceStep;
+
+// The interval a timer was started with since the test's last step: no more of it has run
+// than the machine's time since that step (and a millisecond for the roundings).
 bool boRunsWith(const char* name, int ms)
 {
     QLuTimer* pTimer = timer(name);
-    return pTimer && pTimer->isActive() && pTimer->msecsToExpiry() <= ms && pTimer->msecsToExpiry() > ms - 500;
+    return pTimer && pTimer->isActive() && pTimer->msecsToExpiry() <= ms
+        && pTimer->msecsToExpiry() >= ms - s_sinceStep.elapsed() - 1;
 }
 
 void advance(qint64 ms)
 {
+    s_sinceStep.restart();
     QLuTimerHandler::pGetTimerHandler()->advanceClock(ms);
 }
 
@@ -198,7 +205,11 @@ private:
         QVariant v;
         return system()->value(key, v, cNoSelector, true);
     }
-    void startSaver() { m_pHandler->setFocus(system(), true); }
+    void startSaver()
+    {
+        s_sinceStep.restart();
+        m_pHandler->setFocus(system(), true);
+    }
     // Choosing the single picture reads it at once: that read, of a missing picture, is
     // waited for, so that its record falls before what the test counts.
     void chooseMode(int mode)
@@ -209,7 +220,11 @@ private:
             QTRY_COMPARE(logCount(mark, cCannotLoad), 1);
         QTRY_VERIFY(!controller()->boReadPending());
     }
-    void goHome() { m_pHandler->setFocus(m_pHome, true); }
+    void goHome()
+    {
+        s_sinceStep.restart();
+        m_pHandler->setFocus(m_pHome, true);
+    }
     void sendEvent(QLuEvent* pEvent)
     {
         std::unique_ptr<QLuEvent> owned(pEvent);
@@ -261,6 +276,7 @@ void tst_systemcontroller::initTestCase()
 
 void tst_systemcontroller::init()
 {
+    s_sinceStep.start();
     m_i64TestMark = LogCapture::mark();
     LuClock::setOffsetMSecs(0);
     m_pFolder = std::make_unique<SystemSettingsFolder>();
@@ -701,12 +717,16 @@ void tst_systemcontroller::failedReadsAreBounded()
     QCOMPARE(logCount(mark, cCannotLoad), pass);
     QCOMPARE(logCount(mark, asked), pass);
     QVERIFY(shown().isNull());
-    // The next pass at the slide time, and the slide timer runs again.
+    // The next pass at the slide time, and the slide timer runs again from its time-out: the
+    // program's clock was moved to that time-out and ran on with the machine's time.
     mark = LogCapture::mark();
+    const qint64 i64TimeOut = timer("SlideTimer")->expiryMSecs();
     advance(cSlideTime);
     QTRY_COMPARE(logCount(mark, cPassFailed), 1);
     QCOMPARE(logCount(mark, cCannotLoad), pass);
-    QVERIFY(boRunsWith("SlideTimer", cSlideTime));
+    QVERIFY(timer("SlideTimer")->isActive());
+    QVERIFY(timer("SlideTimer")->expiryMSecs() >= i64TimeOut + cSlideTime);
+    QVERIFY(timer("SlideTimer")->expiryMSecs() <= i64TimeOut + cSlideTime + s_sinceStep.elapsed() + 1);
     goHome();
     // A new start, a new pass.
     mark = LogCapture::mark();
