@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "supervisor/OmbrelClock.h"
 #include "supervisor/StandinLog.h"
 #include "support/ReservedPort.h"
 
@@ -164,8 +165,13 @@ void TestOmbrelBlackBox::feedsWatchdogFromFirstReady()
 
 void TestOmbrelBlackBox::noReadyReportEndsWithoutRestart()
 {
-    m_env.insert(QStringLiteral("OMBREL_APP_READY_MS"), QStringLiteral("1000"));
+    // On the supervisor's test clock the ready time runs out only once the program is up,
+    // however long its start takes.
+    OmbrelClock clock(path(QStringLiteral("clock")));
+    m_env.insert(QStringLiteral("OMBREL_TEST_CLOCK_FILE"), clock.path());
     startOmbrel(QStringLiteral("silent\nnormal"));
+    QTRY_COMPARE_WITH_TIMEOUT(starts(), 1, 30000);
+    QVERIFY(clock.boMoveTo(15000, m_baOutput));
     QVERIFY(m_ombrel.waitForFinished(60000));
     QCOMPARE(m_ombrel.exitCode(), 1);
     QCOMPARE(starts(), 1);
