@@ -17,8 +17,9 @@ QString getHexString(const QByteArray& data)
 }
 
 CServerConnection::CServerConnection(QObject* pParent, CPDUDecoder& decoder, CPDUEncoder& encoder, CPDUParser& parser,
-                                     quint8 u8LogLevel)
+                                     quint8 u8LogLevel, quint16 u16Port)
     : QTcpServer(pParent)
+    , m_u16Port(u16Port)
     , m_Decoder(decoder)
     , m_Encoder(encoder)
     , m_Parser(parser)

@@ -22,12 +22,11 @@ class CServerConnection : public QTcpServer
 {
     Q_OBJECT
 public:
-    static constexpr quint16 s_u16Port = 1754;
-
     CServerConnection(QObject* pParent, CPDUDecoder& decoder, CPDUEncoder& encoder, CPDUParser& parser,
-                      quint8 u8LogLevel);
+                      quint8 u8LogLevel, quint16 u16Port);
 
-    // Starts listening; -1 when the port cannot be bound or the server already listens.
+    // Starts listening on 127.0.0.1 at the port; -1 when the port cannot be bound or the
+    // server already listens.
     returntyp_t connectTaveroApp();
     // The process whose connection is taken (it or one of its descendants, so that the
     // program may be started through a wrapper); every other one is refused.
@@ -46,7 +45,7 @@ private slots:
 
 private:
     QTcpSocket* m_pClientSocket = nullptr;
-    quint16 m_u16Port = s_u16Port;
+    quint16 m_u16Port;
     CPDUDecoder& m_Decoder;
     CPDUEncoder& m_Encoder;
     CPDUParser& m_Parser;

@@ -29,6 +29,7 @@ CStateMachine::CStateMachine(QString strProgramPath, quint8 u8LogLevel, const sO
     , m_i32WatchDogTimerMs(settings.i32WatchDogTimerMs)
     , m_i32AppReadyTimerMs(settings.i32AppReadyTimerMs)
     , m_i32StopWaitMs(settings.i32StopWaitMs)
+    , m_u16Port(settings.u16Port)
     , m_strWatchDogDevice(settings.strWatchDogDevice)
     , m_strProgramPath(strProgramPath)
     , m_Parser(this)
@@ -227,7 +228,7 @@ returntyp_t CStateMachine::ActionStartLUApp()
     // The display program connects once and never retries, so the server has to
     // listen before the program exists.
     closeServerConnection();
-    m_pServerConnection = new CServerConnection(this, m_Decoder, m_Encoder, m_Parser, m_u8LogLevel);
+    m_pServerConnection = new CServerConnection(this, m_Decoder, m_Encoder, m_Parser, m_u8LogLevel, m_u16Port);
     connect(m_pServerConnection, &CServerConnection::sigError, this, &CStateMachine::slotError);
     if (m_pServerConnection->connectTaveroApp() == -1) {
         post(MSG_EVENT_ERROR);

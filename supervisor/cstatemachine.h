@@ -95,6 +95,7 @@ private:
     qint32 m_i32WatchDogTimerMs;
     qint32 m_i32AppReadyTimerMs;
     qint32 m_i32StopWaitMs;
+    quint16 m_u16Port;
     QString m_strWatchDogDevice;
     qint32 m_i32WatchDogFd = -1;
     qint32 m_i32CurrentState = 0;

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QMessageLogContext>
 
+#include <climits>
+
 QString strOmbrelSourceName(const char* pFile)
 {
     return QFileInfo(QString::fromLocal8Bit(pFile)).baseName();
@@ -19,18 +21,25 @@ void ombrelRecord(const char* pFile, int iLine, const char* pFunction, const QSt
 
 namespace {
 
-void readMs(const char* pName, qint32& i32Value)
+// A variable that is not a number from 1 to iMax leaves the value as it was; pWhat names
+// what it should have been in the warning.
+int iReadNumber(const char* pName, const char* pWhat, int iMax, int iValue)
 {
     const QByteArray baValue = qgetenv(pName);
     if (baValue.isEmpty())
-        return;
+        return iValue;
     bool boOk = false;
-    const int iValue = baValue.toInt(&boOk);
-    if (!boOk || iValue <= 0) {
-        qWarning("%s: not a positive number of milliseconds, %d kept", pName, i32Value);
-        return;
+    const int iRead = baValue.toInt(&boOk);
+    if (!boOk || iRead <= 0 || iRead > iMax) {
+        qWarning("%s: not %s, %d kept", pName, pWhat, iValue);
+        return iValue;
     }
-    i32Value = iValue;
+    return iRead;
+}
+
+void readMs(const char* pName, qint32& i32Value)
+{
+    i32Value = iReadNumber(pName, "a positive number of milliseconds", INT_MAX, i32Value);
 }
 
 } // namespace
@@ -46,5 +55,6 @@ sOmbrelSettings_t sOmbrelSettings_t::fromEnvironment()
     readMs("OMBREL_NEXT_LIVESIGNAL_MS", settings.i32NextLiveSignalTimerMs);
     readMs("OMBREL_WATCHDOG_MS", settings.i32WatchDogTimerMs);
     readMs("OMBREL_STOP_WAIT_MS", settings.i32StopWaitMs);
+    settings.u16Port = quint16(iReadNumber("OMBREL_PORT", "a port from 1 to 65535", 65535, settings.u16Port));
     return settings;
 }

@@ -32,9 +32,9 @@ void ombrelRecord(const char* pFile, int iLine, const char* pFunction, const QSt
 // The entry record every operation of the state machine, server and process writes.
 #define OMBREL_ENTRY(level) OMBREL_LOG(level, 5, QString())
 
-// The board's device path and time-outs, each of which can be overridden from the
-// environment so that a desktop or a test never touches the real watchdog and does
-// not wait tens of seconds.
+// The board's device path, time-outs and port of the link, each of which can be
+// overridden from the environment so that a desktop or a test never touches the real
+// watchdog, does not wait tens of seconds and runs beside other supervisors.
 struct sOmbrelSettings_t
 {
     QString strWatchDogDevice = QStringLiteral("/dev/watchdog");
@@ -43,9 +43,11 @@ struct sOmbrelSettings_t
     qint32 i32NextLiveSignalTimerMs = 20000;
     qint32 i32WatchDogTimerMs = 10000;
     qint32 i32StopWaitMs = 10000;
+    // The port on 127.0.0.1 that the display program's settings name as well.
+    quint16 u16Port = 1754;
 
     // OMBREL_WATCHDOG_DEVICE, OMBREL_APP_READY_MS, OMBREL_LIVESIGNAL_MS,
-    // OMBREL_NEXT_LIVESIGNAL_MS, OMBREL_WATCHDOG_MS, OMBREL_STOP_WAIT_MS.
+    // OMBREL_NEXT_LIVESIGNAL_MS, OMBREL_WATCHDOG_MS, OMBREL_STOP_WAIT_MS, OMBREL_PORT.
     static sOmbrelSettings_t fromEnvironment();
 };
 

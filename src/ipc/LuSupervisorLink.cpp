@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QSettings>
 
 #include "core/LuObject.h"
 #include "ipc/LuEvent.h"
 #include "ipc/LuTCP_Connection.h"
 #include "ipc/codec/LuSocketErrorText.h"
 #include "util/LuLog.h"
+#include "util/LuSettings.h"
 
 namespace {
 QString strHex2(char b)
@@ -168,14 +170,18 @@ void LuTCP_OmbrelPDUParser::rec_compex_ack_pdu(const QByteArray& p)
         LU_LOG(enLogItemOmbrel, enLogModeWarning, "LuTCP_OmbrelPDUParser::compex_ack_pdu MSG_EVENT_ERROR");
 }
 
+LuTCP_ClientOmbrelConnection::sStaticConfig_t LuTCP_ClientOmbrelConnection::s_sStaticConfig = {1754};
+const LuTCP_ClientOmbrelConnection::sStaticConfig_t LuTCP_ClientOmbrelConnection::s_sStaticConfigDefault = {1754};
+bool LuTCP_ClientOmbrelConnection::s_boConfigRead = false;
+
 LuTCP_ClientOmbrelConnection::LuTCP_ClientOmbrelConnection(QObject* parent, LuTCP_PDUDecoder& decoder,
                                                            LuTCP_PDUEncoder& encoder, LuTCP_OmbrelPDUParser& parser)
     : QTcpSocket(parent)
-    , m_u16Port(s_u16Port)
     , m_Decoder(decoder)
     , m_Encoder(encoder)
     , m_Parser(parser)
 {
+    readSettingsOnce();
     const bool ok = connect(this, &QIODevice::readyRead, this, &LuTCP_ClientOmbrelConnection::slotEmpfange)
         && connect(this, &QAbstractSocket::connected, this, &LuTCP_ClientOmbrelConnection::slotEventConnected)
         && connect(this, &QAbstractSocket::hostFound, this, &LuTCP_ClientOmbrelConnection::slotEventHostFound)
@@ -196,12 +202,31 @@ LuTCP_ClientOmbrelConnection::~LuTCP_ClientOmbrelConnection()
     disconnect();
 }
 
+void LuTCP_ClientOmbrelConnection::readSettingsOnce()
+{
+    if (s_boConfigRead)
+        return;
+    s_boConfigRead = true;
+    readSettings();
+}
+
+void LuTCP_ClientOmbrelConnection::readSettings()
+{
+    s_sStaticConfig = s_sStaticConfigDefault;
+    QSettings& s = *pGetIniSettings();
+    s.beginGroup(QStringLiteral("LuTCP_ClientOmbrelConnection"));
+    writeSettingComment(s, "u16TcpPort",
+                        "Port auf 127.0.0.1, an dem der Supervisor Ombrel wartet (bei Ombrel: OMBREL_PORT)");
+    readSetting(s, "u16TcpPort", s_sStaticConfig.u16TcpPort);
+    s.endGroup();
+}
+
 void LuTCP_ClientOmbrelConnection::connectLUApp()
 {
     LU_LOG(enLogItemOmbrel, enLogModeExtraVerbose, "trace");
     if (state() != QAbstractSocket::UnconnectedState)
         disconnectFromHost();
-    connectToHost(QHostAddress(QHostAddress::LocalHost), m_u16Port, QIODevice::ReadWrite);
+    connectToHost(QHostAddress(QHostAddress::LocalHost), s_sStaticConfig.u16TcpPort, QIODevice::ReadWrite);
 }
 
 returntyp_t LuTCP_ClientOmbrelConnection::SendComplexAck(LUConfirmedService_t service, unsigned char invokeId)

@@ -70,7 +70,12 @@ class LuTCP_ClientOmbrelConnection : public QTcpSocket
 {
     Q_OBJECT
 public:
-    static constexpr u16_t s_u16Port = 1754;
+    // The LuTCP_ClientOmbrelConnection group, fields named like the keys.
+    struct sStaticConfig_t
+    {
+        u16_t u16TcpPort;
+    };
+
     // A read this long cannot come from the supervisor.
     static constexpr qint64 s_iMaxRead = 256;
 
@@ -84,6 +89,10 @@ public:
 
     // The text logged for a socket error code.
     static QString strErrorText(QAbstractSocket::SocketError code, const QString& socketText);
+
+    static void readSettingsOnce();
+    static void readSettings();
+    static const sStaticConfig_t& config() { return s_sStaticConfig; }
 
 signals:
     void sigError();
@@ -105,10 +114,13 @@ private slots:
 private:
     returntyp_t sendPdu(const QByteArray& pdu, int logMode);
 
-    u16_t m_u16Port;
     LuTCP_PDUDecoder& m_Decoder;
     LuTCP_PDUEncoder& m_Encoder;
     LuTCP_OmbrelPDUParser& m_Parser;
+
+    static sStaticConfig_t s_sStaticConfig;
+    static const sStaticConfig_t s_sStaticConfigDefault;
+    static bool s_boConfigRead;
 };
 
 #endif

@@ -6,11 +6,22 @@
 #include <QtTest>
 
 #include "LuApplication.h"
+#include "support/ReservedPort.h"
 #include "util/LuLogHandler.h"
 #include "util/LuSettings.h"
 
+// The supervisor port of the application in this process: one of the test process's own,
+// so that the application finds nobody there at once, never a test's or the machine's
+// supervisor.
+inline quint16 u16InProcessSupervisorPort()
+{
+    static const ReservedPort s_port;
+    return s_port.u16Port();
+}
+
 // The settings of an application in this process: settings file and persistent data in dir,
-// logging at logMode into the in-memory queue, the bus link over TCP on port.
+// logging at logMode into the in-memory queue, the bus link over TCP on port, the supervisor
+// link on u16InProcessSupervisorPort().
 inline void writeBusLinkAppSettings(const QString& dir, u16_t port, int logMode)
 {
     {
@@ -23,6 +34,7 @@ inline void writeBusLinkAppSettings(const QString& dir, u16_t port, int logMode)
         ini.setValue(QStringLiteral("Application/boUseI2c"), false);
         ini.setValue(QStringLiteral("DateTime/boSetSystemClock"), false);
         ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
+        ini.setValue(QStringLiteral("LuTCP_ClientOmbrelConnection/u16TcpPort"), u16InProcessSupervisorPort());
     }
     setIniPath(dir);
 }

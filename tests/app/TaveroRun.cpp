@@ -18,6 +18,7 @@ TaveroRun::TaveroRun(int logMode)
     ini.setValue(QStringLiteral("LogHandler/strLogFileName"), path("log.lst"));
     // Only the program clock moves: the machine's clocks are never set by a test.
     ini.setValue(QStringLiteral("DateTime/boSetSystemClock"), false);
+    ini.setValue(QStringLiteral("LuTCP_ClientOmbrelConnection/u16TcpPort"), u16SupervisorPort());
 }
 
 TaveroRun::~TaveroRun()

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include "support/ReservedPort.h"
+
 class QRegularExpression;
 
 // The real display program on the offscreen platform, in a folder of its own whose
@@ -18,7 +20,10 @@ public:
     explicit TaveroRun(int logMode);
     ~TaveroRun();
 
-    bool boValid() const { return m_dir.isValid(); }
+    bool boValid() const { return m_dir.isValid() && u16SupervisorPort() != 0; }
+    // The supervisor port of the settings file: the run's own, so that the program finds
+    // nobody there, and no other test's supervisor, unless the test listens on it itself.
+    quint16 u16SupervisorPort() const { return m_supervisorPort.u16Port(); }
     QString path(const char* name) const;
     QString log() const;
     // Writes one setting into the settings file the program starts with.
@@ -45,6 +50,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    ReservedPort m_supervisorPort;
     QScopedPointer<QProcess> m_process;
     qint64 m_i64ClockMoved = 0;
 };

@@ -75,11 +75,7 @@ void TestAppKnob::init()
 void TestAppKnob::cleanup()
 {
     if (QTest::currentTestFailed() && m_run && m_run->process()) {
-        // A supervisor link that some other process accepted on the fixed port ends the program with it.
-        qWarning("program %s; supervisor link records: %d connected, %d ending",
-                 m_run->process()->state() == QProcess::NotRunning ? "ended" : "running",
-                 int(m_run->log().count(QStringLiteral("Port: 1754 verbunden"))),
-                 int(m_run->log().count(QStringLiteral("Application wird beendet"))));
+        qWarning("program %s", m_run->process()->state() == QProcess::NotRunning ? "ended" : "running");
         if (m_peer) {
             for (const QByteArray& f : m_peer->frames())
                 qWarning("%s", qPrintable(BauTestPeer::strDescribe(f)));

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "LuApplication.h"
+#include "app/InProcessApp.h"
 #include "ipc/LuEMIBControllayer.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/system/LuSystemModel.h"
@@ -144,6 +145,7 @@ int main(int argc, char** argv)
         ini.setValue(QStringLiteral("Application/strProgressBarFile"), progressBarFile());
         ini.setValue(QStringLiteral("Application/boStaticConfig"), true);
         ini.setValue(QStringLiteral("Application/u8ConfigNo"), 3);
+        ini.setValue(QStringLiteral("LuTCP_ClientOmbrelConnection/u16TcpPort"), u16InProcessSupervisorPort());
     }
     QFile bar(progressBarFile());
     if (!bar.open(QIODevice::WriteOnly))

@@ -75,12 +75,16 @@ QByteArray switchRecord()
 }
 
 // Whether the log shows the number on its own: the addresses, times and counters of the
-// records are runs of digits of their own, which may hold its digits by chance.
+// records are runs of digits of their own, which may hold its digits by chance. What every
+// record carries (its clock and duration, source line, number and process) is left out: it
+// takes any value as the log grows.
 bool boShowsNumber(const QString& log, const QString& number)
 {
+    static const QRegularExpression recordFields(QStringLiteral(R"(^\d+(-\d+)? |\(\d+\):|No:\d+|PID:\d+)"),
+                                                 QRegularExpression::MultilineOption);
     const QRegularExpression re(QStringLiteral("(?<![0-9a-f])%1(?![0-9a-f])").arg(number),
                                 QRegularExpression::CaseInsensitiveOption);
-    return log.contains(re);
+    return QString(log).remove(recordFields).contains(re);
 }
 
 // The knob module's buzzer sound 1, the negative acknowledge.

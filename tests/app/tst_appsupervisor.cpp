@@ -1,5 +1,3 @@
-#include <QDir>
-#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
@@ -10,9 +8,9 @@
 
 #include <sys/socket.h>
 
-// The real display program under a stand-in supervisor that listens on the supervisor
-// link's fixed port. The stand-in builds and reads its frames itself, so that a fault in
-// the program's coder cannot hide behind the same fault here.
+// The real display program under a stand-in supervisor that listens on the run's supervisor
+// port. The stand-in builds and reads its frames itself, so that a fault in the program's
+// coder cannot hide behind the same fault here.
 class TestAppSupervisor : public QObject, protected AppFixture
 {
     Q_OBJECT
@@ -32,10 +30,6 @@ private:
     static QByteArray wire(const QByteArray& pdu);
     static QByteArray request(quint8 invokeId) { return wire(QByteArray("\x00", 1) + char(invokeId) + '\x00'); }
     static QByteArray ack(quint8 invokeId) { return wire(QByteArray("\x03", 1) + char(invokeId) + '\x00'); }
-    static bool portFree();
-    // Whether the connection that the stand-in accepted is the program's own; other
-    // display programs on the machine connect to the fixed port as well.
-    bool boOwnConnection(const QTcpSocket* pSocket) const;
     // Starts the program; with the stand-in listening, waits for the program's connection.
     void startProgram();
     bool boWaitForReceived(int size, int timeoutMs = 30000);
@@ -51,11 +45,9 @@ private:
     QScopedPointer<QTcpServer> m_server;
     QTcpSocket* m_pLink = nullptr;
     QByteArray m_baReceived;
-    QList<QTcpSocket*> m_lstForeign;
 };
 
 namespace {
-constexpr quint16 cSupervisorPort = 1754;
 const QByteArray cReady = QByteArray::fromHex("0201000003");
 const QByteArray cShutDown = QByteArray::fromHex("0201000103");
 const QString cErrorReported = QStringLiteral("Es wurde ein Fehler auf Kommunikationsebene gemeldet");
@@ -75,43 +67,6 @@ QByteArray TestAppSupervisor::wire(const QByteArray& pdu)
     return out.append('\x03');
 }
 
-bool TestAppSupervisor::boOwnConnection(const QTcpSocket* pSocket) const
-{
-    if (!m_run->process() || m_run->process()->processId() == 0)
-        return false;
-    // The kernel's table of sockets gives the inode of the program's end of the connection...
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray ends = QStringLiteral("0100007F:%1 0100007F:%2")
-                                .arg(pSocket->peerPort(), 4, 16, QLatin1Char('0'))
-                                .arg(cSupervisorPort, 4, 16, QLatin1Char('0'))
-                                .toUpper()
-                                .toLatin1();
-    QByteArray inode;
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 9 && fields.at(1) + ' ' + fields.at(2) == ends)
-            inode = fields.at(9);
-    }
-    if (inode.isEmpty())
-        return false;
-    // ... and the program holds a descriptor of it.
-    const QString fdDir = QStringLiteral("/proc/%1/fd").arg(m_run->process()->processId());
-    const QString socket = QStringLiteral("socket:[%1]").arg(QString::fromLatin1(inode));
-    for (const QString& fd : QDir(fdDir).entryList(QDir::System | QDir::NoDotAndDotDot)) {
-        if (QFile::symLinkTarget(fdDir + QLatin1Char('/') + fd).endsWith(socket))
-            return true;
-    }
-    return false;
-}
-
-bool TestAppSupervisor::portFree()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, cSupervisorPort);
-}
-
 void TestAppSupervisor::initTestCase()
 {
     // The stand-in's own coder against the frames of the protocol's examples.
@@ -125,22 +80,12 @@ void TestAppSupervisor::init()
 {
     m_baReceived.clear();
     m_pLink = nullptr;
-    m_lstForeign.clear();
-    // The port is fixed and other tests on the machine use it too: wait for it a while.
-    if (qstrcmp(QTest::currentTestFunction(), "runsOnWithoutSupervisor") == 0) {
-        if (!QTest::qWaitFor(portFree, 60000))
-            QSKIP("port 1754 on 127.0.0.1 is taken by another process");
-    } else {
-        m_server.reset(new QTcpServer);
-        if (!QTest::qWaitFor([this] { return m_server->listen(QHostAddress::LocalHost, cSupervisorPort); }, 60000))
-            QSKIP("port 1754 on 127.0.0.1 is taken by another process");
-        connect(m_server.data(), &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* pSocket = m_server->nextPendingConnection())
-                m_lstForeign << pSocket;
-        });
-    }
     // The bus link over TCP on a port of its own keeps the program off the I2C device.
     QVERIFY(boInitRun());
+    if (qstrcmp(QTest::currentTestFunction(), "runsOnWithoutSupervisor") != 0) {
+        m_server.reset(new QTcpServer);
+        QVERIFY(m_server->listen(QHostAddress::LocalHost, m_run->u16SupervisorPort()));
+    }
 }
 
 void TestAppSupervisor::cleanup()
@@ -154,21 +99,11 @@ void TestAppSupervisor::startProgram()
     QVERIFY(m_run->boStart());
     if (!m_server)
         return;
-    // Foreign connections stay open: closing one would end its program at once.
-    QVERIFY(QTest::qWaitFor(
-        [this] {
-            for (QTcpSocket* pSocket : std::as_const(m_lstForeign)) {
-                if (!boOwnConnection(pSocket))
-                    continue;
-                m_lstForeign.removeOne(pSocket);
-                m_pLink = pSocket;
-                m_baReceived += pSocket->readAll();
-                connect(pSocket, &QTcpSocket::readyRead, this, [this, pSocket] { m_baReceived += pSocket->readAll(); });
-                return true;
-            }
-            return false;
-        },
-        30000));
+    // Nobody but the program knows the port.
+    QVERIFY(QTest::qWaitFor([this] { return m_server->hasPendingConnections(); }, 30000));
+    m_pLink = m_server->nextPendingConnection();
+    m_baReceived += m_pLink->readAll();
+    connect(m_pLink, &QTcpSocket::readyRead, this, [this] { m_baReceived += m_pLink->readAll(); });
 }
 
 bool TestAppSupervisor::boWaitForReceived(int size, int timeoutMs)
@@ -210,10 +145,9 @@ void TestAppSupervisor::reportsReadyOnConnect()
     // Nothing asked for yet: the ready report is all the program sent.
     QTest::qWait(500);
     QCOMPARE(m_baReceived, cReady);
-    QVERIFY(boWaitForLog(QStringLiteral("mit Host: 127.0.0.1 Port: 1754 verbunden")));
+    QVERIFY(boWaitForLog(QStringLiteral("mit Host: 127.0.0.1 Port: %1 verbunden").arg(m_run->u16SupervisorPort())));
     // One connection of the program's.
-    for (const QTcpSocket* pSocket : std::as_const(m_lstForeign))
-        QVERIFY(!boOwnConnection(pSocket));
+    QVERIFY(!m_server->hasPendingConnections());
     QCOMPARE(m_run->process()->state(), QProcess::Running);
 }
 
@@ -371,22 +305,16 @@ void TestAppSupervisor::endsWhenRequestsStop()
 void TestAppSupervisor::runsOnWithoutSupervisor()
 {
     startProgram();
-    static const QString refused = QStringLiteral("The connection was refused by the peer (or timed out).");
-    static const QString connected = QStringLiteral("Port: 1754 verbunden");
-    QVERIFY(
-        QTest::qWaitFor([this] { return m_run->log().contains(refused) || m_run->log().contains(connected); }, 30000));
-    if (m_run->log().contains(connected))
-        QSKIP("another process took the supervisor link's port after the check");
+    QVERIFY(boWaitForLog(QStringLiteral("The connection was refused by the peer (or timed out).")));
     QVERIFY(boWaitForLog(cErrorReported));
 
     // A supervisor that comes later is not tried again, and the program goes on.
     QTcpServer late;
-    QVERIFY(late.listen(QHostAddress::LocalHost, cSupervisorPort));
+    QVERIFY(late.listen(QHostAddress::LocalHost, m_run->u16SupervisorPort()));
     // Beyond the live-signal watch as well.
     QVERIFY(m_run->boMoveClock(70000));
     QTest::qWait(300);
-    while (QTcpSocket* pSocket = late.nextPendingConnection())
-        QVERIFY(!boOwnConnection(pSocket));
+    QVERIFY(!late.hasPendingConnections());
     QCOMPARE(m_run->process()->state(), QProcess::Running);
     QCOMPARE(m_run->log().count(cEnding), 0);
     QCOMPARE(m_run->log().count(QStringLiteral("Sende an Ombrel")), 0);

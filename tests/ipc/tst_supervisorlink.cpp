@@ -1,3 +1,4 @@
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -6,6 +7,9 @@
 #include "ipc/LuMngLiveSignalScenario.h"
 #include "ipc/LuSupervisorLink.h"
 #include "ipc/LuTCP_Connection.h"
+#include "support/LogCapture.h"
+#include "support/ReservedPort.h"
+#include "util/LuSettings.h"
 
 namespace {
 QByteArray hex(const char* text)
@@ -22,12 +26,21 @@ QList<QByteArray> decode(const QList<QByteArray>& chunks)
         decoder.slotEmpfange(c);
     return pdus;
 }
+
+// The port that the client's settings name.
+void setSupervisorPort(quint16 u16Port)
+{
+    pGetIniSettings()->setValue(QStringLiteral("LuTCP_ClientOmbrelConnection/u16TcpPort"), u16Port);
+    LuTCP_ClientOmbrelConnection::readSettings();
+}
 }
 
 class TestSupervisorLink : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { LogCapture::install(); }
+
     void encode_data()
     {
         QTest::addColumn<QByteArray>("pdu");
@@ -142,11 +155,22 @@ private slots:
                  QStringLiteral("own"));
     }
 
+    void settingsWrittenBack()
+    {
+        QSettings& s = *pGetIniSettings();
+        s.remove(QStringLiteral("LuTCP_ClientOmbrelConnection"));
+        LuTCP_ClientOmbrelConnection::readSettings();
+        QCOMPARE(LuTCP_ClientOmbrelConnection::config().u16TcpPort, u16_t(1754));
+        QCOMPARE(s.value(QStringLiteral("LuTCP_ClientOmbrelConnection/u16TcpPort")).toInt(), 1754);
+        QVERIFY(s.contains(QStringLiteral("LuTCP_ClientOmbrelConnection/u16TcpPort-comment")));
+    }
+
     // The client against a stand-in supervisor on the loopback port.
     void clientAnswersRequests()
     {
         QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost, LuTCP_ClientOmbrelConnection::s_u16Port));
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        setSupervisorPort(server.serverPort());
         QObject owner;
         LuTCP_PDUDecoder decoder(nullptr, s_iSupervisorMaxPduSize);
         LuTCP_PDUEncoder encoder(nullptr);
@@ -182,6 +206,8 @@ private slots:
 
     void clientWithoutSupervisor()
     {
+        const ReservedPort port;
+        setSupervisorPort(port.u16Port());
         QObject owner;
         LuTCP_PDUDecoder decoder(nullptr, s_iSupervisorMaxPduSize);
         LuTCP_PDUEncoder encoder(nullptr);
@@ -197,6 +223,8 @@ private slots:
 
     void scenarioWithoutSupervisor()
     {
+        const ReservedPort port;
+        setSupervisorPort(port.u16Port());
         QLuMngLiveSignalSzenario scenario(nullptr, QStringLiteral("LiveSignalSzenario"));
         QLuEvent init(QLuEvent::EV_MNG_INIT);
         QCoreApplication::sendEvent(&scenario, &init);
@@ -210,7 +238,8 @@ private slots:
     void scenarioEndsOnLinkFailure()
     {
         QTcpServer server;
-        QVERIFY(server.listen(QHostAddress::LocalHost, LuTCP_ClientOmbrelConnection::s_u16Port));
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        setSupervisorPort(server.serverPort());
         QLuMngLiveSignalSzenario scenario(nullptr, QStringLiteral("LiveSignalSzenario"));
         QLuEvent init(QLuEvent::EV_MNG_INIT);
         QCoreApplication::sendEvent(&scenario, &init);

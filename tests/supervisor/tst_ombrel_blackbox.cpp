@@ -9,17 +9,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "supervisor/OmbrelClock.h"
 #include "supervisor/StandinLog.h"
+#include "support/ReservedPort.h"
 
 namespace {
-
-constexpr quint16 s_u16Port = 1754;
-
-bool portFree()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, s_u16Port);
-}
 
 // A zombie has ended too; only its parent's reaping is missing.
 bool processGone(const QByteArray& baPid)
@@ -59,6 +53,8 @@ private:
     bool ombrelRunning() const { return m_ombrel.state() != QProcess::NotRunning; }
 
     QTemporaryDir m_dir;
+    // The supervisor's port, given to it and its stand-ins by OMBREL_PORT.
+    ReservedPort m_port;
     QProcess m_ombrel;
     QByteArray m_baOutput;
     QProcessEnvironment m_env;
@@ -67,20 +63,16 @@ private:
 void TestOmbrelBlackBox::init()
 {
     QVERIFY(m_dir.isValid());
+    QVERIFY(m_port.u16Port() != 0);
     QDir(m_dir.path()).removeRecursively();
     QVERIFY(QDir().mkpath(m_dir.path()));
     m_baOutput.clear();
-
-    // The port is fixed; something else holding it would make every run here fail.
-    for (int i = 0; i < 50 && !portFree(); ++i)
-        QTest::qWait(200);
-    if (!portFree())
-        QSKIP("port 1754 on 127.0.0.1 is taken by another process");
 
     QFile watchdog(path(QStringLiteral("wd")));
     QVERIFY(watchdog.open(QIODevice::WriteOnly));
     m_env = QProcessEnvironment::systemEnvironment();
     m_env.insert(QStringLiteral("OMBREL_STANDIN_DIR"), m_dir.path());
+    m_env.insert(QStringLiteral("OMBREL_PORT"), QString::number(m_port.u16Port()));
     m_env.insert(QStringLiteral("OMBREL_WATCHDOG_DEVICE"), path(QStringLiteral("wd")));
     m_env.insert(QStringLiteral("OMBREL_APP_READY_MS"), QStringLiteral("15000"));
     m_env.insert(QStringLiteral("OMBREL_LIVESIGNAL_MS"), QStringLiteral("1500"));
@@ -173,8 +165,13 @@ void TestOmbrelBlackBox::feedsWatchdogFromFirstReady()
 
 void TestOmbrelBlackBox::noReadyReportEndsWithoutRestart()
 {
-    m_env.insert(QStringLiteral("OMBREL_APP_READY_MS"), QStringLiteral("1000"));
+    // On the supervisor's test clock the ready time runs out only once the program is up,
+    // however long its start takes.
+    OmbrelClock clock(path(QStringLiteral("clock")));
+    m_env.insert(QStringLiteral("OMBREL_TEST_CLOCK_FILE"), clock.path());
     startOmbrel(QStringLiteral("silent\nnormal"));
+    QTRY_COMPARE_WITH_TIMEOUT(starts(), 1, 30000);
+    QVERIFY(clock.boMoveTo(15000, m_baOutput));
     QVERIFY(m_ombrel.waitForFinished(60000));
     QCOMPARE(m_ombrel.exitCode(), 1);
     QCOMPARE(starts(), 1);
@@ -235,7 +232,7 @@ void TestOmbrelBlackBox::secondClientIsRefused()
     QTRY_VERIFY_WITH_TIMEOUT(acksOfLastStart() >= 2, 30000);
 
     QTcpSocket intruder;
-    intruder.connectToHost(QHostAddress::LocalHost, s_u16Port);
+    intruder.connectToHost(QHostAddress::LocalHost, m_port.u16Port());
     QVERIFY(intruder.waitForConnected(10000));
     // A shut-down report and a foreign acknowledge that must reach nothing.
     intruder.write(QByteArray::fromHex("0201000103021BF2070003"));
@@ -251,7 +248,7 @@ void TestOmbrelBlackBox::secondClientIsRefused()
 void TestOmbrelBlackBox::busyPortEndsBeforeStart()
 {
     QTcpServer holder;
-    QVERIFY(holder.listen(QHostAddress::LocalHost, s_u16Port));
+    QVERIFY(holder.listen(QHostAddress::LocalHost, m_port.u16Port()));
     startOmbrel(QStringLiteral("normal"));
     QVERIFY(m_ombrel.waitForFinished(60000));
     QCOMPARE(m_ombrel.exitCode(), 1);

@@ -3,6 +3,7 @@
 #include "cpduparser.h"
 #include "cstatemachine.h"
 #include "supervisor/MessageCapture.h"
+#include "support/ReservedPort.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -46,6 +47,8 @@ private slots:
     void peerClosing();
     void closeIsNoError();
     void listenFailures();
+    void portFromEnvironment_data();
+    void portFromEnvironment();
     void hexString();
 
 private:
@@ -56,14 +59,16 @@ private:
     CPDUEncoder m_encoder;
     CPDUParser* m_pParser = nullptr;
     CServerConnection* m_pServer = nullptr;
+    ReservedPort m_port;
 };
 
 void TestOmbrelServer::init()
 {
+    QVERIFY(m_port.u16Port() != 0);
     m_pSink = new EventSink;
     m_decoder.reset();
     m_pParser = new CPDUParser(m_pSink);
-    m_pServer = new CServerConnection(m_pSink, m_decoder, m_encoder, *m_pParser, 0);
+    m_pServer = new CServerConnection(m_pSink, m_decoder, m_encoder, *m_pParser, 0, m_port.u16Port());
     // The test itself plays the display program.
     m_pServer->setDisplayProgram(QCoreApplication::applicationPid());
     QCOMPARE(m_pServer->connectTaveroApp(), 0);
@@ -77,7 +82,7 @@ void TestOmbrelServer::cleanup()
 
 void TestOmbrelServer::connectClient(QTcpSocket& client)
 {
-    client.connectToHost(QHostAddress::LocalHost, CServerConnection::s_u16Port);
+    client.connectToHost(QHostAddress::LocalHost, m_port.u16Port());
     QVERIFY(client.waitForConnected(10000));
     QTRY_VERIFY_WITH_TIMEOUT(m_pSink->m_lstEvents.contains(CStateMachine::MSG_EVENT_ESTABLISHED), 10000);
 }
@@ -140,7 +145,7 @@ void TestOmbrelServer::secondClientIsRefused()
     QTcpSocket client;
     connectClient(client);
     QTcpSocket intruder;
-    intruder.connectToHost(QHostAddress::LocalHost, CServerConnection::s_u16Port);
+    intruder.connectToHost(QHostAddress::LocalHost, m_port.u16Port());
     QVERIFY(intruder.waitForConnected(10000));
     intruder.write(QByteArray::fromHex("0201000103"));
     QTRY_COMPARE_WITH_TIMEOUT(intruder.state(), QAbstractSocket::UnconnectedState, 10000);
@@ -197,10 +202,43 @@ void TestOmbrelServer::listenFailures()
     MessageCapture capture;
     QCOMPARE(m_pServer->connectTaveroApp(), -1);
 
-    CServerConnection second(m_pSink, m_decoder, m_encoder, *m_pParser, 0);
+    CServerConnection second(m_pSink, m_decoder, m_encoder, *m_pParser, 0, m_port.u16Port());
     QCOMPARE(second.connectTaveroApp(), -1);
     QVERIFY(!second.isListening());
     QCOMPARE(capture.texts(QtCriticalMsg).size(), 2);
+}
+
+void TestOmbrelServer::portFromEnvironment_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QStringList kept{QStringLiteral("OMBREL_PORT: not a port from 1 to 65535, 1754 kept")};
+    QTest::newRow("unset") << QByteArray() << 1754 << QStringList();
+    QTest::newRow("a port") << QByteArray("1755") << 1755 << QStringList();
+    QTest::newRow("the highest port") << QByteArray("65535") << 65535 << QStringList();
+    QTest::newRow("zero") << QByteArray("0") << 1754 << kept;
+    QTest::newRow("beyond the ports") << QByteArray("65536") << 1754 << kept;
+    QTest::newRow("negative") << QByteArray("-1") << 1754 << kept;
+    QTest::newRow("no number") << QByteArray("port") << 1754 << kept;
+}
+
+void TestOmbrelServer::portFromEnvironment()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, port);
+    QFETCH(QStringList, warnings);
+
+    if (value.isEmpty())
+        qunsetenv("OMBREL_PORT");
+    else
+        qputenv("OMBREL_PORT", value);
+    MessageCapture capture;
+    const sOmbrelSettings_t settings = sOmbrelSettings_t::fromEnvironment();
+    qunsetenv("OMBREL_PORT");
+    QCOMPARE(int(settings.u16Port), port);
+    QCOMPARE(capture.texts(QtWarningMsg), warnings);
 }
 
 void TestOmbrelServer::hexString()

@@ -1,11 +1,10 @@
 #include "cstatemachine.h"
 #include "supervisor/MessageCapture.h"
+#include "support/ReservedPort.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QHostAddress>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,18 +22,13 @@ private:
     QString path(const char* pName) const { return m_dir.filePath(QLatin1String(pName)); }
 
     QTemporaryDir m_dir;
+    // The state machine's port, which the stand-in finds in OMBREL_PORT.
+    ReservedPort m_port;
 };
 
 namespace {
-const quint16 s_u16Port = 1754;
 // Records of level 2 and up: the restart record is one.
 const quint8 s_u8LogLevel = 3;
-
-bool portFree()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, s_u16Port);
-}
 
 // Delivers what is queued, also what is posted while delivering.
 void deliver(QObject* pReceiver)
@@ -52,10 +46,7 @@ void post(QObject* pReceiver, CStateMachine::MessageType_t type)
 void TestOmbrelStateMachine::init()
 {
     QVERIFY(m_dir.isValid());
-    for (int i = 0; i < 50 && !portFree(); ++i)
-        QTest::qWait(200);
-    if (!portFree())
-        QSKIP("port 1754 on 127.0.0.1 is taken by another process");
+    QVERIFY(m_port.u16Port() != 0);
     // The stand-in never reports ready: every report here is the test's.
     QFile plan(path("plan"));
     QVERIFY(plan.open(QIODevice::WriteOnly | QIODevice::Text));
@@ -63,6 +54,7 @@ void TestOmbrelStateMachine::init()
     QFile watchdog(path("wd"));
     QVERIFY(watchdog.open(QIODevice::WriteOnly));
     qputenv("OMBREL_STANDIN_DIR", QFile::encodeName(m_dir.path()));
+    qputenv("OMBREL_PORT", QByteArray::number(m_port.u16Port()));
 }
 
 // One crash raises a process error and a socket error at once. The first stops
@@ -74,6 +66,7 @@ void TestOmbrelStateMachine::secondErrorOfOneStopIsDropped()
     sOmbrelSettings_t settings;
     settings.strWatchDogDevice = path("wd");
     settings.i32StopWaitMs = 5000;
+    settings.u16Port = m_port.u16Port();
     {
         CStateMachine machine(QStringLiteral(OMBREL_STANDIN_PATH), s_u8LogLevel, settings);
         deliver(&machine);

@@ -6,13 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "supervisor/OmbrelClock.h"
 #include "supervisor/StandinLog.h"
+#include "support/ReservedPort.h"
 
 #include <climits>
 #include <csignal>
@@ -20,17 +20,10 @@
 
 namespace {
 
-constexpr quint16 s_u16Port = 1754;
 // The board's time-outs.
 constexpr qint64 s_i64WatchDogMs = 10000;
 constexpr qint64 s_i64LiveSignalMs = 20000;
 constexpr qint64 s_i64StopWaitMs = 10000;
-
-bool portFree()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, s_u16Port);
-}
 
 // A zombie has ended too; only its parent's reaping is missing.
 bool processGone(qint64 i64Pid)
@@ -84,6 +77,8 @@ private:
     bool ombrelRunning() const { return m_ombrel.state() != QProcess::NotRunning; }
 
     QTemporaryDir m_dir;
+    // The supervisor's port, given to it and its stand-ins by OMBREL_PORT.
+    ReservedPort m_port;
     QProcess m_ombrel;
     QByteArray m_baOutput;
     QScopedPointer<OmbrelClock> m_clock;
@@ -93,13 +88,12 @@ private:
 void TestOmbrelHardening::init()
 {
     QVERIFY(m_dir.isValid());
+    QVERIFY(m_port.u16Port() != 0);
     QDir(m_dir.path()).removeRecursively();
     QVERIFY(QDir().mkpath(m_dir.path()));
     m_baOutput.clear();
     m_clock.reset(new OmbrelClock(path(QStringLiteral("clock"))));
     m_i64Fed = 0;
-    if (!QTest::qWaitFor(portFree, 10000))
-        QSKIP("port 1754 on 127.0.0.1 is taken by another process");
     QFile watchdog(path(QStringLiteral("wd")));
     QVERIFY(watchdog.open(QIODevice::WriteOnly));
 }
@@ -129,6 +123,7 @@ void TestOmbrelHardening::startOmbrel(const QString& strPlan, const QString& str
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("OMBREL_STANDIN_DIR"), m_dir.path());
+    env.insert(QStringLiteral("OMBREL_PORT"), QString::number(m_port.u16Port()));
     env.insert(QStringLiteral("OMBREL_WATCHDOG_DEVICE"), path(QStringLiteral("wd")));
     env.insert(QStringLiteral("OMBREL_TEST_CLOCK_FILE"), m_clock->path());
     m_ombrel.setProcessEnvironment(env);
@@ -233,7 +228,7 @@ void TestOmbrelHardening::onlyTheDisplayProgramIsClient()
     // The supervisor listens before it starts its program; the squatter comes first and
     // plays the display program in full.
     QTcpSocket squatter;
-    squatter.connectToHost(QHostAddress::LocalHost, s_u16Port);
+    squatter.connectToHost(QHostAddress::LocalHost, m_port.u16Port());
     QVERIFY(squatter.waitForConnected(10000));
     squatter.write(QByteArray::fromHex("0201000003"));
     QTRY_COMPARE_WITH_TIMEOUT(squatter.state(), QAbstractSocket::UnconnectedState, 20000);

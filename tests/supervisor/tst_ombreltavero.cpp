@@ -16,14 +16,6 @@
 
 namespace {
 
-constexpr quint16 s_u16Port = 1754;
-
-bool portFree()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, s_u16Port);
-}
-
 // The live children of a process; a zombie has ended and only waits for its parent.
 QList<qint64> childPids(qint64 i64Parent)
 {
@@ -92,9 +84,6 @@ private:
 
 void TestOmbrelTavero::init()
 {
-    // The port is fixed; something else holding it would take the display program's link.
-    if (!QTest::qWaitFor(portFree, 60000))
-        QSKIP("port 1754 on 127.0.0.1 is taken by another process");
     m_baOutput.clear();
     m_lstSeenPids.clear();
     m_run.reset(new TaveroRun(5));
@@ -152,6 +141,8 @@ void TestOmbrelTavero::startOmbrel()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("OMBREL_WATCHDOG_DEVICE"), m_run->path("wd"));
+    // The supervisor listens where the display program's settings send it.
+    env.insert(QStringLiteral("OMBREL_PORT"), QString::number(m_run->u16SupervisorPort()));
     // The supervisor's time stands still but for the test's moves: a program built with the
     // sanitizers may take its time to come up.
     env.insert(QStringLiteral("OMBREL_TEST_CLOCK_FILE"), m_clock->path());
@@ -243,11 +234,6 @@ void TestOmbrelTavero::restartedOnce()
     QFETCH(int, requestsBefore);
     QFETCH(int, requestsAfter);
     startOmbrel();
-    // Other tests on the machine use the fixed port too; one may have taken it after the check.
-    QVERIFY(QTest::qWaitFor([this] { return m_ombrel.state() == QProcess::NotRunning || !logOfStart(1).isEmpty(); },
-                            90000));
-    if (logOfStart(1).isEmpty() && m_baOutput.contains("already in use"))
-        QSKIP("the supervisor could not listen on port 1754");
 
     // Up, reported ready, answering the live signal, and the watchdog fed.
     QVERIFY(requestsAnswered(1, requestsBefore));

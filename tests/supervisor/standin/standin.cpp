@@ -1,6 +1,7 @@
-// Stands in for the display program on the supervisor link. Its folder is named by
-// OMBREL_STANDIN_DIR: "plan" holds one mode per start (normal when missing), "log"
-// receives "start <pid> <mode>", "ack <invoke id>" and "disconnected" lines.
+// Stands in for the display program on the supervisor link, at the port that OMBREL_PORT
+// of the supervisor's environment names. Its folder is named by OMBREL_STANDIN_DIR: "plan"
+// holds one mode per start (normal when missing), "log" receives "start <pid> <mode>",
+// "ack <invoke id>" and "disconnected" lines.
 //   normal  reports ready and answers every live-signal request
 //   crash   answers the first request, then dies by SIGKILL
 //   hang    answers the first request, then stays silent
@@ -9,6 +10,7 @@
 //   stuck   as hang, and stays when its link goes or a terminate request comes (logs "term")
 //   late    connects only once the file "go" exists in the folder, then as normal
 #include "cpducoder.h"
+#include "ombrelbase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,6 +84,7 @@ int main(int argc, char* argv[])
         ::signal(SIGTERM, logTerm);
     }
 
+    const quint16 u16Port = sOmbrelSettings_t::fromEnvironment().u16Port;
     QTcpSocket socket;
     CPDUDecoder decoder;
     QByteArray baPdu;
@@ -123,14 +126,14 @@ int main(int argc, char* argv[])
         }
     });
     if (strMode != QLatin1String("late")) {
-        socket.connectToHost(QHostAddress::LocalHost, 1754);
+        socket.connectToHost(QHostAddress::LocalHost, u16Port);
     } else {
         QTimer* pWaitForGo = new QTimer(&app);
-        QObject::connect(pWaitForGo, &QTimer::timeout, [&socket, pWaitForGo] {
+        QObject::connect(pWaitForGo, &QTimer::timeout, [&socket, pWaitForGo, u16Port] {
             if (!QFile::exists(QDir(g_strDir).filePath(QStringLiteral("go"))))
                 return;
             pWaitForGo->stop();
-            socket.connectToHost(QHostAddress::LocalHost, 1754);
+            socket.connectToHost(QHostAddress::LocalHost, u16Port);
         });
         pWaitForGo->start(20);
     }
