@@ -19,6 +19,9 @@ TaveroRun::TaveroRun(int logMode)
     // Only the program clock moves: the machine's clocks are never set by a test.
     ini.setValue(QStringLiteral("DateTime/boSetSystemClock"), false);
     ini.setValue(QStringLiteral("LuTCP_ClientOmbrelConnection/u16TcpPort"), u16SupervisorPort());
+    // A knob event waits as long as a loaded test machine makes it wait, and is then taken: no
+    // test is about an event growing stale on its way, and a dropped one would fail the test.
+    ini.setValue(QStringLiteral("ModelHandler/u32EventLiveTime"), 3600000);
 }
 
 TaveroRun::~TaveroRun()
