@@ -24,6 +24,7 @@
 #include "mvc/system/LuSystemModel.h"
 #include "qtx/LuPixHandler.h"
 #include "qtx/LuTimerDateTime.h"
+#include "util/LuClock.h"
 #include "util/LuEventLoop.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
@@ -162,6 +163,8 @@ QLuApplication* QLuApplication::createLuApp(int& argc, char** argv)
     setOrganizationDomain(QStringLiteral("velbo.example"));
     setApplicationName(QStringLiteral("Tavero"));
     LuEventLoop::selectDispatcher();
+    if (QLuTestClock::boStillRequested())
+        LuClock::standStill();
     // Qt 6 reads and translates 8-bit strings as UTF-8 without being told.
     QLuApplication* pApp = new QLuApplication(argc, argv);
     pApp->installEventFilter(&s_EventLogger);
@@ -177,7 +180,7 @@ int QLuApplication::runLuApp(int argc, char** argv)
     QLuApplication* pApp = createLuApp(argc, argv);
     // Only the program itself sets the machine's clocks, never an application in a test, nor
     // a program whose clock a test drives.
-    if (qEnvironmentVariableIsEmpty("TAVERO_TEST_CLOCK_FILE"))
+    if (!QLuTestClock::boRequested())
         QLuBoardClockSetter::installFromSettings();
     QLuViewHandler* pViews = pApp ? pApp->pGetViewHandler() : nullptr;
     if (QWidget* pRoot = pViews ? pViews->pGetWidget(enViewRoot) : nullptr)

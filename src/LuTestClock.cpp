@@ -9,10 +9,19 @@ namespace {
 const int cPollMs = 20;
 }
 
+bool QLuTestClock::boRequested()
+{
+    return !qEnvironmentVariableIsEmpty("TAVERO_TEST_CLOCK_FILE");
+}
+
+bool QLuTestClock::boStillRequested()
+{
+    return boRequested() && !qEnvironmentVariableIsEmpty("TAVERO_TEST_CLOCK_STILL");
+}
+
 QLuTestClock* QLuTestClock::pCreateFromEnvironment(QObject* parent)
 {
-    const QString path = qEnvironmentVariable("TAVERO_TEST_CLOCK_FILE");
-    return path.isEmpty() ? nullptr : new QLuTestClock(path, parent);
+    return boRequested() ? new QLuTestClock(qEnvironmentVariable("TAVERO_TEST_CLOCK_FILE"), parent) : nullptr;
 }
 
 QLuTestClock::QLuTestClock(const QString& path, QObject* parent)

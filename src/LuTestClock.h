@@ -9,11 +9,19 @@
 // only when the environment variable TAVERO_TEST_CLOCK_FILE names a file: the file holds
 // the milliseconds by which the clock is to have moved since the start, and each time
 // that number grows the clock moves on by the difference, timers falling due on the way
-// (QLuTimerHandler::advanceClock). Without the variable nothing of this exists.
+// (QLuTimerHandler::advanceClock). When TAVERO_TEST_CLOCK_STILL is set as well, the clock
+// moves only so, not with the machine's time (LuClock::standStill, from before the application
+// object is made), so that nothing falls due while a slow machine works on the test's last
+// step; the calendar functions that still plan on machine timers need it running. Without the
+// variables nothing of this exists.
 class QLuTestClock : public QObject
 {
     Q_OBJECT
 public:
+    // Whether the environment asks for the hook.
+    static bool boRequested();
+    // Whether it asks for the hook with a clock that moves only by it.
+    static bool boStillRequested();
     // The hook when the environment asks for it, else null.
     static QLuTestClock* pCreateFromEnvironment(QObject* parent);
 

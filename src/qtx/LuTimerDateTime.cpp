@@ -80,14 +80,18 @@ void QLuTimer::start(int msec)
                           .arg(QDateTime::fromMSecsSinceEpoch(i64Now + msec).toString(s_strStartFormat)),
                       4));
     m_i64Expiry = i64Now + msec;
-    m_timer.start(msec);
+    m_boActive = true;
+    if (msec <= 0 || !LuClock::boStandsStill())
+        m_timer.start(msec);
+    else
+        m_timer.stop();
     QLuTimerHandler::pGetTimerHandler()->updateTimer(this);
     LU_LOG(enLogItemTime, enLogModeVerbose, dumpString(QStringLiteral("Timer.start: "), 4));
 }
 
 void QLuTimer::start()
 {
-    start(m_timer.interval());
+    start(m_iInterval);
 }
 
 void QLuTimer::singleShot(int msec)
@@ -99,6 +103,7 @@ void QLuTimer::singleShot(int msec)
 void QLuTimer::stop()
 {
     m_timer.stop();
+    m_boActive = false;
     QLuTimerHandler::pGetTimerHandler()->updateTimer(this);
     LU_LOG(enLogItemTime, enLogModeVerbose, dumpString(QStringLiteral("Timer.stop: "), 4));
 }
@@ -107,10 +112,12 @@ void QLuTimer::emitTimeout()
 {
     LU_LOG(enLogItemTime, enLogModeVerbose, dumpString(QStringLiteral("Timer.emitTimeout IN:  "), 4));
     // Advancing from the previous expiry keeps the bookkeeping free of drift.
-    if (m_timer.isSingleShot())
+    if (m_timer.isSingleShot()) {
         m_timer.stop();
-    else
-        m_i64Expiry += m_timer.interval();
+        m_boActive = false;
+    } else {
+        m_i64Expiry += m_iInterval;
+    }
     // A receiver may delete the timer (or its owner) on the time-out; the destructor
     // has then deregistered it already.
     const QPointer<QLuTimer> pAlive(this);
@@ -170,7 +177,9 @@ void QLuTimerHandler::registerTimer(QLuTimer* pTimer)
 {
     deregisterTimer(pTimer);
     qint64 i64Key = s_i64InactiveKey;
-    if (pTimer->isActive()) {
+    // A periodic timer of no interval runs at every turn of the event loop, never at a time:
+    // in the index it would stand due at one instant for ever and hold back every later one.
+    if (pTimer->isActive() && (pTimer->isSingleShot() || pTimer->interval() > 0)) {
         i64Key = pTimer->expiryMSecs();
         LU_LOG(enLogItemTime, enLogModeExtraVerbose,
                QStringLiteral("registerTimer: '%1' expires in %2 ms")
@@ -259,7 +268,8 @@ void QLuTimerHandler::advanceClock(qint64 ms)
         // through a few queued hops (data point, control layer) before it is done.
         for (int round = 0; round < cDeliveryRounds; ++round)
             QCoreApplication::sendPostedEvents();
-        // A periodic timer of no interval would be due at the same instant for ever.
+        // A single shot that starts itself again with no delay would be due at this instant
+        // for ever.
         if (!m_expiryIndex.isEmpty() && m_expiryIndex.first() == pTimer && m_expiryIndex.firstKey() == i64Expiry)
             break;
     }

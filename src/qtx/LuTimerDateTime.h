@@ -30,7 +30,7 @@ public:
     // coarse timers may fire up to 5 % early.
     void setTimerType(Qt::TimerType type) { m_timer.setTimerType(type); }
     Qt::TimerType timerType() const { return m_timer.timerType(); }
-    bool isActive() const { return m_timer.isActive(); }
+    bool isActive() const { return m_boActive; }
     bool isSingleShot() const { return m_timer.isSingleShot(); }
     int interval() const { return m_iInterval; }
     QDateTime expiry() const;
@@ -51,11 +51,14 @@ public slots:
 private:
     friend class QLuTimerHandler;
 
+    // Runs on the machine's time; while the program's clock stands still only a timer already
+    // due runs on it, the others fall due as the clock is moved.
     QTimer m_timer;
     QString m_strName;
     QString m_strName2;
     qint64 m_i64Expiry = 0;
     int m_iInterval = 0;
+    bool m_boActive = false;
 };
 
 // The one registry of all timers, ordered by expiry; also the program's clock.

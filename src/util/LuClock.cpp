@@ -4,11 +4,19 @@
 
 namespace {
 std::atomic<qint64> s_offset{0};
+// The machine's time when the clock came to stand still; 0 while it runs.
+std::atomic<qint64> s_still{0};
+
+qint64 machineMSecs()
+{
+    const qint64 still = s_still.load(std::memory_order_relaxed);
+    return still != 0 ? still : QDateTime::currentMSecsSinceEpoch();
+}
 }
 
 QDateTime LuClock::currentDateTime()
 {
-    return QDateTime::currentDateTime().addMSecs(s_offset.load(std::memory_order_relaxed));
+    return QDateTime::fromMSecsSinceEpoch(currentMSecsSinceEpoch());
 }
 
 qint64 LuClock::offsetMSecs()
@@ -23,5 +31,20 @@ void LuClock::setOffsetMSecs(qint64 offset)
 
 qint64 LuClock::currentMSecsSinceEpoch()
 {
-    return QDateTime::currentMSecsSinceEpoch() + s_offset.load(std::memory_order_relaxed);
+    return machineMSecs() + s_offset.load(std::memory_order_relaxed);
+}
+
+void LuClock::setCurrentMSecsSinceEpoch(qint64 msecs)
+{
+    s_offset.store(msecs - machineMSecs(), std::memory_order_relaxed);
+}
+
+void LuClock::standStill()
+{
+    s_still.store(QDateTime::currentMSecsSinceEpoch(), std::memory_order_relaxed);
+}
+
+bool LuClock::boStandsStill()
+{
+    return s_still.load(std::memory_order_relaxed) != 0;
 }

@@ -12,6 +12,12 @@ QDateTime currentDateTime();
 qint64 currentMSecsSinceEpoch();
 qint64 offsetMSecs();
 void setOffsetMSecs(qint64 offset);
+// Sets the clock to the moment given, whether it runs or stands still.
+void setCurrentMSecsSinceEpoch(qint64 msecs);
+// From now on the clock moves only with its offset, no longer with the machine's time: a test
+// that moves it then decides alone when what time is; nothing falls due while the test works.
+void standStill();
+bool boStandsStill();
 }
 
 #endif

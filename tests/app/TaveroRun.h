@@ -47,12 +47,19 @@ public:
     // Moves the program's clock on by ms (the program's test clock hook), its timers
     // falling due on the way; true once the program has done so.
     bool boMoveClock(qint64 ms);
+    // Called before boStart: the program's clock moves only by boMoveClock, no longer with the
+    // machine's time too, so that nothing falls due while a slow machine works on the test's
+    // last step and the time stamps of the log are exact. (The calendar functions that still
+    // plan on machine timers, such as the alarm clock and the weekly time switch, need the
+    // clock running.)
+    void standClockStill() { m_boClockStill = true; }
 
 private:
     QTemporaryDir m_dir;
     ReservedPort m_supervisorPort;
     QScopedPointer<QProcess> m_process;
     qint64 m_i64ClockMoved = 0;
+    bool m_boClockStill = false;
 };
 
 #endif

@@ -1,4 +1,3 @@
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
@@ -90,6 +89,7 @@ QByteArray boxRecord(u16_t appId, GuiId_t guiId, u8_t pos, const QString& title,
 void TestAppMedia::init()
 {
     QVERIFY(boInitRun());
+    m_run->standClockStill();
 }
 
 void TestAppMedia::cleanup()
@@ -192,6 +192,10 @@ void TestAppMedia::startOnTheCdBox()
     QVERIFY(boLeaveLoadingMessage(*m_run));
     knob({cRight});
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuListMenuModel 'Medien', Id: %1").arg(cListGuiId)));
+    // The main menu's pause after its turn runs on the program's clock, which moves only as
+    // the test moves it: once the turn is done.
+    QVERIFY(boWaitForLog(QStringLiteral("Timer.start: MainMenuViewMinDisp: active")));
+    QVERIFY(m_run->boMoveClock(1000));
     knob({cKnob});
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuMediaBoxCDModel 'CD-Spieler'")));
 }
@@ -301,28 +305,23 @@ void TestAppMedia::volumeStopBytesAfterTheTimeOut()
     QCOMPARE(waitForWrites(from, cCdChannel, 1), (QList<sWrite_t>{{cCdChannel, 2, 1}}));
     knob({cRight, cRight, cRight, cKnob});
     // Right turns at 0 and 600 ms: 14 and 14, then 8 when the time-out after the second one
-    // ends. The program's clock moves by the test, and by the few milliseconds the steps take
-    // on the machine; the log's time stamps are the program's clock: the 8 stands 1000 ms
-    // (and no more than the steps took) behind the second 14.
+    // ends. The program's clock moves only as the test moves it, and the log's time stamps are
+    // that clock: the 8 stands exactly 1000 ms behind the second 14.
     from = mark();
     knob({cRight});
     QVERIFY(m_run->boMoveClock(600));
-    QElapsedTimer steps;
-    steps.start();
     knob({cRight});
     QCOMPARE(waitForWrites(from, cCdChannel, 2), (QList<sWrite_t>{{cCdChannel, 9, 14}, {cCdChannel, 9, 14}}));
     QVERIFY(m_run->boMoveClock(1100));
     QCOMPARE(waitForWrites(from, cCdChannel, 3),
              (QList<sWrite_t>{{cCdChannel, 9, 14}, {cCdChannel, 9, 14}, {cCdChannel, 9, 8}}));
-    // The real time the steps took also runs on the program's clock.
-    const qint64 slack = 100 + steps.elapsed();
     const QList<QPair<int, qint64>> sent = volumeWriteTimes();
     QVERIFY(sent.size() >= 3);
     const qint64 second = sent.at(sent.size() - 2).second;
     const qint64 stop = sent.last().second;
     QCOMPARE(sent.last().first, 8);
-    QVERIFY2(second - sent.at(sent.size() - 3).second >= 600, qPrintable(QString::number(second)));
-    QVERIFY2(stop - second >= 1000 && stop - second <= 1000 + slack, qPrintable(QString::number(stop - second)));
+    QCOMPARE(second - sent.at(sent.size() - 3).second, qint64(600));
+    QCOMPARE(stop - second, qint64(1000));
     // A right turn and a left one 200 ms later: 14, then at once 8, and no 6.
     from = mark();
     knob({cRight});

@@ -44,8 +44,9 @@ const quint8 cWarningChannel = 42;
 const quint8 cUnusedChannel = 99;
 // The program's minimum display time of a message (system settings' default).
 const int cMinDisplayTimeMs = 3000;
-// What the program's timers may run on the wall clock between two steps of a check.
-const int cWallMarginMs = 1000;
+// The program's clock moves only as the test moves it: a millisecond short of a time is
+// before it.
+const int cJustBeforeMs = 1;
 
 enum : u8_t { cCfgFollow = 0x02, cCfgNote = 1 << 2, cCfgWarning = 2 << 2, cCfgAlarm = 3 << 2, cCfgSoundOn = 0x20 };
 enum : u8_t { cObjMsg = 1, cObjQuit = 2 };
@@ -83,8 +84,8 @@ void TestAppMessages::cleanup()
 void TestAppMessages::start(const QList<QPair<quint8, QByteArray>>& records)
 {
     QVERIFY(boInitRun());
-    // The program's timers also run on the wall clock: the log must show soon what
-    // happened, well within the margins the checks leave.
+    m_run->standClockStill();
+    // The log must show soon what happened.
     m_run->setSetting(QStringLiteral("LogHandler/i32FileSyncCycle"), 100);
     QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
@@ -158,7 +159,7 @@ void TestAppMessages::alarmSoundsAndAcknowledgesAfterMinimumTime()
         return writes;
     };
     // Before the end of the minimum display time the release is taken and does nothing.
-    QVERIFY(m_run->boMoveClock(cMinDisplayTimeMs - cWallMarginMs));
+    QVERIFY(m_run->boMoveClock(cMinDisplayTimeMs - cJustBeforeMs));
     pushKnob();
     QVERIFY(boInLog(shownText(QStringLiteral("Sturm")), from));
     QVERIFY(boInLog(QStringLiteral("View=MessageView:"), from));
@@ -167,7 +168,7 @@ void TestAppMessages::alarmSoundsAndAcknowledgesAfterMinimumTime()
     QVERIFY(quitWrites().isEmpty());
 
     from = int(m_run->log().size());
-    QVERIFY(m_run->boMoveClock(cWallMarginMs));
+    QVERIFY(m_run->boMoveClock(cJustBeforeMs));
     QVERIFY(boWaitForLog(QStringLiteral("Timer.emitTimeout OUT: MinDisplayTimeTimer_"), from));
     pushKnob();
     QVERIFY(boWaitForLog(leftText(QStringLiteral("Sturm")), from));
@@ -209,9 +210,9 @@ void TestAppMessages::followsItsObjects()
     QVERIFY(boMinTimeStarted(from));
     if (leavesAfter > 0) {
         QVERIFY(!boInLog(leftText(QStringLiteral("Sturm")), from));
-        QVERIFY(m_run->boMoveClock(leavesAfter - cWallMarginMs));
+        QVERIFY(m_run->boMoveClock(leavesAfter - cJustBeforeMs));
         QVERIFY(!boInLog(leftText(QStringLiteral("Sturm")), from));
-        QVERIFY(m_run->boMoveClock(cWallMarginMs));
+        QVERIFY(m_run->boMoveClock(cJustBeforeMs));
     }
     QVERIFY(boWaitForLog(leftText(QStringLiteral("Sturm")), from));
     QVERIFY(boWaitForLog(QStringLiteral("ResumeFocus of: "), from));

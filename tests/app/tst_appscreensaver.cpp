@@ -80,8 +80,6 @@ const QString cTimeDropped = QStringLiteral("Die neue Uhrzeit ist groeßer als 2
 const QString cDateDropped = QStringLiteral("Die aktuelle Uhrzeit liegt zwischen 23:59 und 00:01 Uhr. Waehrend dieser "
                                             "Zeitspanne darf keine Uhrzeit gesetzt werden. Die Uhrzeit wird "
                                             "verworfen!");
-// What the real time may add to a delay between two records of the program clock.
-const qint64 cSlackMs = 400;
 
 // The system record with the clock set from the bus and the date in the status line (Cfg3
 // bit 7).
@@ -133,6 +131,7 @@ void TestAppScreenSaver::start(int saverDelay, int standbyDelay, int mode, const
 {
     // The views' paints are logged at the extra verbose level.
     QVERIFY(boInitRun(6));
+    m_run->standClockStill();
     QVERIFY(QDir(m_run->path("")).mkpath(QStringLiteral("pics")));
     QVERIFY(QDir(m_run->path("")).mkpath(QStringLiteral("singlepic")));
     for (const char* name : {"brightness", "max_brightness"}) {
@@ -273,15 +272,14 @@ void TestAppScreenSaver::delaysAndBacklight()
     const int saver = int(m_run->log().indexOf(cDigitalClock));
     const qint64 homeAt = stamp(QStringLiteral("SysDelayTimeout started"), saver, true);
     const qint64 saverAt = stamp(cDigitalClock);
-    QVERIFY2(saverAt - homeAt >= 1000 && saverAt - homeAt < 1000 + cSlackMs,
-             qPrintable(QStringLiteral("%1 -> %2").arg(homeAt).arg(saverAt)));
+    // The program's clock moves only as the test moves it: the delays are exact.
+    QCOMPARE(saverAt - homeAt, qint64(1000));
 
     // The standby delay counts from the start of the screen saver.
     QVERIFY(m_run->boMoveClock(1500));
     QVERIFY(boWaitForLog(cEnterStandby));
     const qint64 standbyAt = stamp(cEnterStandby);
-    QVERIFY2(standbyAt - saverAt >= 1500 && standbyAt - saverAt < 1500 + cSlackMs,
-             qPrintable(QStringLiteral("%1 -> %2").arg(saverAt).arg(standbyAt)));
+    QCOMPARE(standbyAt - saverAt, qint64(1500));
     QVERIFY(boWaitForLog(QStringLiteral("View=Standby:")));
     QCOMPARE(backlight(), QByteArray("0"));
     // Dark with standby, not with the screen saver.
@@ -298,8 +296,7 @@ void TestAppScreenSaver::delaysAndBacklight()
     QVERIFY(boWaitForLog(cBacklightBack));
     const qint64 offAt = stamp(QStringLiteral("iBacklightOnDelay started"), released);
     const qint64 onAt = stamp(cBacklightBack, released);
-    QVERIFY2(onAt - offAt >= 123 && onAt - offAt < 123 + cSlackMs,
-             qPrintable(QStringLiteral("%1 -> %2").arg(offAt).arg(onAt)));
+    QCOMPARE(onAt - offAt, qint64(123));
     QCOMPARE(backlight(), normal);
     QVERIFY(!m_run->log().contains(QStringLiteral("DEV_ERROR: event in wrong state")));
 }
@@ -349,8 +346,13 @@ void TestAppScreenSaver::busTimeAndDate()
     QVERIFY(boWaitForLog(cDigitalClock));
     QVERIFY(boWaitForLog(QStringLiteral("View=DigitalClockView:")));
 
+    // The clock moves only as the test moves it: two seconds are two repaints at least.
+    int from = int(m_run->log().size());
     m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 3, knxTime(12, 0, 0)));
-    QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^12:00:0\\d$"))));
+    // The time is taken before the clock moves on.
+    QVERIFY(boSettled());
+    QVERIFY(m_run->boMoveClock(2000));
+    QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^12:00:0\\d$")), from));
     const QDate date(2031, 3, 14);
     m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 4, knxDate(date)));
     QVERIFY(boWaitForLog(QStringLiteral("Ch: 7, Idx: 4, GuiId: 65535, Typ: eDPT_Date")));
@@ -360,11 +362,16 @@ void TestAppScreenSaver::busTimeAndDate()
     QVERIFY(boWaitForLog(cTimeDropped, 1));
     m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 3, knxTime(0, 0, 45)));
     QVERIFY(boWaitForLog(cTimeDropped, 2));
-    QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^12:0\\d:\\d\\d$"))));
+    from = int(m_run->log().size());
+    QVERIFY(m_run->boMoveClock(2000));
+    QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^12:0\\d:\\d\\d$")), from));
 
     // 23:59:00 is still taken; a second later no date is.
+    from = int(m_run->log().size());
     m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 3, knxTime(23, 59, 0)));
-    QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^23:59:0[1-9]$"))));
+    QVERIFY(boSettled());
+    QVERIFY(m_run->boMoveClock(2000));
+    QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^23:59:0[1-9]$")), from));
     m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 4, knxDate(date.addDays(37))));
     QVERIFY(boWaitForLog(cDateDropped));
     QCOMPARE(int(m_run->log().count(cTimeDropped)), 2);
@@ -398,8 +405,8 @@ void TestAppScreenSaver::slideShowSkipsDamagedPicture()
     QVERIFY(boWaitForLog(cPictureFailed + pics + QStringLiteral("/b.png'")));
     const qint64 failedAt = stamp(cPictureFailed, from);
     const qint64 nextAt = stamp(cReadPicture + pics + QStringLiteral("/c.png'"), from);
-    QVERIFY2(failedAt >= 0 && nextAt >= failedAt && nextAt - failedAt < cSlackMs,
-             qPrintable(QStringLiteral("%1 -> %2").arg(failedAt).arg(nextAt)));
+    QVERIFY(failedAt >= 0);
+    QCOMPARE(nextAt, failedAt);
 
     // Every slide time the picture read ahead is shown and the next one is read.
     QVERIFY(m_run->boMoveClock(cSlideTimeMs));

@@ -71,10 +71,6 @@ const GuiId_t cSeqGuiId2 = 802;
 const GuiId_t cSeqGuiId3 = 803;
 const GuiId_t cSequenceListGuiId = 65534;
 const int cEnde = 99;
-// How far a step's value may reach the peer from its due time: the frames take the same way
-// through the program, so a loaded machine shifts them later rather than earlier.
-const qint64 cEarlyMs = 150;
-const qint64 cLateMs = 600;
 
 // Two steps of the 8-bit type, values 10 and 20, held d0 and d1 seconds, the end value 99, a
 // fast delay of 30 s; active when config1 has bit 0.
@@ -114,6 +110,7 @@ QByteArray byte(int value)
 void TestAppSequenz::init()
 {
     QVERIFY(boInitRun());
+    m_run->standClockStill();
 }
 
 void TestAppSequenz::cleanup()
@@ -228,8 +225,9 @@ QVariant TestAppSequenz::persistent(const QString& key) const
     return file.value(key);
 }
 
-// Steps of 1 s and 2 s: the values reach the peer at 0 s and 1 s, the end value at 3 s; the
-// status says playing before the first value and stopped after the end value.
+// Steps of 1 s and 2 s: the values go out at 0 s and 1 s of the program's clock, the end
+// value at 3 s, not a millisecond earlier; the status says playing before the first value
+// and stopped after the end value.
 void TestAppSequenz::startFromPeerPlaysStepsAtTheirDurations()
 {
     start({{cSeqChannel, SeqTest::record18(cfg(cSeqGuiId, 0, 0x01, 1, 2))}});
@@ -237,23 +235,27 @@ void TestAppSequenz::startFromPeerPlaysStepsAtTheirDurations()
         return;
     const int from = int(m_peer->frames().size());
     startTelegram(cSeqChannel, true);
-    const int first = waitForWrite(cSeqChannel, Model::cDptOutput, from);
-    QVERIFY(first >= 0);
-    QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= 3; }, 10000));
+    QVERIFY(waitForWrite(cSeqChannel, Model::cDptOutput, from) >= 0);
+    const auto outputsAfter = [&](qint64 ms) {
+        return m_run->boMoveClock(ms) && boSettled() ? int(writes(cSeqChannel, Model::cDptOutput, from).size()) : -1;
+    };
+    QCOMPARE(outputsAfter(999), 1);
+    QCOMPARE(outputsAfter(1), 2);
+    QCOMPARE(outputsAfter(1999), 2);
+    QCOMPARE(outputsAfter(1), 3);
     QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptStatus, from).size() >= 2; }, 5000));
     const QList<int> out = writes(cSeqChannel, Model::cDptOutput, from);
     QCOMPARE(values(out), (QList<int>{10, 20, cEnde}));
-    const qint64 gap1 = m_arrivals.at(out.at(1)) - m_arrivals.at(out.at(0));
-    const qint64 gap2 = m_arrivals.at(out.at(2)) - m_arrivals.at(out.at(0));
-    QVERIFY2(gap1 >= 1000 - cEarlyMs && gap1 <= 1000 + cLateMs, qPrintable(QString::number(gap1)));
-    QVERIFY2(gap2 >= 3000 - cEarlyMs && gap2 <= 3000 + cLateMs, qPrintable(QString::number(gap2)));
+    const QList<qint64> stamps = outputStamps(cSeqChannel, 3);
+    QCOMPARE(stamps.size(), 3);
+    QCOMPARE(stamps.at(1) - stamps.at(0), qint64(1000));
+    QCOMPARE(stamps.at(2) - stamps.at(0), qint64(3000));
     const QList<int> status = writes(cSeqChannel, Model::cDptStatus, from);
     QCOMPARE(values(status), (QList<int>{1, 0}));
     QVERIFY(status.at(0) < out.at(0));
     QVERIFY(status.at(1) > out.at(2));
     // Stopped: nothing more goes out.
-    QTest::qWait(1500);
-    QCOMPARE(writes(cSeqChannel, Model::cDptOutput, from).size(), 3);
+    QCOMPARE(outputsAfter(60000), 3);
 }
 
 void TestAppSequenz::loopAndFastPlay_data()
@@ -276,8 +278,8 @@ void TestAppSequenz::loopAndFastPlay_data()
 }
 
 // Each value comes when the clock has moved by its hold time, not earlier: the program's own
-// time stamps of its writes show it. Its clock runs with the machine's time as well, so a gap
-// may be longer than the hold by the machine's time its step took, never shorter.
+// time stamps of its writes show it. Its clock moves only as the test moves it, so each gap is
+// the hold exactly.
 void TestAppSequenz::loopAndFastPlay()
 {
     QFETCH(int, config1);
@@ -289,10 +291,6 @@ void TestAppSequenz::loopAndFastPlay()
     if (QTest::currentTestFailed())
         return;
     int from = 0;
-    QElapsedTimer machine;
-    machine.start();
-    // The machine's time before the step that makes each output value.
-    QList<qint64> stepStarts;
     if (boFast) {
         // The function screen's fast run entry.
         enterSequenceList();
@@ -301,25 +299,19 @@ void TestAppSequenz::loopAndFastPlay()
         QVERIFY(boWaitForLog(focusOn(QStringLiteral("Lauflicht"), cSeqGuiId)));
         knob({1, 1});
         from = int(m_peer->frames().size());
-        stepStarts << machine.elapsed();
         knob({0});
     } else {
         from = int(m_peer->frames().size());
-        stepStarts << machine.elapsed();
         startTelegram(cSeqChannel, true);
     }
     QVERIFY(waitForWrite(cSeqChannel, Model::cDptOutput, from) >= 0);
-    // The machine's time each step took, from before the step that made the value before it.
-    QList<qint64> stepTimes;
     for (int i = 0; i < holds.size(); ++i) {
         const int hold = holds.at(i);
-        stepStarts << machine.elapsed();
         if (hold == 0)
             startTelegram(cSeqChannel, false);
         else
             QVERIFY(m_run->boMoveClock(qint64(hold) * 1000));
         QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; }, 10000));
-        stepTimes << machine.elapsed() - stepStarts.at(i);
     }
     QVERIFY(
         QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptStatus, from).size() >= status.size(); }, 5000));
@@ -335,14 +327,7 @@ void TestAppSequenz::loopAndFastPlay()
     for (int i = 0; i < holds.size(); ++i) {
         if (holds.at(i) == 0)
             continue;
-        const qint64 gap = stamps.at(i + 1) - stamps.at(i);
-        const qint64 hold = qint64(holds.at(i)) * 1000;
-        QVERIFY2(gap >= hold && gap <= hold + stepTimes.at(i) + 1,
-                 qPrintable(QStringLiteral("value %1 came %2 ms after the one before, hold %3 ms, step %4 ms")
-                                .arg(i + 1)
-                                .arg(gap)
-                                .arg(hold)
-                                .arg(stepTimes.at(i))));
+        QCOMPARE(stamps.at(i + 1) - stamps.at(i), qint64(holds.at(i)) * 1000);
     }
     // Ended: a long wait on the program's clock sends nothing more.
     QVERIFY(m_run->boMoveClock(600000));

@@ -56,6 +56,9 @@ private slots:
     void deleteAndRecreateRegistry();
     void stopwatch();
     void stopwatchOnTheProgramClock();
+    void busyLoopTimerHoldsBackNoOther();
+    // Stands the clock still for the rest of the run: the last test.
+    void stillClockFiresOnlyWhenMoved();
 
 private:
     QTemporaryDir m_dir;
@@ -351,6 +354,39 @@ void TestTimers::stopwatchOnTheProgramClock()
     machine.restart();
     QVERIFY(time.restart() >= 5000);
     QVERIFY(time.elapsed() <= machine.elapsed() + 1);
+}
+
+// A periodic timer of no interval runs at every turn of the event loop; a move of the clock
+// still reaches the timers due after it.
+void TestTimers::busyLoopTimerHoldsBackNoOther()
+{
+    QLuTimer busy(QStringLiteral("Busy"), nullptr);
+    QLuTimer later(QStringLiteral("Later"), nullptr);
+    QSignalSpy spy(&later, &QLuTimer::timeout);
+    busy.start(0);
+    later.singleShot(500000);
+    QLuTimerHandler::pGetTimerHandler()->advanceClock(500000);
+    QCOMPARE(spy.count(), 1);
+    busy.stop();
+}
+
+void TestTimers::stillClockFiresOnlyWhenMoved()
+{
+    LuClock::standStill();
+    const qint64 before = LuClock::currentMSecsSinceEpoch();
+    QLuTimer timer(QStringLiteral("Still"), nullptr);
+    QSignalSpy spy(&timer, &QLuTimer::timeout);
+    timer.singleShot(10);
+    QVERIFY(timer.isActive());
+    QTest::qWait(100);
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(LuClock::currentMSecsSinceEpoch(), before);
+    QLuTimerHandler::pGetTimerHandler()->advanceClock(9);
+    QCOMPARE(spy.count(), 0);
+    QLuTimerHandler::pGetTimerHandler()->advanceClock(1);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(!timer.isActive());
+    QCOMPARE(LuClock::currentMSecsSinceEpoch(), before + 10);
 }
 
 QTEST_GUILESS_MAIN(TestTimers)

@@ -64,8 +64,7 @@ private:
     // True when moving the supervisor's clock by one watchdog period writes one byte.
     bool fedOnce();
     // Moves the display program's clock past its watch of 60 s, the supervisor's standing
-    // still: true when the watch runs out then and not 5 s before (the program's clock also
-    // moves with the wall clock).
+    // still: true when the watch runs out then and not 5 s before.
     bool watchRunsOut();
     qint64 watchdogBytes() const { return QFileInfo(m_run->path("wd")).size(); }
     // The display program's records from its n-th start on (counting from 1).
@@ -147,6 +146,7 @@ void TestOmbrelTavero::startOmbrel()
     // sanitizers may take its time to come up.
     env.insert(QStringLiteral("OMBREL_TEST_CLOCK_FILE"), m_clock->path());
     env.insert(QStringLiteral("TAVERO_TEST_CLOCK_FILE"), m_run->path("clock"));
+    env.insert(QStringLiteral("TAVERO_TEST_CLOCK_STILL"), QStringLiteral("1"));
     m_ombrel.setProcessEnvironment(env);
     m_ombrel.setProcessChannelMode(QProcess::MergedChannels);
     connect(&m_ombrel, &QProcess::readyRead, this, [this] { m_baOutput += m_ombrel.readAll(); });

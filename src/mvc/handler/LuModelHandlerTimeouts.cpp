@@ -82,9 +82,10 @@ void QLuModelHandler::startSysDelayTimeout()
     const int delay = iSystemInt(boScreenSaver ? enSysKeyScreenSaverDelay : enSysKeyStandbyDelay);
     const QString kind = boScreenSaver ? QStringLiteral("ScreenSaver") : QStringLiteral("Standby");
     if (delay != 0) {
-        m_pSysTimeout->start(delay);
+        // Recorded first: the record's stamp then never stands later than the delay's start.
         LU_LOG(enLogItemModelHandler, enLogModeExtraVerbose,
                QStringLiteral("SysDelayTimeout started (%2 ms; %1 delay)").arg(kind).arg(delay));
+        m_pSysTimeout->start(delay);
     } else {
         LU_LOG(enLogItemModelHandler, enLogModeExtraVerbose,
                QStringLiteral("SysDelayTimeout is 0: timer not started (no %1)").arg(kind));

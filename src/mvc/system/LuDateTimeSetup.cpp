@@ -19,7 +19,7 @@ const QString s_strNextFormat = QStringLiteral("hh:mm:ss 'am' dddd', den' dd.MM.
 
 bool boMoveProgramClock(const QDateTime& local)
 {
-    LuClock::setOffsetMSecs(local.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch());
+    LuClock::setCurrentMSecsSinceEpoch(local.toMSecsSinceEpoch());
     return true;
 }
 

@@ -172,6 +172,12 @@ void QLuSystemController::SetFocus(bool, QLuBasicModel*)
     m_NextImage = QImage();
     m_boNextImageReady = false;
     m_boSlideTimeOver = false;
+    // Recorded before the standby delay starts, so that the record never stands later than
+    // the moment that delay counts from.
+    if (m_enState != enStateStandby)
+        LU_LOG(enLogItemController, enLogModeSpare,
+               QStringLiteral("start screen saver (mode: %1)")
+                   .arg(QString::fromLatin1(EnumValToKey(staticMetaObject, "enState_t", m_enState))));
 
     switch (m_enState) {
     case enStateScreenSaverSinglePic:
@@ -202,9 +208,6 @@ void QLuSystemController::SetFocus(bool, QLuBasicModel*)
         goStandby();
         return;
     }
-    LU_LOG(enLogItemController, enLogModeSpare,
-           QStringLiteral("start screen saver (mode: %1)")
-               .arg(QString::fromLatin1(EnumValToKey(staticMetaObject, "enState_t", m_enState))));
 }
 
 void QLuSystemController::goStandby()
@@ -277,8 +280,9 @@ void QLuSystemController::ClearFocus(QLuBasicModel* pTo)
     m_BacklightOnDelayTimer.stop();
     if (old == enStateStandby) {
         const int delay = iSysInt(enSysKeyBacklightOnDelay);
-        m_BacklightOnDelayTimer.start(delay);
+        // Recorded first: the record's stamp then never stands later than the delay's start.
         LU_LOG(enLogItemBackLight, enLogModeVerbose, QStringLiteral("iBacklightOnDelay started %1").arg(delay));
+        m_BacklightOnDelayTimer.start(delay);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "mvc/sequenz/LuSequenzSchrittFocusDlgView.h"
 #include "mvc/view/LuGenericFocusDlgView.h"
 #include "qtx/LuTimerDateTime.h"
+#include "util/LuClock.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
@@ -91,7 +92,12 @@ class tst_SequenzPlay : public QObject
     }
 
 private slots:
-    void initTestCase() { f.initTestCase(); }
+    void initTestCase()
+    {
+        // The clock moves only by advance(): the time line is exact however slow the machine.
+        LuClock::standStill();
+        f.initTestCase();
+    }
     void init()
     {
         // Each test starts from its record: nothing stored by an earlier one is applied.

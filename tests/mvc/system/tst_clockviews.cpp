@@ -166,6 +166,8 @@ private slots:
 
 void tst_clockviews::initTestCase()
 {
+    // The clock shows the time a test set, however long the machine takes to paint it.
+    LuClock::standStill();
     LogCapture::install();
     QVERIFY(m_dir.isValid());
     useSettingsFolder(m_dir.path());
