@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/AppFixture.h"
+#include "support/ShownScreen.h"
 
 // The real program on a built-in test configuration, without a bus access unit: its model tree
 // as the log leaves it and its screen as it grabs it.
@@ -22,6 +23,8 @@ const QString cStaticFile = QStringLiteral("TaveroStaticConfigPersistentData.ini
 const int cConfig1Pin = 2963;
 const QString cConfig1Home = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
 const QString cConfig1Primary = QStringLiteral("SetFocus of: QLuJalousieModel 'Jalousie rechts', Id: 5");
+// The main menu on the screen, every configuration's, with the system menu selected.
+const QString cMainMenuScreen = QStringLiteral("MainSelected: QLuGenericListModel 'System', Id: 30");
 
 struct sEntry_t
 {
@@ -111,6 +114,24 @@ protected:
                 20000))
             qWarning("no screen grab %s", qPrintable(name));
         return image;
+    }
+
+    // Empty when the n-th grab had the expected screen in front, as the program names it when it
+    // grabs (strShownElse); else what it had.
+    QString strGrabbedElse(int n, const QString& expected) const
+    {
+        const QString number = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+        if (!m_run->boWaitForLog(QStringLiteral("Grabbed screen ") + number))
+            return QStringLiteral("no screen grab %1").arg(number);
+        const QString record = QStringLiteral("Grabbing screen %1 with the focus of: ").arg(number);
+        const QString log = m_run->log();
+        const qsizetype at = log.indexOf(record);
+        if (at < 0)
+            return QStringLiteral("no record '%1'").arg(record);
+        const qsizetype from = at + record.size();
+        const QString line = log.mid(from, log.indexOf(QLatin1Char('\n'), from) - from);
+        // The file's line format puts the record's source behind its text.
+        return strShownElse(line.left(line.lastIndexOf(QLatin1String(" ["))), expected);
     }
 
     // Keeps a grabbed screen for people to look at, under TAVERO_VIEW_PNG_DIR when that is set;

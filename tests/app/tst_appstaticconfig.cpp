@@ -89,6 +89,7 @@ void TestAppStaticConfig::configurations()
     // The main menu the program shows, for people to look at.
     const QImage screen = grabScreen();
     QCOMPARE(screen.size(), QSize(320, 240));
+    QCOMPARE(strGrabbedElse(1, AppStaticConfig::cMainMenuScreen), QString());
     QVERIFY(boKeepPicture(screen, QStringLiteral("static-config-%1-main-menu.png").arg(number)));
 }
 

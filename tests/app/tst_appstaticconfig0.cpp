@@ -188,6 +188,7 @@ void TestAppStaticConfig0::mainMenuOnScreen()
     m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 0));
     const QImage screen = grabbed(2);
     QCOMPARE(screen.size(), QSize(320, 240));
+    QCOMPARE(strGrabbedElse(2, AppStaticConfig::cMainMenuScreen), QString());
     QVERIFY(boKeepPicture(screen, QStringLiteral("static-config-0-main-menu.png")));
 }
 

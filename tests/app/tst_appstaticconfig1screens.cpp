@@ -42,6 +42,8 @@ void TestAppStaticConfig1Screens::functionScreen_data()
 {
     QTest::addColumn<QList<int>>("path");
     QTest::addColumn<QString>("focus");
+    // The view in front when the screen is grabbed and the model it shows, as the program logs them.
+    QTest::addColumn<QString>("screen");
     // Each path starts at home, on the system menu in the main menu, and opens the function's
     // list; right turns then walk the list to the function, whose focus dialog is its screen.
     const QList<int> room1{cRight, cKnob};
@@ -71,13 +73,15 @@ void TestAppStaticConfig1Screens::functionScreen_data()
         {"sequence", sequences, "QLuSequenzAktorModel 'switch', Id: 105"},
     };
     for (const auto& row : rows)
-        QTest::newRow(row.file) << row.path << QStringLiteral("SetFocus of: ") + QLatin1String(row.focus);
+        QTest::newRow(row.file) << row.path << QStringLiteral("SetFocus of: ") + QLatin1String(row.focus)
+                                << QStringLiteral("GenericFocusDlgView: ") + QLatin1String(row.focus);
 }
 
 void TestAppStaticConfig1Screens::functionScreen()
 {
     QFETCH(QList<int>, path);
     QFETCH(QString, focus);
+    QFETCH(QString, screen);
 
     // The views' paints are logged at the extra verbose level.
     QVERIFY(boInitRun(6));
@@ -113,9 +117,14 @@ void TestAppStaticConfig1Screens::functionScreen()
                             40000));
 
     knob({cMenu});
-    const QImage screen = grabbed(2);
-    QCOMPARE(screen.size(), QSize(320, 240));
-    QVERIFY(boKeepPicture(screen,
+    const QImage picture = grabbed(2);
+    QCOMPARE(picture.size(), QSize(320, 240));
+    // The weekly time switch of this configuration gets no controller ("DEV_ERROR: generic list
+    // element in wrong list type 111"), so the blinds before it stay on the screen.
+    QEXPECT_FAIL("weekly-time-switch", "the weekly time switch has no controller: the blinds stay on the screen",
+                 Abort);
+    QCOMPARE(strGrabbedElse(2, screen), QString());
+    QVERIFY(boKeepPicture(picture,
                           QStringLiteral("static-config-1-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));
 }
 

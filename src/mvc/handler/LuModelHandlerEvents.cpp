@@ -4,6 +4,8 @@
 #include "ipc/LuLinkEvents.h"
 #include "ipc/LuMngEvents.h"
 #include "mvc/basic/LuBasicController.h"
+#include "mvc/handler/LuScreenIdentity.h"
+#include "mvc/handler/LuViewHandler.h"
 #include "mvc/msg/LuMessageMVC.h"
 #include "mvc/system/LuSystemModel.h"
 #include "mvc/view/LuBasicView.h"
@@ -362,12 +364,16 @@ void QLuModelHandler::grabPictures()
 {
     ++s_iScreenshotCounter;
     const QString number = QStringLiteral("%1").arg(s_iScreenshotCounter, 3, 10, QLatin1Char('0'));
+    // Whoever looks at a picture later learns from here which screen it is.
+    LU_LOG(enLogItemModelHandler, enLogModeNormal,
+           QStringLiteral("Grabbing screen %1 with the focus of: %2").arg(number, strFocusIdentity(pGetViewHandler())));
     if (QLuBasicView* pRoot = pGetView(enViewRoot))
         pRoot->grab().save(QStringLiteral("log_%1.png").arg(number), "PNG");
     QLuBasicController* pController = m_pFocusedModel ? m_pFocusedModel->pGetController() : nullptr;
     const enView_t active = pController ? pController->enGetActiveView() : enViewNone;
-    if (active == enViewNone)
-        return;
-    if (QLuBasicView* pView = pGetView(active))
-        pView->grab().save(QStringLiteral("foc_%1.png").arg(number), "PNG");
+    if (active != enViewNone) {
+        if (QLuBasicView* pView = pGetView(active))
+            pView->grab().save(QStringLiteral("foc_%1.png").arg(number), "PNG");
+    }
+    LU_LOG(enLogItemModelHandler, enLogModeNormal, QStringLiteral("Grabbed screen %1").arg(number));
 }

@@ -1,6 +1,7 @@
 #include "mvc/handler/LuModelHandler.h"
 
 #include "mvc/basic/LuBasicController.h"
+#include "mvc/handler/LuScreenIdentity.h"
 #include "mvc/msg/LuMessageMVC.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"
@@ -17,23 +18,17 @@ void notifyParent(const QLuBasicModel* pModel, int key)
         pParent->setVal(key, int(pModel->GetGuiId()), cNoSelector, false);
 }
 
-void logFocus(const char* pWhat, const QLuBasicModel* pModel, const QString& name)
+void logFocus(const char* pWhat, const QLuBasicModel* pModel, const QString& title)
 {
     LU_LOG(enLogItemModelHandler, enLogModeVerbose,
-           QStringLiteral("%1 of: %2 '%3', Id: %4")
-               .arg(QString::fromLatin1(pWhat), strClassName(pModel), name, QString::number(pModel->GetGuiId())));
+           QStringLiteral("%1 of: %2").arg(QString::fromLatin1(pWhat), strModelIdentity(pModel, title)));
 }
 
 } // namespace
 
 QString QLuModelHandler::strFocusName(const QLuBasicModel* pModel) const
 {
-    QVariant v;
-    if (const QLuBasicController* pController = pModel->pGetController())
-        pController->value(enKeyOwnTitle, v, cNoSelector, false);
-    if (!v.isValid())
-        pModel->value(enKeyOwnTitle, v, cNoSelector, false);
-    return v.isValid() ? v.toString() : QStringLiteral("unknown");
+    return strShownTitle(pModel);
 }
 
 void QLuModelHandler::setOrResumeFocus(bool boSet, QLuBasicModel* pModel, bool boFlag)

@@ -2,10 +2,12 @@
 // page applies only a confirmed field, with the rest of the moment of leaving. With
 // TAVERO_VIEW_PNG_DIR set the list and the pickers are drawn.
 #include "mvc/datetime/DateTimeTestSupport.h"
+#include "mvc/handler/LuScreenIdentity.h"
 #include "mvc/list/LuGenericListView.h"
 #include "mvc/sub/LuDateDialogView.h"
 #include "mvc/sub/LuGenericListSubController.h"
 #include "mvc/sub/LuTimeDialogView.h"
+#include "support/ShownScreen.h"
 
 using namespace DateTimeTest;
 
@@ -74,13 +76,19 @@ private:
         m_fx.pHandler->m_views.insert(enViewTimeDialog, &m_pViews->time);
         m_fx.pHandler->m_views.insert(enViewDateDialog, &m_pViews->date);
     }
-    // The page the handler showed last, drawn; its view id.
-    int drawShown(const QString& pngName)
+    // The page the handler showed last, drawn when it is the named view showing the date and
+    // time function: empty, else what it shows instead.
+    QString drawShown(const QString& pngName, const char* viewName)
     {
         const enView_t id = enView_t(m_fx.pHandler->m_shown.value(m_fx.pHandler->m_shown.size() - 1, 0));
-        if (QLuBasicView* pView = m_fx.pHandler->m_views.value(id, nullptr))
+        QLuBasicView* pView = m_fx.pHandler->m_views.value(id, nullptr);
+        const QLuBasicModel* pModel = m_fx.dateTime();
+        const QString wrong = strShownElse(pView ? strShownIdentity(pView) : QStringLiteral("none"),
+                                           QLatin1String(viewName) + QStringLiteral(": ")
+                                               + strModelIdentity(pModel, strShownTitle(pModel)));
+        if (wrong.isEmpty())
             renderView(*pView, pngName);
-        return int(id);
+        return wrong;
     }
 
     Fixture m_fx;
@@ -185,7 +193,7 @@ void tst_datetimepages::listOffersSwitchInManualModeOnly()
     showViews();
     m_fx.focus(m_fx.dateTime(), true);
     m_fx.releaseKnob();
-    QCOMPARE(drawShown(QStringLiteral("datetime-list-mode%1").arg(mode)), int(enViewGenericList));
+    QCOMPARE(drawShown(QStringLiteral("datetime-list-mode%1").arg(mode), "GenericListView"), QString());
     if (mode != 2)
         return;
     // The last row: winter or summer time, chosen at once.
@@ -203,11 +211,11 @@ void tst_datetimepages::pickersAreDrawn()
 {
     showViews();
     openPage(0);
-    QCOMPARE(drawShown(QStringLiteral("datetime-date-page")), int(enViewDateDialog));
+    QCOMPARE(drawShown(QStringLiteral("datetime-date-page"), "DateDialogView"), QString());
     m_fx.releaseMenu();
     m_fx.turnRight();
     m_fx.releaseKnob();
-    QCOMPARE(drawShown(QStringLiteral("datetime-time-page")), int(enViewTimeDialog));
+    QCOMPARE(drawShown(QStringLiteral("datetime-time-page"), "TimeDialogView"), QString());
 }
 
 WOCHENUHR_TEST_MAIN(tst_datetimepages, "UTC")

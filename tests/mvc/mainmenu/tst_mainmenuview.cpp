@@ -10,11 +10,13 @@
 #include <cmath>
 
 #include "mvc/LuFunctionFamilies.h"
+#include "mvc/handler/LuScreenIdentity.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "mvc/mainmenu/LuMainMenuView.h"
 #include "qtx/LuPixHandler.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/ShownScreen.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuSettings.h"
 
@@ -615,6 +617,8 @@ private slots:
             const QPoint rest = layout(5).aEntry[place].ptRest;
             QVERIFY2(text.contains(QStringLiteral("AbsPos=%1,%2").arg(rest.x()).arg(rest.y())), qPrintable(text));
         }
+        // The selected entry's stand-in controller shows no model.
+        QCOMPARE(strShownElse(strFocusIdentity(pHandler), QStringLiteral("MainSelected")), QString());
         renderView(*pHandler->pGetView(enViewRoot), QStringLiteral("main-menu-screen"));
 
         pMenu->setController(nullptr);

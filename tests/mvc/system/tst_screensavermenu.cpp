@@ -19,6 +19,7 @@
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/handler/LuModelHandler.h"
+#include "mvc/handler/LuScreenIdentity.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "mvc/msg/LuMsg.h"
 #include "mvc/sub/LuFileBrowserSubController.h"
@@ -27,6 +28,7 @@
 #include "mvc/view/LuBasicView.h"
 #include "support/BauTestPeer.h"
 #include "support/LogCapture.h"
+#include "support/ShownScreen.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuPixTypes.h"
 #include "util/LuSysKeys.h"
@@ -174,7 +176,8 @@ private:
     // urlaub, big, blue, broken, huge).
     void pick(int index);
     QImage previewImage() const { return ctrlValue(QLuMsg::enMsgKeyPicImage).value<QImage>(); }
-    void render(const char* name);
+    // Draws the screen when it shows the named view with the screen saver's menu in front.
+    void render(const char* name, const char* viewName);
 
     QLuScreensaverModel* m_pModel = nullptr;
 };
@@ -228,11 +231,15 @@ void TstScreensaverMenu::pick(int index)
     operate(QStringLiteral("h") + QString(index, QLatin1Char('>')) + QLatin1Char('r'));
 }
 
-void TstScreensaverMenu::render(const char* name)
+void TstScreensaverMenu::render(const char* name, const char* viewName)
 {
     QWidget* pRoot = pGetViewHandler()->pGetWidget(enViewRoot);
     QVERIFY(pRoot);
     pRoot->show();
+    QCOMPARE(strShownElse(strFocusIdentity(pGetViewHandler()),
+                          QLatin1String(viewName) + QStringLiteral(": ")
+                              + strModelIdentity(model(), strShownTitle(model()))),
+             QString());
     const QImage image = renderView(*pRoot, QString::fromLatin1(name));
     QCOMPARE(image.size(), QSize(320, 240));
 }
@@ -255,7 +262,7 @@ void TstScreensaverMenu::createdAsFirstDeviceSetting()
     ZeileStr row;
     pMain->getElement(row, 1);
     QCOMPARE(row.getText(), QStringLiteral("Darstellung") + sysValue(enSysKeyDialogMark).toString());
-    render("screensaver-menu-main-list");
+    render("screensaver-menu-main-list", "GenericListView");
 }
 
 void TstScreensaverMenu::pageWritesItsKey_data()
@@ -377,7 +384,7 @@ void TstScreensaverMenu::pickedPictureLoadsAndOkStoresBitmap()
                      QStringLiteral("SinglePicLoaderThread::readImage: init loading pix '%1/big.png'")
                          .arg(QDir(sdCard()).canonicalPath())));
     QVERIFY(!ctrlValue(QLuMsg::enMsgKeyPicLoaded).toBool());
-    render("screensaver-preview-loading");
+    render("screensaver-preview-loading", "PicMessageView");
     QVERIFY(boWaitLoaded());
     // The load ran in the loader thread.
     bool boInThread = false;
@@ -390,7 +397,7 @@ void TstScreensaverMenu::pickedPictureLoadsAndOkStoresBitmap()
     QVERIFY(preview.width() <= area.toSize().width() && preview.height() <= area.toSize().height());
     QVERIFY(preview.width() == area.toSize().width() || preview.height() == area.toSize().height());
     QCOMPARE(ctrlValue(QLuMsg::enMsgKeyIcon).toInt(), int(enPixDiaTimer));
-    render("screensaver-preview-loaded");
+    render("screensaver-preview-loaded", "PicMessageView");
     // Ok: stored, back in the main list.
     operate(QStringLiteral("<"));
     QCOMPARE(ctrlValue(QLuMsg::enMsgKeyOkColor).toInt(), 47);
@@ -463,7 +470,7 @@ void TstScreensaverMenu::okNotSelectableUntilLoaded()
         QStringLiteral("SinglePicLoaderThread: can NOT load pix '%1/broken.png'").arg(QDir(sdCard()).canonicalPath())));
     QCOMPARE(ctrlValue(QLuMsg::enMsgKeyIcon).toInt(), int(enPixDiaInfo));
     QCOMPARE(ctrlValue(QLuMsg::enMsgKeyText).toString(), QStringLiteral("Loading picture failed"));
-    render("screensaver-preview-failed");
+    render("screensaver-preview-failed", "PicMessageView");
     operate(QStringLiteral("<"));
     QCOMPARE(ctrlValue(QLuMsg::enMsgKeyOkColor).toInt(), 5);
     operate(QStringLiteral("r"));

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "mvc/dimm/tst_fnsupport.h"
+#include "mvc/handler/LuScreenIdentity.h"
 #include "mvc/list/LuGenericListView.h"
 #include "mvc/sub/LuDateDialogView.h"
 #include "mvc/sub/LuGenericListSubController.h"
@@ -17,6 +18,7 @@
 #include "mvc/view/LuDimmDlgView.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
 #include "mvc/wochenuhr/WochenUhrTestClock.h"
+#include "support/ShownScreen.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuSettings.h"
 #include "util/LuSysKeys.h"
@@ -210,14 +212,18 @@ class TestWochenUhrController : public QObject
             m_fx.pHandler->m_views.insert(v.first, v.second);
         }
     }
-    // The page the handler showed last, drawn; its view id.
-    int drawShown(const char* pngName)
+    // The page the handler showed last, drawn when it is the named view showing the weekly time
+    // switch: empty, else what it shows instead.
+    QString drawShown(const char* pngName, const char* viewName)
     {
         const enView_t id = enView_t(m_fx.pHandler->m_shown.value(m_fx.pHandler->m_shown.size() - 1, 0));
         QLuBasicView* pView = m_fx.pHandler->m_views.value(id, nullptr);
-        if (pView)
+        const QString wrong = strShownElse(pView ? strShownIdentity(pView) : QStringLiteral("none"),
+                                           QLatin1String(viewName) + QStringLiteral(": ")
+                                               + strModelIdentity(m_pModel, strShownTitle(m_pModel)));
+        if (wrong.isEmpty())
             renderView(*pView, QString::fromLatin1(pngName));
-        return int(id);
+        return wrong;
     }
 
 private slots:
@@ -830,23 +836,23 @@ private slots:
         QVERIFY(start(programs));
         showViews();
         m_fx.releaseKnob();
-        QCOMPARE(drawShown("wochenuhr-main-list"), int(enViewGenericList));
+        QCOMPARE(drawShown("wochenuhr-main-list", "GenericListView"), QString());
         m_fx.turnRight(cMainFixedRows);
         m_fx.releaseKnob();
-        QCOMPARE(drawShown("wochenuhr-program-rows"), int(enViewGenericList));
+        QCOMPARE(drawShown("wochenuhr-program-rows", "GenericListView"), QString());
         m_fx.turnRight(cProgramFixedRows + 1);
         m_fx.releaseKnob();
-        QCOMPARE(drawShown("wochenuhr-time-block"), int(enViewTimeDialog));
+        QCOMPARE(drawShown("wochenuhr-time-block", "TimeDialogView"), QString());
         chooseIcon(0);
         QCOMPARE(state(), int(Ctrl::enStateWeekDays));
-        QCOMPARE(drawShown("wochenuhr-weekdays"), int(enViewGenericList));
+        QCOMPARE(drawShown("wochenuhr-weekdays", "GenericListView"), QString());
         m_fx.releaseMenu();
         QCOMPARE(state(), int(Ctrl::enStateSwitchTime));
         m_fx.turnRight(1);
         m_fx.releaseKnob();
         m_fx.releaseKnob();
         QCOMPARE(state(), int(Ctrl::enStateValueSlider));
-        QCOMPARE(drawShown("wochenuhr-value-slider"), int(enViewDimmDlg));
+        QCOMPARE(drawShown("wochenuhr-value-slider", "DimmSliderDlg"), QString());
         // Back to the main list, then the first day of absence.
         for (int i = 0; i < 4; ++i)
             m_fx.releaseMenu();
@@ -856,7 +862,7 @@ private slots:
         m_fx.turnRight(1);
         m_fx.releaseKnob();
         QCOMPARE(state(), int(Ctrl::enStateAbsenceStart));
-        QCOMPARE(drawShown("wochenuhr-absence-start"), int(enViewDateDialog));
+        QCOMPARE(drawShown("wochenuhr-absence-start", "DateDialogView"), QString());
     }
 };
 
