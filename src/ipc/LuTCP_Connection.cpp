@@ -260,7 +260,8 @@ void CServerConnection::slotPeerWatch()
         return;
     const qint64 i64Silent = i64MsSinceHeard(*m_pSocket);
     if (i64Silent < s_iPeerSilenceLimitMs) {
-        // Not told, the peer is judged again after a whole limit.
+        // Judged again when the limit since its last segment is up; a whole limit on when the
+        // system does not tell.
         m_pPeerWatch->singleShot(int(i64Silent < 0 ? s_iPeerSilenceLimitMs : s_iPeerSilenceLimitMs - i64Silent));
         return;
     }
