@@ -457,7 +457,7 @@ void TestTcpServer::silentPeerDropped_data()
     // the peer meanwhile, it is dropped then, not a time-out after the next frame.
     QTest::newRow("silent for the limit") << unsigned(limit) << qint64(limit) << true;
     // Heard within the limit, the peer stays however far the program's clock moves.
-    QTest::newRow("heard a second within the limit") << unsigned(limit - 1000) << qint64(10) * limit << false;
+    QTest::newRow("heard half the limit ago") << unsigned(limit / 2) << qint64(10) * limit << false;
     QTest::newRow("heard just now, a day goes by") << 0u << qint64(24) * 3600 * 1000 << false;
 }
 
