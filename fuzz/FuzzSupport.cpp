@@ -5,9 +5,10 @@
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
 
-void initFuzzLogging()
+void initFuzzFiles()
 {
     static QTemporaryDir dir;
     setIniPath(dir.path());
+    setPersistentFolder(dir.path());
     QLuLogHandler::pInstance();
 }

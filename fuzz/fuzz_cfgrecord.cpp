@@ -54,7 +54,7 @@ public:
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    initFuzzLogging();
+    initFuzzFiles();
     return 0;
 }
 

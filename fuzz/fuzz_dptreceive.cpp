@@ -14,7 +14,7 @@ const DPTTyp_t s_types[] = {eDPT_u8_t,  eDPT_i8_t,          eDPT_KNX_Float, eDPT
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    initFuzzLogging();
+    initFuzzFiles();
     return 0;
 }
 

@@ -19,7 +19,7 @@ constexpr u8_t s_ucDrehDrueckAddress = 0xBE;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    initFuzzLogging();
+    initFuzzFiles();
     return 0;
 }
 

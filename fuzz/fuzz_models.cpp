@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QList>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "FuzzSupport.h"
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static char name[] = "fuzz_models";
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv);
-    initFuzzLogging();
+    initFuzzFiles();
     registerFunctionFamilies();
     s_pHandler = new QLuModelHandler(nullptr);
     s_appIds = s_pHandler->creators().keys();
@@ -40,10 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QList<QLuBasicModel*> before = s_pHandler->models();
     s_pHandler->boCreateModel(appId, channel, QByteArray(reinterpret_cast<const char*>(data + 2), int(size - 2)));
     // Every input starts from the configuration before it (a full clear makes a new system
-    // model each time, which costs more than the record).
-    for (QLuBasicModel* pModel : s_pHandler->models()) {
-        if (before.contains(pModel))
-            continue;
+    // model each time, which costs more than the record). The new models are taken one at a
+    // time from the handler's list, as its own clear takes them: each deregistration changes
+    // that list, so no walk over it may outlive one.
+    for (;;) {
+        const QList<QLuBasicModel*>& models = s_pHandler->models();
+        const auto itNew = std::find_if(models.cbegin(), models.cend(),
+                                        [&before](const QLuBasicModel* pModel) { return !before.contains(pModel); });
+        if (itNew == models.cend())
+            break;
+        QLuBasicModel* pModel = *itNew;
         s_pHandler->deregisterModel(pModel);
         delete pModel;
     }

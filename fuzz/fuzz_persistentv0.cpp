@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static char name[] = "fuzz_persistentv0";
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv);
-    initFuzzLogging();
+    initFuzzFiles();
     // The converters that the families register with the handler's table.
     registerFunctionFamilies();
     s_pDir = new QTemporaryDir;

@@ -15,7 +15,7 @@ u16_t u16At(const uint8_t* data, size_t size, size_t pos)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    initFuzzLogging();
+    initFuzzFiles();
     return 0;
 }
 

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    initFuzzLogging();
+    initFuzzFiles();
     return 0;
 }
 

@@ -10,8 +10,9 @@ corpus="$build/corpus/$name"
 seeds="fuzz/seeds/$name"
 mkdir -p "$corpus"
 [ -d "$seeds" ] || seeds=
-if "$target" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=1 "$corpus" $seeds \
-    >"$build/$name.log" 2>&1; then
+# A finding is written beside the log, in the build folder, not into the checkout.
+if "$target" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=1 -artifact_prefix="$build/$name-" \
+    "$corpus" $seeds >"$build/$name.log" 2>&1; then
     echo "$name: $(grep -E '^(Done|#[0-9]+.*DONE)' "$build/$name.log" | tail -1)"
 else
     echo "$name: FAILED"

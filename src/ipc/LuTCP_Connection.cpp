@@ -10,6 +10,7 @@
 #include "core/LuObject.h"
 #include "ipc/LuEvent.h"
 #include "ipc/codec/LuSocketErrorText.h"
+#include "qtx/LuTimerDateTime.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
 
@@ -29,6 +30,17 @@ QString strMaskedStuffedHex(const QByteArray& stuffed)
     }
     QString out;
     return hexDump(out, masked);
+}
+
+// Milliseconds since anything came from the peer of the connection, a frame or an
+// acknowledgement, as the system keeps count; -1 when the system does not tell.
+qint64 i64MsSinceHeard(const QTcpSocket& socket)
+{
+    tcp_info info = {};
+    socklen_t length = sizeof(info);
+    if (::getsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+        return -1;
+    return qMin(info.tcpi_last_data_recv, info.tcpi_last_ack_recv);
 }
 }
 
@@ -94,10 +106,12 @@ bool CServerConnection::s_boConfigRead = false;
 
 CServerConnection::CServerConnection(QObject* parent)
     : QTcpServer(parent)
+    , m_pPeerWatch(new QLuTimer(QStringLiteral("TcpPeerWatch"), this))
 {
     readSettingsOnce();
     LU_LOG(enLogItemCom, enLogModeExtraVerbose, "trace");
     connect(this, &QTcpServer::newConnection, this, &CServerConnection::acceptConnection);
+    connect(m_pPeerWatch, &QLuTimer::timeout, this, &CServerConnection::slotPeerWatch);
     if (!listen(listenAddress(), s_sStaticConfig.u16TcpPort)) {
         LU_LOG(enLogItemCom, enLogModeError, errorString());
         return;
@@ -185,6 +199,7 @@ void CServerConnection::acceptConnection()
         connect(m_pSocket, &QTcpSocket::readyRead, this, &CServerConnection::slotReadyRead);
         connect(m_pSocket, &QTcpSocket::errorOccurred, this, &CServerConnection::slotError);
         connect(m_pSocket, &QTcpSocket::disconnected, this, &CServerConnection::slotDisconnected);
+        m_pPeerWatch->singleShot(s_iPeerSilenceLimitMs);
         emit sigClientAccepted();
         emit sigPostEvent(new QLuEvent(QLuEvent::EV_MNG_CONNECTION_ESTABLISHED));
     }
@@ -239,8 +254,28 @@ void CServerConnection::slotDisconnected()
     dropClient();
 }
 
+void CServerConnection::slotPeerWatch()
+{
+    if (!boConnected())
+        return;
+    const qint64 i64Silent = i64MsSinceHeard(*m_pSocket);
+    if (i64Silent < s_iPeerSilenceLimitMs) {
+        // Judged again when the limit since its last segment is up; a whole limit on when the
+        // system does not tell.
+        m_pPeerWatch->singleShot(int(i64Silent < 0 ? s_iPeerSilenceLimitMs : s_iPeerSilenceLimitMs - i64Silent));
+        return;
+    }
+    LU_LOG(enLogItemCom, enLogModeWarning,
+           QLuString("WARNING: von %1:%2 seit %3 ms nichts empfangen; Verbindung wird getrennt")
+               .arg(m_pSocket->peerAddress().toString())
+               .arg(m_pSocket->peerPort())
+               .arg(i64Silent));
+    dropClient();
+}
+
 void CServerConnection::dropClient()
 {
+    m_pPeerWatch->stop();
     if (!m_pSocket)
         return;
     m_pSocket->disconnect(this);

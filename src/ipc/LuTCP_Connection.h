@@ -14,6 +14,7 @@
 
 class QTcpSocket;
 class QLuEvent;
+class QLuTimer;
 
 class LuTCP_PDUEncoder : public QObject
 {
@@ -81,13 +82,19 @@ public:
     static void readSettings();
     static const sStaticConfig_t& config() { return s_sStaticConfig; }
 
-    // Keep-alive of an accepted client: a peer that stops answering is found dead after
-    // the idle time plus the probes.
+    // Keep-alive of an accepted client: a live peer with nothing to say still answers the
+    // system's probes, the first one at the latest this idle time after its last segment.
     static constexpr int s_iKeepAliveIdleSecs = 10;
     static constexpr int s_iKeepAliveIntervalSecs = 2;
     static constexpr int s_iKeepAliveProbes = 3;
-    // Keep-alive stays silent while sent bytes wait for their acknowledgement: a peer that
-    // went away with frames unacknowledged is found dead after this time instead.
+    // A peer from which nothing came for this long, not a frame, not even the acknowledgement
+    // of a keep-alive probe or of a frame sent to it, is dead and makes room for the next one.
+    // Counted from its last segment, whatever was sent to it since: a dead peer is replaced
+    // within half a minute in every phase, however long after its end the next frame goes out.
+    static constexpr int s_iPeerSilenceLimitMs = 20000;
+    // Bytes that the window of a peer that does not read keeps out are never acknowledged,
+    // while the peer answers every window probe: such a peer is dropped by the system this
+    // long after its window closed.
     static constexpr unsigned s_uUserTimeoutMs = 20000;
     // Bytes that may wait for one client that does not read; beyond them the client is
     // dropped so that its frames cannot eat the memory and the next client gets the link.
@@ -112,10 +119,14 @@ public slots:
 
 private:
     void dropClient();
+    // Drops the client once it has been silent for the limit, else looks again when the limit
+    // would be reached.
+    void slotPeerWatch();
     static QHostAddress listenAddress();
 
     QTcpSocket* m_pSocket = nullptr;
     bool m_boHold = false;
+    QLuTimer* m_pPeerWatch;
 
     static sStaticConfig_t s_sStaticConfig;
     static const sStaticConfig_t s_sStaticConfigDefault;

@@ -141,6 +141,7 @@ QColor QLuPainter::viewColor(enColorType_t colour) const
 
 int QLuPainter::setFontFromKey(QFont& font, int iSizeKey)
 {
+    font.setFamilies({font.family(), QString::fromLatin1(s_pszFallbackFamily)});
     font.setStyleHint(QFont::StyleHint(s_config.u8StyleHint), knownStrategy(s_config.u16StyleStrategy));
     font.setStyle(QFont::Style(s_config.u8Style));
     font.setWeight(legacyWeight(s_config.u8Weight));

@@ -103,6 +103,12 @@ public:
     // The board's font-renderer switch: the system model sets it with the layout; the painter never reads it.
     static int s_iKroFontRenderer;
 
+    // The display font has no Chinese glyphs: a text's characters that its family lacks are
+    // drawn from this family (installed with the build's dependencies) before any the system
+    // would pick, so that they look and measure the same on every machine.
+    static constexpr const char* s_pszFallbackFamily = "WenQuanYi Micro Hei";
+
+    // Every text font of a view is made here, with the fallback family behind its own.
     int setFontFromKey(QFont& font, int iSizeKey);
     int setFontFromKeys(QFont& font, int iFontKey, int iSizeKey);
     int setFontPixelSize(QFont& font, int iPixelSize);

@@ -5,15 +5,37 @@
 
 #include "ipc/LuEvent.h"
 #include "ipc/LuTCP_Connection.h"
+#include "qtx/LuTimerDateTime.h"
 #include "support/BauTestPeer.h"
 #include "support/BusySpin.h"
 #include "support/LogCapture.h"
 
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
 Q_DECLARE_METATYPE(QList<QByteArray>)
+
+namespace {
+// How much longer ago than the system saw it the peer's last segment is to look.
+unsigned s_uPeerAgedMs = 0;
+}
+
+// The server learns from the system when its peer was last heard. A peer on the loopback
+// answers every keep-alive probe, so this ages the system's answer as a pulled cable ages it.
+extern "C" int getsockopt(int fd, int level, int name, void* value, socklen_t* length)
+{
+    using getsockopt_t = int (*)(int, int, int, void*, socklen_t*);
+    static const auto pSystem = reinterpret_cast<getsockopt_t>(dlsym(RTLD_NEXT, "getsockopt"));
+    const int result = pSystem(fd, level, name, value, length);
+    if (result == 0 && level == IPPROTO_TCP && name == TCP_INFO && *length >= sizeof(tcp_info)) {
+        auto* pInfo = static_cast<tcp_info*>(value);
+        pInfo->tcpi_last_data_recv += s_uPeerAgedMs;
+        pInfo->tcpi_last_ack_recv += s_uPeerAgedMs;
+    }
+    return result;
+}
 
 namespace {
 QByteArray hex(const char* text)
@@ -81,6 +103,8 @@ private slots:
     void secondClientRefused();
     void deadClientMakesRoom();
     void acceptedClientHasKeepAlive();
+    void silentPeerDropped_data();
+    void silentPeerDropped();
     void heldClientReadOnRelease();
     void heldClientPushedBack();
     void sendWritesToClient();
@@ -115,6 +139,7 @@ void TestTcpServer::init()
 
 void TestTcpServer::cleanup()
 {
+    s_uPeerAgedMs = 0;
     qDeleteAll(m_Events);
     m_Events.clear();
 }
@@ -420,6 +445,45 @@ void TestTcpServer::acceptedClientHasKeepAlive()
     socklen_t len = sizeof(idle);
     QCOMPARE(::getsockopt(int(sockets.first()->socketDescriptor()), IPPROTO_TCP, TCP_KEEPIDLE, &idle, &len), 0);
     QCOMPARE(idle, CServerConnection::s_iKeepAliveIdleSecs);
+}
+
+void TestTcpServer::silentPeerDropped_data()
+{
+    const int limit = CServerConnection::s_iPeerSilenceLimitMs;
+    QTest::addColumn<unsigned>("aged");
+    QTest::addColumn<qint64>("move");
+    QTest::addColumn<bool>("dropped");
+    // Nothing came for the limit when the program's clock reaches it: whatever went out to
+    // the peer meanwhile, it is dropped then, not a time-out after the next frame.
+    QTest::newRow("silent for the limit") << unsigned(limit) << qint64(limit) << true;
+    // Heard within the limit, the peer stays however far the program's clock moves.
+    QTest::newRow("heard half the limit ago") << unsigned(limit / 2) << qint64(10) * limit << false;
+    QTest::newRow("heard just now, a day goes by") << 0u << qint64(24) * 3600 * 1000 << false;
+}
+
+void TestTcpServer::silentPeerDropped()
+{
+    QFETCH(unsigned, aged);
+    QFETCH(qint64, move);
+    QFETCH(bool, dropped);
+    QScopedPointer<CServerConnection> pServer(newServer());
+    QSignalSpy posted(pServer.data(), &CServerConnection::sigPostEvent);
+    QVERIFY(connectClient(pServer.data(), posted));
+    const qint64 m = LogCapture::mark();
+    s_uPeerAgedMs = aged;
+    QLuTimerHandler::pGetTimerHandler()->advanceClock(move);
+    QCOMPARE(pServer->boConnected(), !dropped);
+    QCOMPARE(LogCapture::countStartingWith(m, enLogItemCom, enLogModeWarning,
+                                           QStringLiteral("WARNING: von 127.0.0.1:")),
+             dropped ? 1 : 0);
+    if (!dropped)
+        return;
+    // The next peer gets the link at once, and is watched in its turn.
+    s_uPeerAgedMs = 0;
+    QVERIFY(connectClient(pServer.data(), posted));
+    QCOMPARE(posted.count(), 2);
+    QLuTimerHandler::pGetTimerHandler()->advanceClock(move);
+    QVERIFY(pServer->boConnected());
 }
 
 void TestTcpServer::heldClientReadOnRelease()

@@ -1,6 +1,9 @@
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QSettings>
 #include <QTest>
+#include <QTextLayout>
 
 #include "qtx/LuPainter.h"
 #include "support/FakeMvcServices.h"
@@ -217,6 +220,51 @@ private slots:
         s.painter.setBrushColor(enColorTypeBackground);
         QCOMPARE(s.painter.brush().color().name(), QStringLiteral("#102030"));
         QCOMPARE(s.painter.brush().style(), Qt::SolidPattern);
+    }
+
+    // The texts of the four languages a record may carry (German, Arabic, Greek and Chinese):
+    // each character is drawn from a font that has it, none as the empty box of a font that
+    // lacks it; the Chinese ones from the fallback family, as on every machine.
+    void textOfEveryLanguageHasGlyphs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        const QString fallback = QString::fromLatin1(QLuPainter::s_pszFallbackFamily);
+        QTest::newRow("German") << QStringLiteral("Licht") << QStringLiteral("FreeSans");
+        QTest::newRow("Greek") << QStringLiteral("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac")
+                               << QStringLiteral("FreeSans");
+        // Whichever font the system has for it: the display font has no Arabic either.
+        QTest::newRow("Arabic") << QStringLiteral("\u0645\u0635\u0628\u0627\u062d") << QString();
+        QTest::newRow("Chinese list") << QStringLiteral("\u6c49\u8bed") << fallback;
+        QTest::newRow("Chinese lamp") << QStringLiteral("\u706f") << fallback;
+    }
+
+    void textOfEveryLanguageHasGlyphs()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        TestView view;
+        Scene s(view);
+        QTextLayout layout(text, s.painter.font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QVERIFY(!runs.isEmpty());
+        for (const QGlyphRun& run : runs) {
+            const QString drawnFrom = run.rawFont().familyName();
+            if (!family.isEmpty())
+                QCOMPARE(drawnFrom, family);
+            // Glyph 0 is the empty box a font draws for a character it lacks.
+            for (const quint32 glyph : run.glyphIndexes())
+                QVERIFY2(glyph != 0, qPrintable(QStringLiteral("a box in %1").arg(drawnFrom)));
+        }
+        for (const QChar c : text) {
+            bool boHasIt = false;
+            for (const QGlyphRun& run : runs)
+                boHasIt = boHasIt || run.rawFont().supportsCharacter(c);
+            QVERIFY2(boHasIt, qPrintable(QStringLiteral("U+%1 in no font drawn").arg(c.unicode(), 4, 16)));
+        }
     }
 
     void drawRecordParts()
