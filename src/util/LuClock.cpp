@@ -8,7 +8,7 @@ std::atomic<qint64> s_offset{0};
 
 QDateTime LuClock::currentDateTime()
 {
-    return QDateTime::currentDateTime().addMSecs(s_offset.load(std::memory_order_relaxed));
+    return QDateTime::fromMSecsSinceEpoch(currentMSecsSinceEpoch(), Qt::UTC);
 }
 
 qint64 LuClock::offsetMSecs()
@@ -19,6 +19,16 @@ qint64 LuClock::offsetMSecs()
 void LuClock::setOffsetMSecs(qint64 offset)
 {
     s_offset.store(offset, std::memory_order_relaxed);
+}
+
+QDateTime LuClock::wallOf(const QDateTime& t)
+{
+    return t.timeSpec() == Qt::UTC ? t : QDateTime(t.date(), t.time(), Qt::UTC);
+}
+
+void LuClock::setCurrentDateTime(const QDateTime& wall)
+{
+    setOffsetMSecs(wallOf(wall).toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch());
 }
 
 qint64 LuClock::currentMSecsSinceEpoch()

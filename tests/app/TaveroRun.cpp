@@ -94,6 +94,7 @@ bool TaveroRun::boStart()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TAVERO_TEST_CLOCK_FILE"), path("clock"));
+    env.insert(m_environment);
     m_process->setProcessEnvironment(env);
     // What the program writes beside itself (its screen grabs) stays in its folder.
     m_process->setWorkingDirectory(m_dir.path());
