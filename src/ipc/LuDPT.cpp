@@ -879,8 +879,8 @@ QVariant QLuBasicDataPoint::typeMaximum(DPTTyp_t typ)
     }
 }
 
-// The day of the week is not read. A time of day is kept as today at that time,
-// the kind every reader of a time data point expects.
+// The day of the week is not read. A time of day is kept as today at that time on the
+// zone-free wall clock, the kind every reader of a time data point expects.
 bool QLuBasicDataPoint::getTimeFromArray(const QByteArray& bytes, QVariant& out, QLuBasicDataPoint& dpt)
 {
     if (bytes.size() != 3)
@@ -897,7 +897,7 @@ bool QLuBasicDataPoint::getTimeFromArray(const QByteArray& bytes, QVariant& out,
                    .arg(dpt.strGetDescription(false, false)));
         return false;
     }
-    out = QVariant(QDateTime(QLuTimerHandler::currentDate(), QTime(hour, minute, second)));
+    out = QVariant(QDateTime(QLuTimerHandler::currentDate(), QTime(hour, minute, second), Qt::UTC));
     return true;
 }
 
@@ -932,8 +932,8 @@ bool QLuBasicDataPoint::getDateFromArray(const QByteArray& bytes, QVariant& out,
 
 // Missing parts (flags, an impossible date, the time 24:00:00) are taken from now. The value
 // is a wall-clock reading held as UTC, as the device clock is: a date-time of the bus has no
-// zone, and a local one would cost a time-zone look-up for every value received; "now" is
-// read only when a part is missing.
+// zone, and the machine's zone would turn a time of the hour its summer time skips into
+// another; "now" is read only when a part is missing.
 bool QLuBasicDataPoint::getDateTimeFromArray(const QByteArray& bytes, QVariant& out, QLuBasicDataPoint& dpt)
 {
     if (bytes.size() < 8)
@@ -958,7 +958,7 @@ bool QLuBasicDataPoint::getDateTimeFromArray(const QByteArray& bytes, QVariant& 
     QDateTime now;
     const auto nowOnce = [&now]() -> const QDateTime& {
         if (!now.isValid())
-            now = QLuTimerHandler::currentWallDateTime();
+            now = QLuTimerHandler::currentDateTime();
         return now;
     };
     const bool boDateValid = QDate::isValid(year, month, day);

@@ -59,7 +59,7 @@ QString QLuTimer::fullName() const
 
 QDateTime QLuTimer::expiry() const
 {
-    return m_i64Expiry == 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(m_i64Expiry);
+    return m_i64Expiry == 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(m_i64Expiry, Qt::UTC);
 }
 
 qint64 QLuTimer::msecsToExpiry() const
@@ -75,9 +75,9 @@ void QLuTimer::start(int msec)
     const qint64 i64Now = LuClock::currentMSecsSinceEpoch();
     LU_LOG(enLogItemTime, enLogModeExtraVerbose,
            dumpString(QStringLiteral("Timer.start: %1 + %2 = %3 ")
-                          .arg(QDateTime::fromMSecsSinceEpoch(i64Now).toString(s_strStartFormat))
+                          .arg(QDateTime::fromMSecsSinceEpoch(i64Now, Qt::UTC).toString(s_strStartFormat))
                           .arg(msec)
-                          .arg(QDateTime::fromMSecsSinceEpoch(i64Now + msec).toString(s_strStartFormat)),
+                          .arg(QDateTime::fromMSecsSinceEpoch(i64Now + msec, Qt::UTC).toString(s_strStartFormat)),
                       4));
     m_i64Expiry = i64Now + msec;
     m_boActive = true;
@@ -228,12 +228,6 @@ QDateTime QLuTimerHandler::currentDateTime()
 {
     pGetTimerHandler();
     return LuClock::currentDateTime();
-}
-
-QDateTime QLuTimerHandler::currentWallDateTime()
-{
-    const QDateTime now = currentDateTime();
-    return QDateTime(now.date(), now.time(), Qt::UTC);
 }
 
 QDate QLuTimerHandler::currentDate()

@@ -14,8 +14,8 @@ qint64 DateTimeToMSecs(const QDateTime& dateTime);
 
 // A named framework timer that keeps its expected expiry on the program's clock and
 // stands in the timer registry, so that every pending time-out can be listed. The expiry is
-// held in milliseconds since the epoch: starting a timer is on every knob turn's road, and
-// local date-times cost a time-zone look-up each; they are made only for the dumps.
+// held in milliseconds since the epoch of the program's clock: starting a timer is on every knob
+// turn's road, and date-times are made only for the dumps.
 class QLuTimer : public QLuObject
 {
     Q_OBJECT
@@ -80,10 +80,9 @@ public:
 
     QString& dump(QString& out, int flags) const override;
 
+    // The program's clock (LuClock): a wall-clock value marked UTC, since the device clock has
+    // no zone and no zone transition of the machine may bend arithmetic on it.
     static QDateTime currentDateTime();
-    // The same reading as a wall-clock value held as UTC: the device clock has no zone, so no
-    // zone transition of the machine may bend arithmetic on it.
-    static QDateTime currentWallDateTime();
     static QDate currentDate();
     static QTime currentTime();
     static qint64 msecsFromNow(const QDateTime& dateTime);

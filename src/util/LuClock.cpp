@@ -16,7 +16,7 @@ qint64 machineMSecs()
 
 QDateTime LuClock::currentDateTime()
 {
-    return QDateTime::fromMSecsSinceEpoch(currentMSecsSinceEpoch());
+    return QDateTime::fromMSecsSinceEpoch(currentMSecsSinceEpoch(), Qt::UTC);
 }
 
 qint64 LuClock::offsetMSecs()
@@ -29,14 +29,20 @@ void LuClock::setOffsetMSecs(qint64 offset)
     s_offset.store(offset, std::memory_order_relaxed);
 }
 
+QDateTime LuClock::wallOf(const QDateTime& t)
+{
+    return t.timeSpec() == Qt::UTC ? t : QDateTime(t.date(), t.time(), Qt::UTC);
+}
+
+void LuClock::setCurrentDateTime(const QDateTime& wall)
+{
+    // Against the clock's own base, which stands still in a test that asks for it.
+    setOffsetMSecs(wallOf(wall).toMSecsSinceEpoch() - machineMSecs());
+}
+
 qint64 LuClock::currentMSecsSinceEpoch()
 {
     return machineMSecs() + s_offset.load(std::memory_order_relaxed);
-}
-
-void LuClock::setCurrentMSecsSinceEpoch(qint64 msecs)
-{
-    s_offset.store(msecs - machineMSecs(), std::memory_order_relaxed);
 }
 
 void LuClock::standStill()

@@ -96,6 +96,7 @@ bool TaveroRun::boStart()
     env.insert(QStringLiteral("TAVERO_TEST_CLOCK_FILE"), path("clock"));
     if (m_boClockStill)
         env.insert(QStringLiteral("TAVERO_TEST_CLOCK_STILL"), QStringLiteral("1"));
+    env.insert(m_environment);
     m_process->setProcessEnvironment(env);
     // What the program writes beside itself (its screen grabs) stays in its folder.
     m_process->setWorkingDirectory(m_dir.path());

@@ -28,6 +28,8 @@ public:
     QString log() const;
     // Writes one setting into the settings file the program starts with.
     void setSetting(const QString& key, const QVariant& value);
+    // An environment variable of the program from its next start on (the machine's zone TZ).
+    void setEnvironment(const QString& name, const QString& value) { m_environment.insert(name, value); }
     // The log's warning and error records, each cut to 300 characters, at most maxLines of them:
     // what a failed test shows first, since a program that ends early logs much on its way out.
     QString faultRecords(int maxLines = 60) const;
@@ -58,6 +60,7 @@ private:
     QTemporaryDir m_dir;
     ReservedPort m_supervisorPort;
     QScopedPointer<QProcess> m_process;
+    QProcessEnvironment m_environment;
     qint64 m_i64ClockMoved = 0;
     bool m_boClockStill = false;
 };

@@ -102,7 +102,7 @@ void TestAppBusConfig::configuredValuesAndWrites()
     // Time and date go out as writes of indexes 3 and 4 with the KNX time and date bytes:
     // a Tuesday, 15:30, on 15 December 2026.
     const QDateTime when(QDate(2026, 12, 15), QTime(15, 30, 20));
-    LuClock::setOffsetMSecs(when.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch());
+    LuClock::setCurrentDateTime(when);
     const int from = peer.frames().size();
     pGetModelHandler()->pGetSystemModelInstance()->slotSendCurrentTime();
     const QByteArray time = timeWrite(peer, from, 3);

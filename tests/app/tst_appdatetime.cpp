@@ -58,7 +58,7 @@ void TestAppDateTime::knobSetsTheDate()
     QVERIFY(boWaitForLog(dateTime));
     QVERIFY(boKnobMoves(*m_peer, *m_run, {0, 0}));
     // The panel's date as the page opens (no day field carries into the month).
-    const QDate today = QDate::currentDate();
+    const QDate today = QDateTime::currentDateTimeUtc().date();
     const QDate expected =
         today.day() == today.daysInMonth() ? QDate(today.year(), today.month(), 1) : today.addDays(1);
     const int from = int(m_peer->frames().size());

@@ -66,8 +66,7 @@ QByteArray alarmRecord()
 
 QDateTime wall(qint64 msecsSinceEpoch)
 {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
-    return QDateTime(local.date(), local.time(), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC);
 }
 
 // The user's settings as the program keeps them: only the weekday of due active, at due's

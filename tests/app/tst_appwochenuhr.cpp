@@ -106,19 +106,18 @@ QByteArray clockRecord(bool active0, const sBlock& block0, bool active1, const s
                                            wp[0], wp[1], wp[2], wp[3]);
 }
 
-// Wall time without a zone: the local date and time of day held in a UTC date-time, so that
-// adding to it never meets a summer-time switch.
+// The program's clock reading at a machine time before the clock is moved: the machine's clock
+// read without a zone, as the program reads it; adding to it never meets a summer-time switch.
 QDateTime wall(qint64 msecsSinceEpoch)
 {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
-    return QDateTime(local.date(), local.time(), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC);
 }
 
 // The whole hour some six hours after the machine's time, never midnight, so that a bus time
 // two seconds before it lies outside the minutes around midnight that the bus may not set.
 QTime blockHourAhead()
 {
-    const int hour = (QTime::currentTime().hour() + 6) % 24;
+    const int hour = (QDateTime::currentDateTimeUtc().time().hour() + 6) % 24;
     return QTime(hour == 0 ? 1 : hour, 0);
 }
 
@@ -241,8 +240,10 @@ QDateTime TestAppWochenUhr::programClockAt(const QString& text) const
     const int nowAt = int(log.lastIndexOf(timerNow, at, &now));
     if (nowAt < 0)
         return {};
-    QDateTime clock = QDateTime::fromString(now.captured(1), QStringLiteral("yyyyMMdd hh:mm:ss.zzz"));
-    clock.setTimeSpec(Qt::UTC);
+    // Read without the machine's zone, in which the reading may not exist.
+    const QString reading = now.captured(1);
+    const QDateTime clock(QDate::fromString(reading.left(8), QStringLiteral("yyyyMMdd")),
+                          QTime::fromString(reading.mid(9), QStringLiteral("hh:mm:ss.zzz")), Qt::UTC);
     const qint64 textStamp = stampBefore(at);
     const qint64 nowStamp = stampBefore(nowAt);
     if (textStamp < 0 || nowStamp < 0 || !clock.isValid())

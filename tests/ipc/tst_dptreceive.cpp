@@ -45,7 +45,7 @@ private slots:
 
 void DptReceiveTest::initTestCase()
 {
-    LuClock::setOffsetMSecs(FixedNow.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch());
+    LuClock::setCurrentDateTime(FixedNow);
 }
 
 void DptReceiveTest::cleanupTestCase()

@@ -17,8 +17,9 @@ QLuBoardClockSetter* s_pBoardSetter = nullptr;
 
 bool QLuBoardClockSetter::boSetClock(const QDateTime& local)
 {
-    // The wall value itself: the board's system clock keeps no zone.
-    const QDateTime wall(local.date(), local.time(), Qt::UTC);
+    // The wall value itself: the board's system clock keeps no zone, and the program reads it
+    // as it stands (LuClock), whatever zone the board's image sets.
+    const QDateTime wall = LuClock::wallOf(local);
     timespec ts{};
     ts.tv_sec = time_t(wall.toSecsSinceEpoch());
     ts.tv_nsec = 0;

@@ -254,7 +254,7 @@ void QLuDateTimeController::subControllerDeactivated(QLuBasicSubController* pSub
         return;
     m_boConfirmed = false;
     // The confirmed field with the rest of the moment of applying.
-    QDateTime dt = QLuTimerHandler::currentWallDateTime();
+    QDateTime dt = QLuTimerHandler::currentDateTime();
     if (boDate)
         dt.setDate(m_editValue.date());
     else
@@ -267,7 +267,7 @@ void QLuDateTimeController::setState(int key)
 {
     m_iState = key;
     if (key == cSubDate || key == cSubTime) {
-        m_editValue = QLuTimerHandler::currentWallDateTime();
+        m_editValue = QLuTimerHandler::currentDateTime();
         m_boConfirmed = false;
     }
 }
@@ -292,13 +292,13 @@ void QLuDateTimeModel::SetDateTime(const QDateTime& dt)
         return;
     LU_LOG(enLogItemController, enLogModeNormal,
            QStringLiteral("Neues Datum /Uhrzeit %1").arg(dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"))));
-    const QDateTime before = QLuTimerHandler::currentWallDateTime();
+    const QDateTime before = QLuTimerHandler::currentDateTime();
     QDateTime target = dt;
     setVal(enSysKeySummerTime, DateTimeSetup::setLocalDateTime(target), cNoSelector, true);
     QLuModelHandler* pHandler = pGetModelHandler();
     if (!pHandler)
         return;
-    if (const int change = int(QLuTimerHandler::currentWallDateTime().secsTo(before)))
+    if (const int change = int(QLuTimerHandler::currentDateTime().secsTo(before)))
         pHandler->TimeChanged(change);
 }
 

@@ -19,13 +19,8 @@ const QString s_strNextFormat = QStringLiteral("hh:mm:ss 'am' dddd', den' dd.MM.
 
 bool boMoveProgramClock(const QDateTime& local)
 {
-    LuClock::setCurrentMSecsSinceEpoch(local.toMSecsSinceEpoch());
+    LuClock::setCurrentDateTime(local);
     return true;
-}
-
-QDateTime wallOf(const QDateTime& t)
-{
-    return QDateTime(t.date(), t.time(), Qt::UTC);
 }
 
 // At the given time on the first Sunday on or after the 25th of the month: its last Sunday.
@@ -73,8 +68,9 @@ bool DateTimeSetup::setLocalDateTime(QDateTime& local, bool* pboSet)
         *pboSet = false;
     if (!local.isValid())
         return false;
-    // The value is the wall time to show, in whatever zone the caller built it.
-    const QDateTime target(local.date(), local.time(), Qt::LocalTime);
+    // The value is the wall time to show, in whatever zone the caller built it: no zone rule of
+    // the machine may turn a time of the hour that its summer time skips into another.
+    const QDateTime target = LuClock::wallOf(local);
     const qint64 i64Before = LuClock::currentMSecsSinceEpoch();
     const bool boSet = s_pSetter ? s_pSetter->boSetClock(target) : boMoveProgramClock(target);
     if (boSet)
@@ -93,7 +89,7 @@ bool DateTimeSetup::setLocalDateTime(QDateTime& local, bool* pboSet)
                .arg(timezone)
                .arg(QString::fromLocal8Bit(tzname[0]), QString::fromLocal8Bit(tzname[1])));
     // The next switch to winter time comes first: the clock shows summer time.
-    const QDateTime now = QLuTimerHandler::currentWallDateTime();
+    const QDateTime now = QLuTimerHandler::currentDateTime();
     return nextWinterTimeStart(now) < nextSummerTimeStart(now);
 }
 
@@ -101,7 +97,7 @@ bool DateTimeSetup::setLocalTime(QTime time)
 {
     if (!time.isValid())
         return false;
-    QDateTime local = QLuTimerHandler::currentWallDateTime();
+    QDateTime local = QLuTimerHandler::currentDateTime();
     local.setTime(time);
     return setLocalDateTime(local);
 }
@@ -110,21 +106,21 @@ bool DateTimeSetup::setLocalDate(QDate date)
 {
     if (!date.isValid())
         return false;
-    QDateTime local = QLuTimerHandler::currentWallDateTime();
+    QDateTime local = QLuTimerHandler::currentDateTime();
     local.setDate(date);
     return setLocalDateTime(local);
 }
 
 QDateTime DateTimeSetup::nextSummerTimeStart(const QDateTime& t)
 {
-    const QDateTime wall = wallOf(t);
+    const QDateTime wall = LuClock::wallOf(t);
     const QDateTime start = lastSunday(wall.date().year(), 3, cSummerStart);
     return start < wall ? lastSunday(wall.date().year() + 1, 3, cSummerStart) : start;
 }
 
 QDateTime DateTimeSetup::nextWinterTimeStart(const QDateTime& t)
 {
-    const QDateTime wall = wallOf(t);
+    const QDateTime wall = LuClock::wallOf(t);
     const QDateTime start = lastSunday(wall.date().year(), 10, cWinterStart);
     return start <= wall ? lastSunday(wall.date().year() + 1, 10, cWinterStart) : start;
 }
@@ -144,7 +140,7 @@ void DateTimeSetup::storeSummer(bool boSummer)
 bool DateTimeSetup::boSwitchTo(bool boSummer)
 {
     const int shift = boSummer ? cHourSecs : -cHourSecs;
-    QDateTime dt = QLuTimerHandler::currentWallDateTime().addSecs(shift);
+    QDateTime dt = QLuTimerHandler::currentDateTime().addSecs(shift);
     bool boSet = false;
     setLocalDateTime(dt, &boSet);
     if (!boSet) {
@@ -164,7 +160,7 @@ bool DateTimeSetup::boSwitchTo(bool boSummer)
 
 void DateTimeSetup::startAutomaticSummertimeSwitch()
 {
-    const QDateTime now = QLuTimerHandler::currentWallDateTime();
+    const QDateTime now = QLuTimerHandler::currentDateTime();
     const QDateTime newYear(QDate(now.date().year(), 1, 1), QTime(0, 0), Qt::UTC);
     const QDateTime summerStart = nextSummerTimeStart(newYear);
     // 02:00 on the last Sunday of October: the hour from there to 03:00 is shown twice.
@@ -213,8 +209,8 @@ void DateTimeSetup::changeSummerTime()
         LU_LOG(enLogItemTime, enLogModeVerbose,
                QStringLiteral("automatische Stellung auf %1: neue Zeit: %2")
                    .arg(boSummer ? QStringLiteral("Winterzeit") : QStringLiteral("Sommerzeit"),
-                        QLuTimerHandler::currentWallDateTime().toString(s_strNextFormat)));
-    arm(QLuTimerHandler::currentWallDateTime(), boStoredSummer(),
+                        QLuTimerHandler::currentDateTime().toString(s_strNextFormat)));
+    arm(QLuTimerHandler::currentDateTime(), boStoredSummer(),
         QStringLiteral("automatische Sommer-/Winterzeitumstellung"));
 }
 

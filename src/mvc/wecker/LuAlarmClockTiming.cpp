@@ -95,7 +95,7 @@ void QLuAlarmClockModel::startAlarmClock()
         m_boAlarmClockEnabled = m_boAlarmClockEnabled || wd.boAlarmClockActive;
     if (!m_boAlarmClockEnabled)
         return;
-    const QDateTime now = QLuTimerHandler::currentWallDateTime();
+    const QDateTime now = QLuTimerHandler::currentDateTime();
     logAlarm(enLogModeVerbose,
              QStringLiteral("Starte Wecker, aktuelle Datum und Zeit: %1, %2 Uhr")
                  .arg(now.date().toString(QStringLiteral("dd:MM:yyyy")), now.time().toString(cFmtTime)));
@@ -155,7 +155,7 @@ void QLuAlarmClockModel::startTimer()
         m_HurryAheadTimer.stop();
         return;
     }
-    QDateTime now = QLuTimerHandler::currentWallDateTime();
+    QDateTime now = QLuTimerHandler::currentDateTime();
     sDistance_t release = distance(now, m_NextSwitchTime);
     logAlarm(enLogModeSpare,
              QStringLiteral("Aktuelles Datum %1 und Uhrzeit %2")
@@ -168,7 +168,7 @@ void QLuAlarmClockModel::startTimer()
                      .arg(m_NextSwitchTime.date().toString(cFmtDate), m_NextSwitchTime.time().toString(cFmtTime),
                           release.total() < 0 ? QStringLiteral("zurueck") : QStringLiteral("zu weit voraus")));
         planFrom(now);
-        now = QLuTimerHandler::currentWallDateTime();
+        now = QLuTimerHandler::currentDateTime();
         release = distance(now, m_NextSwitchTime);
     }
     const qint64 releaseMs = qMax(qint64(0), release.total());

@@ -337,7 +337,7 @@ void QLuWochenUhrModel::TimeChanged(int change)
 
 void QLuWochenUhrModel::SetzeAnAbwesenheit(bool first, bool clockChange)
 {
-    const QDateTime now = QLuTimerHandler::currentWallDateTime();
+    const QDateTime now = QLuTimerHandler::currentDateTime();
     const QDate today = now.date();
     const QDate& firstDay = m_PersistentConfig.m_AbsenceStartDate;
     const QDate& lastDay = m_PersistentConfig.m_AbsenceEndDate;

@@ -180,7 +180,7 @@ void Wochenprogramm::reset(quint8 block)
 {
     WP_ENTRY();
     CheckArrayIndex(block, cTimeBlockCount);
-    const QDateTime now = QLuTimerHandler::currentWallDateTime();
+    const QDateTime now = QLuTimerHandler::currentDateTime();
     const QTime switchTime = getSwitchTime(block);
     const QString notToday = QStringLiteral("Astro fuer TimeBlock %1 nicht aktive. Setze Schaltdatum auf %2");
     // A block that follows the sun is judged by its shifted time alone: a sunrise before the
@@ -270,7 +270,7 @@ void Wochenprogramm::calcNextSwitchDateTime(quint8 block)
     else if (m_boIsRandomActive)
         nextRandomDateTime(candidate);
 
-    const QDateTime now = QLuTimerHandler::currentWallDateTime();
+    const QDateTime now = QLuTimerHandler::currentDateTime();
     if (candidate < now)
         candidate = now.addSecs(cLateSecs);
     m_NextSwitchTimeList[block] = candidate;
@@ -283,7 +283,7 @@ void Wochenprogramm::calcNextSwitchDateTime(quint8 block)
 void Wochenprogramm::StartTimer()
 {
     WP_ENTRY();
-    const QDateTime now = QLuTimerHandler::currentWallDateTime();
+    const QDateTime now = QLuTimerHandler::currentDateTime();
     m_boArmedForHorizon = false;
     int first = -1;
     for (quint8 b = 0; m_boIsActive && b < cTimeBlockCount && first < 0; ++b) {
@@ -337,7 +337,7 @@ void Wochenprogramm::StartTimer()
         WP_LOG(
             enLogModeVerbose,
             QStringLiteral("%1 Sekunden %2 MSekunden bis zum naechsten Schalttermin").arg(interval.s).arg(interval.ms));
-        const QDateTime at = QLuTimerHandler::currentWallDateTime().addSecs(interval.s).addMSecs(interval.ms);
+        const QDateTime at = QLuTimerHandler::currentDateTime().addSecs(interval.s).addMSecs(interval.ms);
         WP_LOG(enLogModeVerbose,
                QStringLiteral("Naechste Schaltzeit am %2 um %1")
                    .arg(at.time().toString(cFmtHms), at.date().toString(cFmtDateDots)));
@@ -386,7 +386,7 @@ void Wochenprogramm::logStatus() const
             continue;
         }
         WP_LOG(enLogModeSpare, QStringLiteral("Aktiver Wochentag: %1").arg(dayName(m_NextActiveDate[b])));
-        const QDateTime now = QLuTimerHandler::currentWallDateTime();
+        const QDateTime now = QLuTimerHandler::currentDateTime();
         const sInterval_t interval = intervalBetween(now, m_NextSwitchTimeList[b]);
         WP_LOG(
             enLogModeVerbose,
@@ -438,7 +438,7 @@ void Wochenprogramm::slotSwitchActor()
     }
     WP_LOG(enLogModeNormal,
            QStringLiteral("*************** Aktor wird jetzt geschaltet %1 ***************")
-               .arg(QLuTimerHandler::currentWallDateTime().toString(QStringLiteral("dd:MM:yyyy hh:mm:ss"))));
+               .arg(QLuTimerHandler::currentDateTime().toString(QStringLiteral("dd:MM:yyyy hh:mm:ss"))));
     const u8_t block = m_ActiveTimeBlock;
     CheckArrayIndex(block, cTimeBlockCount);
     const sTimeBlock_t& tb = m_TimeBlock[block];

@@ -213,6 +213,10 @@ void tst_datetimeswitch::startUpMakesUpAMissedSwitch()
     QCOMPARE(block.boSummerTime, summer);
 }
 
+#ifdef TST_DATETIMESWITCH_BERLIN
+WOCHENUHR_TEST_MAIN(tst_datetimeswitch, "Europe/Berlin")
+#else
 WOCHENUHR_TEST_MAIN(tst_datetimeswitch, "UTC")
+#endif
 
 #include "tst_datetimeswitch.moc"

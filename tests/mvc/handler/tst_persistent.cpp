@@ -16,6 +16,7 @@
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/handler/PersistTestModel.h"
 #include "qtx/LuTimerDateTime.h"
+#include "util/LuClock.h"
 #include "support/LogCapture.h"
 #include "support/V0PersistentFile.h"
 #include "util/LuSecrets.h"
@@ -709,7 +710,9 @@ void TestPersistent::exportFile()
     const QRegularExpression pattern(QStringLiteral("^CFG_Ch%1_PersistTestModel_(\\d{8}_\\d{9})\\.bin$").arg(channel));
     const QRegularExpressionMatch match = pattern.match(files.first());
     QVERIFY2(match.hasMatch(), qPrintable(files.first()));
-    const QDateTime stamp = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMdd_hhmmsszzz"));
+    // The name holds the program's clock, which has no zone.
+    const QDateTime stamp =
+        LuClock::wallOf(QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMdd_hhmmsszzz")));
     QVERIFY(stamp.isValid());
     QVERIFY(stamp >= before && stamp <= after);
     QCOMPARE(readFile(exportFolder() + QLatin1Char('/') + files.first()), expected);

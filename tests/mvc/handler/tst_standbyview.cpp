@@ -56,9 +56,7 @@ private:
     static void setClock(const QTime& time)
     {
         LuClock::setOffsetMSecs(0);
-        const QDateTime now = LuClock::currentDateTime();
-        const QDateTime target(now.date(), time.addMSecs(200));
-        LuClock::setOffsetMSecs(now.msecsTo(target));
+        LuClock::setCurrentDateTime(QDateTime(LuClock::currentDateTime().date(), time.addMSecs(200)));
     }
 
     QColor systemColour(int colourType) const

@@ -204,7 +204,7 @@ private slots:
     {
         QFETCH(QVariant, masterDate);
         // Today is the program's today, not the machine's.
-        LuClock::setOffsetMSecs(QDateTime::currentDateTime().msecsTo(QDateTime(QDate(2031, 7, 4), QTime(12, 0))));
+        LuClock::setCurrentDateTime(QDateTime(QDate(2031, 7, 4), QTime(12, 0)));
         if (masterDate.isValid())
             m_pMaster->m_values.insert(12601, masterDate);
         QVERIFY(m_pMaster->activateSubController(cPageKey, false));

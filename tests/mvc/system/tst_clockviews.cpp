@@ -26,8 +26,7 @@ using DigitalView = QLuScreenSaverDigitalClockView;
 void setClock(const QTime& time)
 {
     LuClock::setOffsetMSecs(0);
-    const QDateTime now = LuClock::currentDateTime();
-    LuClock::setOffsetMSecs(now.msecsTo(QDateTime(now.date(), time.addMSecs(200))));
+    LuClock::setCurrentDateTime(QDateTime(LuClock::currentDateTime().date(), time.addMSecs(200)));
 }
 
 // The text of the newest view record since mark.

@@ -548,7 +548,7 @@ void tst_systemcontroller::busTime()
     QFETCH(bool, taken);
     // From a time of day that none of the rows is.
     const QDate today = LuClock::currentDateTime().date();
-    LuClock::setOffsetMSecs(QDateTime::currentDateTime().msecsTo(QDateTime(today, QTime(6, 30))));
+    LuClock::setCurrentDateTime(QDateTime(today, QTime(6, 30)));
     set(enSysKeySummerTime, true);
     const qint64 mark = LogCapture::mark();
     receive(3, knxTime(time));
@@ -579,7 +579,7 @@ void tst_systemcontroller::busDateWindow()
     QFETCH(QTime, panelTime);
     QFETCH(bool, taken);
     const QDate start(2030, 5, 14);
-    LuClock::setOffsetMSecs(QDateTime::currentDateTime().msecsTo(QDateTime(start, panelTime)));
+    LuClock::setCurrentDateTime(QDateTime(start, panelTime));
     const qint64 mark = LogCapture::mark();
     const QDate busDate(2031, 1, 20);
     receive(4, knxDate(busDate));
@@ -592,7 +592,7 @@ void tst_systemcontroller::busDateWindow()
 void tst_systemcontroller::queuedTimeEventsKeepTheNewest()
 {
     const QDate today = LuClock::currentDateTime().date();
-    LuClock::setOffsetMSecs(QDateTime::currentDateTime().msecsTo(QDateTime(today, QTime(8, 0))));
+    LuClock::setCurrentDateTime(QDateTime(today, QTime(8, 0)));
     const qint64 mark = LogCapture::mark();
     // Two time telegrams wait at once; the first one delivered finds the second.
     QCoreApplication::postEvent(&m_app,
@@ -628,7 +628,7 @@ void tst_systemcontroller::timeChangeReport()
     auto* pWatch = new TimeChangeModel(m_pHandler.get(), 3001);
     QVERIFY(m_pHandler->boRegisterLocalModel(pWatch));
     const QDate today = LuClock::currentDateTime().date();
-    LuClock::setOffsetMSecs(QDateTime::currentDateTime().msecsTo(QDateTime(today, QTime(9, 0, 0, 500))));
+    LuClock::setCurrentDateTime(QDateTime(today, QTime(9, 0, 0, 500)));
     receive(3, knxTime(QTime(9, 1, 0)));
     QCOMPARE(pWatch->changes.size(), 1);
     QVERIFY2(pWatch->changes.first() >= -61 && pWatch->changes.first() <= -59,

@@ -400,7 +400,7 @@ void SystemDeviceTest::timeAndDateSentEveryMinute()
     for (const QDateTime& target :
          {QDateTime(QDate(2024, 3, 5), QTime(14, 20, 0)), QDateTime(QDate(2031, 12, 31), QTime(23, 59, 0))}) {
         m_pBus->m_layer.sent.clear();
-        LuClock::setOffsetMSecs(QDateTime::currentDateTime().msecsTo(target));
+        LuClock::setCurrentDateTime(target);
         const QDateTime before = LuClock::currentDateTime();
         QMetaObject::invokeMethod(pTimer, "emitTimeout");
         const QDateTime after = LuClock::currentDateTime();

@@ -361,13 +361,13 @@ void SystemKeysTest::persistentKeysWriteTheBlock()
 void SystemKeysTest::timeKeys()
 {
     // 2024-03-05 was a Tuesday.
-    const QDateTime target(QDate(2024, 3, 5), QTime(14, 20, 0));
-    LuClock::setOffsetMSecs(QDateTime::currentDateTime().msecsTo(target));
+    const QDateTime target(QDate(2024, 3, 5), QTime(14, 20, 0), Qt::UTC);
+    LuClock::setCurrentDateTime(target);
     const QDateTime now = read(30102).toDateTime();
     LuClock::setOffsetMSecs(0);
     QVERIFY(qAbs(now.msecsTo(target)) < 60000);
 
-    LuClock::setOffsetMSecs(QDateTime::currentDateTime().msecsTo(target));
+    LuClock::setCurrentDateTime(target);
     QCOMPARE(read(30101).toDate(), QDate(2024, 3, 5));
     QCOMPARE(read(30100).toTime().hour(), 14);
     QCOMPARE(read(30143).toString(), QStringLiteral("05.03.24"));

@@ -19,14 +19,12 @@ inline QDateTime wall(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0
 // The program clock reads this wall-clock time from now on (and runs on in real time).
 inline void setClock(const QDateTime& wallTime)
 {
-    const QDateTime local(wallTime.date(), wallTime.time(), Qt::LocalTime);
-    LuClock::setOffsetMSecs(local.toMSecsSinceEpoch() - QDateTime::currentMSecsSinceEpoch());
+    LuClock::setCurrentDateTime(wallTime);
 }
 
 inline QDateTime clockNow()
 {
-    const QDateTime now = LuClock::currentDateTime();
-    return QDateTime(now.date(), now.time(), Qt::UTC);
+    return LuClock::currentDateTime();
 }
 
 // The test's main function with the machine zone set before Qt starts (null: the machine's own).
