@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QSettings>
 #include <QStringDecoder>
 
@@ -17,6 +18,8 @@ QSettings* s_pSettings = nullptr;
 QString s_strPersistentFolder;
 QString s_strPersistentFileName;
 QSettings* s_pPersistent = nullptr;
+// The files kept as their backup since their last check.
+QSet<QString> s_keptFiles;
 
 QString strDefaultPersistentFileName()
 {
@@ -102,10 +105,15 @@ QString strLineFault(const QByteArray& line)
 // Keeps the file as a backup and puts the kept text in its place.
 void replaceWithSoundPart(const QString& path, const QByteArray& kept, QList<sSettingsFileRecord_t>& records)
 {
-    const QString backup = strNextBackupPath(path, QLatin1String(cBrokenBackupSuffix));
+    const QString backup = strBrokenBackupPath(path);
+    QFile::remove(backup);
     if (!QFile::rename(path, backup)) {
         records.append({true, QStringLiteral("ERROR: '%1' cannot be kept as '%2': left as it is").arg(path, backup)});
         return;
+    }
+    {
+        QMutexLocker lock(&s_mutex);
+        s_keptFiles.insert(path);
     }
     records.append({true,
                     QStringLiteral("ERROR: '%1' kept as '%2'; its sound lines stay, every other key takes "
@@ -140,8 +148,30 @@ QString strNextBackupPath(const QString& path, const QString& suffix)
     return strBackupPath(path, suffix, iLastBackup(path, suffix) + 1);
 }
 
+QString strBrokenBackupPath(const QString& path)
+{
+    return path + QLatin1String(cBrokenBackupSuffix);
+}
+
+bool boKeepCheckedFile(const QString& path)
+{
+    const QString backup = strBrokenBackupPath(path);
+    QMutexLocker lock(&s_mutex);
+    if (s_keptFiles.contains(path) && QFile::exists(backup))
+        return true;
+    QFile::remove(backup);
+    if (!QFile::copy(path, backup))
+        return false;
+    s_keptFiles.insert(path);
+    return true;
+}
+
 QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
 {
+    {
+        QMutexLocker lock(&s_mutex);
+        s_keptFiles.remove(path);
+    }
     QList<sSettingsFileRecord_t> records;
     removeWriterLeftovers(path, records);
     QFile file(path);

@@ -65,8 +65,14 @@ QString strBackupPath(const QString& path, const QString& suffix, int number);
 int iLastBackup(const QString& path, const QString& suffix);
 // The name the next backup takes.
 QString strNextBackupPath(const QString& path, const QString& suffix);
-// What a broken settings or persistent-data file is kept as.
+// A broken settings or persistent-data file has one backup, "<path>.broken-backup": a newer
+// one takes the place of the older, so that broken files met again and again fill no disk.
 extern const char* const cBrokenBackupSuffix;
+QString strBrokenBackupPath(const QString& path);
+// Keeps the file as its last checkSettingsFile found it, before a part of it that cannot be
+// taken is overwritten: copied to its backup, unless a backup was made since that check and
+// is still there (it holds that part already). False when it cannot be kept.
+bool boKeepCheckedFile(const QString& path);
 
 // Makes a settings or persistent-data file fit for a settings object, before one opens it.
 // Removes the temporary and lock files that a killed writer left beside it. A file that the
@@ -74,6 +80,7 @@ extern const char* const cBrokenBackupSuffix;
 // below it) or that is larger than cMaxSettingsFileSize is kept as a backup, and only its
 // sound lines (of a file too large, those of the first half of the limit) are left in its
 // place: the groups that can be read keep their values, every other key takes its default.
+// Each check starts the file anew for boKeepCheckedFile.
 // Returns the records to log, none for a sound file.
 struct sSettingsFileRecord_t
 {

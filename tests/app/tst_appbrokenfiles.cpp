@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <csignal>
+
 #include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
@@ -20,6 +22,7 @@ private slots:
     void brokenFile_data();
     void brokenFile();
     void writerLeftoversRemoved();
+    void brokenFilesKeepOneBackupEach();
 
 private:
     // Starts the program and plays the bus access unit's start-up with a system record.
@@ -210,6 +213,31 @@ void TestAppBrokenFiles::writerLeftoversRemoved()
         QVERIFY2(QFile::exists(m_run->path(name.toLatin1().constData())), qPrintable(name));
     QSettings persistent(m_run->path(cPersistent), QSettings::IniFormat);
     QCOMPARE(persistent.value(QStringLiteral("SystemSettings/i32ScreenSaverSlideTime")).toInt(), cStoredSlideMs);
+}
+
+// Broken again and again: each file keeps one backup, the newest original in it.
+void TestAppBrokenFiles::brokenFilesKeepOneBackupEach()
+{
+    const QByteArray ini = read(cIni);
+    const QList<QPair<QByteArray, QByteArray>> starts = {
+        {cGarbage + ini, cGarbage + systemBlock()},
+        {"\x05" + cGarbage + ini, "\x06" + cGarbage + systemBlock("66")},
+        // The settings file sound, a block of the other cut short.
+        {ini, systemBlock().left(systemBlock().indexOf("boSoundOn"))}};
+    for (const auto& [iniContent, persistentContent] : starts) {
+        write(cIni, iniContent);
+        write(cPersistent, persistentContent);
+        startAndConfigure();
+        QVERIFY(m_run->boStopWith(SIGTERM));
+    }
+    const QStringList backups =
+        QDir(m_run->path("."))
+            .entryList({QStringLiteral("*") + QLatin1String(cBackupSuffix) + QLatin1Char('*')}, QDir::Files);
+    QCOMPARE(backups,
+             (QStringList{QLatin1String(cIni) + QLatin1String(cBackupSuffix),
+                          QLatin1String(cPersistent) + QLatin1String(cBackupSuffix)}));
+    QCOMPARE(read((QByteArray(cIni) + cBackupSuffix).constData()), starts.at(1).first);
+    QCOMPARE(read((QByteArray(cPersistent) + cBackupSuffix).constData()), starts.at(2).second);
 }
 
 QTEST_GUILESS_MAIN(TestAppBrokenFiles)

@@ -5,7 +5,7 @@
 #include <QSettings>
 
 #include "mvc/aktorsetup/LuActuatorSetupMVC.h"
-#include "mvc/handler/LuPersistentStore.h"
+#include "util/LuPersistentBlock.h"
 #include "util/LuSettings.h"
 
 namespace {
@@ -40,14 +40,26 @@ bool boReadRecord(const QByteArray& data, Record_t& out)
     return true;
 }
 
-// A stored value that the entry's type cannot carry is read as none, with a record.
-QVariant storedValue(const QSettings& settings, const char* key, u8_t type)
+// What a stored value of the entry's type must be, as typedValue reads it.
+QLuPersistentBlockReader::enValueKind_t valueKind(u8_t type)
 {
-    const QVariant raw = settings.value(QLatin1String(key));
-    const QVariant typed = QLuActuatorSetupModel::typedValue(type, raw);
-    if (raw.isValid() && !typed.isValid())
-        logStoredValue(settings, key, raw, QStringLiteral("no value"), s_pszReader);
-    return typed;
+    typedef QLuPersistentBlockReader R;
+    switch (type) {
+    case eDPT_u8_t:
+    case eDPT_u16_t:
+    case eDPT_u32_t:
+        return R::enValueUnsigned;
+    case eDPT_i8_t:
+    case eDPT_i16_t:
+    case eDPT_i32_t:
+        return R::enValueSigned;
+    case eDPT_KNX_Float:
+    case eDPT_Float:
+        return R::enValueReal;
+    default:
+        // An entry without a value object: its limits only take part in the comparison.
+        return R::enValueText;
+    }
 }
 
 bool boSameTyped(u8_t type, const QVariant& a, const QVariant& b)
@@ -58,31 +70,8 @@ bool boSameTyped(u8_t type, const QVariant& a, const QVariant& b)
 
 QVariant QLuActuatorSetupModel::typedValue(u8_t type, const QVariant& value)
 {
-    if (!value.isValid())
-        return QVariant();
-    bool boOk = false;
-    switch (type) {
-    case eDPT_u8_t:
-    case eDPT_u16_t:
-    case eDPT_u32_t: {
-        const uint u = value.toString().toUInt(&boOk);
-        return boOk ? QVariant(u) : QVariant();
-    }
-    case eDPT_i8_t:
-    case eDPT_i16_t:
-    case eDPT_i32_t: {
-        const int i = value.toString().toInt(&boOk);
-        return boOk ? QVariant(i) : QVariant();
-    }
-    case eDPT_KNX_Float:
-    case eDPT_Float: {
-        const double d = value.toString().toDouble(&boOk);
-        return boOk ? QVariant(d) : QVariant();
-    }
-    default:
-        // An entry without a value object: its limits only take part in the comparison.
-        return value.toString();
-    }
+    QVariant typed;
+    return QLuPersistentBlockReader::boToKind(valueKind(type), value, typed) ? typed : QVariant();
 }
 
 bool QLuActuatorSetupModel::writePersistentConfig(QSettings& settings, const QString& group, const Record_t& record)
@@ -104,31 +93,36 @@ bool QLuActuatorSetupModel::writePersistentConfig(QSettings& settings, const QSt
     return true;
 }
 
-// A block of older programs holds only "VERSION": its count reads as 0, which no
-// configuration has, so it never fits and is written anew.
 bool QLuActuatorSetupModel::readPersistentData(QSettings& settings, const QString& group, Record_t& record)
 {
-    settings.beginGroup(group);
-    bool boRead = false;
-    if (boStoredVersionIs(settings, cPersistentVersion, s_pszReader)) {
-        Record_t r;
-        r.count = u8_t(uReadStoredNumber(settings, "count", cEntryCount, 0, s_pszReader));
-        // Always six, whatever size the array records.
-        settings.beginReadArray(QStringLiteral("entries"));
-        for (int i = 0; i < cEntryCount; ++i) {
-            settings.setArrayIndex(i);
-            // A type beyond a byte is no type any entry has.
-            r.types[i] = u8_t(uReadStoredNumber(settings, "type", 0xFF, 0xFF, s_pszReader));
-            r.minObj[i] = storedValue(settings, "min", r.types[i]);
-            r.maxObj[i] = storedValue(settings, "max", r.types[i]);
-            r.values[i] = storedValue(settings, "value", r.types[i]);
-        }
-        settings.endArray();
+    QLuPersistentBlockReader reader(settings, group, QStringLiteral("QLuActuatorSetupModel::readPersistentData"));
+    if (!reader.boVersion(cPersistentVersion))
+        return false;
+    Record_t r;
+    // A block of older programs holds only "VERSION": its count stays 0, which no
+    // configuration has, so it never fits and is written anew.
+    if (reader.boVersionOnly()) {
         record = r;
-        boRead = true;
+        return true;
     }
-    settings.endGroup();
-    return boRead;
+    int count = 0;
+    reader.readInt("count", 0, cEntryCount, count);
+    r.count = u8_t(count);
+    // Always six, whatever size the array records.
+    settings.beginReadArray(QStringLiteral("entries"));
+    for (int i = 0; i < cEntryCount; ++i) {
+        settings.setArrayIndex(i);
+        reader.readField("type", r.types[i]);
+        const QLuPersistentBlockReader::enValueKind_t kind = valueKind(r.types[i]);
+        reader.readValue("min", kind, r.minObj[i]);
+        reader.readValue("max", kind, r.maxObj[i]);
+        reader.readValue("value", kind, r.values[i]);
+    }
+    settings.endArray();
+    if (!reader.boSound())
+        return false;
+    record = r;
+    return true;
 }
 
 bool QLuActuatorSetupModel::boPersistentConfigured() const

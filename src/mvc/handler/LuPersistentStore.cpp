@@ -161,15 +161,13 @@ bool boSyncPersistent(const QString& key)
     return false;
 }
 
-// A block in the file that its model did not take is kept, with the whole file, before
-// the model's own data replace it.
+// A block in the file that its model could not read is broken: the file is kept as it was
+// found, once, before the model's own data replace the block.
 void keepRefusedBlock(const QString& key)
 {
-    if (!pGetPersistentSettings()->childGroups().contains(key))
-        return;
     const QString path = pGetPersistentSettings()->fileName();
-    const QString backup = strNextBackupPath(path, QLatin1String(cBrokenBackupSuffix));
-    if (QFile::copy(path, backup))
+    const QString backup = strBrokenBackupPath(path);
+    if (boKeepCheckedFile(path))
         LU_LOG(
             enLogItemModelHandler, enLogModeError,
             QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file is kept as '%2'").arg(key, backup));
@@ -194,44 +192,6 @@ int iHexDigit(char c)
         return c - 'A' + 10;
     return -1;
 }
-}
-
-void logStoredValue(const QSettings& settings, const char* key, const QVariant& value, const QString& readAs,
-                    const char* pszReader)
-{
-    LU_LOG(enLogItemModelHandler, enLogModeError,
-           QStringLiteral("%1::readPersistentData: key '%2/%3' holds '%4'; read as %5")
-               .arg(QLatin1String(pszReader), settings.group(), QLatin1String(key), value.toString(), readAs));
-}
-
-uint uReadStoredNumber(const QSettings& settings, const char* key, uint max, uint outOfRange, const char* pszReader)
-{
-    const QVariant v = settings.value(QLatin1String(key));
-    if (!v.isValid())
-        return 0;
-    bool boOk = false;
-    // Read wider than the field, so that a negative number or one beyond 32 bits counts as
-    // out of range rather than as no number.
-    const qlonglong n = v.toString().toLongLong(&boOk);
-    if (boOk && n >= 0 && n <= qlonglong(max))
-        return uint(n);
-    const uint readAs = boOk ? outOfRange : 0;
-    logStoredValue(settings, key, v, QString::number(readAs), pszReader);
-    return readAs;
-}
-
-bool boStoredVersionIs(const QSettings& settings, int version, const char* pszReader)
-{
-    const QVariant stored = settings.value(QStringLiteral("VERSION"));
-    if (!stored.isValid())
-        return false;
-    bool boNumber = false;
-    if (stored.toString().toInt(&boNumber) == version && boNumber)
-        return true;
-    LU_LOG(
-        enLogItemModelHandler, enLogModeError,
-        QStringLiteral("%1::readPersistentData: unknown version %2").arg(QLatin1String(pszReader), stored.toString()));
-    return false;
 }
 
 bool QLuPersistentStore::boUnescapeIniValue(const QByteArray& raw, QString& out)
@@ -419,14 +379,15 @@ void QLuPersistentStore::handlePersistentSettings(QLuBasicModel* pModel, bool bo
                 pModel->applyPersistentData(record);
                 boApplied = true;
             } else {
+                // A new configuration that the stored data no longer fit: expected, not broken.
                 LU_LOG(enLogItemModelHandler, enLogModeVerbose,
                        QStringLiteral("handlePersistentSettings data incompatible"));
             }
-        }
-        if (!boApplied) {
+        } else if (pGetPersistentSettings()->childGroups().contains(key)) {
             keepRefusedBlock(key);
-            writePersistentSettings(pModel);
         }
+        if (!boApplied)
+            writePersistentSettings(pModel);
     }
     boSyncPersistent(key);
 }

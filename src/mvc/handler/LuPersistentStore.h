@@ -7,22 +7,6 @@
 #include <QString>
 
 class QLuBasicModel;
-class QSettings;
-class QVariant;
-
-// The record of a value in a family's persistent group that is not taken as it stands:
-// "<pszReader>::readPersistentData: key '<group>/<key>' holds '<value>'; read as <readAs>".
-void logStoredValue(const QSettings& settings, const char* key, const QVariant& value, const QString& readAs,
-                    const char* pszReader);
-// A number of a family's persistent group, at the settings' current group. A missing key
-// reads as 0, as nothing was set; one that holds no number as 0 and one outside 0..max as
-// outOfRange, both with the record: a value cut down to its field's width would be another
-// sound value the user never set.
-uint uReadStoredNumber(const QSettings& settings, const char* key, uint max, uint outOfRange, const char* pszReader);
-// Whether the settings' current group holds the block version this reader knows. A missing
-// "VERSION" is no block yet and logs nothing; any other value logs
-// "<pszReader>::readPersistentData: unknown version <value>" with the value as it stands.
-bool boStoredVersionIs(const QSettings& settings, int version, const char* pszReader);
 
 // The persistent-data file: the table of its blocks with the model that claimed each, the
 // restore and write of one model's block, the removal of unclaimed blocks and the one-time

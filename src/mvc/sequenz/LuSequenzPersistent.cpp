@@ -5,16 +5,15 @@
 #include <QSettings>
 
 #include "mvc/handler/LuModelHandler.h"
-#include "mvc/handler/LuPersistentStore.h"
 #include "mvc/sequenz/LuSequenzAktorMVC.h"
 #include "util/LuLog.h"
+#include "util/LuPersistentBlock.h"
 #include "util/LuSettings.h"
 
 namespace {
 typedef QLuSequenzAktorModel::sPersistentConfigV2_tag Record_t;
 
 const int cPersistentVersion = 1;
-const char s_pszReader[] = "QLuSequenzAktorModel";
 constexpr int cSteps = QLuSequenzAktorModel::cMaxSchritte;
 
 void writeRecord(QDataStream& s, const Record_t& r)
@@ -65,29 +64,27 @@ bool QLuSequenzAktorModel::writePersistentData(QSettings& settings, const QStrin
 
 bool QLuSequenzAktorModel::readPersistentData(QSettings& settings, const QString& group, Record_t& record)
 {
-    settings.beginGroup(group);
-    bool boRead = false;
-    if (boStoredVersionIs(settings, cPersistentVersion, s_pszReader)) {
-        Record_t r;
-        r.m_ucConfig0 = u8_t(uReadStoredNumber(settings, "m_ucConfig0", 0xFF, 0, s_pszReader));
-        r.m_usWertEndeSequenz = u16_t(uReadStoredNumber(settings, "m_usWertEndeSequenz", 0xFFFF, 0, s_pszReader));
-        r.m_ucAnzahlSequenzschritte =
-            u8_t(uReadStoredNumber(settings, "m_ucAnzahlSequenzschritte", 0xFF, 0, s_pszReader));
-        r.m_Aktiv = settings.value(QStringLiteral("m_Aktiv"), false).toBool();
-        // Always twelve, whatever size the array records.
-        settings.beginReadArray(QStringLiteral("SequenzSchritt"));
-        for (int i = 0; i < cSteps; ++i) {
-            settings.setArrayIndex(i);
-            r.Schritte[i].Wert = u16_t(uReadStoredNumber(settings, "m_usWertSequenzSchritt", 0xFFFF, 0, s_pszReader));
-            r.Schritte[i].Dauer =
-                u16BoundDauer(u16_t(uReadStoredNumber(settings, "m_usDauerSequenzSchritt", 0xFFFF, 0, s_pszReader)));
-        }
-        settings.endArray();
-        record = r;
-        boRead = true;
+    QLuPersistentBlockReader reader(settings, group, QStringLiteral("QLuSequenzAktorModel::readPersistentData"));
+    if (!reader.boVersion(cPersistentVersion))
+        return false;
+    Record_t r;
+    reader.readField("m_ucConfig0", r.m_ucConfig0);
+    reader.readField("m_usWertEndeSequenz", r.m_usWertEndeSequenz);
+    reader.readField("m_ucAnzahlSequenzschritte", r.m_ucAnzahlSequenzschritte);
+    reader.readBool("m_Aktiv", r.m_Aktiv);
+    // Always twelve, whatever size the array records.
+    settings.beginReadArray(QStringLiteral("SequenzSchritt"));
+    for (int i = 0; i < cSteps; ++i) {
+        settings.setArrayIndex(i);
+        reader.readField("m_usWertSequenzSchritt", r.Schritte[i].Wert);
+        reader.readField("m_usDauerSequenzSchritt", r.Schritte[i].Dauer);
+        r.Schritte[i].Dauer = u16BoundDauer(r.Schritte[i].Dauer);
     }
-    settings.endGroup();
-    return boRead;
+    settings.endArray();
+    if (!reader.boSound())
+        return false;
+    record = r;
+    return true;
 }
 
 bool QLuSequenzAktorModel::readOldPersistentRecord(QDataStream& old, sPersistentConfig_t& record)

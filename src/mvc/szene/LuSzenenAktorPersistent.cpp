@@ -4,9 +4,9 @@
 #include <QDataStream>
 #include <QSettings>
 
-#include "mvc/handler/LuPersistentStore.h"
 #include "mvc/szene/LuSzenenAktorMVC.h"
 #include "util/LuLog.h"
+#include "util/LuPersistentBlock.h"
 #include "util/LuSettings.h"
 
 namespace {
@@ -14,7 +14,6 @@ typedef QLuSzenenAktorModel::sPersistentConfig_tag Record_t;
 typedef QLuSzenenAktorModel::sLightsceneMemory_t Scene_t;
 
 const int cPersistentVersion = 1;
-const char s_pszReader[] = "QLuSzenenAktorModel";
 constexpr int cScenes = QLuSzenenAktorModel::cMaxScenes;
 constexpr int cGroups = QLuSzenenAktorModel::cMaxGroups;
 // 10 group types, then per scene its number, its word and ten values.
@@ -98,38 +97,35 @@ bool QLuSzenenAktorModel::writePersistentData(QSettings& settings, const QString
 
 bool QLuSzenenAktorModel::readPersistentData(QSettings& settings, const QString& group, sPersistentConfig_tag& out)
 {
-    settings.beginGroup(group);
-    bool boRead = false;
-    if (boStoredVersionIs(settings, cPersistentVersion, s_pszReader)) {
-        Record_t r;
-        // Always ten entries, whatever size the file gives its arrays.
-        settings.beginReadArray(QStringLiteral("ConfigAktorGruppe"));
+    QLuPersistentBlockReader reader(settings, group, QStringLiteral("QLuSzenenAktorModel::readPersistentData"));
+    if (!reader.boVersion(cPersistentVersion))
+        return false;
+    Record_t r;
+    // Always ten entries, whatever size the file gives its arrays.
+    settings.beginReadArray(QStringLiteral("ConfigAktorGruppe"));
+    for (int g = 0; g < cGroups; ++g) {
+        settings.setArrayIndex(g);
+        reader.readField("m_ucaConfigAktorGruppe", r.m_ucaConfigAktorGruppe[g]);
+    }
+    settings.endArray();
+    settings.beginReadArray(QStringLiteral("sLightsceneMemory"));
+    for (int sc = 0; sc < cScenes; ++sc) {
+        Scene_t& scene = r.sLightsceneMemory[sc];
+        settings.setArrayIndex(sc);
+        reader.readField("m_ucSzenenNummer", scene.m_ucSzenenNummer);
+        reader.readField("m_usConfigSzene", scene.m_usConfigSzene);
+        settings.beginReadArray(QStringLiteral("AktorWerte"));
         for (int g = 0; g < cGroups; ++g) {
             settings.setArrayIndex(g);
-            r.m_ucaConfigAktorGruppe[g] =
-                u8_t(uReadStoredNumber(settings, "m_ucaConfigAktorGruppe", 0xFF, 0, s_pszReader));
+            reader.readField("m_usWertMemoObj", scene.m_usWertMemoObj[g]);
         }
         settings.endArray();
-        settings.beginReadArray(QStringLiteral("sLightsceneMemory"));
-        for (int sc = 0; sc < cScenes; ++sc) {
-            Scene_t& scene = r.sLightsceneMemory[sc];
-            settings.setArrayIndex(sc);
-            scene.m_ucSzenenNummer = u8_t(uReadStoredNumber(settings, "m_ucSzenenNummer", 0xFF, 0, s_pszReader));
-            scene.m_usConfigSzene = u16_t(uReadStoredNumber(settings, "m_usConfigSzene", 0xFFFF, 0, s_pszReader));
-            settings.beginReadArray(QStringLiteral("AktorWerte"));
-            for (int g = 0; g < cGroups; ++g) {
-                settings.setArrayIndex(g);
-                scene.m_usWertMemoObj[g] =
-                    u16_t(uReadStoredNumber(settings, "m_usWertMemoObj", 0xFFFF, 0, s_pszReader));
-            }
-            settings.endArray();
-        }
-        settings.endArray();
-        out = r;
-        boRead = true;
     }
-    settings.endGroup();
-    return boRead;
+    settings.endArray();
+    if (!reader.boSound())
+        return false;
+    out = r;
+    return true;
 }
 
 bool QLuSzenenAktorModel::convertOldPersistentData(QDataStream& old, QSettings& settings, const QString& key)

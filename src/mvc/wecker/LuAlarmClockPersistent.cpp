@@ -7,16 +7,16 @@
 #include <QtEndian>
 
 #include "mvc/handler/LuModelHandler.h"
-#include "mvc/handler/LuPersistentStore.h"
 #include "mvc/wecker/LuAlarmClockMVC.h"
 #include "util/LuLog.h"
+#include "util/LuPersistentBlock.h"
 #include "util/LuSettings.h"
 
 namespace {
 typedef QLuAlarmClockModel::sPersistentConfig_tag Record_t;
 
 const int cPersistentVersion = 1;
-const char s_pszReader[] = "QLuAlarmClockModel";
+const QString s_strReader = QStringLiteral("QLuAlarmClockModel::readPersistentData");
 
 void writeRecord(QDataStream& s, const Record_t& r)
 {
@@ -79,6 +79,19 @@ bool boReadRecord(const QByteArray& data, Record_t& out)
     return true;
 }
 
+// What a stored value of the value type must be, as toTypedValue reads it.
+QLuPersistentBlockReader::enValueKind_t valueKind(u32_t selector)
+{
+    typedef QLuPersistentBlockReader R;
+    if (selector <= 1)
+        return R::enValueFlag;
+    if (selector <= 5)
+        return R::enValueUnsigned;
+    if (selector <= 7)
+        return R::enValueReal;
+    return selector == QLuAlarmClockModel::cDptTypeInvalid ? R::enValueAny : R::enValueNone;
+}
+
 void setAllValues(sAlarmWeekDay_t& d, const QVariant& value)
 {
     d.vReleaseValue = d.vSnoozeValue = d.vDeactivateValue = d.vHurryAheadValue = value;
@@ -136,37 +149,40 @@ bool QLuAlarmClockModel::writePersistentData(QSettings& settings, const QString&
 
 bool QLuAlarmClockModel::readPersistentData(QSettings& settings, const QString& group, Record_t& record)
 {
-    settings.beginGroup(group);
-    bool boRead = false;
-    if (boStoredVersionIs(settings, cPersistentVersion, s_pszReader)) {
-        Record_t r;
-        // A type beyond the known ones reads as the invalid type, as the configuration's limit
-        // makes it: no configured value type then takes the block's values for its own.
-        r.m_enDPTType = uReadStoredNumber(settings, "m_enDPTType", cDptTypeInvalid, cDptTypeInvalid, s_pszReader);
-        // Always seven, whatever size the array records.
-        settings.beginReadArray(QStringLiteral("WEEKDAYS"));
-        for (int i = 0; i < enWeekDayCount; ++i) {
-            sAlarmWeekDay_t& d = r.WEEKDAYS[i];
-            settings.setArrayIndex(i);
-            d.wakeUpTime = settings.value(QStringLiteral("wakeUpTime")).toTime();
-            d.boAlarmClockActive = settings.value(QStringLiteral("boAlarmClockActive"), false).toBool();
-            d.boSoundActive = settings.value(QStringLiteral("boSoundActive"), false).toBool();
-            d.boReleaseActive = settings.value(QStringLiteral("boReleaseActive"), false).toBool();
-            d.vReleaseValue = toTypedValue(r.m_enDPTType, settings.value(QStringLiteral("vReleaseValue")));
-            d.boSnoozeActive = settings.value(QStringLiteral("boSnoozeActive"), false).toBool();
-            d.vSnoozeValue = toTypedValue(r.m_enDPTType, settings.value(QStringLiteral("vSnoozeValue")));
-            d.boDeactiveActive = settings.value(QStringLiteral("boDeactiveActive"), false).toBool();
-            d.vDeactivateValue = toTypedValue(r.m_enDPTType, settings.value(QStringLiteral("vDeactivateValue")));
-            d.boHurryAheadActive = settings.value(QStringLiteral("boHurryAheadActive"), false).toBool();
-            d.vHurryAheadValue = toTypedValue(r.m_enDPTType, settings.value(QStringLiteral("vHurryAheadValue")));
-            d.hurryAheadTime = settings.value(QStringLiteral("hurryAheadTime")).toTime();
-        }
-        settings.endArray();
-        record = r;
-        boRead = true;
+    typedef QLuPersistentBlockReader R;
+    R reader(settings, group, s_strReader);
+    if (!reader.boVersion(cPersistentVersion))
+        return false;
+    Record_t r;
+    int type = 0;
+    reader.readInt("m_enDPTType", 0, int(cDptTypeInvalid), type);
+    r.m_enDPTType = u32_t(type);
+    const R::enValueKind_t kind = valueKind(r.m_enDPTType);
+    // Always seven, whatever size the array records.
+    settings.beginReadArray(QStringLiteral("WEEKDAYS"));
+    for (int i = 0; i < enWeekDayCount; ++i) {
+        sAlarmWeekDay_t& d = r.WEEKDAYS[i];
+        settings.setArrayIndex(i);
+        reader.readTime("wakeUpTime", d.wakeUpTime);
+        reader.readBool("boAlarmClockActive", d.boAlarmClockActive);
+        reader.readBool("boSoundActive", d.boSoundActive);
+        reader.readBool("boReleaseActive", d.boReleaseActive);
+        reader.readValue("vReleaseValue", kind, d.vReleaseValue);
+        reader.readBool("boSnoozeActive", d.boSnoozeActive);
+        reader.readValue("vSnoozeValue", kind, d.vSnoozeValue);
+        reader.readBool("boDeactiveActive", d.boDeactiveActive);
+        reader.readValue("vDeactivateValue", kind, d.vDeactivateValue);
+        reader.readBool("boHurryAheadActive", d.boHurryAheadActive);
+        reader.readValue("vHurryAheadValue", kind, d.vHurryAheadValue);
+        reader.readTime("hurryAheadTime", d.hurryAheadTime);
+        for (QVariant* pValue : {&d.vReleaseValue, &d.vSnoozeValue, &d.vDeactivateValue, &d.vHurryAheadValue})
+            *pValue = toTypedValue(r.m_enDPTType, *pValue);
     }
-    settings.endGroup();
-    return boRead;
+    settings.endArray();
+    if (!reader.boSound())
+        return false;
+    record = r;
+    return true;
 }
 
 bool QLuAlarmClockModel::convertOldPersistentData(QDataStream& old, QSettings& settings, const QString& key)

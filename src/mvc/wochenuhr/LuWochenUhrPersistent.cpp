@@ -4,12 +4,10 @@
 #include <QDataStream>
 #include <QSettings>
 
-#include <climits>
-
-#include "mvc/handler/LuPersistentStore.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuLog.h"
+#include "util/LuPersistentBlock.h"
 #include "util/LuSettings.h"
 #include "util/LuSysKeys.h"
 
@@ -17,7 +15,6 @@ namespace {
 typedef QLuWochenUhrModel::sPersistentConfigV2_tag Record_t;
 
 const int cPersistentVersion = 2;
-const char s_pszReader[] = "QLuWochenUhrModel";
 constexpr int cPrograms = QLuWochenUhrModel::cProgramCount;
 constexpr int cBlocks = Wochenprogramm::cTimeBlockCount;
 // The handler's record between read, check and take-over; the old file's stream has its own
@@ -110,67 +107,29 @@ void logRefused(const char* pOperation, const QString& key, const QString& why)
                .arg(QLatin1String(pOperation), key, why));
 }
 
-// A number outside the field's range, above or below, reads as the field's maximum: the
-// setters' limits then make the block inactive and the value type incompatible, where 0
-// would be a sound time or type.
-uint uReadNumber(const QSettings& settings, const char* key, uint max)
+// What a stored block value of the program's value type must be.
+QLuPersistentBlockReader::enValueKind_t valueKind(u8_t valueType)
 {
-    return uReadStoredNumber(settings, key, max, max, s_pszReader);
-}
-
-bool boReadFlag(const QSettings& settings, const char* key)
-{
-    const QVariant v = settings.value(QLatin1String(key));
-    if (!v.isValid())
-        return false;
-    const QString text = v.toString().toLower();
-    if (text == QLatin1String("true") || text == QLatin1String("1"))
-        return true;
-    if (text != QLatin1String("false") && text != QLatin1String("0"))
-        logStoredValue(settings, key, v, QStringLiteral("false"), s_pszReader);
-    return false;
-}
-
-QDate readDate(const QSettings& settings, const char* key)
-{
-    const QVariant v = settings.value(QLatin1String(key));
-    if (!v.isValid() || v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    logStoredValue(settings, key, v, QStringLiteral("no date"), s_pszReader);
-    return QDate();
-}
-
-// The value in the form the program's value type stores it.
-QVariant readValue(const QSettings& settings, u8_t valueType)
-{
-    const char* key = "vValue";
-    const QVariant v = settings.value(QLatin1String(key));
-    bool boOk = true;
-    QVariant out;
+    typedef QLuPersistentBlockReader R;
     switch (valueType) {
     case 0:
     case 1:
-        out = v.toBool();
-        break;
+        return R::enValueFlag;
     case 2:
     case 3:
     case 4:
     case 5:
-        out = v.toString().toUInt(&boOk);
-        break;
+        return R::enValueUnsigned;
     case 6:
     case 7:
-        out = v.toString().toDouble(&boOk);
-        break;
+        return R::enValueReal;
     case 8:
-        return v;
+        return R::enValueAny;
     default:
-        return QVariant();
+        return R::enValueNone;
     }
-    if (v.isValid() && !boOk)
-        logStoredValue(settings, key, v, out.toString(), s_pszReader);
-    return out;
 }
+
 }
 
 bool QLuWochenUhrModel::writePersistentData(QSettings& settings, const QString& group, const sPersistentConfigV2_tag& r)
@@ -210,43 +169,46 @@ bool QLuWochenUhrModel::writePersistentData(QSettings& settings, const QString& 
 
 bool QLuWochenUhrModel::readPersistentData(QSettings& settings, const QString& group, sPersistentConfigV2_tag& out)
 {
-    settings.beginGroup(group);
-    bool boRead = false;
-    if (boStoredVersionIs(settings, cPersistentVersion, s_pszReader)) {
-        Record_t r;
-        r.m_AbsenceStartDate = readDate(settings, "m_AbsenceStartDate");
-        r.m_AbsenceEndDate = readDate(settings, "m_AbsenceEndDate");
-        r.m_ChannelCount = u8_t(uReadNumber(settings, "m_ChannelCount", UCHAR_MAX));
-        // Always four programs of four blocks, whatever size the file gives its arrays.
-        settings.beginReadArray(QStringLiteral("WochenProgramm"));
-        for (int p = 0; p < cPrograms; ++p) {
-            settings.setArrayIndex(p);
-            r.m_boIsActive[p] = boReadFlag(settings, "m_boIsActive");
-            r.m_boIsRandomActive[p] = boReadFlag(settings, "m_boIsRandomActive");
-            r.u8ValueType[p] = u8_t(uReadNumber(settings, "u8ValueType", UCHAR_MAX));
-            settings.beginReadArray(QStringLiteral("TimeBlock"));
-            for (int b = 0; b < cBlocks; ++b) {
-                settings.setArrayIndex(b);
-                r.u8SwitchHour[p][b] = u8_t(uReadNumber(settings, "u8SwitchHour", UCHAR_MAX));
-                r.u8SwitchMin[p][b] = u8_t(uReadNumber(settings, "u8SwitchMin", UCHAR_MAX));
-                r.u8ActiveWeekDays[p][b] = u8_t(uReadNumber(settings, "u8ActiveWeekDays", UCHAR_MAX));
-                r.enTimeBlockStatus[p][b] = enTimeBlockStatus_t(uReadNumber(settings, "enTimeBlockStatus", UCHAR_MAX));
-                r.vValue[p][b] = readValue(settings, r.u8ValueType[p]);
-                r.boAstroStatus[p][b] = boReadFlag(settings, "boAstroStatus");
-                r.enAstroLockStatus[p][b] = enAstroLockStatus_t(uReadNumber(settings, "enAstroLockStatus", UCHAR_MAX));
-                r.u8AstroLockTimeHour[p][b] = u8_t(uReadNumber(settings, "u8AstroLockTimeHour", UCHAR_MAX));
-                r.u8AstroLockTimeMin[p][b] = u8_t(uReadNumber(settings, "u8AstroLockTimeMin", UCHAR_MAX));
-                r.u16AstroRefDay[p][b] = u16_t(uReadNumber(settings, "u16AstroRefDay", USHRT_MAX));
-                r.bAstroRefDayInSummerTime[p][b] = boReadFlag(settings, "bAstroRefDayInSummerTime");
-            }
-            settings.endArray();
+    QLuPersistentBlockReader reader(settings, group, QStringLiteral("QLuWochenUhrModel::readPersistentData"));
+    if (!reader.boVersion(cPersistentVersion))
+        return false;
+    Record_t r;
+    reader.readDate("m_AbsenceStartDate", r.m_AbsenceStartDate);
+    reader.readDate("m_AbsenceEndDate", r.m_AbsenceEndDate);
+    reader.readField("m_ChannelCount", r.m_ChannelCount);
+    // Always four programs of four blocks, whatever size the file gives its arrays.
+    settings.beginReadArray(QStringLiteral("WochenProgramm"));
+    for (int p = 0; p < cPrograms; ++p) {
+        settings.setArrayIndex(p);
+        reader.readBool("m_boIsActive", r.m_boIsActive[p]);
+        reader.readBool("m_boIsRandomActive", r.m_boIsRandomActive[p]);
+        reader.readField("u8ValueType", r.u8ValueType[p]);
+        settings.beginReadArray(QStringLiteral("TimeBlock"));
+        for (int b = 0; b < cBlocks; ++b) {
+            settings.setArrayIndex(b);
+            u8_t status = 0;
+            u8_t lock = 0;
+            reader.readField("u8SwitchHour", r.u8SwitchHour[p][b]);
+            reader.readField("u8SwitchMin", r.u8SwitchMin[p][b]);
+            reader.readField("u8ActiveWeekDays", r.u8ActiveWeekDays[p][b]);
+            reader.readField("enTimeBlockStatus", status);
+            reader.readValue("vValue", valueKind(r.u8ValueType[p]), r.vValue[p][b]);
+            reader.readBool("boAstroStatus", r.boAstroStatus[p][b]);
+            reader.readField("enAstroLockStatus", lock);
+            reader.readField("u8AstroLockTimeHour", r.u8AstroLockTimeHour[p][b]);
+            reader.readField("u8AstroLockTimeMin", r.u8AstroLockTimeMin[p][b]);
+            reader.readField("u16AstroRefDay", r.u16AstroRefDay[p][b]);
+            reader.readBool("bAstroRefDayInSummerTime", r.bAstroRefDayInSummerTime[p][b]);
+            r.enTimeBlockStatus[p][b] = enTimeBlockStatus_t(status);
+            r.enAstroLockStatus[p][b] = enAstroLockStatus_t(lock);
         }
         settings.endArray();
-        out = r;
-        boRead = true;
     }
-    settings.endGroup();
-    return boRead;
+    settings.endArray();
+    if (!reader.boSound())
+        return false;
+    out = r;
+    return true;
 }
 
 bool QLuWochenUhrModel::convertOldPersistentData(QDataStream& old, QSettings& settings, const QString& key)

@@ -196,50 +196,58 @@ private slots:
     void unknownVersion_data()
     {
         QTest::addColumn<QString>("version");
-        QTest::newRow("2") << QStringLiteral("2");
-        QTest::newRow("text") << QStringLiteral("abc");
+        QTest::addColumn<QString>("record");
+        QTest::newRow("2") << QStringLiteral("2")
+                           << QStringLiteral("QLuSequenzAktorModel::readPersistentData: unknown version 2");
+        QTest::newRow("text") << QStringLiteral("abc")
+                              << QStringLiteral("QLuSequenzAktorModel::readPersistentData: block "
+                                                "'12_QLuSequenzAktorModel_800_65534' refused: key 'VERSION' holds "
+                                                "'abc', not a number of -2147483648 to 2147483647");
     }
     void unknownVersion()
     {
         QFETCH(QString, version);
+        QFETCH(QString, record);
         const QString key = QStringLiteral("12_QLuSequenzAktorModel_800_65534");
         pGetPersistentSettings()->setValue(key + QStringLiteral("/VERSION"), version);
         const qint64 mark = LogCapture::mark();
         m_fx.configure({{12, SeqTest::record18(cfgAt(800, 0))}});
-        QCOMPARE(
-            LogCapture::count(mark, enLogItemModelHandler, enLogModeError,
-                              QStringLiteral("QLuSequenzAktorModel::readPersistentData: unknown version ") + version),
-            1);
+        QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError, record), 1);
         QCOMPARE(pGetPersistentSettings()->value(key + QStringLiteral("/VERSION")).toInt(), 1);
     }
 
-    // A value its field cannot hold reads as 0 with a record, never cut down to another value
-    // the user did not set; a duration of 0 then takes the lower bound. The other keys keep
-    // what the block held.
+    // A value its field cannot hold refuses the block with a record, never cut down to another
+    // value the user did not set; a duration of 0 takes the lower bound.
     void badNumbersRead_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("value");
-        QTest::addColumn<bool>("logged");
+        QTest::addColumn<QString>("why");
         QTest::newRow("end value, largest")
-            << QStringLiteral("m_usWertEndeSequenz") << QStringLiteral("65535") << 65535 << false;
-        QTest::newRow("end value, no number")
-            << QStringLiteral("m_usWertEndeSequenz") << QStringLiteral("abc") << 0 << true;
+            << QStringLiteral("m_usWertEndeSequenz") << QStringLiteral("65535") << 65535 << QString();
+        QTest::newRow("duration 0") << QStringLiteral("SequenzSchritt/3/m_usDauerSequenzSchritt") << QStringLiteral("0")
+                                    << 1 << QString();
+        QTest::newRow("end value, no number") << QStringLiteral("m_usWertEndeSequenz") << QStringLiteral("abc") << 0
+                                              << QStringLiteral("holds 'abc', not a number of 0 to 65535");
         QTest::newRow("step count beyond 8 bits")
-            << QStringLiteral("m_ucAnzahlSequenzschritte") << QStringLiteral("259") << 0 << true;
-        QTest::newRow("config negative") << QStringLiteral("m_ucConfig0") << QStringLiteral("-1") << 0 << true;
+            << QStringLiteral("m_ucAnzahlSequenzschritte") << QStringLiteral("259") << 0
+            << QStringLiteral("holds '259', not a number of 0 to 255");
+        QTest::newRow("config negative") << QStringLiteral("m_ucConfig0") << QStringLiteral("-1") << 0
+                                         << QStringLiteral("holds '-1', not a number of 0 to 255");
         QTest::newRow("step value beyond 16 bits")
-            << QStringLiteral("SequenzSchritt/2/m_usWertSequenzSchritt") << QStringLiteral("65537") << 0 << true;
+            << QStringLiteral("SequenzSchritt/2/m_usWertSequenzSchritt") << QStringLiteral("65537") << 0
+            << QStringLiteral("holds '65537', not a number of 0 to 65535");
         QTest::newRow("duration beyond 16 bits")
-            << QStringLiteral("SequenzSchritt/3/m_usDauerSequenzSchritt") << QStringLiteral("70000") << 1 << true;
+            << QStringLiteral("SequenzSchritt/3/m_usDauerSequenzSchritt") << QStringLiteral("70000") << 0
+            << QStringLiteral("holds '70000', not a number of 0 to 65535");
     }
     void badNumbersRead()
     {
         QFETCH(QString, key);
         QFETCH(QString, text);
         QFETCH(int, value);
-        QFETCH(bool, logged);
+        QFETCH(QString, why);
         Record_t r;
         for (int i = 0; i < 12; ++i)
             r.Schritte[i] = sWertDauerPaar_t{u16_t(200 + i), u16_t(100 + i)};
@@ -255,7 +263,17 @@ private slots:
         settings.setValue(QStringLiteral("expected/") + key, value);
         const qint64 mark = LogCapture::mark();
         Record_t read;
-        QVERIFY(QLuSequenzAktorModel::readPersistentData(settings, group, read));
+        QCOMPARE(QLuSequenzAktorModel::readPersistentData(settings, group, read), why.isEmpty());
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError, QString()),
+                 why.isEmpty() ? 0 : 1);
+        if (!why.isEmpty()) {
+            QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError,
+                                       QStringLiteral("QLuSequenzAktorModel::readPersistentData: block '%1' refused: "
+                                                      "key '%2' %3")
+                                           .arg(group, key, why)),
+                     1);
+            return;
+        }
         QLuSequenzAktorModel::writePersistentData(settings, QStringLiteral("read"), read);
         settings.beginGroup(QStringLiteral("expected"));
         const QStringList keys = settings.allKeys();
@@ -263,12 +281,6 @@ private slots:
         for (const QString& k : keys)
             QCOMPARE(settings.value(QStringLiteral("read/") + k).toString(),
                      settings.value(QStringLiteral("expected/") + k).toString());
-        const QString prefix = QStringLiteral("QLuSequenzAktorModel::readPersistentData: key ");
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError, prefix), logged ? 1 : 0);
-        if (logged)
-            QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError,
-                                       prefix + QStringLiteral("'%1/%2' holds '%3'; read as 0").arg(group, key, text)),
-                     1);
     }
 
     // The old shared group goes to the first actuator of the configuration, once.

@@ -158,8 +158,9 @@ private slots:
         QTest::addColumn<int>("errors");
         QTest::newRow("1") << QStringLiteral("1") << true << 0;
         QTest::newRow("2 unknown") << QStringLiteral("2") << false << 1;
+        // The other keys are there: the block is refused, which no version names.
         QTest::newRow("missing") << QString() << false << 0;
-        QTest::newRow("not a number") << QStringLiteral("eins") << false << 1;
+        QTest::newRow("not a number") << QStringLiteral("eins") << false << 0;
     }
     void versions()
     {
@@ -185,27 +186,47 @@ private slots:
         QFile::remove(path);
     }
 
-    // Ten entries of each whatever the file holds: missing ones are 0, bad ones 0 with a record.
+    // Ten entries of each: a block that lacks one, or holds a value its field cannot, is
+    // refused whole with a record of the first such key.
+    void missingAndBadValues_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("group type missing")
+            << QStringLiteral("ConfigAktorGruppe/4/m_ucaConfigAktorGruppe") << QString() << QStringLiteral("missing");
+        QTest::newRow("scene word no number")
+            << QStringLiteral("sLightsceneMemory/1/m_usConfigSzene") << QStringLiteral("viel")
+            << QStringLiteral("holds 'viel', not a number of 0 to 65535");
+        QTest::newRow("value beyond 16 bits")
+            << QStringLiteral("sLightsceneMemory/2/AktorWerte/1/m_usWertMemoObj") << QStringLiteral("70000")
+            << QStringLiteral("holds '70000', not a number of 0 to 65535");
+        QTest::newRow("last value missing") << QStringLiteral("sLightsceneMemory/10/AktorWerte/10/m_usWertMemoObj")
+                                            << QString() << QStringLiteral("missing");
+    }
     void missingAndBadValues()
     {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(QString, why);
         const QString path = strGetPersistentPath() + QStringLiteral(".partial");
         QFile::remove(path);
         QSettings file(path, QSettings::IniFormat);
-        file.setValue(s_strKey + QStringLiteral("/VERSION"), 1);
-        file.setValue(s_strKey + QStringLiteral("/sLightsceneMemory/1/m_ucSzenenNummer"), 9);
-        file.setValue(s_strKey + QStringLiteral("/sLightsceneMemory/1/m_usConfigSzene"), QStringLiteral("viel"));
-        file.setValue(s_strKey + QStringLiteral("/sLightsceneMemory/2/AktorWerte/1/m_usWertMemoObj"), 70000);
-        Stored read = distinctRecord();
+        QLuSzenenAktorModel::writePersistentData(file, s_strKey, distinctRecord());
+        if (text.isNull())
+            file.remove(s_strKey + QLatin1Char('/') + key);
+        else
+            file.setValue(s_strKey + QLatin1Char('/') + key, text);
+        Stored read;
         const qint64 mark = LogCapture::mark();
-        QVERIFY(QLuSzenenAktorModel::readPersistentData(file, s_strKey, read));
-        QCOMPARE(int(read.sLightsceneMemory[0].m_ucSzenenNummer), 9);
-        QCOMPARE(int(read.sLightsceneMemory[0].m_usConfigSzene), 0);
-        QCOMPARE(int(read.sLightsceneMemory[1].m_usWertMemoObj[0]), 0);
-        QCOMPARE(int(read.sLightsceneMemory[9].m_usWertMemoObj[9]), 0);
-        QCOMPARE(int(read.m_ucaConfigAktorGruppe[3]), 0);
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
-                                               QStringLiteral("QLuSzenenAktorModel::readPersistentData: key")),
-                 2);
+        QVERIFY(!QLuSzenenAktorModel::readPersistentData(file, s_strKey, read));
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError, QString()), 1);
+        QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError,
+                                   QStringLiteral("QLuSzenenAktorModel::readPersistentData: block '%1' refused: key "
+                                                  "'%2' %3")
+                                       .arg(s_strKey, key, why)),
+                 1);
+        QVERIFY(file.group().isEmpty());
         QFile::remove(path);
     }
 

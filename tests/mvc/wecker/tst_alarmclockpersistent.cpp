@@ -306,42 +306,41 @@ private slots:
         QVERIFY(readFileGroup(s_strFirstKey, inFile));
     }
 
-    // A stored type beyond the known ones reads as the invalid type, as the configuration
-    // limits it; one that is no number as the first type; both with a record.
+    // A stored type beyond the invalid one, or no number, refuses the block with a record:
+    // read as another type it would hand the block's values to a function of that type.
     void badTypeRead_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<uint>("type");
-        QTest::addColumn<bool>("logged");
-        QTest::newRow("last known") << QStringLiteral("7") << 7u << false;
-        QTest::newRow("invalid") << QStringLiteral("8") << 8u << false;
-        QTest::newRow("beyond the invalid") << QStringLiteral("9") << 8u << true;
-        QTest::newRow("beyond 8 bits") << QStringLiteral("260") << 8u << true;
-        QTest::newRow("negative") << QStringLiteral("-1") << 8u << true;
-        QTest::newRow("no number") << QStringLiteral("abc") << 0u << true;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("last known") << QStringLiteral("7") << false;
+        QTest::newRow("invalid") << QStringLiteral("8") << false;
+        QTest::newRow("beyond the invalid") << QStringLiteral("9") << true;
+        QTest::newRow("beyond 8 bits") << QStringLiteral("260") << true;
+        QTest::newRow("negative") << QStringLiteral("-1") << true;
+        QTest::newRow("no number") << QStringLiteral("abc") << true;
     }
     void badTypeRead()
     {
         QFETCH(QString, text);
-        QFETCH(uint, type);
-        QFETCH(bool, logged);
+        QFETCH(bool, refused);
         const Record written = distinctRecord();
         storeGroup(s_strFirstKey, written);
         pGetPersistentSettings()->setValue(s_strFirstKey + QStringLiteral("/m_enDPTType"), text);
         const qint64 mark = LogCapture::mark();
         Record read;
-        QVERIFY(readFileGroup(s_strFirstKey, read));
-        QCOMPARE(read.m_enDPTType, type);
+        QCOMPARE(readFileGroup(s_strFirstKey, read), !refused);
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError, QString()),
+                 refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError,
+                                       QStringLiteral("QLuAlarmClockModel::readPersistentData: block '%1' refused: key "
+                                                      "'m_enDPTType' holds '%2', not a number of 0 to 8")
+                                           .arg(s_strFirstKey, text)),
+                     1);
+            return;
+        }
+        QCOMPARE(read.m_enDPTType, text.toUInt());
         QCOMPARE(read.WEEKDAYS[3].wakeUpTime, written.WEEKDAYS[3].wakeUpTime);
-        const QString prefix = QStringLiteral("QLuAlarmClockModel::readPersistentData: key ");
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError, prefix), logged ? 1 : 0);
-        if (logged)
-            QCOMPARE(
-                LogCapture::count(
-                    mark, enLogItemModelHandler, enLogModeError,
-                    prefix
-                        + QStringLiteral("'%1/m_enDPTType' holds '%2'; read as %3").arg(s_strFirstKey, text).arg(type)),
-                1);
     }
 
     // The configured lead time and buzzer win; times, days and actions survive, the values

@@ -298,7 +298,8 @@ private slots:
                                    << QStringLiteral("QLuWochenUhrModel::readPersistentData: unknown version 3");
         QTest::newRow("version no number")
             << QByteArray("[12_QLuWochenUhrModel_800_500]\nVERSION=two\n")
-            << QStringLiteral("QLuWochenUhrModel::readPersistentData: unknown version two");
+            << QStringLiteral("QLuWochenUhrModel::readPersistentData: block '12_QLuWochenUhrModel_800_500' refused: "
+                              "key 'VERSION' holds 'two', not a number of -2147483648 to 2147483647");
     }
     void groupsThatHoldNoRecord()
     {
@@ -321,31 +322,45 @@ private slots:
         QFile::remove(path);
     }
 
-    // A group of version 2 with keys missing or garbled: the rest is still the user's.
+    // A group of version 2 with a key missing or garbled is refused whole, with a record that
+    // names the key: no switching time of it reads as 00:00.
+    void missingAndBadKeys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("hour missing") << QStringLiteral("WochenProgramm/2/TimeBlock/3/u8SwitchHour") << QString()
+                                      << QStringLiteral("missing");
+        QTest::newRow("minute no number")
+            << QStringLiteral("WochenProgramm/4/TimeBlock/1/u8SwitchMin") << QStringLiteral("zehn")
+            << QStringLiteral("holds 'zehn', not a number of 0 to 255");
+        QTest::newRow("flag garbled") << QStringLiteral("WochenProgramm/3/m_boIsActive") << QStringLiteral("vielleicht")
+                                      << QStringLiteral("holds 'vielleicht', not a flag");
+        QTest::newRow("absence end missing")
+            << QStringLiteral("m_AbsenceEndDate") << QString() << QStringLiteral("missing");
+        QTest::newRow("percent value no number")
+            << QStringLiteral("WochenProgramm/2/TimeBlock/1/vValue") << QStringLiteral("viel")
+            << QStringLiteral("holds 'viel', not a value of its type");
+    }
     void missingAndBadKeys()
     {
-        Record written = distinctRecord({0, 2, 5, 7});
-        storeGroup(written);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(QString, why);
+        storeGroup(distinctRecord({0, 2, 5, 7}));
         QSettings& s = *pGetPersistentSettings();
-        s.remove(s_strKey + QStringLiteral("/WochenProgramm/2/TimeBlock/3/u8SwitchHour"));
-        s.setValue(s_strKey + QStringLiteral("/WochenProgramm/4/TimeBlock/1/u8SwitchMin"), QStringLiteral("zehn"));
-        s.setValue(s_strKey + QStringLiteral("/WochenProgramm/3/m_boIsActive"), QStringLiteral("vielleicht"));
-        s.remove(s_strKey + QStringLiteral("/m_AbsenceEndDate"));
+        if (text.isNull())
+            s.remove(s_strKey + QLatin1Char('/') + key);
+        else
+            s.setValue(s_strKey + QLatin1Char('/') + key, text);
         const qint64 mark = LogCapture::mark();
         Record read;
-        QVERIFY(readFileGroup(read));
-        written.u8SwitchHour[1][2] = 0;
-        written.u8SwitchMin[3][0] = 0;
-        written.m_boIsActive[2] = false;
-        written.m_AbsenceEndDate = QDate();
-        compareRecords(read, written);
-        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError,
-                                               QStringLiteral("QLuWochenUhrModel::readPersistentData: key '")),
-                 2);
+        QVERIFY(!readFileGroup(read));
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeError, QString()), 1);
         QCOMPARE(handlerErrors(mark,
-                               QStringLiteral("QLuWochenUhrModel::readPersistentData: key "
-                                              "'12_QLuWochenUhrModel_800_500/WochenProgramm/4/TimeBlock/1/"
-                                              "u8SwitchMin' holds 'zehn'; read as 0")),
+                               QStringLiteral("QLuWochenUhrModel::readPersistentData: block '%1' refused: key "
+                                              "'%2' %3")
+                                   .arg(s_strKey, key, why)),
                  1);
     }
 
@@ -403,8 +418,9 @@ private slots:
         QCOMPARE(int(tb.u8SwitchMin), qMin(minute, 59));
     }
 
-    // A number beyond the field is no sound time either, whichever way it lies.
-    void storedHourBeyondRangeStaysInactive_data()
+    // A number beyond the field is no sound time either, whichever way it lies: the block is
+    // refused, and the configured programs are in force.
+    void storedHourBeyondRangeRefused_data()
     {
         QTest::addColumn<QString>("text");
         QTest::newRow("256") << QStringLiteral("256");
@@ -412,28 +428,28 @@ private slots:
         QTest::newRow("beyond 32 bits") << QStringLiteral("4294967296");
         QTest::newRow("-1") << QStringLiteral("-1");
     }
-    void storedHourBeyondRangeStaysInactive()
+    void storedHourBeyondRangeRefused()
     {
         QFETCH(QString, text);
         const Types types{0, 2, 4, 7};
-        Record stored = configuredRecord(cCfgFour, types);
+        const Record configured = configuredRecord(cCfgFour, types);
+        Record stored = configured;
         stored.enTimeBlockStatus[1][3] = enTimeBlockAlwaysActive;
-        stored.u8SwitchMin[0][0] = 33;
+        stored.u8SwitchMin[0][0] = u8_t((configured.u8SwitchMin[0][0] + 7) % 60);
         storeGroup(stored);
-        const QString key = s_strKey + QStringLiteral("/WochenProgramm/2/TimeBlock/4/u8SwitchHour");
-        pGetPersistentSettings()->setValue(key, text);
+        const QString key = QStringLiteral("WochenProgramm/2/TimeBlock/4/u8SwitchHour");
+        pGetPersistentSettings()->setValue(s_strKey + QLatin1Char('/') + key, text);
         const qint64 mark = LogCapture::mark();
         QLuWochenUhrModel* pModel = configure(cCfgFour, types);
         QVERIFY(pModel);
         QCOMPARE(handlerErrors(mark,
-                               QStringLiteral("QLuWochenUhrModel::readPersistentData: key '%1' holds '%2'; "
-                                              "read as 255")
-                                   .arg(key, text)),
+                               QStringLiteral("QLuWochenUhrModel::readPersistentData: block '%1' refused: key "
+                                              "'%2' holds '%3', not a number of 0 to 255")
+                                   .arg(s_strKey, key, text)),
                  1);
         const sTimeBlock_t& tb = pModel->wochenprogramm(1).m_TimeBlock[3];
-        QCOMPARE(int(tb.enTimeBlockStatus), int(enTimeBlockInactive));
-        QCOMPARE(int(tb.u8SwitchHour), 23);
-        QCOMPARE(int(pModel->wochenprogramm(0).m_TimeBlock[0].u8SwitchMin), 33);
+        QCOMPARE(int(tb.enTimeBlockStatus), int(configured.enTimeBlockStatus[1][3]));
+        QCOMPARE(int(pModel->wochenprogramm(0).m_TimeBlock[0].u8SwitchMin), int(configured.u8SwitchMin[0][0]));
     }
 
     // The model's own record carries a value of a type the configuration does not know as the
@@ -476,8 +492,10 @@ private slots:
         for (const char* pText : {"256", "65536", "-1"})
             QTest::addRow("program 1: value type %s", pText)
                 << QByteArray("\x00\x02\x05\x07", 4) << 2
-                << QStringLiteral("handlePersistentSettings data incompatible") << int(enLogModeVerbose)
-                << QString::fromLatin1(pText);
+                << QStringLiteral("QLuWochenUhrModel::readPersistentData: block '%1' refused: key "
+                                  "'WochenProgramm/1/u8ValueType' holds '%2', not a number of 0 to 255")
+                       .arg(s_strKey, QLatin1String(pText))
+                << int(enLogModeError) << QString::fromLatin1(pText);
     }
     // The user's settings of every program go, not only those of the changed one.
     void refusedGroupRewrittenFromConfiguration()
