@@ -74,7 +74,9 @@ public:
         EV_I2CRCVTHREAD_DATA = 1717,
         EV_GUI_BACKLIGHT_ON = 1718,
         EV_GUI_BACKLIGHT_OFF = 1719,
-        EV_DPT_TIMEOUT = 1720
+        EV_DPT_TIMEOUT = 1720,
+        // The download has checked the file and the unit and now begins to write to the unit.
+        EV_LD_PIDFILE_DOWNLOAD_WRITING = 1721
     };
 
     explicit QLuEvent(EventType_e type);

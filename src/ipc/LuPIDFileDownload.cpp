@@ -7,6 +7,7 @@
 #include "ipc/LuEvent.h"
 #include "ipc/LuLinkEvents.h"
 #include "ipc/LuMngEvents.h"
+#include "ipc/LuPIDStateMemory.h"
 #include "util/LuAppServices.h"
 #include "util/LuLog.h"
 #include "util/LuSecrets.h"
@@ -140,6 +141,23 @@ void cEMILokalerDownload::Schliesse()
     postEventToControllayer(new QLuPIDDownloadSuccessEvent(m_u16Status, m_u32StatusInfo));
     m_u16Status = 0;
     m_u32StatusInfo = 0;
+}
+
+int cEMILokalerDownload::iLaengsteStilleMs()
+{
+    // A chunk of the memory download and its repetitions unanswered, then the closing of the
+    // transport layer unanswered; every other state waits once before the closing, or ends
+    // without it.
+    return cEmiZustand::s_iWarteZeitMs * (1 + cEMIStateDownload::s_u8Wiederholungen) + cEmiZustand::s_iWarteZeitMs;
+}
+
+void cEMILokalerDownload::MeldeSchreibbeginn()
+{
+    if (m_boSchreibbeginnGemeldet)
+        return;
+    m_boSchreibbeginnGemeldet = true;
+    LU_LOG(enLogItemPid, enLogModeSpare, "Pruefungen bestanden; die BAU wird beschrieben");
+    postEventToApplication(new QLuEvent(QLuEvent::EV_LD_PIDFILE_DOWNLOAD_WRITING));
 }
 
 void cEMILokalerDownload::SendeFrame(const QByteArray& frame)
@@ -297,6 +315,7 @@ void cEMILokalerDownload::startDownload(const QString& path)
     m_u16Status = 0;
     m_u32StatusInfo = 0;
     m_boBauAdresseBekannt = false;
+    m_boSchreibbeginnGemeldet = false;
     // Refused whole before the unit is touched: a file that breaks off half-way must not leave
     // the unit with its objects unloaded.
     QString reason;

@@ -39,6 +39,11 @@ public:
     bool boLaeuft() const;
     void SetzeZustand(cEmiZustand& next);
     void Schliesse();
+    // The longest the driver waits without a frame from the unit before it sends its result.
+    static int iLaengsteStilleMs();
+    // The download is about to write to the unit: the first call of a download tells the
+    // application that the unit's application is replaced from now on.
+    void MeldeSchreibbeginn();
 
     void SendeFrame(const QByteArray& frame);
     void SendeTDataConnected(QByteArray& frame);
@@ -113,6 +118,7 @@ private:
     u32_t m_u32StatusInfo = 0;
     sDownloadValues_t m_Values;
     bool m_boBauAdresseBekannt = false;
+    bool m_boSchreibbeginnGemeldet = false;
     cEmiZustand* m_apZustand[enZustandCount] = {};
 
     static sSettings_t s_sSettings;

@@ -232,7 +232,7 @@ void cEMIStateDownload::Sende(cEMILokalerDownload* pDriver)
         StartDownloadObj(pDriver);
         return;
     }
-    m_ucRetries = 1;
+    m_ucRetries = s_u8Wiederholungen;
     const bool boUserMemory = m_ulAktAddr > u32MemoryEnd;
     const u16_t maxAPDU = pDriver->u16GetMaxAPDULength();
     u32_t n;

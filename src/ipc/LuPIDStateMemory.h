@@ -54,6 +54,9 @@ class cEMIStateDownload : public cEmiZustand
 {
     Q_OBJECT
 public:
+    // How often a chunk without answer is sent again.
+    static constexpr u8_t s_u8Wiederholungen = 1;
+
     explicit cEMIStateDownload(cEMILokalerDownload* pDriver);
 
     void Activate(cEMILokalerDownload* pDriver) override;
@@ -61,7 +64,7 @@ public:
     void Sende(cEMILokalerDownload* pDriver) override;
     void Empfange(cEMILokalerDownload* pDriver, const QByteArray& rx) override;
     using cEmiZustand::Empfange;
-    // A chunk without answer is sent once more before the download ends.
+    // A chunk without answer is sent again before the download ends.
     void WarteZeitAbgelaufen() override;
 
 private:

@@ -134,6 +134,8 @@ void cEMIStateDevicePropertyWrite::Sende(cEMILokalerDownload* pDriver)
         value.append(char(m_u16Wert >> 8));
     value.append(char(m_u16Wert & 0xFF));
     m_Frame = WriteTpdu(0, m_Schritt.u8PropertyId, 1, 1, value);
+    // The device properties are the first the download writes to the unit.
+    pDriver->MeldeSchreibbeginn();
     SendeUndWarte(pDriver);
 }
 

@@ -79,6 +79,9 @@ class cEmiZustand : public QObject
 {
     Q_OBJECT
 public:
+    // How long a state waits for the unit's answer to its request.
+    static constexpr int s_iWarteZeitMs = 5000;
+
     explicit cEmiZustand(cEMILokalerDownload* pDriver);
     ~cEmiZustand() override;
 
@@ -147,7 +150,7 @@ protected:
     sDownloadValues_t& values() const;
 
     QByteArray m_Frame;
-    int m_iWarteZeit = 5000;
+    int m_iWarteZeit = s_iWarteZeitMs;
 
 private:
     // Made at the first start, so that it carries the state's name.

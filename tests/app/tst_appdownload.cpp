@@ -3,18 +3,24 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/TaveroRun.h"
+#include "mvc/dimm/LuDimmSwitchMVC.h"
+#include "mvc/list/LuListMenuModel.h"
 #include "support/BauTestPeer.h"
 #include "support/BauUnitModel.h"
 #include "support/PidFileWriter.h"
+#include "util/LuConfigBuilder.h"
 
 // The real program loads a PID file into the bus access unit: the file is picked on the
 // commissioning screen with the knob of the bus access unit peer, and the peer plays the unit
-// being loaded. After the unit's restart its start-up configures the panel again; a file made
-// for another maker is refused before anything is written. The log, at its most verbose level,
-// never shows the authorisation key.
+// being loaded. After the unit's restart its start-up configures the panel again. A file that is
+// refused before anything is written, by the program or by the unit's answers, leaves the
+// functions the unit configured as they were; a unit that falls silent ends the download with
+// the driver's code. The log, at its most verbose level, never shows the authorisation key.
 class TestAppDownload : public QObject, protected AppFixture
 {
     Q_OBJECT
@@ -22,7 +28,9 @@ private slots:
     void init();
     void cleanup();
     void pickedFileLoadsTheUnit();
-    void fileOfAnotherMakerIsRefusedBeforeAnyWrite();
+    void refusedFileKeepsTheFunctions_data();
+    void refusedFileKeepsTheFunctions();
+    void unitSilentInTheMemoryWritesShowsTheDriversCode();
 
 private:
     // Starts the program with the unit played by m_unit and the knob at home.
@@ -36,6 +44,12 @@ private:
 
 namespace {
 const quint8 cSystemChannel = 7;
+const quint8 cListChannel = 20;
+const quint8 cSwitchChannel = 21;
+const GuiId_t cMainMenuGuiId = 7;
+const GuiId_t cListGuiId = 100;
+const GuiId_t cSwitchGuiId = 200;
+const QString cSwitchFocus = QStringLiteral("SetFocus of: QLuAbsDimmSwitchModel 'Decke', Id: 200");
 const quint32 cKey = 0x12345678;
 const QByteArray cOrderInfo("KRO1-PANEL");
 const QString cCommissioning = QStringLiteral("SetFocus of: QLuInbetriebnahmeModel 'Inbetriebnahme'");
@@ -82,6 +96,34 @@ PidFileWriter pidFile(quint16 manufacturer)
     for (auto it = sizes.cbegin(); it != sizes.cend(); ++it)
         w.addMemoryResource(it.key(), image(it.key(), it.value()));
     return w;
+}
+
+// The functions the unit configures: a list behind the system menu in the main menu, with a
+// switch. Neither is the start function, so that home stays on the system menu.
+QList<QPair<quint8, QByteArray>> startupRecords()
+{
+    QLuConfigBuilder listBuilder(0, 0, 5);
+    QByteArray list;
+    QLuListMenuModel::pBuildConfig(listBuilder, list, 0xC019, cListGuiId, cMainMenuGuiId, 1, 0, QStringLiteral("Wohnen"),
+                                   0x2A52, 0, QLuListMenuModel::enListTypeZoomed, 1, enColorSchemeLight);
+    QLuConfigBuilder switchBuilder(0, 0, 5);
+    QByteArray light;
+    QLuAbsDimmSwitchModel::pBuildConfig(switchBuilder, &light, 0xC007, cSwitchGuiId, cListGuiId, 0, 1, enPixNone,
+                                        enPixNone, enPixNone, QStringLiteral("Decke"), QStringLiteral("On"),
+                                        QStringLiteral("Off"), QStringLiteral("Dimmen"), 8, 96, 16);
+    return {{cSystemChannel, BauTestPeer::systemRecord()}, {cListChannel, list}, {cSwitchChannel, light}};
+}
+
+// A data-point write of the display program on the switch's channel.
+bool boSwitchWrite(const QByteArray& frame)
+{
+    return BauTestPeer::u8Service(frame) == 5 && BauTestPeer::u8Destination(frame) == BauTestPeer::s_ucBauAddress
+        && BauTestPeer::u8At(BauTestPeer::payload(frame), 1) == cSwitchChannel;
+}
+
+QString errorMessage(const QString& code, const QString& info)
+{
+    return QStringLiteral("'Fehler':'Fehler beim Download; Code: 0x%1 Info: 0x%2'").arg(code, info);
 }
 
 QByteArray resourceData(const PidFileWriter& w, quint32 type)
@@ -148,7 +190,7 @@ bool TestAppDownload::boStart()
         return false;
     m_peer->setAutoConfirm(true);
     m_peer->setUnitModel(m_unit.data());
-    const QList<QPair<quint8, QByteArray>> startup = {{cSystemChannel, BauTestPeer::systemRecord()}};
+    const QList<QPair<quint8, QByteArray>> startup = startupRecords();
     m_peer->setStartupRecords(startup);
     m_peer->playStartup(startup);
     return boWaitForLog(cRun, runs + 1) && boLeaveLoadingMessage(*m_run);
@@ -250,27 +292,102 @@ void TestAppDownload::pickedFileLoadsTheUnit()
     QVERIFY(!whole.contains(QStringLiteral("DEV_ERROR")));
 }
 
-void TestAppDownload::fileOfAnotherMakerIsRefusedBeforeAnyWrite()
+void TestAppDownload::refusedFileKeepsTheFunctions_data()
 {
-    QVERIFY(pidFile(0x0083).write(m_run->path("pid/foreign.pid")));
+    QTest::addColumn<QByteArray>("file");
+    // The code of the result message, and whether the unit is asked at all.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("boUnitAsked");
+
+    QByteArray truncated = pidFile(0x0002).bytes();
+    truncated.chop(10);
+    QTest::newRow("truncated") << truncated << "0001" << false;
+    PidFileWriter version = pidFile(0x0002);
+    version.version = 0x0020;
+    QTest::newRow("wrong version") << version.bytes() << "0001" << false;
+    PidFileWriter outside = pidFile(0x0002);
+    outside.memoryResources[0].offsetCompiledData = 0x00100000;
+    QTest::newRow("record outside the file") << outside.bytes() << "0001" << false;
+    // The maker's check fails: its step 18 with the mismatch bit.
+    QTest::newRow("file of another maker") << pidFile(0x0083).bytes() << "4012" << true;
+}
+
+void TestAppDownload::refusedFileKeepsTheFunctions()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, code);
+    QFETCH(bool, boUnitAsked);
+    QVERIFY(PidFileWriter::writeFile(m_run->path("pid/refused.pid"), file));
     QVERIFY(boStart());
     const int from = pickTheFile();
     QVERIFY(from >= 0);
     QVERIFY(boWaitForLog(cResult));
-    // The maker's check fails: its step 18 with the mismatch bit.
     const QString log = m_run->log().mid(from);
     const int result = int(log.indexOf(cResult));
-    QVERIFY2(log.mid(result).section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("Succ 1 (err 16402, inf 0)")),
+    QVERIFY2(log.mid(result).section(QLatin1Char('\n'), 0, 0).contains(
+                 QStringLiteral("Succ 1 (err %1, inf 0)").arg(code.toInt(nullptr, 16))),
              qPrintable(log.mid(result, 300)));
-    // Nothing written, the transport layer switched off again, no restart.
+    // Nothing written; a unit that was asked has its transport layer switched off again and
+    // does not restart.
     QVERIFY(firstRequest(m_unit->requests(), boWrite) < 0);
-    QCOMPARE(int(m_unit->commMode()), 0xFF);
+    QCOMPARE(!m_unit->requests().isEmpty(), boUnitAsked);
+    QCOMPARE(int(m_unit->commMode()), boUnitAsked ? 0xFF : 0x00);
     QVERIFY(!m_unit->restarted());
 
     // Once the download message has been up for its minimum time, the error takes its place.
     QVERIFY(m_run->boMoveClock(3000));
-    QVERIFY(boWaitForLog(QStringLiteral("'Fehler':'Fehler beim Download; Code: 0x4012 Info: 0x0'")));
+    QVERIFY(boWaitForLog(errorMessage(code, QStringLiteral("0"))));
+    QVERIFY(!m_run->log().contains(QStringLiteral("enMsgTypePidDownloadTimeout")));
+
+    // Acknowledged after its own minimum time, the message returns to the file browser it came
+    // from, and the functions the unit configured are there: from home the knob finds the
+    // switch, which switches on the bus and takes the bus's values.
+    QVERIFY(m_run->boMoveClock(3000));
+    const QString browser = QStringLiteral("ResumeFocus of: QLuInbetriebnahmeModel 'Dateibrowser'");
+    const int resumed = int(m_run->log().count(browser));
+    knob({0});
+    QVERIFY(boWaitForLog(browser, resumed + 1));
+    knob({cKnobMoveMenu, cKnobMoveMenu, cKnobMoveMenu, 1, 0});
+    QVERIFY(boWaitForLog(cSwitchFocus));
+    const int frames = int(m_peer->frames().size());
+    knob({0});
+    QVERIFY2(!m_peer->waitForFrame(&boSwitchWrite, frames).isEmpty(), "no switch write");
+    const QString received = QStringLiteral("Rx-Dpt: Model: 'QLuAbsDimmSwitchModel', Ch: 21, Idx: 2,");
+    const int before = int(m_run->log().count(received));
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSwitchChannel, 2, QByteArray(1, char(0))));
+    QVERIFY(boWaitForLog(received, before + 1));
+    QVERIFY(!m_run->log().contains(QStringLiteral("Channel 21 nicht konfiguriert")));
     QVERIFY(!boShowsKey(m_run->log()));
+}
+
+void TestAppDownload::unitSilentInTheMemoryWritesShowsTheDriversCode()
+{
+    QVERIFY(pidFile(0x0002).write(m_run->path("pid/panel.pid")));
+    // The first memory write goes unanswered, so do its repetition and the switching off of
+    // the transport layer: the longest the download waits for its result.
+    const BauUnitModel::Match memoryWrite = BauUnitModel::matchApci(0x280);
+    m_unit->setFault(memoryWrite, BauUnitModel::enFaultSilent, 1);
+    m_unit->setFault(memoryWrite, BauUnitModel::enFaultSilent, 2);
+    m_unit->setFault(BauUnitModel::matchCommMode(0xFF), BauUnitModel::enFaultSilent);
+    QVERIFY(boStart());
+    QVERIFY(pickTheFile() >= 0);
+    QByteArray silent;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const int at = firstRequest(m_unit->requests(), memoryWrite);
+            silent = at >= 0 ? m_unit->requests().at(at) : QByteArray();
+            return !silent.isEmpty();
+        },
+        40000));
+
+    // The waits run out on the program's clock; the driver's code is what the user sees.
+    QVERIFY(m_run->boMoveClock(20000));
+    const quint16 address = quint16(BauTestPeer::u8At(silent, 11) << 8 | BauTestPeer::u8At(silent, 12));
+    QVERIFY(boWaitForLog(errorMessage(QStringLiteral("802b"), QString::number(address, 16))));
+    QVERIFY(boSettled());
+    QCOMPARE(int(std::count_if(m_unit->requests().cbegin(), m_unit->requests().cend(), memoryWrite)), 2);
+    QVERIFY(m_run->log().contains(QStringLiteral("Succ 1 (err 32811, inf %1)").arg(address)));
+    QVERIFY(!m_run->log().contains(QStringLiteral("enMsgTypePidDownloadTimeout")));
 }
 
 QTEST_GUILESS_MAIN(TestAppDownload)

@@ -192,6 +192,7 @@ void EventTest::typeTable_data()
         {1718, "EV_GUI_BACKLIGHT_ON"},
         {1719, "EV_GUI_BACKLIGHT_OFF"},
         {1720, "QLuEvent"},
+        {1721, "EV_LD_PIDFILE_DOWNLOAD_WRITING"},
     };
     for (const auto& row : rows)
         QTest::addRow("%d", row.first) << row.first << QString::fromLatin1(row.second);

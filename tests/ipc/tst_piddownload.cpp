@@ -102,6 +102,19 @@ int indexOf(const QList<QByteArray>& requests, const M::Match& match)
             return i;
     return -1;
 }
+
+bool boWrite(const QByteArray& request)
+{
+    return M::matchApci(0x3D7)(request) || M::matchApci(0x280)(request) || M::matchApci(0x2C2)(request);
+}
+
+// The announcements to the application that the unit is written from now on.
+int writingAnnouncements(const DownloadFixture& f)
+{
+    return int(std::count_if(f.m_app.received.cbegin(), f.m_app.received.cend(), [](const DownloadSink::Received& r) {
+        return r.type == QLuEvent::EV_LD_PIDFILE_DOWNLOAD_WRITING;
+    }));
+}
 }
 
 Q_DECLARE_METATYPE(PidFile)
@@ -154,9 +167,18 @@ void TestPidDownload::wholeDownload()
     DownloadFixture f;
     setUpUnit(unit, mask);
     f.attach(unit);
+    // The application learns that the unit is written before the first write reaches it.
+    int announcedAtFirstWrite = -1;
+    f.m_layer.onKnxFrame = [&f, &announcedAtFirstWrite, forward = f.m_layer.onKnxFrame](const QByteArray& frame) {
+        if (announcedAtFirstWrite < 0 && boWrite(frame))
+            announcedAtFirstWrite = writingAnnouncements(f);
+        forward(frame);
+    };
     f.request(writeFile(PidFile()));
 
     QCOMPARE(f.results(), Results({{0, 0}}));
+    QCOMPARE(announcedAtFirstWrite, 1);
+    QCOMPARE(writingAnnouncements(f), 1);
     QVERIFY(unit.restarted());
     QVERIFY(!f.knxFrames().contains(CloseTransLayer));
     for (quint8 object = 1; object <= 5; ++object) {
@@ -389,6 +411,8 @@ void TestPidDownload::unitUntouched()
     QCOMPARE(f.results(), Results({{status, info}}));
     QVERIFY(unit.propertyWrites().isEmpty());
     QVERIFY(unit.memoryWrites().isEmpty());
+    // The application keeps the unit's functions.
+    QCOMPARE(writingAnnouncements(f), 0);
     if (file.truncated)
         QCOMPARE(f.types(), QList<int>({1712}));
     else

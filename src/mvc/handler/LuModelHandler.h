@@ -384,7 +384,14 @@ public:
     };
     Q_ENUM(enModelHandlerEvent_t)
 
+    // Shows the download message over the running functions: they stay until the download
+    // begins to write to the unit.
     void startPidDownload(const QString& path);
+    // The download begins to write to the unit: the functions of the application it replaces go.
+    void pidDownloadWritesUnit();
+    // The time-out of the download message, restarted by every frame of the unit: the setting,
+    // and never shorter than the driver takes for its result when the unit falls silent.
+    static int iPidDownloadTimeout();
     void handleDownloadConfig(enModelHandlerEvent_t event);
     // Replaces the configuration message on display; a timeout below 1 runs without time-out.
     void dispConfigMessage(QLuMsg::enMsgType_t type, int timeout, const QString* pText);
@@ -401,8 +408,13 @@ private:
     QLuMessageModel* pGetShownConfigMessage() const;
     // The shown message closes once its minimum display time is over; no time-out any more.
     void closeShownOnMinDispTime(QLuMessageModel* pShown);
-    // A closed error or time-out message leaves the device with its standard configuration.
-    void fallBackToStdConfig();
+    // The download message in the configuration state.
+    void showPidDownloadMessage();
+    // A closed error or time-out message ends the configuration display. A download leaves the
+    // configuration as it found it when it wrote nothing to the unit, and the standard one
+    // otherwise; a reconfiguration by the unit that never ran drops what it configured when
+    // boFallBack is set.
+    void endConfigDisplay(bool boFallBack);
     // The service run has come and the loading message is gone: the new set starts.
     void finishLoadingConfig();
 

@@ -1,11 +1,14 @@
 #include "mvc/handler/LuModelHandler.h"
 
-
+#include "ipc/LuPIDFileDownload.h"
 #include "mvc/msg/LuMessageMVC.h"
 #include "util/LuBasicTypes.h"
 #include "util/LuLog.h"
 
 namespace {
+// The way of the driver's result through the event queue after its last wait has ended.
+enum : int { cPidResultWayMs = 1000 };
+
 QString strMsgTypeKey(int type)
 {
     return QString::fromLatin1(EnumValToKey(QLuMsg::staticMetaObject, "enMsgType_t", type));
@@ -16,18 +19,37 @@ void QLuModelHandler::startPidDownload(const QString& path)
 {
     LU_LOG(enLogItemModelHandler, enLogModeExtraVerbose,
            QStringLiteral("startPidDownload  IN: %1").arg(strDownloadStatus()));
-    // The old functions go at once: while the new application loads, the device offers only
-    // its standard configuration.
+    // The running functions stay: a file the driver refuses, or one the unit does not fit,
+    // leaves the unit's application, and with it this configuration, as it is.
+    clearDownloadData();
+    m_strPidFile = path;
+    showPidDownloadMessage();
+    LU_LOG(enLogItemModelHandler, enLogModeExtraVerbose,
+           QStringLiteral("startPidDownload OUT: %1").arg(strDownloadStatus()));
+}
+
+void QLuModelHandler::pidDownloadWritesUnit()
+{
+    LU_LOG(enLogItemModelHandler, enLogModeVerbose,
+           QStringLiteral("pidDownloadWritesUnit: %1").arg(strDownloadStatus()));
+    // The old functions go now: while the new application loads, the device offers only its
+    // standard configuration. The clear takes the download message along.
     if (boClearConfig(true)) {
         defineStdConfig();
         runConfiguration(true);
     }
-    clearDownloadData();
-    m_strPidFile = path;
+    showPidDownloadMessage();
+}
+
+int QLuModelHandler::iPidDownloadTimeout()
+{
+    return qMax(int(config().i32PidDownloadTimeout), cEMILokalerDownload::iLaengsteStilleMs() + cPidResultWayMs);
+}
+
+void QLuModelHandler::showPidDownloadMessage()
+{
     setState(enStateConfiguration);
-    dispConfigMessage(QLuMsg::enMsgTypePidDownload, config().i32PidDownloadTimeout, nullptr);
-    LU_LOG(enLogItemModelHandler, enLogModeExtraVerbose,
-           QStringLiteral("startPidDownload OUT: %1").arg(strDownloadStatus()));
+    dispConfigMessage(QLuMsg::enMsgTypePidDownload, iPidDownloadTimeout(), nullptr);
 }
 
 QLuMessageModel* QLuModelHandler::pGetShownConfigMessage() const
@@ -55,8 +77,8 @@ void QLuModelHandler::handleDownloadConfig(enModelHandlerEvent_t event)
     // shows a second loading message.
     if (event == enMhEvServiceClear && !m_boServiceClear) {
         m_boServiceClear = true;
-        // While a download message is shown the standard configuration is in place already:
-        // only functions configured meanwhile go.
+        // While a download message is shown only functions of the unit go: the standard ones
+        // are in place already.
         if (boClearConfig(m_enConfigMsgType == QLuMsg::enMsgTypeNone)) {
             defineStdConfig();
             runConfiguration(false);
@@ -146,12 +168,12 @@ void QLuModelHandler::dispConfigMessage(QLuMsg::enMsgType_t type, int timeout, c
                .arg(strDownloadStatus(), strMsgTypeKey(type), QString::number(timeout)));
 }
 
-void QLuModelHandler::fallBackToStdConfig()
+void QLuModelHandler::endConfigDisplay(bool boFallBack)
 {
     clearDownloadData();
     setState(enStateNormal);
     setDisplayState(enDisplayStateNormal);
-    if (boClearConfig(false)) {
+    if (boFallBack && boClearConfig(false)) {
         defineStdConfig();
         runConfiguration(true);
     }
@@ -185,13 +207,15 @@ void QLuModelHandler::closedMessage(QLuMsg::enClosingType_t closing, QLuMsg::enM
         break;
     case QLuMsg::enMsgTypePidDownloadError:
         // Likewise: the loading message replaces the error message when the bus access unit
-        // sends its configuration anyway; falling back now would refuse those records.
+        // sends its configuration anyway; ending the display now would refuse those records.
         if (closing != QLuMsg::enClosingByExternal)
-            fallBackToStdConfig();
+            endConfigDisplay(false);
         break;
     case QLuMsg::enMsgTypePidDownloadTimeout:
+        endConfigDisplay(false);
+        break;
     case QLuMsg::enMsgTypeLoadingConfigTimeout:
-        fallBackToStdConfig();
+        endConfigDisplay(true);
         break;
     case QLuMsg::enMsgTypeLoadingConfig:
         if (m_boServiceRun)

@@ -96,7 +96,7 @@ bool QLuModelHandler::customLuEvent(QLuEvent* pEvent)
         case QLuEvent::EV_GUI_KNX_FRAME_RECEIVED:
             // A download counts as stalled only after a whole time-out without any frame.
             if (m_enConfigMsgType == QLuMsg::enMsgTypePidDownload) {
-                m_pConfigTimeout->start(s_sStaticConfig.i32PidDownloadTimeout);
+                m_pConfigTimeout->start(iPidDownloadTimeout());
                 startOperationTimeout();
             }
             break;
@@ -107,6 +107,9 @@ bool QLuModelHandler::customLuEvent(QLuEvent* pEvent)
                            .arg(pFile->strGetFileName(), strDownloadStatus()));
                 startPidDownload(pFile->strGetFileName());
             }
+            break;
+        case QLuEvent::EV_LD_PIDFILE_DOWNLOAD_WRITING:
+            pidDownloadWritesUnit();
             break;
         case QLuEvent::EV_LD_PIDFILE_DOWNLOAD_SUCCESS:
             if (const auto* pResult = dynamic_cast<const QLuPIDDownloadSuccessEvent*>(pEvent)) {

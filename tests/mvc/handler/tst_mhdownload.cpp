@@ -130,6 +130,9 @@ void TstMhDownload::step(const QString& what)
     if (what == QLatin1String("download")) {
         QLuLDFileEvent ev(QStringLiteral("/media/usb/app.pid"));
         m_pHandler->customLuEvent(&ev);
+    } else if (what == QLatin1String("writing")) {
+        QLuEvent ev(QLuEvent::EV_LD_PIDFILE_DOWNLOAD_WRITING);
+        m_pHandler->customLuEvent(&ev);
     } else if (what == QLatin1String("knx")) {
         QLuEvent ev(QLuEvent::EV_GUI_KNX_FRAME_RECEIVED);
         m_pHandler->customLuEvent(&ev);
@@ -240,6 +243,13 @@ void TstMhDownload::sequences_data()
     const int dlTimeout = QLuMsg::enMsgTypePidDownloadTimeout;
     const int loading = QLuMsg::enMsgTypeLoadingConfig;
     const int cfgTimeout = QLuMsg::enMsgTypeLoadingConfigTimeout;
+    // The download message's time-out: the setting's 15000 ms would end it just when the
+    // driver, after its longest wait for a silent unit (15000 ms), sends its result.
+    const int dl = 16000;
+    // The unit's functions running before a download: a loading cycle with one record.
+    const QStringList configured = {"clear", "record", "run", "minDisp"};
+    const QStringList configuredTrace = {"show LoadingConfig", "closed LoadingConfig by TimeOut", "reset"};
+    const QList<int> configuredTimers = {60000, 15000};
 
     // 1. Download with success; the driver configures the file locally.
     QTest::newRow("download: run after the minimum display time")
@@ -250,7 +260,7 @@ void TstMhDownload::sequences_data()
                        "closed PidDownload by External",
                        "closed LoadingConfig by TimeOut",
                        "reset"}
-        << QList<int>{15000, 15000, 15000, 60000, 15000, 15000} << false << normal << none << QList<int>{} << true
+        << QList<int>{dl, dl, dl, 60000, 15000, 15000} << false << normal << none << QList<int>{} << true
         << true;
     QTest::newRow("download: run when the minimum display time is over already")
         << QStringList{"download", "ok", "minDisp", "clear", "record", "minDisp", "run"}
@@ -260,7 +270,7 @@ void TstMhDownload::sequences_data()
                        "closed PidDownload by External",
                        "closed LoadingConfig by External",
                        "reset"}
-        << QList<int>{15000, 60000, 15000} << false << normal << none << QList<int>{} << true << true;
+        << QList<int>{dl, 60000, 15000} << false << normal << none << QList<int>{} << true << true;
     QTest::newRow("download: clear before the result")
         << QStringList{"download", "knx", "clear", "ok", "record", "run", "minDisp"}
         << QStringList{"reset",
@@ -269,19 +279,19 @@ void TstMhDownload::sequences_data()
                        "closed PidDownload by External",
                        "closed LoadingConfig by TimeOut",
                        "reset"}
-        << QList<int>{15000, 15000, 60000, 15000} << false << normal << none << QList<int>{} << true << true;
+        << QList<int>{dl, dl, 60000, 15000} << false << normal << none << QList<int>{} << true << true;
     QTest::newRow("download: success waits for the clear")
-        << QStringList{"download", "ok", "minDisp"} << QStringList{"reset", "show PidDownload"} << QList<int>{15000}
+        << QStringList{"download", "ok", "minDisp"} << QStringList{"reset", "show PidDownload"} << QList<int>{dl}
         << true << configuration << download << QList<int>{download} << false << true;
 
     // 2. Download with error.
     QTest::newRow("error: result before the minimum display time changes nothing")
-        << QStringList{"download", "fail"} << QStringList{"reset", "show PidDownload"} << QList<int>{15000} << true
+        << QStringList{"download", "fail"} << QStringList{"reset", "show PidDownload"} << QList<int>{dl} << true
         << configuration << download << QList<int>{download} << false << true;
     QTest::newRow("error: message after the minimum display time")
         << QStringList{"download", "knx", "fail", "minDisp"}
         << QStringList{"reset", "show PidDownload", "show PidDownloadError", "closed PidDownload by External"}
-        << QList<int>{15000, 15000} << false << normal << error << QList<int>{error} << false << true;
+        << QList<int>{dl, dl} << false << normal << error << QList<int>{error} << false << true;
     QTest::newRow("error: closed by the user, standard configuration")
         << QStringList{"download", "fail", "minDisp", "user"}
         << QStringList{"reset",
@@ -290,7 +300,26 @@ void TstMhDownload::sequences_data()
                        "closed PidDownload by External",
                        "closed PidDownloadError by Ok1",
                        "reset"}
-        << QList<int>{15000} << false << normal << none << QList<int>{} << false << true;
+        << QList<int>{dl} << false << normal << none << QList<int>{} << false << true;
+    // Refused before the driver wrote anything to the unit: its functions stay; after the first
+    // write they go.
+    QTest::newRow("error: refused before any write, the unit's functions stay")
+        << configured + QStringList{"download", "fail", "minDisp", "user"}
+        << configuredTrace
+               + QStringList{"reset", "show PidDownload", "show PidDownloadError", "closed PidDownload by External",
+                             "closed PidDownloadError by Ok1", "reset"}
+        << configuredTimers + QList<int>{dl} << false << normal << none << QList<int>{} << true << true;
+    QTest::newRow("error: after the first write, standard configuration")
+        << configured + QStringList{"download", "knx", "writing", "fail", "minDisp", "user"}
+        << configuredTrace
+               + QStringList{"reset", "show PidDownload", "show PidDownload", "show PidDownloadError",
+                             "closed PidDownload by External", "closed PidDownloadError by Ok1", "reset"}
+        << configuredTimers + QList<int>{dl, dl, dl} << false << normal << none << QList<int>{} << false << true;
+    QTest::newRow("error: the first write keeps the download message and its time-out")
+        << configured + QStringList{"download", "writing"}
+        << configuredTrace + QStringList{"reset", "show PidDownload", "show PidDownload"}
+        << configuredTimers + QList<int>{dl, dl} << true << configuration << download << QList<int>{download} << false
+        << true;
     QTest::newRow("error: the bus access unit configures anyway")
         << QStringList{"download", "fail", "minDisp", "clear", "record", "run", "minDisp"}
         << QStringList{"reset",
@@ -301,7 +330,7 @@ void TstMhDownload::sequences_data()
                        "closed PidDownloadError by External",
                        "closed LoadingConfig by TimeOut",
                        "reset"}
-        << QList<int>{15000, 60000, 15000} << false << normal << none << QList<int>{} << true << true;
+        << QList<int>{dl, 60000, 15000} << false << normal << none << QList<int>{} << true << true;
 
     // 3. Reconfiguration by the bus access unit.
     QTest::newRow("bus access unit: clear, records, run")
@@ -324,7 +353,7 @@ void TstMhDownload::sequences_data()
         << QStringList{"download", "knx", "expire"}
         << QStringList{"reset", "show PidDownload", "show PidDownloadTimeout", "closed PidDownload by External",
                        "reset"}
-        << QList<int>{15000, 15000} << false << normal << none << QList<int>{dlTimeout} << false << true;
+        << QList<int>{dl, dl} << false << normal << none << QList<int>{dlTimeout} << false << true;
     QTest::newRow("time-out: download message closed, standard configuration")
         << QStringList{"download", "expire", "user"}
         << QStringList{"reset",
@@ -334,7 +363,13 @@ void TstMhDownload::sequences_data()
                        "reset",
                        "closed PidDownloadTimeout by Ok1",
                        "reset"}
-        << QList<int>{15000} << false << normal << none << QList<int>{} << false << true;
+        << QList<int>{dl} << false << normal << none << QList<int>{} << false << true;
+    QTest::newRow("time-out: nothing written, closing keeps the unit's functions")
+        << configured + QStringList{"download", "expire", "user"}
+        << configuredTrace
+               + QStringList{"reset", "show PidDownload", "show PidDownloadTimeout", "closed PidDownload by External",
+                             "reset", "closed PidDownloadTimeout by Ok1", "reset"}
+        << configuredTimers + QList<int>{dl} << false << normal << none << QList<int>{} << true << true;
     QTest::newRow("time-out: no run after the clear")
         << QStringList{"clear", "expire"}
         << QStringList{"show LoadingConfig", "show LoadingConfigTimeout", "closed LoadingConfig by External", "reset"}
@@ -436,8 +471,8 @@ void TstMhDownload::logRecords()
     QCOMPARE(
         texts,
         (QStringList{"startPidDownload  IN",
-                     "dispConfigMessage  IN: Message enMsgTypePidDownload, timeout 15000, user_txt '<no_txt>'",
-                     "dispConfigMessage OUT: Message enMsgTypePidDownload, timeout 15000", "startPidDownload OUT"}));
+                     "dispConfigMessage  IN: Message enMsgTypePidDownload, timeout 16000, user_txt '<no_txt>'",
+                     "dispConfigMessage OUT: Message enMsgTypePidDownload, timeout 16000", "startPidDownload OUT"}));
 }
 
 QTEST_MAIN(TstMhDownload)
