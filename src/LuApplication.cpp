@@ -294,8 +294,8 @@ void QLuApplication::readSettings()
     QSettings& s = *pGetIniSettings();
     sStaticConfig_t& c = s_sStaticConfig;
     s.beginGroup(QStringLiteral("Application"));
-    c.RestartCounter = u32_t(readSettingInteger(s, "RestartCounter", c.RestartCounter) + 1);
-    writeSettingInteger(s, "RestartCounter", c.RestartCounter);
+    readSetting(s, "RestartCounter", c.RestartCounter);
+    writeSettingInteger(s, "RestartCounter", ++c.RestartCounter);
     readSetting(s, "u32CrtBreakAlloc", c.u32CrtBreakAlloc);
     readSetting(s, "boReportLeaks", c.boReportLeaks);
     writeSettingComment(s, "boUseI2c", "true = I2C, false = TCP");

@@ -113,7 +113,7 @@ void cEMILokalerDownload::readSettingsOnce()
     QSettings& s = *pGetIniSettings();
     s.beginGroup(QStringLiteral("PIDDownload"));
     readSetting(s, "boPidParsedLocal", s_sSettings.boPidParsedLocal);
-    readSetting(s, "u32AuthorizeKey", s_sSettings.u32AuthorizeKey);
+    readSecretSetting(s, "u32AuthorizeKey", s_sSettings.u32AuthorizeKey);
     s.endGroup();
 }
 

@@ -7,6 +7,10 @@
 #include <QMutex>
 #include <QSettings>
 #include <QStringDecoder>
+#include <QVariant>
+
+#include <algorithm>
+#include <limits>
 
 #include "util/LuLog.h"
 
@@ -116,6 +120,39 @@ void replaceWithSoundPart(const QString& path, const QByteArray& kept, QList<sSe
         records.append({true,
                         QStringLiteral("ERROR: cannot write '%1' (%2): every key takes its default")
                             .arg(path, file.errorString())});
+}
+
+// A decimal or "0x" hexadecimal number within min..max; for anything else out stays as it was.
+bool boParseSettingInteger(const QVariant& value, qlonglong min, qlonglong max, qlonglong& out)
+{
+    // A number the program set is taken by its text as well: one rule for both.
+    const QString text = value.toString().trimmed();
+    QStringView digits(text);
+    const bool boNegative = digits.startsWith(QLatin1Char('-'));
+    if (boNegative || digits.startsWith(QLatin1Char('+')))
+        digits = digits.mid(1);
+    int base = 10;
+    if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        digits = digits.mid(2);
+    }
+    // The conversion below would take a second sign, blanks or digits of other scripts.
+    const auto boDigit = [base](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= '0' && u <= '9') || (base == 16 && ((u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F')));
+    };
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), boDigit))
+        return false;
+    bool boOk = false;
+    const qulonglong magnitude = digits.toULongLong(&boOk, base);
+    // No field is as wide as a qlonglong: its limits alone need not be represented.
+    if (!boOk || magnitude > qulonglong(std::numeric_limits<qlonglong>::max()))
+        return false;
+    const qlonglong number = boNegative ? -qlonglong(magnitude) : qlonglong(magnitude);
+    if (number < min || number > max)
+        return false;
+    out = number;
+    return true;
 }
 }
 
@@ -302,9 +339,29 @@ void readSetting(QSettings& s, const char* key, QStringList& field)
     s.setValue(QLatin1String(key), field);
 }
 
-qlonglong readSettingInteger(QSettings& s, const char* key, qlonglong current)
+qlonglong readSettingInteger(QSettings& s, const char* key, qlonglong current, qlonglong min, qlonglong max,
+                             bool boSecret)
 {
-    return s.value(QLatin1String(key), current).toLongLong();
+    const QString name = QLatin1String(key);
+    const QVariant stored = s.value(name);
+    if (!stored.isValid()) {
+        writeSettingInteger(s, key, current);
+        return current;
+    }
+    qlonglong number = current;
+    if (boParseSettingInteger(stored, min, max, number))
+        return number;
+    // Unquoted commas make the value a list.
+    const QString text = stored.typeId() == QMetaType::QStringList
+        ? stored.toStringList().join(QStringLiteral(", "))
+        : stored.toString();
+    LU_LOG(enLogItemConfig, enLogModeError,
+           QStringLiteral("INI-Error: %1 '%2' is no number of %3..%4; [%5]; %6 used")
+               .arg(name, boSecret ? QStringLiteral("****") : text)
+               .arg(min)
+               .arg(max)
+               .arg(s.group(), boSecret ? QStringLiteral("its default") : QString::number(current)));
+    return current;
 }
 
 void writeSettingInteger(QSettings& s, const char* key, qlonglong value)

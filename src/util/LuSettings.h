@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <limits>
 #include <type_traits>
 
 class QSettings;
@@ -38,21 +39,46 @@ QSettings* pGetIniSettings();
 void resetIniSettings();
 
 // Every group reads each key with the current value as its default and writes it
-// straight back, so that the file always shows every setting; a key with a description
-// is preceded by its "-comment" key.
+// straight back (an integer only when it is missing, below), so that the file always shows
+// every setting; a key with a description is preceded by its "-comment" key.
 void writeSettingComment(QSettings& s, const char* key, const char* text);
 void readSetting(QSettings& s, const char* key, bool& field);
 void readSetting(QSettings& s, const char* key, QString& field);
 void readSetting(QSettings& s, const char* key, QStringList& field);
-qlonglong readSettingInteger(QSettings& s, const char* key, qlonglong current);
+
+// The one reader of integer settings. An integer is written in decimal or, behind "0x" or
+// "0X", in hexadecimal (keys and masks are naturally written so), with a sign in front if need
+// be. The result is the number within min..max that the key holds, or current (the default)
+// when the key is missing or its value is refused. A missing key is written with current; a
+// refused value gets an "INI-Error:" record (key, value, the value used) and stays in the file
+// as the user wrote it, to be mended there rather than lost; a number read stays as written,
+// so that a hexadecimal key or mask is not turned into decimal. A secret's record shows
+// neither its value nor the one used.
+qlonglong readSettingInteger(QSettings& s, const char* key, qlonglong current, qlonglong min, qlonglong max,
+                             bool boSecret);
 void writeSettingInteger(QSettings& s, const char* key, qlonglong value);
 
-// Integers keep the low bits that fit their field; the file shows the value as kept.
+template <typename T> struct sIntegerSetting_t
+{
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool>, "an integer field");
+    static_assert(std::is_signed_v<T> || sizeof(T) < sizeof(qlonglong), "a range that fits a qlonglong");
+    static T read(QSettings& s, const char* key, T current, bool boSecret)
+    {
+        return static_cast<T>(readSettingInteger(s, key, qlonglong(current), qlonglong(std::numeric_limits<T>::min()),
+                                                 qlonglong(std::numeric_limits<T>::max()), boSecret));
+    }
+};
+
+// Every integer field reads through readSettingInteger, within the range of its type.
 template <typename T>
 std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>> readSetting(QSettings& s, const char* key, T& field)
 {
-    field = static_cast<T>(readSettingInteger(s, key, qlonglong(field)));
-    writeSettingInteger(s, key, qlonglong(field));
+    field = sIntegerSetting_t<T>::read(s, key, field, false);
+}
+
+template <typename T> void readSecretSetting(QSettings& s, const char* key, T& field)
+{
+    field = sIntegerSetting_t<T>::read(s, key, field, true);
 }
 
 // No settings or persistent-data file of a device comes near this size; a larger one is

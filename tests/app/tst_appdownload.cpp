@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QtTest>
@@ -22,6 +23,7 @@ private slots:
     void init();
     void cleanup();
     void pickedFileLoadsTheUnit();
+    void keyWrittenInHexIsSent();
     void fileOfAnotherMakerIsRefusedBeforeAnyWrite();
 
 private:
@@ -248,6 +250,35 @@ void TestAppDownload::pickedFileLoadsTheUnit()
     QVERIFY(whole.contains(QStringLiteral("03 D1 00 ** ** ** **")));
     QVERIFY(!boShowsKey(whole));
     QVERIFY(!whole.contains(QStringLiteral("DEV_ERROR")));
+}
+
+// An installer writes the key as keys are written, in hexadecimal: that key is the one the
+// unit is asked to authorise, the download succeeds, and the settings file keeps the key as
+// the installer wrote it.
+void TestAppDownload::keyWrittenInHexIsSent()
+{
+    m_run->setSetting(QStringLiteral("PIDDownload/u32AuthorizeKey"), QStringLiteral("0x12345678"));
+    QVERIFY(pidFile(0x0002).write(m_run->path("pid/panel.pid")));
+    QVERIFY(boStart());
+    const int from = pickTheFile();
+    QVERIFY(from >= 0);
+    QVERIFY(boWaitForLog(cResult));
+
+    const int authorize = firstRequest(m_unit->requests(), BauUnitModel::matchApci(0x3D1));
+    QVERIFY(authorize >= 0);
+    // The key behind the APCI and its reserved octet.
+    QCOMPARE(m_unit->requests().at(authorize).mid(12, 4).toHex(), QByteArray("12345678"));
+    const QString log = m_run->log().mid(from);
+    const int result = int(log.indexOf(cResult));
+    QVERIFY2(log.mid(result).section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("Succ 1 (err 0, inf 0)")),
+             qPrintable(log.mid(result, 300)));
+
+    QFile ini(m_run->path("Tavero.ini"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().split('\n').contains("u32AuthorizeKey=0x12345678"));
+    const QString whole = m_run->log();
+    QVERIFY(!whole.contains(QStringLiteral("INI-Error")));
+    QVERIFY(!boShowsKey(whole));
 }
 
 void TestAppDownload::fileOfAnotherMakerIsRefusedBeforeAnyWrite()

@@ -156,8 +156,9 @@ void TestAppProgram::systemSettingsWrittenWholeAndMended()
         QVERIFY2(ini.childGroups().contains(QLatin1String(group)), group);
     QVERIFY(ini.contains(QStringLiteral("u8Layout-comment")));
     QVERIFY(ini.contains(QStringLiteral("Authorisation/i32KnobLongPressDuration-comment")));
-    // Cut to its 8 bits, and the two lists that may not stand as written fall back.
-    QCOMPARE(ini.value(QStringLiteral("u8Layout")).toInt(), 2);
+    // Beyond its 8 bits: refused and left in the file to be mended there; the two lists that
+    // may not stand as written fall back.
+    QCOMPARE(ini.value(QStringLiteral("u8Layout")).toInt(), 258);
     QCOMPARE(ini.value(QStringLiteral("DateTime/strDateFormatList")).toStringList().size(), 2);
     QCOMPARE(ini.value(QStringLiteral("FontSettings/u8FontSizeSet")).toInt(), 1);
     ini.endGroup();
@@ -166,6 +167,7 @@ void TestAppProgram::systemSettingsWrittenWholeAndMended()
     QCOMPARE(text.count(QStringLiteral("INI-Error: required size of strDateFormatList is 2 but contains 3 strings")),
              1);
     QCOMPARE(text.count(QStringLiteral("INI-Error: u8FontSizeSet 5 is no font size set")), 1);
+    QCOMPARE(text.count(QStringLiteral("INI-Error: u8Layout '258' is no number of 0..255; [SystemModel]; ")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAppProgram)

@@ -5,6 +5,11 @@
 #include "LuApplication.h"
 #include "util/LuSettings.h"
 
+namespace {
+// The configuration number that each read of configNumber follows.
+const int cConfigNoBefore = 2;
+} // namespace
+
 // The [Application] group read from a settings file that each test writes first.
 class TestAppSettings : public QObject
 {
@@ -15,8 +20,8 @@ private slots:
     void cleanupTestCase();
     void emptyFileGetsDefaults();
     void restartCounterCountsUp();
-    void configNumberKeepsLowBits_data();
-    void configNumberKeepsLowBits();
+    void configNumber_data();
+    void configNumber();
     void persistentFolderFollowsSetting_data();
     void persistentFolderFollowsSetting();
     void staticConfigPersistentFile_data();
@@ -140,25 +145,30 @@ void TestAppSettings::restartCounterCountsUp()
     QCOMPARE(readBack()->value("RestartCounter").toInt(), 9);
 }
 
-void TestAppSettings::configNumberKeepsLowBits_data()
+void TestAppSettings::configNumber_data()
 {
     QTest::addColumn<QVariant>("inFile");
     QTest::addColumn<int>("expected");
     QTest::newRow("3") << QVariant(3) << 3;
     QTest::newRow("255") << QVariant(255) << 255;
-    QTest::newRow("256") << QVariant(256) << 0;
-    QTest::newRow("300") << QVariant(300) << 44;
-    QTest::newRow("not a number") << QVariant(QStringLiteral("drei")) << 0;
+    QTest::newRow("hexadecimal") << QVariant(QStringLiteral("0x05")) << 5;
+    QTest::newRow("256") << QVariant(256) << cConfigNoBefore;
+    QTest::newRow("300") << QVariant(300) << cConfigNoBefore;
+    QTest::newRow("not a number") << QVariant(QStringLiteral("drei")) << cConfigNoBefore;
 }
 
-void TestAppSettings::configNumberKeepsLowBits()
+// A number beyond 8 bits or no number at all is refused: the number read before stays, and
+// the file keeps what it holds.
+void TestAppSettings::configNumber()
 {
     QFETCH(QVariant, inFile);
     QFETCH(int, expected);
+    writeGroup({{"u8ConfigNo", cConfigNoBefore}});
+    QLuApplication::readSettings();
     writeGroup({{"u8ConfigNo", inFile}});
     QLuApplication::readSettings();
     QCOMPARE(int(QLuApplication::config().u8ConfigNo), expected);
-    QCOMPARE(readBack()->value("u8ConfigNo").toInt(), expected);
+    QCOMPARE(readBack()->value("u8ConfigNo"), QVariant(inFile.toString()));
 }
 
 void TestAppSettings::persistentFolderFollowsSetting_data()

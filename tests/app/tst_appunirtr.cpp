@@ -22,6 +22,7 @@ private slots:
     void cleanup();
     void controllerOnTheBus();
     void substationKeepsToItsDataPoints();
+    void midButtonWidthThatIsNoNumber();
 
 private:
     // The program's folder and settings file.
@@ -361,6 +362,34 @@ void TestAppUniRtr::substationKeepsToItsDataPoints()
     // The stored eco mode never reaches the bus.
     for (const QByteArray& p : writes(0, cDpOpModeNormal, true))
         QVERIFY2(p.mid(3) != byte(3), qPrintable(QString::fromLatin1(p.toHex(' '))));
+}
+
+// A width that is no number is refused with a record: the set-point button is drawn with
+// the default width, and the settings file keeps what the user wrote, to be mended there.
+void TestAppUniRtr::midButtonWidthThatIsNoNumber()
+{
+    prepare();
+    m_run->setSetting(QStringLiteral("UniRtrSetpointView/u8MidButtonWidth"), QStringLiteral("abc"));
+    start(rtrRecord(0));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(boWaitForLog(QStringLiteral(
+        "INI-Error: u8MidButtonWidth 'abc' is no number of 0..255; [UniRtrSetpointView]; 20 used")));
+    // The main page of the start function shows its set-point button once the core knows a
+    // set point, after the first room temperature.
+    static const QRegularExpression button(
+        QStringLiteral("View=UniRTRMainView:.* Pix=MB:[-0-9]+,[-0-9]+,\\d+,\\d+,scaled~(\\d+),"));
+    leaveLoadingMessage();
+    const int paints = int(m_run->log().count(button));
+    m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, cDpExternalTemp1, cKnx19));
+    QVERIFY(boWaitForLog(button, paints + 1));
+    QRegularExpressionMatchIterator it = button.globalMatch(m_run->log());
+    while (it.hasNext())
+        QCOMPARE(it.next().captured(1), QStringLiteral("20"));
+
+    QFile ini(m_run->path("Tavero.ini"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().split('\n').contains("u8MidButtonWidth=abc"));
 }
 
 QTEST_GUILESS_MAIN(TestAppUniRtr)

@@ -73,7 +73,7 @@ private slots:
     void roundTripAgreesWithPeer();
 
     void settingsWrittenBack();
-    void portKeepsLowBits();
+    void portBeyondSixteenBitsIsRefused();
     void badListenAddressFallsBackToLoopback();
     void listensOnLoopback();
     void portInUseLogsError();
@@ -294,13 +294,19 @@ void TestTcpServer::settingsWrittenBack()
     QVERIFY(!s.contains(QStringLiteral("CServerConnection/u16TcpPort-comment")));
 }
 
-void TestTcpServer::portKeepsLowBits()
+// A port beyond 16 bits is refused: the default port is used, the file keeps its text.
+void TestTcpServer::portBeyondSixteenBitsIsRefused()
 {
     QSettings& s = *pGetIniSettings();
     s.setValue(QStringLiteral("CServerConnection/u16TcpPort"), 70000);
+    const qint64 m = LogCapture::mark();
     CServerConnection::readSettings();
-    QCOMPARE(CServerConnection::config().u16TcpPort, u16_t(4464));
-    QCOMPARE(s.value(QStringLiteral("CServerConnection/u16TcpPort")).toInt(), 4464);
+    QCOMPARE(CServerConnection::config().u16TcpPort, u16_t(1753));
+    QCOMPARE(s.value(QStringLiteral("CServerConnection/u16TcpPort")).toInt(), 70000);
+    QCOMPARE(LogCapture::count(m, enLogItemConfig, enLogModeError,
+                               QStringLiteral("INI-Error: u16TcpPort '70000' is no number of 0..65535; "
+                                              "[CServerConnection]; 1753 used")),
+             1);
 }
 
 void TestTcpServer::badListenAddressFallsBackToLoopback()

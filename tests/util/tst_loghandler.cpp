@@ -23,9 +23,9 @@ private slots:
     void gettersOfTheSettings();
     void logMode_data();
     void logMode();
-    void valuesCutToTheirType_data();
-    void valuesCutToTheirType();
-    void channelsOf256SwitchLoggingOff();
+    void valuesBeyondTheirType_data();
+    void valuesBeyondTheirType();
+    void channelsOf256AreRefused();
     void modeOfItems_data();
     void modeOfItems();
     void filterAndExceptionLists_data();
@@ -127,7 +127,8 @@ QStringList TestLogHandler::queuedTexts() const
 }
 
 // The standard error of a handler's construction holds the settings report, or none.
-static void verifyIniReport(const QString& err, const QString& report)
+static void verifyIniReport(const QString& err, const QString& report,
+                            const QString& itemAndMode = QStringLiteral("Item:DEVERROR, Mode:Normal"))
 {
     if (report.isEmpty()) {
         QVERIFY2(!err.contains(QLatin1String("INI-Error")), qPrintable(err));
@@ -135,7 +136,7 @@ static void verifyIniReport(const QString& err, const QString& report)
         // Made while the handler was being built: the last-resort road.
         QCOMPARE(err.count(QLatin1String("INI-Error")), 1);
         QVERIFY2(err.contains(QStringLiteral(": %1 [LASTRESORT: ").arg(report)), qPrintable(err));
-        QVERIFY(err.contains(QLatin1String("Item:DEVERROR, Mode:Normal")));
+        QVERIFY(err.contains(itemAndMode));
     }
 }
 
@@ -233,8 +234,9 @@ void TestLogHandler::logMode_data()
     QTest::addColumn<QString>("report");
     QTest::newRow("in range") << 3 << "3" << 3 << "";
     QTest::newRow("too high") << 9 << "9" << 6 << "INI-Error: wrong log mode 9 using 6; [LogHandler]:i8LogMode";
-    QTest::newRow("cut to 8 bits") << 200 << "-56" << -5
-                                   << "INI-Error: wrong log mode -56 using -5; [LogHandler]:i8LogMode";
+    // Beyond 8 bits: refused by the reader, the default used and the file left as it was.
+    QTest::newRow("beyond 8 bits") << 200 << "200" << 0
+                                   << "INI-Error: i8LogMode '200' is no number of -128..127; [LogHandler]; 0 used";
     QTest::newRow("too low") << -6 << "-6" << -5 << "INI-Error: wrong log mode -6 using -5; [LogHandler]:i8LogMode";
 }
 
@@ -250,39 +252,50 @@ void TestLogHandler::logMode()
     QCOMPARE(levelOf(enLogItemView), level);
     QCOMPARE(levelOf(enLogItemUnitTest), level);
     QVERIFY(iniText().contains(QStringLiteral("\ni8LogMode=%1\n").arg(stored)));
-    verifyIniReport(err, report);
+    verifyIniReport(err, report,
+                    report.contains(QLatin1String("is no number")) ? QStringLiteral("Item:CONFIG, Mode:ERROR")
+                                                                   : QStringLiteral("Item:DEVERROR, Mode:Normal"));
 }
 
-void TestLogHandler::valuesCutToTheirType_data()
+void TestLogHandler::valuesBeyondTheirType_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("written");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("i8 below") << "i8LogMode" << -129 << "127";
-    QTest::newRow("u8 channels") << "u8LogChannels" << 257 << "1";
-    QTest::newRow("u8 file mode") << "u8LogFileMode" << 258 << "2";
-    QTest::newRow("i16 wraps positive") << "i16MaxI2cMsgLen" << 70000 << "4464";
-    QTest::newRow("i16 wraps negative") << "i16MaxI2cMsgLen" << 40000 << "-25536";
+    QTest::addColumn<QString>("report");
+    QTest::newRow("i8 below") << "i8LogMode" << -129 << "-128..127; [LogHandler]; 0 used";
+    QTest::newRow("u8 file mode") << "u8LogFileMode" << 258 << "0..255; [LogHandler]; 0 used";
+    QTest::newRow("i16 above") << "i16MaxI2cMsgLen" << 70000 << "-32768..32767; [LogHandler]; 300 used";
+    QTest::newRow("i16 below") << "i16MaxI2cMsgLen" << -40000 << "-32768..32767; [LogHandler]; 300 used";
 }
 
-void TestLogHandler::valuesCutToTheirType()
+// Read while the handler is being built: the report takes the last-resort road, and the file
+// keeps what it held.
+void TestLogHandler::valuesBeyondTheirType()
 {
     QFETCH(QString, key);
     QFETCH(int, written);
-    QFETCH(QString, stored);
+    QFETCH(QString, report);
     StdCapture capture;
     makeHandler({{key, written}, {"strLogFileName", logFile()}});
-    QVERIFY2(iniText().contains(QStringLiteral("\n%1=%2\n").arg(key, stored)), qPrintable(iniText()));
+    const QString err = QString::fromUtf8(capture.take());
+    verifyIniReport(err, QStringLiteral("INI-Error: %1 '%2' is no number of %3").arg(key).arg(written).arg(report),
+                    QStringLiteral("Item:CONFIG, Mode:ERROR"));
+    QVERIFY2(iniText().contains(QStringLiteral("\n%1=%2\n").arg(key).arg(written)), qPrintable(iniText()));
 }
 
-void TestLogHandler::channelsOf256SwitchLoggingOff()
+// 256 channels would be none at all: refused, the default channel (standard error) stays.
+void TestLogHandler::channelsOf256AreRefused()
 {
-    makeHandler({{"u8LogChannels", 256}});
-    QVERIFY(iniText().contains(QLatin1String("\nu8LogChannels=0\n")));
-    QVERIFY(!QLuLogHandler::boLogEnabled(enLogItemAppl, enLogModeSysFatal));
     StdCapture capture;
-    QLuLogger::log(LU_POS, enLogItemAppl, enLogModeSysFatal, QLuString("nowhere"));
-    QCOMPARE(capture.take(), QByteArray());
+    makeHandler({{"u8LogChannels", 256}});
+    const QString err = QString::fromUtf8(capture.take());
+    verifyIniReport(err, QStringLiteral("INI-Error: u8LogChannels '256' is no number of 0..255; [LogHandler]; 8 used"),
+                    QStringLiteral("Item:CONFIG, Mode:ERROR"));
+    QVERIFY(iniText().contains(QLatin1String("\nu8LogChannels=256\n")));
+    QVERIFY(QLuLogHandler::boLogEnabled(enLogItemAppl, enLogModeSysFatal));
+    StdCapture again;
+    QLuLogger::log(LU_POS, enLogItemAppl, enLogModeSysFatal, QLuString("to standard error"));
+    QVERIFY(again.take().contains("to standard error"));
 }
 
 void TestLogHandler::modeOfItems_data()

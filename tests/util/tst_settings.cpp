@@ -1,18 +1,234 @@
 #include <QCoreApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/LogCapture.h"
+#include "util/LuBasicTypes.h"
 #include "util/LuSettings.h"
 
 class SettingsTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void integerSetting_data();
+    void integerSetting();
+    void missingIntegerIsWritten();
+    void numberSetByTheProgram_data();
+    void numberSetByTheProgram();
+    void secretIsNotShown();
     void absolutePath_data();
     void absolutePath();
     void settingsFileInDirectory();
 };
+
+namespace {
+const QString cGroup = QStringLiteral("Group");
+const char* const cKey = "key";
+// What the field holds before the read: the default that a refused value leaves.
+const qlonglong cDefault = 7;
+
+// The settings file as a user writes it: the value's text exactly as given.
+QString writeFile(const QTemporaryDir& dir, const QByteArray& text)
+{
+    const QString path = dir.path() + QStringLiteral("/Tavero.ini");
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("[Group]\nkey=" + text + "\n");
+    return path;
+}
+
+QByteArray fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+template <typename T> qlonglong readAs(QSettings& s)
+{
+    T field = T(cDefault);
+    readSetting(s, cKey, field);
+    return qlonglong(field);
+}
+
+// The field of that type after the read of the group's key.
+qlonglong readField(QSettings& s, const QString& type)
+{
+    s.beginGroup(cGroup);
+    qlonglong field = 0;
+    if (type == QLatin1String("u8"))
+        field = readAs<u8_t>(s);
+    else if (type == QLatin1String("u16"))
+        field = readAs<u16_t>(s);
+    else if (type == QLatin1String("u32"))
+        field = readAs<u32_t>(s);
+    else if (type == QLatin1String("i8"))
+        field = readAs<qint8>(s);
+    else if (type == QLatin1String("i16"))
+        field = readAs<i16_t>(s);
+    else if (type == QLatin1String("i32"))
+        field = readAs<i32_t>(s);
+    else
+        qFatal("no field type %s", qPrintable(type));
+    s.endGroup();
+    return field;
+}
+
+QString refusal(const QString& text, const QString& range)
+{
+    return QStringLiteral("INI-Error: key '%1' is no number of %2; [Group]; 7 used").arg(text, range);
+}
+} // namespace
+
+void SettingsTest::initTestCase()
+{
+    LogCapture::install();
+}
+
+void SettingsTest::integerSetting_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QByteArray>("text");
+    // The field after the read; a refused value leaves the default.
+    QTest::addColumn<qlonglong>("expected");
+    // The range the record names; empty when the value is taken.
+    QTest::addColumn<QString>("refusedRange");
+    const QString u8 = QStringLiteral("0..255");
+    const QString u16 = QStringLiteral("0..65535");
+    const QString u32 = QStringLiteral("0..4294967295");
+    const QString i8 = QStringLiteral("-128..127");
+    QTest::newRow("decimal") << "u16" << QByteArray("1234") << 1234LL << QString();
+    QTest::newRow("decimal, leading zero is no octal") << "u8" << QByteArray("010") << 10LL << QString();
+    QTest::newRow("decimal with plus") << "u8" << QByteArray("+9") << 9LL << QString();
+    QTest::newRow("hex key") << "u32" << QByteArray("0x12345678") << 0x12345678LL << QString();
+    QTest::newRow("hex, lower-case digits") << "u32" << QByteArray("0xdeadbeef") << 0xDEADBEEFLL << QString();
+    QTest::newRow("hex, upper-case digits") << "u32" << QByteArray("0xDEADBEEF") << 0xDEADBEEFLL << QString();
+    QTest::newRow("hex, upper-case X") << "u16" << QByteArray("0XaBcD") << 0xABCDLL << QString();
+    QTest::newRow("hex mask") << "u8" << QByteArray("0x80") << 0x80LL << QString();
+    QTest::newRow("u8 at its top") << "u8" << QByteArray("255") << 255LL << QString();
+    QTest::newRow("u16 at its top") << "u16" << QByteArray("0xFFFF") << 65535LL << QString();
+    QTest::newRow("u32 at its top") << "u32" << QByteArray("4294967295") << 4294967295LL << QString();
+    QTest::newRow("i8 at its bottom") << "i8" << QByteArray("-128") << -128LL << QString();
+    QTest::newRow("negative decimal, signed") << "i32" << QByteArray("-20000") << -20000LL << QString();
+    QTest::newRow("negative hex, signed") << "i16" << QByteArray("-0x10") << -16LL << QString();
+    QTest::newRow("negative for u8") << "u8" << QByteArray("-1") << cDefault << u8;
+    QTest::newRow("negative for u32") << "u32" << QByteArray("-1") << cDefault << u32;
+    QTest::newRow("u8 out of range") << "u8" << QByteArray("300") << cDefault << u8;
+    QTest::newRow("u8 out of range, hex") << "u8" << QByteArray("0x100") << cDefault << u8;
+    QTest::newRow("u16 out of range") << "u16" << QByteArray("65536") << cDefault << u16;
+    QTest::newRow("u32 out of range") << "u32" << QByteArray("4294967296") << cDefault << u32;
+    QTest::newRow("u32 out of range, hex") << "u32" << QByteArray("0x123456789") << cDefault << u32;
+    QTest::newRow("i8 out of range") << "i8" << QByteArray("200") << cDefault << i8;
+    QTest::newRow("beyond any number") << "u32" << QByteArray("99999999999999999999") << cDefault << u32;
+    QTest::newRow("garbage") << "u8" << QByteArray("abc") << cDefault << u8;
+    QTest::newRow("trailing garbage") << "u16" << QByteArray("12abc") << cDefault << u16;
+    QTest::newRow("hex digit in decimal") << "u16" << QByteArray("12f") << cDefault << u16;
+    QTest::newRow("not a hex digit") << "u32" << QByteArray("0x12G4") << cDefault << u32;
+    QTest::newRow("0x alone") << "u32" << QByteArray("0x") << cDefault << u32;
+    QTest::newRow("two signs") << "i32" << QByteArray("--5") << cDefault << QStringLiteral("-2147483648..2147483647");
+    QTest::newRow("fraction") << "u16" << QByteArray("1.5") << cDefault << u16;
+    QTest::newRow("list") << "u8" << QByteArray("1, 2") << cDefault << u8;
+    QTest::newRow("empty") << "u8" << QByteArray("") << cDefault << u8;
+}
+
+// The field takes what the file says in decimal or hexadecimal within its type's range;
+// anything else is refused with a record, and the field keeps its default. Either way the
+// file keeps what the user wrote.
+void SettingsTest::integerSetting()
+{
+    QFETCH(QString, type);
+    QFETCH(QByteArray, text);
+    QFETCH(qlonglong, expected);
+    QFETCH(QString, refusedRange);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = writeFile(dir, text);
+    const QByteArray before = fileText(path);
+    const qint64 mark = LogCapture::mark();
+    {
+        QSettings s(path, QSettings::IniFormat);
+        QCOMPARE(readField(s, type), expected);
+        s.sync();
+    }
+    const int refusals = LogCapture::countStartingWith(mark, enLogItemConfig, enLogModeError,
+                                                       QStringLiteral("INI-Error: key "));
+    if (refusedRange.isEmpty()) {
+        QCOMPARE(refusals, 0);
+    } else {
+        QCOMPARE(refusals, 1);
+        QCOMPARE(LogCapture::count(mark, enLogItemConfig, enLogModeError,
+                                   refusal(QString::fromLatin1(text), refusedRange)),
+                 1);
+    }
+    QCOMPARE(fileText(path), before);
+}
+
+// A key that is not there takes the default, which is added to the file.
+void SettingsTest::missingIntegerIsWritten()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.path() + QStringLiteral("/Tavero.ini");
+    const qint64 mark = LogCapture::mark();
+    {
+        QSettings s(path, QSettings::IniFormat);
+        QCOMPARE(readField(s, QStringLiteral("u32")), cDefault);
+    }
+    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemConfig, enLogModeError, QStringLiteral("INI-Error:")), 0);
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("Group/key")).toString(), QStringLiteral("7"));
+}
+
+void SettingsTest::numberSetByTheProgram_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<qlonglong>("expected");
+    QTest::newRow("in range") << QVariant(200) << 200LL;
+    QTest::newRow("unsigned in range") << QVariant(200u) << 200LL;
+    QTest::newRow("out of range") << QVariant(300) << cDefault;
+    QTest::newRow("negative") << QVariant(-1) << cDefault;
+    QTest::newRow("flag") << QVariant(true) << cDefault;
+}
+
+// A value the program set before the file was written is a number of its own, held to the
+// same range.
+void SettingsTest::numberSetByTheProgram()
+{
+    QFETCH(QVariant, value);
+    QFETCH(qlonglong, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QSettings s(dir.path() + QStringLiteral("/Tavero.ini"), QSettings::IniFormat);
+    s.setValue(QStringLiteral("Group/key"), value);
+    QCOMPARE(readField(s, QStringLiteral("u8")), expected);
+}
+
+// The record of a refused key names neither what the file holds nor the key in use.
+void SettingsTest::secretIsNotShown()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = writeFile(dir, "0x1234567890");
+    const qint64 mark = LogCapture::mark();
+    u32_t key = 0x5A5A5A5A;
+    {
+        QSettings s(path, QSettings::IniFormat);
+        s.beginGroup(cGroup);
+        readSecretSetting(s, cKey, key);
+        s.endGroup();
+    }
+    QCOMPARE(key, u32_t(0x5A5A5A5A));
+    QCOMPARE(LogCapture::count(
+                 mark, enLogItemConfig, enLogModeError,
+                 QStringLiteral("INI-Error: key '****' is no number of 0..4294967295; [Group]; its default used")),
+             1);
+    for (const QLuBasicLogger& record : LogCapture::since(mark)) {
+        QVERIFY2(!record.text().contains(QLatin1String("1234567890"), Qt::CaseInsensitive), qPrintable(record.text()));
+        QVERIFY2(!record.text().contains(QString::number(0x5A5A5A5A)), qPrintable(record.text()));
+    }
+    QVERIFY(fileText(path).contains("key=0x1234567890"));
+}
 
 void SettingsTest::absolutePath_data()
 {

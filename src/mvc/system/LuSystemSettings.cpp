@@ -234,25 +234,15 @@ void QLuSystemModel::readFontSettings(QSettings& s)
 
     const QString setsKey = QStringLiteral("FontSizeSets");
     const QString sizeKey = QStringLiteral("FontSize");
-    const QString valueKey = QStringLiteral("u8Size");
-    s.beginReadArray(setsKey);
-    for (int set = 0; set < cFontSizeSetCount; ++set) {
-        s.setArrayIndex(set);
-        s.beginReadArray(sizeKey);
-        for (int k = 0; k < cFontSizeCount; ++k) {
-            s.setArrayIndex(k);
-            c.FontSizeSets[set][k] = u8_t(s.value(valueKey, int(c.FontSizeSets[set][k])).toInt());
-        }
-        s.endArray();
-    }
-    s.endArray();
+    // A write array reads its elements as well: every size is read, whatever size the file
+    // gives, and both arrays are written back whole.
     s.beginWriteArray(setsKey, cFontSizeSetCount);
     for (int set = 0; set < cFontSizeSetCount; ++set) {
         s.setArrayIndex(set);
         s.beginWriteArray(sizeKey, cFontSizeCount);
         for (int k = 0; k < cFontSizeCount; ++k) {
             s.setArrayIndex(k);
-            s.setValue(valueKey, int(c.FontSizeSets[set][k]));
+            readSetting(s, "u8Size", c.FontSizeSets[set][k]);
         }
         s.endArray();
     }

@@ -73,8 +73,8 @@ private slots:
     void cleanupTestCase();
     void answersItsNumberAndName();
     void settingsGroupWrittenWhole();
-    void displayModeKeepsLowBits_data();
-    void displayModeKeepsLowBits();
+    void displayModeWithinItsByte_data();
+    void displayModeWithinItsByte();
     void picturesByDisplayMode_data();
     void picturesByDisplayMode();
     void clockHands_data();
@@ -137,7 +137,7 @@ void tst_standbyview::settingsGroupWrittenWhole()
     QCOMPARE(QLuStandbyView::iGetUpdateInterval(), 1000);
 }
 
-void tst_standbyview::displayModeKeepsLowBits_data()
+void tst_standbyview::displayModeWithinItsByte_data()
 {
     QTest::addColumn<int>("inFile");
     QTest::addColumn<int>("kept");
@@ -146,17 +146,19 @@ void tst_standbyview::displayModeKeepsLowBits_data()
     QTest::newRow("chess board") << 1 << 1 << 0;
     QTest::newRow("clock") << 2 << 2 << 1000;
     QTest::newRow("unknown stays") << 3 << 3 << 0;
-    QTest::newRow("258 is 2") << 258 << 2 << 1000;
+    // Refused: the mode read before (2, the clock) stays.
+    QTest::newRow("258 is refused") << 258 << 2 << 1000;
 }
 
-void tst_standbyview::displayModeKeepsLowBits()
+void tst_standbyview::displayModeWithinItsByte()
 {
     QFETCH(int, inFile);
     QFETCH(int, kept);
     QFETCH(int, interval);
     setDisplayMode(inFile);
     QCOMPARE(int(QLuStandbyView::config().u8DisplayMode), kept);
-    QCOMPARE(pGetIniSettings()->value(QStringLiteral("StandbyView/u8DisplayMode")).toInt(), kept);
+    // The file keeps what it holds, a refused value as well.
+    QCOMPARE(pGetIniSettings()->value(QStringLiteral("StandbyView/u8DisplayMode")).toInt(), inFile);
     QCOMPARE(QLuStandbyView::iGetUpdateInterval(), interval);
 }
 

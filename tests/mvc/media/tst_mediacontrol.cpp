@@ -222,7 +222,7 @@ void tst_mediacontrol::settingsReadAndWrittenBack()
     // The first view reads the group: a later one reads nothing.
     QLuMediaControlView first(nullptr);
     s.beginGroup(QStringLiteral("MediaControlView"));
-    s.setValue(QStringLiteral("u8FunctionIconOffsetY"), 300);
+    s.setValue(QStringLiteral("u8FunctionIconOffsetY"), 44);
     s.endGroup();
     QLuMediaControlView second(nullptr);
     QCOMPARE(int(QLuMediaControlView::config().u8FunctionIconOffsetY), 57);

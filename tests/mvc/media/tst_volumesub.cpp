@@ -155,7 +155,7 @@ void tst_volumesub::settingsReadAndWrittenBack()
     QCOMPARE(groupValue("VolumeSubController", "u8LeiserStop"), 0);
     QCOMPARE(groupValue("VolumeSubController", "i32ViewTimeOut"), 400);
 
-    setGroupValue("VolumeSubController", "u8LauterStart", 300);
+    setGroupValue("VolumeSubController", "u8LauterStart", 44);
     QLuVolumeSubController::readSettings();
     QCOMPARE(groupValue("VolumeSubController", "u8LauterStart"), 44);
     m_pFx->turnRight();
@@ -384,7 +384,7 @@ void tst_volumesub::viewSettingsReadAndWrittenBack()
     QCOMPARE(groupValue("MediaVolumeView", "u8FunctionIconOffsetY"), 57);
     QCOMPARE(groupValue("MediaVolumeView", "u8FunctionTextOffsetY"), 105);
     // Read once: a later view leaves the values as they are.
-    setGroupValue("MediaVolumeView", "u8FunctionTextOffsetY", 300);
+    setGroupValue("MediaVolumeView", "u8FunctionTextOffsetY", 44);
     QLuMediaVolumeView second(nullptr);
     QCOMPARE(int(QLuMediaVolumeView::config().u8FunctionTextOffsetY), 105);
     QLuMediaVolumeView::readSettings();

@@ -246,8 +246,8 @@ private slots:
     void viewsAnswerTheirNumbersAndNames();
     void viewHandlerPlacesThemInTheDialogArea();
     void groupsWrittenWithDefaults();
-    void groupsKeepTheirLowBits_data();
-    void groupsKeepTheirLowBits();
+    void groupsTakeTheirTypesRange_data();
+    void groupsTakeTheirTypesRange();
     void groupsAreReadOncePerRun();
     void pageTextByTheSetpointGroup_data();
     void pageTextByTheSetpointGroup();
@@ -348,40 +348,45 @@ void TstUniRtrViews::groupsWrittenWithDefaults()
     }
 }
 
-void TstUniRtrViews::groupsKeepTheirLowBits_data()
+void TstUniRtrViews::groupsTakeTheirTypesRange_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("inFile");
-    QTest::addColumn<int>("kept");
-    QTest::newRow("mid button width") << "UniRtrSetpointView/u8MidButtonWidth" << 256 + 30 << 30;
-    QTest::newRow("set-point text offset") << "UniRtrSetpointView/u8FunctionTextOffsetY" << 255 << 255;
-    QTest::newRow("main interspace") << "UniRTRMainView/u8ButtonInterspace" << 512 + 12 << 12;
-    QTest::newRow("main text offset") << "UniRTRMainView/u8FunctionTextOffsetY" << 256 << 0;
-    QTest::newRow("fan icon y") << "UniRtrFanView/u8FanIconY" << 511 << 255;
-    QTest::newRow("fan text y") << "UniRtrFanView/u8FanLevelTextY" << 256 + 80 << 80;
-    QTest::newRow("fan interspace") << "UniRtrFanView/u8ButtonInterspace" << 1024 + 7 << 7;
-    QTest::newRow("fan helper") << "UniRtrFanView/u8DrawHelper" << 256 + 1 << 1;
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("mid button width beyond") << "UniRtrSetpointView/u8MidButtonWidth" << 256 + 30 << false;
+    QTest::newRow("set-point text offset") << "UniRtrSetpointView/u8FunctionTextOffsetY" << 255 << true;
+    QTest::newRow("main interspace beyond") << "UniRTRMainView/u8ButtonInterspace" << 512 + 12 << false;
+    QTest::newRow("main text offset beyond") << "UniRTRMainView/u8FunctionTextOffsetY" << 256 << false;
+    QTest::newRow("fan icon y beyond") << "UniRtrFanView/u8FanIconY" << 511 << false;
+    QTest::newRow("fan text y") << "UniRtrFanView/u8FanLevelTextY" << 80 << true;
+    QTest::newRow("fan interspace beyond") << "UniRtrFanView/u8ButtonInterspace" << 1024 + 7 << false;
+    QTest::newRow("fan helper") << "UniRtrFanView/u8DrawHelper" << 1 << true;
 }
 
-// What the file says, cut to eight bits, is what the view keeps and writes back.
-void TstUniRtrViews::groupsKeepTheirLowBits()
+// What the file says within eight bits is what the view keeps; a value beyond them is refused
+// and the value read before stays. The file keeps what it holds either way.
+void TstUniRtrViews::groupsTakeTheirTypesRange()
 {
     QFETCH(QString, key);
     QFETCH(int, inFile);
-    QFETCH(int, kept);
+    QFETCH(bool, taken);
+    const auto held = [&key] {
+        const QMap<QString, int> fields = {
+            {QStringLiteral("UniRtrSetpointView/u8MidButtonWidth"), SetpointView::config().u8MidButtonWidth},
+            {QStringLiteral("UniRtrSetpointView/u8FunctionTextOffsetY"), SetpointView::config().u8FunctionTextOffsetY},
+            {QStringLiteral("UniRTRMainView/u8ButtonInterspace"), MainView::config().u8ButtonInterspace},
+            {QStringLiteral("UniRTRMainView/u8FunctionTextOffsetY"), MainView::config().u8FunctionTextOffsetY},
+            {QStringLiteral("UniRtrFanView/u8FanIconY"), FanView::config().u8FanIconY},
+            {QStringLiteral("UniRtrFanView/u8FanLevelTextY"), FanView::config().u8FanLevelTextY},
+            {QStringLiteral("UniRtrFanView/u8ButtonInterspace"), FanView::config().u8ButtonInterspace},
+            {QStringLiteral("UniRtrFanView/u8DrawHelper"), FanView::config().u8DrawHelper}};
+        return fields.value(key);
+    };
+    const int before = held();
     pGetIniSettings()->setValue(key, inFile);
     rereadGroups();
-    const QMap<QString, int> held = {
-        {QStringLiteral("UniRtrSetpointView/u8MidButtonWidth"), SetpointView::config().u8MidButtonWidth},
-        {QStringLiteral("UniRtrSetpointView/u8FunctionTextOffsetY"), SetpointView::config().u8FunctionTextOffsetY},
-        {QStringLiteral("UniRTRMainView/u8ButtonInterspace"), MainView::config().u8ButtonInterspace},
-        {QStringLiteral("UniRTRMainView/u8FunctionTextOffsetY"), MainView::config().u8FunctionTextOffsetY},
-        {QStringLiteral("UniRtrFanView/u8FanIconY"), FanView::config().u8FanIconY},
-        {QStringLiteral("UniRtrFanView/u8FanLevelTextY"), FanView::config().u8FanLevelTextY},
-        {QStringLiteral("UniRtrFanView/u8ButtonInterspace"), FanView::config().u8ButtonInterspace},
-        {QStringLiteral("UniRtrFanView/u8DrawHelper"), FanView::config().u8DrawHelper}};
-    QCOMPARE(held.value(key), kept);
-    QCOMPARE(pGetIniSettings()->value(key).toInt(), kept);
+    QCOMPARE(held(), taken ? inFile : before);
+    QCOMPARE(pGetIniSettings()->value(key).toInt(), inFile);
 }
 
 // Views made later keep what the first ones read; the main view reads its base's group too.

@@ -140,8 +140,8 @@ private slots:
     void viewsAnswerTheirNumbersAndNames();
     void viewHandlerPlacesBothInTheTopStack();
     void analogGroupWrittenWithDefaults();
-    void groupsKeepTheirLowBits_data();
-    void groupsKeepTheirLowBits();
+    void groupsTakeTheirTypesRange_data();
+    void groupsTakeTheirTypesRange();
     void groupsAreReadOncePerRun();
     void standbyClockKeepsItsOwnGroup();
     void digitalGroupWrittenWithComments();
@@ -227,33 +227,38 @@ void tst_clockviews::analogGroupWrittenWithDefaults()
         QCOMPARE(m_analogWritten.value(key.first).toInt(), key.second);
 }
 
-void tst_clockviews::groupsKeepTheirLowBits_data()
+void tst_clockviews::groupsTakeTheirTypesRange_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("inFile");
-    QTest::addColumn<int>("kept");
-    QTest::newRow("u16 hour length") << "AnalogClock/hourPointerLength" << 65536 + 40 << 40;
-    QTest::newRow("u16 second width") << "AnalogClock/secondPointerWidth" << 65535 << 65535;
-    QTest::newRow("u8 left margin") << "DigitalClock/u8MarginLeft" << 256 + 10 << 10;
-    QTest::newRow("u8 right margin") << "DigitalClock/u8MarginRight" << 255 << 255;
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("u16 hour length beyond") << "AnalogClock/hourPointerLength" << 65536 + 40 << false;
+    QTest::newRow("u16 second width") << "AnalogClock/secondPointerWidth" << 65535 << true;
+    QTest::newRow("u8 left margin beyond") << "DigitalClock/u8MarginLeft" << 256 + 10 << false;
+    QTest::newRow("u8 right margin") << "DigitalClock/u8MarginRight" << 255 << true;
 }
 
-// What the file says, cut to the type's low bits, is what the view keeps and writes back.
-void tst_clockviews::groupsKeepTheirLowBits()
+// What the file says within the type's range is what the view keeps; a value beyond it is
+// refused and the value read before stays. The file keeps what it holds either way.
+void tst_clockviews::groupsTakeTheirTypesRange()
 {
     QFETCH(QString, key);
     QFETCH(int, inFile);
-    QFETCH(int, kept);
+    QFETCH(bool, taken);
+    const auto held = [&key] {
+        const QMap<QString, int> fields = {
+            {QStringLiteral("AnalogClock/hourPointerLength"), AnalogView::config().u16HourPointerLength},
+            {QStringLiteral("AnalogClock/secondPointerWidth"), AnalogView::config().u16SecondPointerWidth},
+            {QStringLiteral("DigitalClock/u8MarginLeft"), DigitalView::config().u8MarginLeft},
+            {QStringLiteral("DigitalClock/u8MarginRight"), DigitalView::config().u8MarginRight}};
+        return fields.value(key);
+    };
+    const int before = held();
     pGetIniSettings()->setValue(key, inFile);
     AnalogView::readSettings();
     DigitalView::readSettings();
-    const QMap<QString, int> held = {
-        {QStringLiteral("AnalogClock/hourPointerLength"), AnalogView::config().u16HourPointerLength},
-        {QStringLiteral("AnalogClock/secondPointerWidth"), AnalogView::config().u16SecondPointerWidth},
-        {QStringLiteral("DigitalClock/u8MarginLeft"), DigitalView::config().u8MarginLeft},
-        {QStringLiteral("DigitalClock/u8MarginRight"), DigitalView::config().u8MarginRight}};
-    QCOMPARE(held.value(key), kept);
-    QCOMPARE(pGetIniSettings()->value(key).toInt(), kept);
+    QCOMPARE(held(), taken ? inFile : before);
+    QCOMPARE(pGetIniSettings()->value(key).toInt(), inFile);
 }
 
 // A view made later keeps what the first one read; the file is not read at each construction.

@@ -35,8 +35,8 @@ private slots:
     void firstReadWritesWholeGroup();
     void firstReadWritesComments();
     void firstReadWritesArrays();
-    void valuesAreCutToTheirWidth_data();
-    void valuesAreCutToTheirWidth();
+    void valuesBeyondTheirTypeAreRefused_data();
+    void valuesBeyondTheirTypeAreRefused();
     void formatListOfOtherSizeFallsBack_data();
     void formatListOfOtherSizeFallsBack();
     void fontSizeSetAboveOneIsDefault();
@@ -210,28 +210,37 @@ void SystemSettingsTest::firstReadWritesArrays()
     QCOMPARE(file.value(QStringLiteral("FontSettings/FontSizeSets/2/FontSize/3/u8Size")).toInt(), 20);
 }
 
-void SystemSettingsTest::valuesAreCutToTheirWidth_data()
+void SystemSettingsTest::valuesBeyondTheirTypeAreRefused_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("written");
-    QTest::addColumn<QString>("kept");
-    QTest::newRow("u8 300") << "u8StretchFactor" << QVariant(300) << "44";
-    QTest::newRow("u8 negative") << "Backlight/u8RetryCount" << QVariant(-1) << "255";
-    QTest::newRow("u16 70000") << "u16MenuLongPressDuration" << QVariant(70000) << "4464";
-    QTest::newRow("u32 negative") << "Authorisation/u32CleaningTime" << QVariant(-1) << "4294967295";
-    QTest::newRow("i32 negative") << "ScreenSaver/i32StandbyDelay" << QVariant(-5) << "-5";
-    QTest::newRow("not a number") << "u16MsgMinDisplayTime" << QVariant(QStringLiteral("abc")) << "0";
-    QTest::newRow("font size 300") << "FontSettings/FontSizeSets/2/FontSize/1/u8Size" << QVariant(300) << "44";
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("u8 300") << "u8StretchFactor" << QVariant(300) << false;
+    QTest::newRow("u8 negative") << "Backlight/u8RetryCount" << QVariant(-1) << false;
+    QTest::newRow("u16 70000") << "u16MenuLongPressDuration" << QVariant(70000) << false;
+    QTest::newRow("u32 negative") << "Authorisation/u32CleaningTime" << QVariant(-1) << false;
+    QTest::newRow("i32 negative") << "ScreenSaver/i32StandbyDelay" << QVariant(-5) << true;
+    QTest::newRow("not a number") << "u16MsgMinDisplayTime" << QVariant(QStringLiteral("abc")) << false;
+    QTest::newRow("font size 300") << "FontSettings/FontSizeSets/2/FontSize/1/u8Size" << QVariant(300) << false;
+    QTest::newRow("font size in hex") << "FontSettings/FontSizeSets/2/FontSize/1/u8Size" << QVariant("0x20") << true;
 }
 
-void SystemSettingsTest::valuesAreCutToTheirWidth()
+// A value beyond its type, or no number, is refused with a record; the file keeps it, as it
+// keeps a value taken.
+void SystemSettingsTest::valuesBeyondTheirTypeAreRefused()
 {
     QFETCH(QString, key);
     QFETCH(QVariant, written);
-    QFETCH(QString, kept);
+    QFETCH(bool, taken);
     m_pFolder->use({{QStringLiteral("SystemModel/") + key, written}});
+    const qint64 mark = LogCapture::mark();
     auto pModel = model();
-    QCOMPARE(ini().value(QStringLiteral("SystemModel/") + key).toString(), kept);
+    QCOMPARE(ini().value(QStringLiteral("SystemModel/") + key).toString(), written.toString());
+    const QString name = key.section(QLatin1Char('/'), -1);
+    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemConfig, enLogModeError,
+                                           QStringLiteral("INI-Error: %1 '%2' is no number of ")
+                                               .arg(name, written.toString())),
+             taken ? 0 : 1);
 }
 
 void SystemSettingsTest::formatListOfOtherSizeFallsBack_data()

@@ -68,21 +68,21 @@ private slots:
     {
         QSettings* pIni = pGetIniSettings();
         pIni->remove(QStringLiteral("GenericFocusDlgView"));
-        pIni->setValue(QStringLiteral("GenericFocusDlgView/u8IconInterspace2"), 300);
+        pIni->setValue(QStringLiteral("GenericFocusDlgView/u8IconInterspace2"), 44);
         QLuGenericFocusDlgView view(nullptr, enViewGenericFocusDlg);
-        QCOMPARE(QLuGenericFocusDlgView::config().u8IconInterspace2, u8_t(300 & 0xFF));
+        QCOMPARE(QLuGenericFocusDlgView::config().u8IconInterspace2, u8_t(44));
         QCOMPARE(QLuGenericFocusDlgView::config().u8FunctionIconOffsetY, u8_t(57));
         QCOMPARE(QLuGenericFocusDlgView::config().u8IconInterspace5, u8_t(60));
         pIni->beginGroup(QStringLiteral("GenericFocusDlgView"));
         QCOMPARE(pIni->childKeys().size(), 7);
-        QCOMPARE(pIni->value(QStringLiteral("u8IconInterspace2")).toInt(), 300 & 0xFF);
+        QCOMPARE(pIni->value(QStringLiteral("u8IconInterspace2")).toInt(), 44);
         QCOMPARE(pIni->value(QStringLiteral("u8FunctionTextOffsetY")).toInt(), 105);
         QCOMPARE(pIni->value(QStringLiteral("u8DrawHelper")).toInt(), 0);
         pIni->endGroup();
 
         pIni->setValue(QStringLiteral("GenericFocusDlgView/u8IconInterspace2"), 136);
         QLuGenericFocusDlgView second(nullptr, enViewGenericFocus);
-        QCOMPARE(QLuGenericFocusDlgView::config().u8IconInterspace2, u8_t(300 & 0xFF));
+        QCOMPARE(QLuGenericFocusDlgView::config().u8IconInterspace2, u8_t(44));
         QLuGenericFocusDlgView::readSettings();
         QCOMPARE(QLuGenericFocusDlgView::config().u8IconInterspace2, u8_t(136));
     }

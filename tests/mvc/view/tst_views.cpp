@@ -172,18 +172,18 @@ private slots:
     {
         QSettings* pIni = pGetIniSettings();
         pIni->remove(QStringLiteral("BasicFocusView"));
-        pIni->setValue(QStringLiteral("BasicFocusView/u8Text_y"), 300);
+        pIni->setValue(QStringLiteral("BasicFocusView/u8Text_y"), 44);
         TestFocusView view;
-        QCOMPARE(QLuBasicFocusView::config().u8Text_y, u8_t(300 & 0xFF));
+        QCOMPARE(QLuBasicFocusView::config().u8Text_y, u8_t(44));
         QCOMPARE(QLuBasicFocusView::config().u8TopLineHeight, u8_t(2));
         pIni->beginGroup(QStringLiteral("BasicFocusView"));
         QCOMPARE(pIni->childKeys().size(), 13);
-        QCOMPARE(pIni->value(QStringLiteral("u8Text_y")).toInt(), 300 & 0xFF);
+        QCOMPARE(pIni->value(QStringLiteral("u8Text_y")).toInt(), 44);
         QCOMPARE(pIni->value(QStringLiteral("u8StatusTextMinLen")).toInt(), 100);
         pIni->endGroup();
         pIni->setValue(QStringLiteral("BasicFocusView/u8Text_y"), 21);
         TestFocusView second;
-        QCOMPARE(QLuBasicFocusView::config().u8Text_y, u8_t(300 & 0xFF));
+        QCOMPARE(QLuBasicFocusView::config().u8Text_y, u8_t(44));
         QLuBasicFocusView::readSettings();
         QCOMPARE(QLuBasicFocusView::config().u8Text_y, u8_t(21));
     }
