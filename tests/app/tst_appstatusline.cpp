@@ -175,18 +175,25 @@ void TestAppStatusLine::roomTemperatureGroupAfterItsTemperature()
 void TestAppStatusLine::blinkPeriodCountsAsOne_data()
 {
     QTest::addColumn<int>("blinkPeriod");
-    QTest::newRow("0") << 0;
-    QTest::newRow("256") << 256;
+    QTest::addColumn<bool>("boRefused");
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("256") << 256 << true;
 }
 
-// The settings keep the blink period as a byte: 0 either way. The program runs on and its
-// status line repaints at every tick, as with a period of 1.
+// A period of 0 counts as 1: the program runs on and its status line repaints at every tick.
+// 256 is no byte: it is refused, the default period is used, and the file keeps it.
 void TestAppStatusLine::blinkPeriodCountsAsOne()
 {
     QFETCH(int, blinkPeriod);
+    QFETCH(bool, boRefused);
     start({{QStringLiteral("SystemModel/DateTime/u8BlinkPeriod100ms"), blinkPeriod}}, {});
     QSettings ini(m_run->path("Tavero.ini"), QSettings::IniFormat);
-    QCOMPARE(ini.value(QStringLiteral("SystemModel/DateTime/u8BlinkPeriod100ms")).toInt(), 0);
+    QCOMPARE(ini.value(QStringLiteral("SystemModel/DateTime/u8BlinkPeriod100ms")).toInt(), blinkPeriod);
+    if (boRefused) {
+        QVERIFY(m_run->log().contains(QStringLiteral("INI-Error: u8BlinkPeriod100ms '256' is no number of 0..255")));
+        QVERIFY(m_run->boStopWith(SIGTERM));
+        return;
+    }
     // Each move lets the status line's timer fall due once, and each tick repaints.
     for (int i = 0; i < 5; ++i) {
         const int from = int(m_run->log().size());

@@ -143,19 +143,22 @@ private slots:
         pIni->endGroup();
     }
 
-    void settingsKeepLowBits()
+    // A mask may be written in hexadecimal; a value beyond its type is refused and the one
+    // read before stays. The file keeps what it holds either way.
+    void settingsWithinTheirType()
     {
         QSettings* pIni = pGetIniSettings();
         pIni->beginGroup(QStringLiteral("Painter"));
         pIni->setValue(QStringLiteral("u8Weight"), 256 + 75);
-        pIni->setValue(QStringLiteral("u16StyleStrategy"), 0x10000 + 0x0100);
+        pIni->setValue(QStringLiteral("u16StyleStrategy"), QStringLiteral("0x0100"));
         pIni->endGroup();
+        const u8_t weight = QLuPainter::config().u8Weight;
         QLuPainter::readSettings();
-        QCOMPARE(QLuPainter::config().u8Weight, u8_t(75));
+        QCOMPARE(QLuPainter::config().u8Weight, weight);
         QCOMPARE(QLuPainter::config().u16StyleStrategy, u16_t(0x0100));
         pIni->beginGroup(QStringLiteral("Painter"));
-        QCOMPARE(pIni->value(QStringLiteral("u8Weight")).toInt(), 75);
-        QCOMPARE(pIni->value(QStringLiteral("u16StyleStrategy")).toInt(), 0x0100);
+        QCOMPARE(pIni->value(QStringLiteral("u8Weight")).toInt(), 256 + 75);
+        QCOMPARE(pIni->value(QStringLiteral("u16StyleStrategy")).toString(), QStringLiteral("0x0100"));
         pIni->setValue(QStringLiteral("u8Weight"), 50);
         pIni->setValue(QStringLiteral("u16StyleStrategy"), 0x0080);
         pIni->endGroup();

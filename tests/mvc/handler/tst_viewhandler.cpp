@@ -571,14 +571,19 @@ void tst_viewhandler::viewHandlerGroupMendsValues()
     values.insert(QStringLiteral("u16StatusLineHeight"), 70000);
     values.insert(QStringLiteral("u16TitleLineHeight"), QStringLiteral("zwanzig"));
     values.insert(QStringLiteral("geomDialog"), QStringLiteral("kein Rechteck"));
+    const qint64 mark = LogCapture::mark();
     useViewHandlerGroup(values);
+    for (const char* refusal : {"INI-Error: u16StatusLineHeight '70000' is no number of 0..65535; [ViewHandler]; 22 used",
+                                "INI-Error: u16TitleLineHeight 'zwanzig' is no number of 0..65535; [ViewHandler]; 20 used"})
+        QCOMPARE(LogCapture::count(mark, enLogItemConfig, enLogModeError, QLatin1String(refusal)), 1);
     const QLuViewHandler::sStaticConfig_t& c = QLuViewHandler::config();
-    QCOMPARE(c.u16StatusLineHeight, u16_t(4464));
-    QCOMPARE(c.u16TitleLineHeight, u16_t(0));
+    // The two heights are refused and take their defaults; the file keeps them to be mended.
+    QCOMPARE(c.u16StatusLineHeight, u16_t(22));
+    QCOMPARE(c.u16TitleLineHeight, u16_t(20));
     QCOMPARE(c.geomDialog, QRect(0, 0, 0, 0));
     QSettings ini(iniPath(), QSettings::IniFormat);
-    QCOMPARE(ini.value(QStringLiteral("ViewHandler/u16StatusLineHeight")).toInt(), 4464);
-    QCOMPARE(ini.value(QStringLiteral("ViewHandler/u16TitleLineHeight")).toInt(), 0);
+    QCOMPARE(ini.value(QStringLiteral("ViewHandler/u16StatusLineHeight")).toInt(), 70000);
+    QCOMPARE(ini.value(QStringLiteral("ViewHandler/u16TitleLineHeight")).toString(), QStringLiteral("zwanzig"));
     QCOMPARE(ini.value(QStringLiteral("ViewHandler/geomDialog")).toRect(), QRect(0, 0, 0, 0));
 }
 

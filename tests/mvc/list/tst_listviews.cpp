@@ -133,7 +133,7 @@ private slots:
         pIni->remove(QStringLiteral("BasicListView"));
         pIni->remove(QStringLiteral("ListMenuView"));
         pIni->setValue(QStringLiteral("BasicListView/u8MinThumbSize"), 30);
-        pIni->setValue(QStringLiteral("ListMenuView/u8Line2_y"), 256 + 140);
+        pIni->setValue(QStringLiteral("ListMenuView/u8Line2_y"), 140);
 
         QLuListMenuView view(nullptr);
         QCOMPARE(QLuBasicListView::config().u8MinThumbSize, u8_t(30));

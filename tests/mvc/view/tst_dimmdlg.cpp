@@ -92,7 +92,7 @@ private slots:
         QSettings* pIni = pGetIniSettings();
         pIni->remove(QStringLiteral("DialogView"));
         pIni->remove(QStringLiteral("DimmDialogView"));
-        pIni->setValue(QStringLiteral("DimmDialogView/u8Slider_y"), 256 + 30);
+        pIni->setValue(QStringLiteral("DimmDialogView/u8Slider_y"), 30);
         pIni->setValue(QStringLiteral("DimmDialogView/u8FillInset_x"), 50);
 
         QLuDimmDlgView view(nullptr);
