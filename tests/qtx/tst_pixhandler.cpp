@@ -152,15 +152,16 @@ private slots:
         pIni->endGroup();
     }
 
-    void defaultLayoutKeptInEightBitsAndBounded_data()
+    void defaultLayoutInRange_data()
     {
         QTest::addColumn<int>("setting");
         QTest::addColumn<int>("layout");
         QTest::newRow("1") << 1 << 1;
         QTest::newRow("7") << 7 << 2;
-        QTest::newRow("257") << 257 << 1;
+        // Beyond a byte: refused, the default layout.
+        QTest::newRow("257") << 257 << 0;
     }
-    void defaultLayoutKeptInEightBitsAndBounded()
+    void defaultLayoutInRange()
     {
         QFETCH(int, setting);
         QFETCH(int, layout);

@@ -73,9 +73,10 @@ public:
     }
 };
 
-int effective(int setting)
+// A setting beyond a byte is refused and its default used; 0 counts as 1.
+int effective(int setting, int byDefault)
 {
-    const int kept = setting & 0xFF;
+    const int kept = setting > 0xFF ? byDefault : setting;
     return kept == 0 ? 1 : kept;
 }
 
@@ -172,8 +173,8 @@ void TstStatusLine::ticks_data()
 }
 
 // Every B-th tick repaints; time and date alternate every I ticks, the message icon blinks
-// with B, and the counter wraps at 2 B I without a jump. Settings that keep 0 as a byte
-// count as 1.
+// with B, and the counter wraps at 2 B I without a jump. A setting of 0 counts as 1; one
+// beyond a byte is refused for its default.
 void TstStatusLine::ticks()
 {
     QFETCH(int, blink);
@@ -183,8 +184,8 @@ void TstStatusLine::ticks()
            {QStringLiteral("DateTime/boDateInStatusLine"), true},
            {QStringLiteral("DateTime/boTimeInStatusLine"), true}});
     QVERIFY(m_pHandler->pShowMessage(QLuMsg::enMsgTypeLogError, false));
-    const int B = effective(blink);
-    const int I = effective(interval);
+    const int B = effective(blink, 5);
+    const int I = effective(interval, 40);
     PaintCounter counter;
     m_pView->installEventFilter(&counter);
     m_pView->show();
