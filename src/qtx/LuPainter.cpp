@@ -78,7 +78,7 @@ QLuPainter::QLuPainter(QLuLogger& logger, QPaintDevice* pDevice)
     readSettingsOnce();
     Q_ASSERT_X(m_pLuView, Q_FUNC_INFO, "NULL != _pLuView");
     const QString name = QString::fromUtf8(m_pLuView->pszGetViewName());
-    logger.addSeparatorIfNotEmpty(' ');
+    beginLogItem(logger);
     logger.addPrefixed("View=", name, ':');
     logger.addPoint(m_pLuView->ptGetRootPosition(), 0, ',');
     logger.addIntPair(pDevice->width(), pDevice->height(), 0, ';');
@@ -199,6 +199,18 @@ void QLuPainter::setBrushColor(enColorType_t colour)
     setBrush(QBrush(viewColor(colour)));
 }
 
+void QLuPainter::beginLogItem(QLuLogger& logger)
+{
+    if (logger.isActive())
+        logger.addSeparatorIfNotEmpty(' ');
+}
+
+void QLuPainter::endLogItem(QLuLogger& logger)
+{
+    if (logger.isActive())
+        logger.addSeparator(';');
+}
+
 void QLuPainter::addFontAndPen(QLuLogger& logger) const
 {
     logger.addFontInfo(QFontInfo(font()), ',', ',');
@@ -208,7 +220,7 @@ void QLuPainter::addFontAndPen(QLuLogger& logger) const
 void QLuPainter::addPixmapHead(QLuLogger& logger, const char* pszName, const QPoint& point)
 {
     Q_ASSERT_X(pszName, Q_FUNC_INFO, "NULL != _pszName");
-    logger.addSeparatorIfNotEmpty(' ');
+    beginLogItem(logger);
     logger.addPrefixed("Pix=", QString::fromUtf8(pszName), ':');
     logger.addPoint(point, 0, ',');
 }
@@ -247,7 +259,7 @@ void QLuPainter::drawPixmapWithInfo(QLuLogger& logger, const char* pszName, cons
 void QLuPainter::drawLine(QLuLogger& logger, const char* pszName, int x, int y, int w, int h)
 {
     Q_ASSERT_X(pszName, Q_FUNC_INFO, "NULL != _pszName");
-    logger.addSeparatorIfNotEmpty(' ');
+    beginLogItem(logger);
     logger.addPrefixed("Line=", QString::fromUtf8(pszName), ':');
     logger.addText(QStringLiteral("%1,%2,%3,%4").arg(x).arg(y).arg(w).arg(h), 0, ',');
     logger.addPen(pen(), 0, ';');
@@ -257,7 +269,7 @@ void QLuPainter::drawLine(QLuLogger& logger, const char* pszName, int x, int y, 
 void QLuPainter::drawLineSegment(QLuLogger& logger, const char* pszName, const QLine& line)
 {
     Q_ASSERT_X(pszName, Q_FUNC_INFO, "NULL != _pszName");
-    logger.addSeparatorIfNotEmpty(' ');
+    beginLogItem(logger);
     logger.addPrefixed("Li=", QString::fromUtf8(pszName), ':');
     logger.addPoint(line.p1(), 0, ',');
     logger.addPoint(line.p2(), 0, ',');
@@ -267,7 +279,7 @@ void QLuPainter::drawLineSegment(QLuLogger& logger, const char* pszName, const Q
 
 void QLuPainter::drawPolygon(QLuLogger& logger, const QPoint* pPoints, int iCount)
 {
-    logger.addSeparatorIfNotEmpty(' ');
+    beginLogItem(logger);
     logger.addText(QStringLiteral("Polygon="));
     for (int i = 0; i < iCount; ++i) {
         logger.addInt(i, i > 0 ? ',' : 0, ':');
@@ -280,7 +292,7 @@ void QLuPainter::drawPolygon(QLuLogger& logger, const QPoint* pPoints, int iCoun
 
 void QLuPainter::drawEllipse(QLuLogger& logger, const QRect& rect)
 {
-    logger.addSeparatorIfNotEmpty(' ');
+    beginLogItem(logger);
     logger.addText(QStringLiteral("Ellipse="));
     logger.addRect(rect, 0, ',');
     logger.addBrush(brush(), 0, ',');
@@ -290,7 +302,7 @@ void QLuPainter::drawEllipse(QLuLogger& logger, const QRect& rect)
 
 void QLuPainter::fillBackground(QLuLogger& logger, const QRect& rect, const QBrush& brush)
 {
-    logger.addSeparatorIfNotEmpty(' ');
+    beginLogItem(logger);
     logger.addText(QStringLiteral("Bg:"));
     logger.addIntPair(rect.width(), rect.height(), 0, ',');
     logger.addText(QStringLiteral("Brush;"));
@@ -304,7 +316,7 @@ void QLuPainter::fillBackgroundColor(QLuLogger& logger, const QRect& rect, enCol
     const QVariant v = sysKeyValue(enSysKeyColor, colour);
     if (v.isValid())
         color = QColor(v.toString());
-    logger.addSeparatorIfNotEmpty(' ');
+    beginLogItem(logger);
     logger.addText(QStringLiteral("Bg:"));
     logger.addIntPair(rect.width(), rect.height(), 0, ',');
     logger.addText(color.name(), 0, ';');

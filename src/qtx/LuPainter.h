@@ -160,6 +160,10 @@ private:
     void switchOnRenderHints();
     // The font and pen colour parts that close a text's record part.
     void addFontAndPen(QLuLogger& logger) const;
+    // Open and close one drawn item in the record; nothing while its owner keeps the drawing out
+    // of it (QLuLogger::isActive).
+    static void beginLogItem(QLuLogger& logger);
+    static void endLogItem(QLuLogger& logger);
     void addPixmapHead(QLuLogger& logger, const char* pszName, const QPoint& point);
     void drawPixmapFramed(const QPoint& point, const QPixmap& pixmap);
 

@@ -47,12 +47,12 @@ const QRect QLuPainter::drawText(QLuLogger& logger, const char* pszName, const Q
         drawn = truncText(text, rect.width(), result, true, true);
     result = boundingRect(rect, iFlags, drawn);
     QPainter::drawText(baseline(result), drawn);
-    logger.addSeparatorIfNotEmpty(' ');
+    beginLogItem(logger);
     logger.addPrefixed("Txt=", QString::fromUtf8(pszName), ':');
     logger.addRect(result, 0, ',');
     logger.addQuoted(drawn);
     addFontAndPen(logger);
-    logger.addSeparator(';');
+    endLogItem(logger);
     drawTextFrame(result, text);
     return result;
 }
@@ -89,7 +89,7 @@ const QRect QLuPainter::drawTextLines(QLuLogger& logger, const char* pszName, co
         QPainter::drawText(baseline(result), line);
         drawTextFrame(result, line);
         rest = rest.mid(line.size()).trimmed();
-        logger.addSeparatorIfNotEmpty(' ');
+        beginLogItem(logger);
         logger.addText(QStringLiteral("L%1:").arg(i));
         logger.addRect(result, 0, ',');
         logger.addQuoted(line);
@@ -97,7 +97,7 @@ const QRect QLuPainter::drawTextLines(QLuLogger& logger, const char* pszName, co
             break;
     }
     addFontAndPen(logger);
-    logger.addSeparator(';');
+    endLogItem(logger);
     if (m_u8Ruler & cRulerTexts)
         drawRulerFrame(rect.left(), rect.top() - iLineHeight, rect.width(), rect.height() + iLineHeight);
     return result;
@@ -135,7 +135,7 @@ const QRect QLuPainter::drawText2LeftRight(QLuLogger& logger, const char* pszNam
     }
     setPenColor(pen, leftColour);
     QPainter::drawText(baseline(L), left);
-    logger.addSeparatorIfNotEmpty(' ');
+    beginLogItem(logger);
     logger.addPrefixed("Txt=", QString::fromUtf8(pszName), ':');
     logger.addText(QStringLiteral("L:"));
     logger.addRect(L, 0, ',');
@@ -149,7 +149,7 @@ const QRect QLuPainter::drawText2LeftRight(QLuLogger& logger, const char* pszNam
     logger.addRect(R, 0, ',');
     logger.addQuoted(right);
     addFontAndPen(logger);
-    logger.addSeparator(';');
+    endLogItem(logger);
     drawTextFrame(R, right);
     return rect;
 }
@@ -160,7 +160,7 @@ const QRect QLuPainter::drawText3LeftMidRight(QLuLogger& logger, const char* psz
                                               enColorType_t colour3, const QString& text3, int iMinLen3)
 {
     Q_ASSERT_X(pszName, Q_FUNC_INFO, "NULL != _pszName");
-    logger.addSeparatorIfNotEmpty(' ');
+    beginLogItem(logger);
     logger.addPrefixed("Txt=", QString::fromUtf8(pszName), ':');
     logger.addRect(rect);
     const int width = rect.width();
@@ -194,7 +194,7 @@ const QRect QLuPainter::drawText3LeftMidRight(QLuLogger& logger, const char* psz
         addFontAndPen(logger);
         drawTextFrame(placed, texts[i]);
     }
-    logger.addSeparator(';');
+    endLogItem(logger);
     return QRect(rect.left(), rect.top(), x + rects[2].width(), rects[2].height());
 }
 

@@ -229,6 +229,25 @@ const QLuPixmap* QLuPixHandler::pFindMatch(enPix_t id, enPixSize_t size, enPixAt
     return nullptr;
 }
 
+enPixSize_t QLuPixHandler::enNearestSize(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2,
+                                         enLayoutType_t layout) const
+{
+    layout = resolvedLayout(layout, m_enDefaultLayout);
+    enPixSize_t nearest = size;
+    int distance = -1;
+    for (auto it = m_PixmapHash.constFind(id); size != 0 && it != m_PixmapHash.constEnd() && it.key() == id; ++it) {
+        const QLuPixmap& entry = it.value();
+        if (entry.enGetLayout() != layout || !entry.boHasAttribut(attr1) || !entry.boHasAttribut(attr2))
+            continue;
+        const int d = qAbs(int(entry.enGetSize()) - int(size));
+        if (distance < 0 || d < distance || (d == distance && entry.enGetSize() < nearest)) {
+            distance = d;
+            nearest = entry.enGetSize();
+        }
+    }
+    return nearest;
+}
+
 const QLuPixmap& QLuPixHandler::rGetErrorPixmap() const
 {
     return m_PixmapHash.constFind(enPixNone).value();
@@ -240,13 +259,17 @@ const QLuPixmap& QLuPixHandler::rGetPixmap(enPix_t id, enPixSize_t size, enPixAt
     layout = resolvedLayout(layout, m_enDefaultLayout);
     const QLuPixmap* pEntry = pFindMatch(id, size, attr1, attr2, layout);
     if (!pEntry) {
-        LU_LOG(enLogItemPixmap, enLogModeError,
-               QLuString("There is no Pixmap with IconGroupId %1, Layout %2, Size %3, Attr1 %4, Attr2 %5")
-                   .arg(int(id))
-                   .arg(int(layout))
-                   .arg(int(size))
-                   .arg(int(attr1))
-                   .arg(int(attr2)));
+        const QString miss =
+            QStringLiteral("There is no Pixmap with IconGroupId %1, Layout %2, Size %3, Attr1 %4, Attr2 %5")
+                .arg(int(id))
+                .arg(int(layout))
+                .arg(int(size))
+                .arg(int(attr1))
+                .arg(int(attr2));
+        if (!m_reportedMisses.contains(miss)) {
+            m_reportedMisses.insert(miss);
+            LU_LOG(enLogItemPixmap, enLogModeError, miss);
+        }
         return rGetErrorPixmap();
     }
     if (!pEntry->boIsLoaded()) {

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QMultiHash>
 #include <QPixmap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,6 +28,11 @@ public:
                                 enLayoutType_t layout) const;
     bool boPixmapExists(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2,
                         enLayoutType_t layout, bool boWarning) const;
+    // The size of the icon set's variant that comes nearest to size (the smaller of two as near):
+    // for a size a setting chooses, which the icon set need not hold. size itself when the set
+    // holds it or no variant of the request at all, and 0 (any) for 0.
+    enPixSize_t enNearestSize(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2,
+                              enLayoutType_t layout) const;
     void setDefaultLayout(enLayoutType_t layout);
     enLayoutType_t enGetDefaultLayout() const { return m_enDefaultLayout; }
 
@@ -55,6 +61,9 @@ private:
     static QLuPixHandler* s_pInstance;
 
     QMultiHash<int, QLuPixmap> m_PixmapHash;
+    // The requests without an image that are logged already: a view asks again at every paint.
+    // GUI thread only, like every request.
+    mutable QSet<QString> m_reportedMisses;
     QMap<QString, enPixAttribut_t> m_AttributMap;
     enLayoutType_t m_enDefaultLayout;
     u8_t m_u8Scale;

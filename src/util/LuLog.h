@@ -15,6 +15,17 @@
             QLuLogger::log(LU_POS, (item), (mode), QLuString(text));                                                   \
     } while (0)
 
+// A record of a secret input about itself, which passes while the log holds the routine
+// records back (QLuLogHandler::setSecretInput); the text never names what is entered.
+#define LU_LOG_SECRET_SAFE(item, mode, text)                                                                           \
+    do {                                                                                                               \
+        if (QLuLogHandler::boLogEnabled((item), (mode))) {                                                             \
+            QLuLogger luSecretSafeRecord(LU_POS, (item), (mode));                                                      \
+            luSecretSafeRecord.setSecretSafe();                                                                        \
+            luSecretSafeRecord.addText(QLuString(text));                                                               \
+        }                                                                                                              \
+    } while (0)
+
 #define LU_LOGF(item, mode, ...)                                                                                       \
     do {                                                                                                               \
         if (QLuLogHandler::boLogEnabled((item), (mode)))                                                               \

@@ -15,6 +15,7 @@
 
 std::atomic<QLuLogHandler*> QLuLogHandler::s_pHandler{nullptr};
 std::atomic<bool> QLuLogHandler::s_boWriting{false};
+std::atomic<bool> QLuLogHandler::s_boSecretInput{false};
 bool QLuLogHandler::s_boSettingsRead = false;
 
 namespace {
@@ -335,9 +336,21 @@ int QLuLogHandler::iLevel(int item) const
     return (item >= 0 && item < enLogItemCount) ? m_aiLevel[item] : -6;
 }
 
+void QLuLogHandler::setSecretInput(bool boOn)
+{
+    if (s_boSecretInput.exchange(boOn, std::memory_order_acq_rel) == boOn)
+        return;
+    // Marks the gap in the log for whoever reads it.
+    LU_LOG_SECRET_SAFE(enLogItemAppl, enLogModeNormal,
+                       boOn ? "secret input: routine records held back until it ends"
+                            : "secret input ended: routine records written again");
+}
+
 bool QLuLogHandler::boPassesFilter(const QLuBasicLogger& record) const
 {
     if (m_u8Channels == 0)
+        return false;
+    if (record.mode() >= enLogModeSpare && !record.isSecretSafe() && boSecretInput())
         return false;
     if (record.mode() > iLevel(record.item()))
         return boIsExEnabled(record.text());

@@ -96,6 +96,13 @@ public:
         return m_u8Channels != 0 && item >= 0 && item < enLogItemCount && m_aiLevel[item] >= mode;
     }
 
+    // While a secret is entered (the PIN), every record of the modes Spare to ExtraVerbose is
+    // held back at any level and whatever the exception lists say: the number and order of the
+    // routine records alone would retrace the entry. Faults pass, and so do the records the input
+    // marks as telling nothing of it (QLuBasicLogger::setSecretSafe). Any thread.
+    static void setSecretInput(bool boOn);
+    static bool boSecretInput() { return s_boSecretInput.load(std::memory_order_acquire); }
+
     void dispatch(const QLuBasicLogger& record);
     static void HandlerOfQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& msg);
 
@@ -221,6 +228,7 @@ private:
     static std::atomic<QLuLogHandler*> s_pHandler;
     // Set while any thread writes a record: framework messages then bypass the handler.
     static std::atomic<bool> s_boWriting;
+    static std::atomic<bool> s_boSecretInput;
     static bool s_boSettingsRead;
 };
 

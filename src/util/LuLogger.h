@@ -131,6 +131,10 @@ public:
     void setDuration(int ms) { m_iDuration = ms; }
     u32_t number() const { return m_u32Number; }
     QString threadName() const { return m_strThreadName; }
+    // Passes while a secret is entered (QLuLogHandler::setSecretInput): set by the code of the
+    // input itself on a record that tells nothing of what is entered.
+    bool isSecretSafe() const { return m_boSecretSafe; }
+    void setSecretSafe() { m_boSecretSafe = true; }
 
     void appendInt(int v);
     void appendDouble(float v);
@@ -150,6 +154,7 @@ private:
     bool m_boTimed;
     int m_iDuration;
     QString m_strThreadName;
+    bool m_boSecretSafe = false;
 };
 
 // Scoped record: collects text and hands itself to the log handler when destroyed.
@@ -171,6 +176,11 @@ public:
     bool isActive() const
     {
         return m_boActive;
+    }
+    // An owner that keeps a part of what it does out of its record clears the flag for it.
+    void setActive(bool boActive)
+    {
+        m_boActive = boActive;
     }
     int elapsed() const;
 

@@ -42,6 +42,28 @@ inline bool boKnobMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int
     return true;
 }
 
+// Knob moves in the PIN entry, which keeps the knob's way out of the log: the turns go out
+// one after the other and each press and release of the knob (0) is taken once the entry has
+// logged its release, which comes after every turn before it; true once all are. The moves end
+// with a release.
+inline bool boPinMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int>& moves)
+{
+    static const QString released = QStringLiteral("PIN code input: knob released, ");
+    int releases = int(run.log().count(released));
+    for (const int move : moves) {
+        if (move != 0) {
+            peer.sendFrame(BauTestPeer::turnFrame(move));
+            continue;
+        }
+        peer.sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
+        peer.sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
+        ++releases;
+        if (!QTest::qWaitFor([&] { return int(run.log().count(released)) >= releases; }, 40000))
+            return false;
+    }
+    return moves.isEmpty() || moves.last() == 0;
+}
+
 // Knob events reach the menu once the loading message has left after its minimum display
 // time: moves the program's clock past it; true once the focus is at home, on the system menu.
 inline bool boLeaveLoadingMessage(TaveroRun& run)

@@ -151,8 +151,10 @@ void TestAppAktorSetup::start(const QByteArray& setup)
                          {cSenderChannels[1], senderRecord(1)},
                          {cSetupChannel, setup}});
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN"), runs + 1));
-    // The tree check passes: the setup stands at 2, behind the two value senders.
+    // The tree check passes: the setup stands at 2, behind the two value senders, in a zoomed
+    // list as every function from the bus, which is no fault of the program.
     QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+    QVERIFY2(!m_run->log().contains(QStringLiteral("DEV_ERROR")), qPrintable(m_run->faultRecords()));
     QVERIFY(m_run->log().contains(QRegularExpression(
         QStringLiteral("registered model with AppId 0xc01d on channel +%1 \\(Id: +%2, ParentId: +%3, Pos: +2,")
             .arg(cSetupChannel)

@@ -44,7 +44,8 @@ const GuiId_t cListGuiId = 100;
 const GuiId_t cSwitchGuiId = 200;
 const u16_t cPin = 2963;
 const QString cHome = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
-const QString cPinFocus = QStringLiteral("SetFocus of: QLuPinCodeInputModel");
+// The PIN entry has the focus: from here on the log holds its routine records back.
+const QString cPinEntry = QStringLiteral("secret input: routine records held back until it ends");
 const QString cCleaningOn = QStringLiteral("activating cleaning message");
 const QString cCleaningOff = QStringLiteral("deactivating cleaning message");
 
@@ -85,6 +86,59 @@ bool boShowsNumber(const QString& log, const QString& number)
     const QRegularExpression re(QStringLiteral("(?<![0-9a-f])%1(?![0-9a-f])").arg(number),
                                 QRegularExpression::CaseInsensitiveOption);
     return QString(log).remove(recordFields).contains(re);
+}
+
+// What the log of a PIN entry shows beyond how many digits are entered: every routine record
+// between the entry's start and end, any record of the entry's view that shows which button is
+// selected, and two paint records in a row that show the same (the repaint of a turn). Empty
+// when there is nothing; the releases must read 1 to 4 of 4, a fresh start at 0, and 1 to 4.
+QString strPinTraces(const QString& log)
+{
+    static const QRegularExpression routine(QStringLiteral("Mode:(Spare|Normal|Verbose|ExtraVerbose),"));
+    // The images of the band and of the back icon, the labels and the function text.
+    static const QRegularExpression button(QStringLiteral("GSLAA:(14[0-2]|261),|Txt=(MB\\d+|FuncTxt):"));
+    static const QRegularExpression released(QStringLiteral("PIN code input: knob released, (\\d) of 4"));
+    static const QRegularExpression recordHead(QStringLiteral("^\\d+-\\d+ "));
+    static const QString view = QStringLiteral("View=PinCodeInput:");
+    QStringList traces;
+    QString releases;
+    QString lastPaint;
+    bool boInEntry = false;
+    int entries = 0;
+    for (const QString& line : log.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("secret input: routine records held back"))) {
+            boInEntry = true;
+            ++entries;
+            continue;
+        }
+        if (line.contains(QLatin1String("secret input ended: routine records written again"))) {
+            boInEntry = false;
+            continue;
+        }
+        if (!boInEntry)
+            continue;
+        const QRegularExpressionMatch release = released.match(line);
+        if (release.hasMatch()) {
+            releases += release.captured(1);
+            continue;
+        }
+        if (line.contains(view)) {
+            if (line.contains(button))
+                traces << QStringLiteral("a button in: ") + line.left(300);
+            const QString paint = QString(line).remove(recordHead).section(QLatin1Char('['), 0, -2);
+            if (paint == lastPaint)
+                traces << QStringLiteral("a paint again: ") + line.left(300);
+            lastPaint = paint;
+            continue;
+        }
+        if (line.contains(routine) && !line.contains(QLatin1String("PIN code input: wrong PIN")))
+            traces << QStringLiteral("routine: ") + line.left(300);
+    }
+    if (entries != 1)
+        traces << QStringLiteral("entries: %1").arg(entries);
+    if (releases != QLatin1String("123401234"))
+        traces << QStringLiteral("releases: ") + releases;
+    return traces.join(QLatin1Char('\n'));
 }
 
 // The knob module's buzzer sound 1, the negative acknowledge.
@@ -134,7 +188,7 @@ void TestAppPin::pressButton(int& from, int pos)
         moves << -1;
     moves << 0;
     from = pos;
-    knob(moves);
+    QVERIFY2(boPinMoves(*m_peer, *m_run, moves), "the PIN entry did not take the release");
 }
 
 void TestAppPin::wrongThenRightPinEntersTheList()
@@ -146,7 +200,7 @@ void TestAppPin::wrongThenRightPinEntersTheList()
     knob({1});
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuListMenuModel 'Tresor', Id: %1").arg(cListGuiId)));
     knob({0});
-    QVERIFY(boWaitForLog(cPinFocus));
+    QVERIFY(boWaitForLog(cPinEntry));
     QVERIFY(!m_run->log().contains(QStringLiteral("SetFocus of: QLuAbsDimmSwitchModel")));
 
     // 1111: the negative acknowledge at the knob module and the wrong-PIN state.
@@ -170,7 +224,7 @@ void TestAppPin::wrongThenRightPinEntersTheList()
 
     // A release starts afresh at button 0; 2963 enters the list at its first entry, the
     // release being passed on from the main menu.
-    knob({0});
+    QVERIFY(boPinMoves(*m_peer, *m_run, {0}));
     pos = 0;
     for (const int digit : {2, 9, 6, 3})
         pressButton(pos, (digit + 9) % 10);
@@ -182,6 +236,8 @@ void TestAppPin::wrongThenRightPinEntersTheList()
     // The record's dump is there, without the PIN.
     QVERIFY(
         log.contains(QStringLiteral("QLuPinCodeInputModel: minSize=9, Dump= c0 04 ** ** 03 01 02 00 05 (9 bytes);")));
+    const QString walk = strPinTraces(log);
+    QVERIFY2(walk.isEmpty(), qPrintable(walk));
 }
 
 void TestAppPin::cleaningTimeHoldsTheFocus()

@@ -135,6 +135,9 @@ void TestAppRadio::stationChosenAndMarkedFromTheBus()
     QCOMPARE(int(BauTestPeer::u8At(BauTestPeer::payload(first), 3)), 0);
     QVERIFY(QTest::qWaitFor(
         [this] { return markOfRow(m_run->log(), cStationList, QStringLiteral("Eins")) == enBitListRadioAct; }, 20000));
+    // The line above the first station shows no element: the view asks it for no icon
+    // attribute or size, which nobody answers.
+    QVERIFY2(!m_run->log().contains(QStringLiteral("DEV_ERROR: wrong key")), qPrintable(m_run->faultRecords()));
 
     // The fifth station from the bus: the open list moves its mark there.
     const int rx = int(m_run->log().count(QStringLiteral("Rx-Dpt: Model: 'QLuMediaRadioModel', Ch: 30, Idx: 3")));

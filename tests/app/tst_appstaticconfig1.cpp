@@ -185,7 +185,8 @@ void TestAppStaticConfig1::lockedListOpensWithThePinOfTheSettings()
     knob({cRight, cRight});
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuListMenuModel 'Raumsteuerung2', Id: 2")));
     knob({cKnob});
-    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuPinCodeInputModel")));
+    // The PIN entry has the focus, and the log holds its routine records back.
+    QVERIFY(boWaitForLog(QStringLiteral("secret input: routine records held back until it ends")));
     QVERIFY(!m_run->log().contains(QStringLiteral("SetFocus of: QLuWertSchalterModel")));
     // The button of digit d is d - 1, that of 0 is 9; the selection stays where it was released.
     int selected = 0;
@@ -197,7 +198,7 @@ void TestAppStaticConfig1::lockedListOpensWithThePinOfTheSettings()
         for (; selected > pos; --selected)
             moves << -1;
         moves << cKnob;
-        knob(moves);
+        QVERIFY2(boPinMoves(*m_peer, *m_run, moves), "the PIN entry did not take the release");
     }
     QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuWertSchalterModel 'Alarmanlage', Id: 163")));
     const QString log = m_run->log();

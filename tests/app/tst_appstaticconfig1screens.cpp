@@ -98,12 +98,16 @@ void TestAppStaticConfig1Screens::functionScreen()
     knob({cMenu});
     QVERIFY(boWaitForLog(AppStaticConfig::cConfig1Home, 2));
 
+    // The PIN entry keeps the knob's turns out of the log: its digits are taken by their releases.
     QList<int> moves;
     for (const int move : path) {
-        if (move == cPinDigits)
-            moves << pinMoves();
-        else
+        if (move != cPinDigits) {
             moves << move;
+            continue;
+        }
+        knob(moves);
+        moves.clear();
+        QVERIFY2(boPinMoves(*m_peer, *m_run, pinMoves()), "the PIN entry did not take the release");
     }
     knob(moves);
     // A dimmer's first right turn may select its dimming icon instead of leaving it: the walk

@@ -24,6 +24,8 @@ private slots:
     void roomTemperatureGroupAfterItsTemperature();
     void blinkPeriodCountsAsOne_data();
     void blinkPeriodCountsAsOne();
+    void iconSizeOfTheSetting_data();
+    void iconSizeOfTheSetting();
 
 private:
     void start(const QVariantMap& settings, const QList<QPair<quint8, QByteArray>>& records);
@@ -204,6 +206,33 @@ void TestAppStatusLine::blinkPeriodCountsAsOne()
     QCOMPARE(m_run->process()->state(), QProcess::Running);
     QVERIFY(m_run->boStopWith(SIGTERM));
     QVERIFY(!m_run->log().contains(QStringLiteral("SIGFPE")));
+}
+
+void TestAppStatusLine::iconSizeOfTheSetting_data()
+{
+    QTest::addColumn<int>("iconSize");
+    QTest::newRow("16") << 16;
+    QTest::newRow("20") << 20;
+    QTest::newRow("12") << 12;
+}
+
+// The status symbols come in 16 pixels only: a setting of another size draws them at the
+// nearest size the icon set has, 16, instead of the error image, and logs nothing about it.
+void TestAppStatusLine::iconSizeOfTheSetting()
+{
+    QFETCH(int, iconSize);
+    start({{QStringLiteral("StatusLine/u8IconSize"), iconSize}},
+          {{cPlainChannel, symbolRecord(300, enPixStatusWind, 0)}});
+    const int from = int(m_run->log().size());
+    m_peer->sendFrame(BauTestPeer::valueFrame(cPlainChannel, 1, QByteArray(1, char(1))));
+    const QRegularExpression drawn(
+        QStringLiteral("Pix=StatusIcon:-?\\d+,-?\\d+,16,16,'[^']*'\\[GSLAA:%1,16,").arg(int(enPixStatusWind)));
+    QVERIFY(QTest::qWaitFor([&] { return m_run->log().mid(from).contains(drawn); }, 20000));
+    // A few repaints more, each of which would have asked for the missing size again.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_run->boMoveClock(500));
+    QVERIFY(boSettled());
+    QVERIFY2(!m_run->log().contains(QStringLiteral("There is no Pixmap")), qPrintable(m_run->faultRecords()));
 }
 
 QTEST_GUILESS_MAIN(TestAppStatusLine)

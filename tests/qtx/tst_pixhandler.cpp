@@ -284,6 +284,12 @@ private slots:
         QVERIFY(isErrorPixmap(pm));
         QVERIFY(!pm.isNull());
         QCOMPARE(LogCapture::count(mark, enLogItemPixmap, enLogModeError, noMatchText(id, layout, size, attr1, 0)), 1);
+        // Asked again, as a view asks at every paint: the cause is written once.
+        mark = LogCapture::mark();
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(isErrorPixmap(
+                rGetPixmap(enPix_t(id), size, enPixAttribut_t(attr1), enPixAttributNone, enLayoutType_t(layout))));
+        QCOMPARE(LogCapture::since(mark).size(), 0);
 
         mark = LogCapture::mark();
         QVERIFY(!boPixmapExists(enPix_t(id), size, enPixAttribut_t(attr1), enPixAttributNone, enLayoutType_t(layout),
@@ -299,6 +305,35 @@ private slots:
                                        .arg(attr1)
                                        .arg(layout)),
                  1);
+    }
+
+    // The sizes of the delivered set: status symbols 16 only, circle menu icons 28, 38, 48 and 94.
+    void nearestSize_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("nearest");
+        QTest::newRow("status symbol, 20") << int(enPixStatusWind) << 20 << 16;
+        QTest::newRow("status symbol, 12") << int(enPixStatusWind) << 12 << 16;
+        QTest::newRow("status symbol, 16") << int(enPixStatusWind) << 16 << 16;
+        QTest::newRow("any size") << int(enPixStatusWind) << 0 << 0;
+        QTest::newRow("circle icon, 40") << int(enPixKmLight) << 40 << 38;
+        QTest::newRow("circle icon, 43: the smaller of two") << int(enPixKmLight) << 43 << 38;
+        QTest::newRow("circle icon, 44") << int(enPixKmLight) << 44 << 48;
+        QTest::newRow("circle icon, 200") << int(enPixKmLight) << 200 << 94;
+        QTest::newRow("unknown id") << 4711 << 20 << 20;
+    }
+    void nearestSize()
+    {
+        QFETCH(int, id);
+        QFETCH(int, size);
+        QFETCH(int, nearest);
+        const QLuPixHandler* pHandler = pGetPixHandler();
+        const qint64 mark = LogCapture::mark();
+        QCOMPARE(
+            int(pHandler->enNearestSize(enPix_t(id), size, enPixAttributNone, enPixAttributNone, enLayoutTypeBlack)),
+            nearest);
+        QCOMPARE(LogCapture::since(mark).size(), 0);
     }
 
     void currentLayoutInNoMatchLine()
@@ -379,8 +414,9 @@ private slots:
             const qint64 before = LogCapture::mark();
             QVERIFY(isErrorPixmap(rGetPixmap(own, 20, enPixAttributNone, enPixAttributNone, enLayoutTypeLight)));
             QCOMPARE(LogCapture::count(before, enLogItemPixmap, enLogModeError, loadFailure), preload ? 0 : 1);
+            // The request that finds no entry is written once.
             QCOMPARE(LogCapture::count(before, enLogItemPixmap, enLogModeError, noMatchText(7, 2, 20, 0, 0)),
-                     preload ? 1 : 0);
+                     preload && i == 0 ? 1 : 0);
         }
     }
 

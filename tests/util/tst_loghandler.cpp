@@ -30,6 +30,8 @@ private slots:
     void modeOfItems();
     void filterAndExceptionLists_data();
     void filterAndExceptionLists();
+    void secretInputHoldsRoutineRecordsBack_data();
+    void secretInputHoldsRoutineRecordsBack();
     void queueKeepsTheNewest();
     void queueIndexesStayInStep();
     void queueOff_data();
@@ -391,6 +393,51 @@ void TestLogHandler::filterAndExceptionLists()
     // Made without asking first, so that the dispatcher alone decides.
     QLuLogger::log(LU_POS, enLogItemModel, recordMode, QLuString(text));
     QCOMPARE(queuedTexts(), passes ? QStringList{text} : QStringList());
+}
+
+// While a secret is entered no setting lets a routine record through: only faults and what
+// the input marks as telling nothing of it. Two records mark the gap.
+void TestLogHandler::secretInputHoldsRoutineRecordsBack_data()
+{
+    QTest::addColumn<int>("recordMode");
+    QTest::addColumn<bool>("safe");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("ExtraVerbose") << int(enLogModeExtraVerbose) << false << false;
+    QTest::newRow("Normal") << int(enLogModeNormal) << false << false;
+    QTest::newRow("Spare") << int(enLogModeSpare) << false << false;
+    QTest::newRow("Warning") << int(enLogModeWarning) << false << true;
+    QTest::newRow("Error") << int(enLogModeError) << false << true;
+    QTest::newRow("SysInfo") << int(enLogModeSysInfo) << false << true;
+    QTest::newRow("SysDevError") << int(enLogModeSysDevError) << false << true;
+    QTest::newRow("Normal, marked safe") << int(enLogModeNormal) << true << true;
+}
+
+void TestLogHandler::secretInputHoldsRoutineRecordsBack()
+{
+    QFETCH(int, recordMode);
+    QFETCH(bool, safe);
+    QFETCH(bool, passes);
+    makeHandler({{"i8LogMode", 6},
+                 {"strLstModeOfItems", QStringList{"Model=9"}},
+                 {"boIgnoreEx", false},
+                 {"strLstExLogEnable", QStringList{"P"}},
+                 {"u8LogChannels", enLogChannelLocal},
+                 {"iMaxLogQueueSize", 10}});
+    static const QString begins = QStringLiteral("secret input: routine records held back until it ends");
+    static const QString ends = QStringLiteral("secret input ended: routine records written again");
+    QLuLogHandler::setSecretInput(true);
+    QLuLogHandler::setSecretInput(true);
+    {
+        QLuLogger record(LU_POS, enLogItemModel, recordMode);
+        if (safe)
+            record.setSecretSafe();
+        record.addText(QStringLiteral("Pabc"));
+    }
+    QLuLogHandler::setSecretInput(false);
+    QLuLogger::log(LU_POS, enLogItemModel, enLogModeNormal, QLuString("after"));
+    const QStringList expected = passes ? QStringList{begins, QStringLiteral("Pabc"), ends, QStringLiteral("after")}
+                                        : QStringList{begins, ends, QStringLiteral("after")};
+    QCOMPARE(queuedTexts(), expected);
 }
 
 // ------------------------------------------------------------------- queue

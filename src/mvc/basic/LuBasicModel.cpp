@@ -285,7 +285,10 @@ void QLuBasicModel::doCheckConfig()
     const enModelKind_t parentKind = m_pParentModel->enGetModelKind();
     const char* pText = nullptr;
     if (kind == enModelKindListElement) {
-        if (parentKind != enModelKindGenericList)
+        // The functions of this kind that come from the bus (weekly time switch, light scenes,
+        // actuator setup) stand in zoomed lists beside the other functions, as the built-in
+        // lists hold the device's own entries.
+        if (parentKind != enModelKindGenericList && parentKind != enModelKindZoomedList)
             pText = "DEV_ERROR: generic list element in wrong list type %1 (%2)";
     } else if (kind == enModelKindZoomedListElement) {
         if (parentKind != enModelKindZoomedList && parentKind != enModelKindDummyList)

@@ -120,12 +120,19 @@ void QLuSimpleListView::doPaint()
     const bool boScroll = n >= cFullList;
     for (int l = first; l <= last; ++l) {
         const int key = enKeyFirstRow + l;
-        ZeileStr row(valueOf(key, enKeyRowText).toString(), enPixAttribut_t(valueOf(key, enKeyRowLeftAttr).toInt()),
-                     valueOf(key, enKeyRowLeftSize).toInt(), enPix_t(valueOf(key, enKeyRowLeftIcon).toInt()),
-                     valueOf(enKeyIsCursorLine, l).toBool(), -1);
+        // An icon's attribute and size are asked only of a line that has the icon: a line that
+        // shows no element answers the icon with none and leaves the rest unanswered.
+        const enPix_t left = enPix_t(valueOf(key, enKeyRowLeftIcon).toInt());
+        const bool boLeft = left != enPixNone;
+        ZeileStr row(valueOf(key, enKeyRowText).toString(),
+                     boLeft ? enPixAttribut_t(valueOf(key, enKeyRowLeftAttr).toInt()) : enPixAttributNone,
+                     boLeft ? valueOf(key, enKeyRowLeftSize).toInt() : 0, left, valueOf(enKeyIsCursorLine, l).toBool(),
+                     -1);
         row.m_enMarkerPix = enPix_t(valueOf(key, enKeyRowRightIcon).toInt());
-        row.m_enMarkerAttribut = enPixAttribut_t(valueOf(key, enKeyRowRightAttr).toInt());
-        paintRow(*this, painter, logger, l, row, valueOf(key, enKeyRowRightSize).toInt(), boScroll);
+        const bool boRight = row.m_enMarkerPix != enPixNone;
+        if (boRight)
+            row.m_enMarkerAttribut = enPixAttribut_t(valueOf(key, enKeyRowRightAttr).toInt());
+        paintRow(*this, painter, logger, l, row, boRight ? valueOf(key, enKeyRowRightSize).toInt() : 0, boScroll);
     }
 
     drawScrollbar(painter, logger, boScroll);

@@ -69,7 +69,12 @@ QLuPinCodeInputSubController::QLuPinCodeInputSubController(QObject* master)
     connect(m_pBlinkTimer, &QLuTimer::timeout, this, &QLuPinCodeInputSubController::TimerExpired);
 }
 
-QLuPinCodeInputSubController::~QLuPinCodeInputSubController() = default;
+QLuPinCodeInputSubController::~QLuPinCodeInputSubController()
+{
+    // An entry that ends with the program leaves the log as it found it.
+    if (m_pBlinkTimer->isActive())
+        QLuLogHandler::setSecretInput(false);
+}
 
 void QLuPinCodeInputSubController::readSettings()
 {
@@ -97,8 +102,11 @@ void QLuPinCodeInputSubController::clearEntry()
         digit = 0;
 }
 
+// From the first turn to the last release of the knob the log keeps only what this entry and its
+// view say of themselves: the records of the knob's way would retrace the PIN.
 void QLuPinCodeInputSubController::activate()
 {
+    QLuLogHandler::setSecretInput(true);
     clearEntry();
     m_pBlinkTimer->start(s_config.u16BlinkTime);
     m_boBlinkPhase = true;
@@ -109,6 +117,7 @@ void QLuPinCodeInputSubController::deactivate()
     clearEntry();
     m_boBlinkPhase = true;
     m_pBlinkTimer->stop();
+    QLuLogHandler::setSecretInput(false);
 }
 
 void QLuPinCodeInputSubController::TimerExpired()
@@ -132,7 +141,8 @@ bool QLuPinCodeInputSubController::doCustomLuEvent(QLuEvent* pEvent)
             updateView(-1, enViewOwn);
         }
         return true;
-    case QLuEvent::EV_GuiOperationReleaseKnob:
+    case QLuEvent::EV_GuiOperationReleaseKnob: {
+        bool boFourthDigit = false;
         if (m_iSelected == cPosBack) {
             if (m_uEntered > 0)
                 --m_uEntered;
@@ -140,13 +150,19 @@ bool QLuPinCodeInputSubController::doCustomLuEvent(QLuEvent* pEvent)
             clearEntry();
         } else if (m_uEntered < cDigits) {
             m_au8Digits[m_uEntered++] = digitAt(m_iSelected);
-            // A correct PIN hands the focus on: nothing of the dialog is left to refresh.
-            if (m_uEntered == cDigits && boPinAccepted())
-                return true;
+            boFourthDigit = m_uEntered == cDigits;
         }
+        LU_LOG_SECRET_SAFE(enLogItemController, enLogModeNormal,
+                           QStringLiteral("PIN code input: knob released, %1 of %2 digits entered")
+                               .arg(m_uEntered)
+                               .arg(unsigned(cDigits)));
+        // A correct PIN hands the focus on: nothing of the dialog is left to refresh.
+        if (boFourthDigit && boPinAccepted())
+            return true;
         // With four digits entered and accepted without a target, a further digit has no place.
         updateView(-1, enViewOwn);
         return true;
+    }
     case QLuEvent::EV_GuiOperationReleaseMenu:
         if (m_pReturn) {
             if (QLuMvcServices* pServices = LuMvcProtocol::pServices())
@@ -165,7 +181,7 @@ bool QLuPinCodeInputSubController::boPinAccepted()
     QLuSystemModel* pSystem = pHandler ? pHandler->pGetSystemModelInstance() : nullptr;
     if (!pSystem || !pSystem->boCheckPinCode(pin, cPinLevel)) {
         m_iSelected = cPosWrongPin;
-        LU_LOG(enLogItemController, enLogModeNormal, "PIN code input: wrong PIN");
+        LU_LOG_SECRET_SAFE(enLogItemController, enLogModeNormal, "PIN code input: wrong PIN");
         if (pSystem)
             pSystem->playSound(QLuSystemModel::enSoundNegativeQuit, 0);
         return false;

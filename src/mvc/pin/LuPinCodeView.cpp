@@ -98,26 +98,34 @@ void QLuPinCodeView::doPaint()
         painter.drawPixmap(logger, numbered("D", i).constData(), QPoint(centre - field.width() / 2, L.entryY), field);
     }
 
+    // Which button is selected shows in the images of the band and the back icon, the colours
+    // of the labels and the function text: the record keeps the band's places and sizes only
+    // and leaves the labels and the function text out. It tells how many digits are entered.
+    static const QString hidden = QStringLiteral("not logged");
+    const auto drawBandPiece = [&](const char* pszName, const QPoint& point, const QPixmap& piece) {
+        painter.drawPixmapWithInfo(logger, pszName, point, piece, hidden);
+    };
     enPixAttribut_t aAttr[cButtons];
     for (int i = 0; i < cButtons; ++i)
         aAttr[i] = enPixAttribut_t(valueOf(Sub::cKeyButtonAttr, i).toInt());
     const int step = L.buttonW + L.gap;
     const int xm = (W - cMiddlePieces * step) / 2;
     const QLuPixmap& left = rGetPixmap(enBitButtonLeft, 0, aAttr[0], enPixAttributNone, enLayoutTypeCurrent);
-    painter.drawPixmap(logger, "LB", QPoint(xm - L.gap - left.width(), L.buttonY), left);
+    drawBandPiece("LB", QPoint(xm - L.gap - left.width(), L.buttonY), left);
     const int middleH =
         rGetPixmap(enBitButtonMiddle, 0, enPixAttributDef, enPixAttributNone, enLayoutTypeCurrent).height();
     for (int i = 1; i <= cMiddlePieces; ++i) {
         const enPixAttribut_t attr = aAttr[i] == enPixAttributDef ? enPixAttributDef : enPixAttributFoc;
-        painter.drawScaledPixmap(logger, numbered("MB", i).constData(), QPoint(xm + (i - 1) * step, L.buttonY),
-                                 rGetPixmap(enBitButtonMiddle, 0, attr, enPixAttributNone, enLayoutTypeCurrent),
-                                 L.buttonW, middleH);
+        const QPixmap piece = rGetPixmap(enBitButtonMiddle, 0, attr, enPixAttributNone, enLayoutTypeCurrent)
+                                  .scaled(L.buttonW, middleH, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        drawBandPiece(numbered("MB", i).constData(), QPoint(xm + (i - 1) * step, L.buttonY), piece);
     }
     const QLuPixmap& right =
         rGetPixmap(enBitButtonRight, 0, aAttr[cBackButton], enPixAttributNone, enLayoutTypeCurrent);
     const int rightX = xm + cMiddlePieces * step;
-    painter.drawPixmap(logger, "RB", QPoint(rightX, L.buttonY), right);
+    drawBandPiece("RB", QPoint(rightX, L.buttonY), right);
 
+    logger.setActive(false);
     QFont font;
     QPen pen(Qt::SolidLine);
     // The family of the system font at the labels' own pixel size.
@@ -131,18 +139,29 @@ void QLuPinCodeView::doPaint()
                          QRect(xm - step + i * step, L.labelY, L.buttonW, labelSize), Qt::AlignHCenter,
                          valueOf(Sub::cKeyButtonLabel, i).toString());
     }
+    logger.setActive(true);
 
     const QLuPixmap& back =
         rGetPixmap(enBitAppPinEntryBack, 0, aAttr[cBackButton], enPixAttributNone, enLayoutTypeCurrent);
-    painter.drawPixmap(logger, "Back",
-                       QPoint(rightX + (right.width() - back.width()) / 2 + L.backShift,
-                              L.buttonY + (right.height() - back.height()) / 2),
-                       back);
+    drawBandPiece("Back",
+                  QPoint(rightX + (right.width() - back.width()) / 2 + L.backShift,
+                         L.buttonY + (right.height() - back.height()) / 2),
+                  back);
 
+    logger.setActive(false);
     painter.setPenColor(pen, enColorType_t(valueOf(enKeyTextColor, cNoSelector).toInt()));
     const int fs = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize3);
     painter.drawText(logger, "FuncTxt", QRect(0, L.textY, W - 1, fs), Qt::AlignHCenter,
                      valueOf(enKeyFunctionText, cNoSelector).toString());
+    logger.setActive(true);
+    logger.addSeparatorIfNotEmpty(' ');
+    logger.addText(QStringLiteral("Labels, FuncTxt: ") + hidden + QLatin1Char(';'));
 
     drawHelper(this, &painter, s_config.u8DrawHelper);
+    // A paint that shows nothing new, as after each turn of the knob, stays out of the log while
+    // the PIN is entered: the number of records would count the turns.
+    if (logger.text() != m_strLastRecord) {
+        logger.setSecretSafe();
+        m_strLastRecord = logger.text();
+    }
 }

@@ -16,6 +16,16 @@ namespace {
 const QLuStatusLineView::sStaticConfig_t cDefaults = {7, 7, 2, 110, 73, 3, 16, 2, 1, 19, 0, 0};
 enum : int { cTimerStopped = 0, cTimerRunning = 1 };
 enum : int { cShowDate = 1, cShowTime = 2, cShowBoth = 3 };
+
+// An icon of the line at the size of the setting, or at the nearest size the icon set has: the
+// setting may ask for any size, the status symbols come in one.
+const QLuPixmap& lineIcon(IconId_t id)
+{
+    const enPix_t pix = enPix_t(id);
+    const enPixSize_t size = pGetPixHandler()->enNearestSize(pix, QLuStatusLineView::config().u8IconSize,
+                                                             enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
+    return rGetPixmap(pix, size, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
+}
 }
 
 QLuStatusLineView::sStaticConfig_t QLuStatusLineView::s_config = cDefaults;
@@ -145,8 +155,7 @@ void QLuStatusLineView::doPaint()
             leftText("Time", valueOf(enSysKeyTimeText, cNoSelector).toString());
     } else {
         leftText("Timer", valueOf(enKeyTimerTime, cNoSelector).toTime().toString(QStringLiteral("hh:mm:ss")));
-        const QLuPixmap& icon =
-            rGetPixmap(enPixStatusTimer, c.u8IconSize, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
+        const QLuPixmap& icon = lineIcon(enPixStatusTimer);
         if (timerState == cTimerRunning || boBlinkOn())
             painter.drawPixmap(logger, "TimerStatusIcon", QPoint(s * c.u16IconMarginRight, iconY), icon);
     }
@@ -165,8 +174,7 @@ void QLuStatusLineView::doPaint()
         }
         const IconId_t modeIcon = IconId_t(valueOf(enRtrStatusKeyModeIcon, cNoSelector).toUInt());
         if (valueOf(enRtrStatusKeyShowMode, cNoSelector).toBool() && modeIcon != 0) {
-            const QLuPixmap& icon =
-                rGetPixmap(enPix_t(modeIcon), c.u8IconSize, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
+            const QLuPixmap& icon = lineIcon(modeIcon);
             x -= icon.width() + gap;
             painter.drawPixmap(logger, "BetriebsartIcon", QPoint(x, iconY), icon);
         }
@@ -196,16 +204,14 @@ void QLuStatusLineView::doPaint()
     }
 
     for (int i = 0; i < qMin(n, 5); ++i) {
-        const QLuPixmap& icon = rGetPixmap(enPix_t(valueOf(enStatusLineKeyActiveIcon, i).toUInt()), c.u8IconSize,
-                                           enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
+        const QLuPixmap& icon = lineIcon(IconId_t(valueOf(enStatusLineKeyActiveIcon, i).toUInt()));
         x -= icon.width() + gap;
         painter.drawPixmap(logger, "StatusIcon", QPoint(x, iconY), icon);
     }
 
     const IconId_t messageIcon = IconId_t(valueOf(enStatusLineKeyMessageIcon, cNoSelector).toUInt());
     if (messageIcon != 0 && boBlinkOn()) {
-        const QLuPixmap& icon =
-            rGetPixmap(enPix_t(messageIcon), c.u8IconSize, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
+        const QLuPixmap& icon = lineIcon(messageIcon);
         x -= icon.width() + gap;
         painter.drawPixmap(logger, "StatusIcon", QPoint(x, iconY), icon);
     }

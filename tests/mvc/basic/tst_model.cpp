@@ -38,6 +38,13 @@ public:
     using TreeModel::TreeModel;
 };
 
+class ZoomedList : public TreeModel<3, true, false, true, true, false, true>
+{
+    Q_OBJECT
+public:
+    using TreeModel::TreeModel;
+};
+
 // Two levels that each add answers the way every model class does: its own doValue,
 // then the chain of its base class. A middle answer must not hide the base answers.
 class MiddleModel : public TreeModel<5, true, false, false, true, true, false>
@@ -89,6 +96,7 @@ private slots:
 
     void featureLookup();
     void featureChecks();
+    void listMembership_data();
     void listMembership();
     void tree();
     void treeRefusesLoops();
@@ -150,16 +158,34 @@ void ModelTest::featureChecks()
     QCOMPARE(LogCapture::countStartingWith(mark3, enLogItemDevError, enLogModeSysDevError, "DEV_ERROR"), 0);
 }
 
+// A list element stands in a generic or a zoomed list; a zoomed list element also in the
+// dummy list of the primary function.
+void ModelTest::listMembership_data()
+{
+    QTest::addColumn<int>("parentKind");
+    QTest::addColumn<int>("errors");
+    QTest::newRow("generic list") << 2 << 0;
+    QTest::newRow("zoomed list") << 3 << 0;
+    QTest::newRow("dummy list") << 4 << 1;
+    QTest::newRow("circle main menu") << 1 << 1;
+}
+
 void ModelTest::listMembership()
 {
-    ElementModel element(31, 20, 1, "E");
-    const qint64 mark = LogCapture::mark();
+    QFETCH(int, parentKind);
+    QFETCH(int, errors);
+    MainMenuModel menu(21, 0, 0, "M");
+    ListModel generic(21, 0, 0, "G");
+    ZoomedList zoomedList(21, 0, 0, "L");
     DummyList dummy(21, 0, 0, "D");
-    element.SetParentModel(&dummy);
+    QLuBasicModel* const parents[] = {nullptr, &menu, &generic, &zoomedList, &dummy};
+    ElementModel element(31, 21, 1, "E");
+    const qint64 mark = LogCapture::mark();
+    element.SetParentModel(parents[parentKind]);
     element.checkConfig();
     QCOMPARE(LogCapture::count(mark, enLogItemDevError, enLogModeSysDevError,
                                "DEV_ERROR: generic list element in wrong list type 31 (ElementModel)"),
-             1);
+             errors);
     ZoomedElement zoomed(32, 21, 2, "Z");
     zoomed.SetParentModel(&dummy);
     const qint64 mark2 = LogCapture::mark();

@@ -238,7 +238,11 @@ private slots:
         enterDigits(f, {1, 1, 1, 1});
         QCOMPARE(entry(f)->iSelected(), int(Sub::cPosWrongPin));
         QCOMPARE(f.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), pinModel(f));
-        QVERIFY(boLogged(m, QStringLiteral("PlaySound: 'negative quit'")));
+        // The negative acknowledge sounds; its record is held back while the PIN is entered.
+        const QLuTimer* pSound = QLuTimerHandler::pGetTimerHandler()->pFindTimer(QStringLiteral("SoundDuration"));
+        QVERIFY(pSound && pSound->isActive());
+        QVERIFY(!boLogged(m, QStringLiteral("PlaySound: 'negative quit'")));
+        QVERIFY(boLogged(m, QStringLiteral("PIN code input: wrong PIN")));
         QLuPinCodeInputModel* pPin = pinModel(f);
         QCOMPARE(f.key(pPin, enKeyStatusText).toString(), QStringLiteral("PIN falsch"));
         QCOMPARE(f.key(pPin, enKeyStatusColor).toInt(), int(enColorTypeRed));

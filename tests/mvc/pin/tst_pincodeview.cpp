@@ -82,7 +82,11 @@ private slots:
         QVERIFY(parts.contains(QStringLiteral("Back")));
         QCOMPARE(f.key(pinModel(f), Sub::cKeyLabelSize).toInt(), 20);
         QVERIFY2(text.contains(QStringLiteral("PIN-Eingabe")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("OK")), qPrintable(text));
+        QCOMPARE(f.key(pinModel(f), enKeyFunctionText).toString(), QStringLiteral("OK"));
+        // Nothing in the record shows which button is selected: not the images of the band and
+        // the back icon, not the labels' colours, not the function text.
+        for (const char* psz : {"Button", "AppPinEntryBack", "Txt=MB", "Txt=FuncTxt", "'OK'"})
+            QVERIFY2(!text.contains(QLatin1String(psz)), psz);
     }
 
     // The fields stand apart from each other and above the button band, inside the dialog; the
@@ -149,7 +153,7 @@ private slots:
         QString text;
         paint(QStringLiteral("pin-entry-wrong"), &text);
         QVERIFY2(text.contains(QStringLiteral("PIN falsch")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Eingabe korrigieren")), qPrintable(text));
+        QCOMPARE(f.key(pinModel(f), enKeyFunctionText).toString(), QStringLiteral("Eingabe korrigieren"));
     }
 };
 

@@ -92,13 +92,11 @@ private slots:
     }
     void cleanup()
     {
-        // Every key a page asks is answered. The list stand-in is a zoomed list, which the
-        // function's own kind check reports.
+        // Every key a page asks is answered.
         QStringList faults;
         for (const QLuBasicLogger& r : LogCapture::since(m_iMark)) {
             const QString text = r.text();
             if (text.contains(QStringLiteral("ERROR")) && !text.contains(QStringLiteral("FnTest::"))
-                && !text.contains(QStringLiteral("generic list element in wrong list type"))
                 && text != m_strToleratedError)
                 faults << text;
         }

@@ -115,7 +115,6 @@ private slots:
         for (const QLuBasicLogger& r : LogCapture::since(m_iMark)) {
             const QString text = r.text();
             QVERIFY2(!text.contains(QStringLiteral("ERROR")) || text.contains(QStringLiteral("FnTest::"))
-                         || text.contains(QStringLiteral("generic list element in wrong list type"))
                          || std::any_of(m_toleratedErrors.cbegin(), m_toleratedErrors.cend(),
                                         [&text](const QString& e) { return text.contains(e); }),
                      qPrintable(text));

@@ -238,12 +238,10 @@ private slots:
     }
     void cleanup()
     {
-        // Every key a page asks is answered, every page asked for exists. The list stand-in
-        // is a zoomed list, which the function's own kind check reports.
+        // Every key a page asks is answered, every page asked for exists.
         for (const QLuBasicLogger& r : LogCapture::since(m_iMark)) {
             const QString text = r.text();
             QVERIFY2(!text.contains(QStringLiteral("ERROR")) || text.contains(QStringLiteral("FnTest::"))
-                         || text.contains(QStringLiteral("generic list element in wrong list type"))
                          || (!m_strToleratedError.isEmpty() && text == m_strToleratedError),
                      qPrintable(text));
         }
