@@ -9,6 +9,7 @@
 #include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/TaveroRun.h"
+#include "mvc/list/LuListMenuModel.h"
 #include "mvc/sequenz/LuSequenzAktorMVC.h"
 #include "mvc/sequenz/tst_sequenzsupport.h"
 #include "support/BauTestPeer.h"
@@ -35,6 +36,8 @@ private slots:
     void legacyBlockGoesToFirstActuatorOnly();
     void storedBlockOfMoreStepsKeepsConfiguredCount();
     void knobWalksThreeActuators();
+    void listPlacedOnceAllRecordsAreIn_data();
+    void listPlacedOnceAllRecordsAreIn();
 
 private:
     struct sChannel_t
@@ -70,6 +73,7 @@ const GuiId_t cSeqGuiId = 801;
 const GuiId_t cSeqGuiId2 = 802;
 const GuiId_t cSeqGuiId3 = 803;
 const GuiId_t cSequenceListGuiId = 65534;
+const GuiId_t cSystemMenuGuiId = 30;
 const int cEnde = 99;
 
 // Two steps of the 8-bit type, values 10 and 20, held d0 and d1 seconds, the end value 99, a
@@ -136,7 +140,9 @@ void TestAppSequenz::start(const QList<sChannel_t>& records)
         QVERIFY(m_run->log().contains(QRegularExpression(
             QStringLiteral("registered model with AppId 0x\\w+ on channel +%1 \\(").arg(r.channel))));
         // Pre-run reports each sequence stopped; what the tests look at comes after it.
-        QVERIFY(waitForWrite(r.channel, Model::cDptStatus, 0) >= 0);
+        const quint16 appId = quint16(BauTestPeer::u8At(r.record, 0) << 8 | BauTestPeer::u8At(r.record, 1));
+        if (appId == Model::enAppId || appId == QLuSequenzAktor2Model::enAppId)
+            QVERIFY(waitForWrite(r.channel, Model::cDptStatus, 0) >= 0);
     }
 }
 
@@ -545,6 +551,42 @@ void TestAppSequenz::knobWalksThreeActuators()
     QTest::qWait(300);
     QVERIFY(writes(cSeqChannel, Model::cDptOutput, from).isEmpty());
     QVERIFY(writes(cSeqChannel2, Model::cDptOutput, from).isEmpty());
+}
+
+void TestAppSequenz::listPlacedOnceAllRecordsAreIn_data()
+{
+    QTest::addColumn<bool>("boListRecordFirst");
+    QTest::newRow("actuator first") << false;
+    QTest::newRow("system menu record first") << true;
+}
+
+// A record of the download that stands in the system menu at the place behind the device
+// lock, where the sequence list would go: in either order of the records the configuration
+// runs, and the knob meets that record's list behind the device lock, then the sequence list.
+void TestAppSequenz::listPlacedOnceAllRecordsAreIn()
+{
+    QFETCH(bool, boListRecordFirst);
+    const quint8 cExtrasChannel = 40;
+    const GuiId_t cExtrasGuiId = 110;
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray extras;
+    QLuListMenuModel::pBuildConfig(builder, extras, 0xC019, cExtrasGuiId, cSystemMenuGuiId, 3, 0,
+                                   QStringLiteral("Extras"), 0x2A52, 0, QLuListMenuModel::enListTypeZoomed, 0,
+                                   enColorSchemeLight);
+    const sChannel_t actuator{cSeqChannel, SeqTest::record18(cfg(cSeqGuiId, 0, 0x01, 60, 60))};
+    const sChannel_t other{cExtrasChannel, extras};
+    start(boListRecordFirst ? QList<sChannel_t>{other, actuator} : QList<sChannel_t>{actuator, other});
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!m_run->log().contains(QStringLiteral("CONFIG_ERROR: wrong position")));
+    QVERIFY2(boLeaveLoadingMessage(*m_run), "the loading message did not leave");
+    knob({0, 1, 1, 1});
+    QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral("SetFocus of: \\w+ 'Extras', Id: %1").arg(cExtrasGuiId))));
+    knob({1});
+    QVERIFY(
+        boWaitForLog(QStringLiteral("SetFocus of: QLuListMenuModel 'Sequenzaktor', Id: %1").arg(cSequenceListGuiId)));
+    knob({0});
+    QVERIFY(boWaitForLog(focusOn(QStringLiteral("Lauflicht"), cSeqGuiId)));
 }
 
 QTEST_GUILESS_MAIN(TestAppSequenz)

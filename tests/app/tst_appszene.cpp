@@ -2,6 +2,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <csignal>
+
 #include "app/AppFixture.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
@@ -12,7 +14,8 @@
 // The real program with a light-scene actuator configured by the bus access unit peer: a scene
 // call sends the scene's groups one send delay apart and refuses a second call meanwhile; a
 // recording call reads the groups back, a group that does not answer keeps its value, and the
-// next call plays what was recorded.
+// next call plays what was recorded; a second download changes a scene's number and what it
+// allows, over the user's stored scenes.
 class TestAppSzene : public QObject, protected AppFixture
 {
     Q_OBJECT
@@ -21,9 +24,12 @@ private slots:
     void cleanup();
     void callSendsGroupsOneDelayApart();
     void recordingKeepsSilentGroup();
+    void secondDownloadTakesNumberAndPermissions();
 
 private:
-    void start();
+    // Starts the program (again, in the same folder) with the system, list and scene records;
+    // clearArgument 1 makes the bus access unit's clear a first-time clear.
+    void start(const QByteArray& record, quint8 clearArgument = 0);
     // The index of the first data-point frame of the scene channel from frame from on that is
     // a write (or a read request) of the index, waited for up to timeoutMs; -1 when none came.
     int waitFor(int from, int index, bool boRead, int timeoutMs = 10000);
@@ -82,13 +88,16 @@ void TestAppSzene::cleanup()
     cleanupRun();
 }
 
-void TestAppSzene::start()
+void TestAppSzene::start(const QByteArray& record, quint8 clearArgument)
 {
+    static const QString run = QStringLiteral("customLuEvent SERVICE_RUN");
+    const int runs = int(m_run->log().count(run));
     QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     m_peer->playStartup(
-        {{cSystemChannel, BauTestPeer::systemRecord()}, {cListChannel, listRecord()}, {cSceneChannel, sceneRecord()}});
-    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
+        {{cSystemChannel, BauTestPeer::systemRecord()}, {cListChannel, listRecord()}, {cSceneChannel, record}},
+        clearArgument);
+    QVERIFY(boWaitForLog(run, runs + 1));
     QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
     QVERIFY(m_run->log().contains(QRegularExpression(
         QStringLiteral("registered model with AppId 0x\\w+ on channel +%1 \\(").arg(cSceneChannel))));
@@ -125,7 +134,7 @@ int TestAppSzene::count(int from, int index, bool boRead) const
 
 void TestAppSzene::callSendsGroupsOneDelayApart()
 {
-    start();
+    start(sceneRecord());
     if (QTest::currentTestFailed())
         return;
     const int from = int(m_peer->frames().size());
@@ -157,7 +166,7 @@ void TestAppSzene::callSendsGroupsOneDelayApart()
 
 void TestAppSzene::recordingKeepsSilentGroup()
 {
-    start();
+    start(sceneRecord());
     if (QTest::currentTestFailed())
         return;
     const int from = int(m_peer->frames().size());
@@ -182,6 +191,53 @@ void TestAppSzene::recordingKeepsSilentGroup()
     QCOMPARE(valueOf(m_peer->frames().at(first)), 100);
     QCOMPARE(valueOf(m_peer->frames().at(second)), 12);
     QCOMPARE(valueOf(m_peer->frames().at(third)), 109);
+}
+
+// The first download: scene 0 number 5 over the groups 0, 2 and 9, enabled, not recordable.
+// The second, after a first-time clear that keeps the user's scenes (Config0 bit 0 clear):
+// number 7 over group 1 with other values, its state sent at start, recordable. The panel sends
+// the state, plays the stored groups and values on 7, ignores 5 and records on 0x87.
+void TestAppSzene::secondDownloadTakesNumberAndPermissions()
+{
+    m_run->standClockStill();
+    start(SzPlay::record(cSceneGuiId, cListGuiId, {SzPlay::scene(5, 0x0100, {0, 2, 9}, 10)}));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(m_run->boStopWith(SIGTERM));
+    m_peer.reset();
+    start(SzPlay::record(cSceneGuiId, cListGuiId, {SzPlay::scene(7, 0x0100 | 0x0200 | 0x0400, {1}, 50)}), 1);
+    if (QTest::currentTestFailed())
+        return;
+    const int enable = waitFor(0, Model::enableDpt(0), false);
+    QVERIFY(enable >= 0);
+    QCOMPARE(valueOf(m_peer->frames().at(enable)), 1);
+
+    const int from = int(m_peer->frames().size());
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::cDptSceneCall, byte(5)));
+    QVERIFY(boWaitForLog(QStringLiteral("LichtszenenNummer 5 ist im LichtszenenAktor nicht vorhanden")));
+    QVERIFY(boSettled());
+    QCOMPARE(count(from, Model::memoDpt(0), false), 0);
+
+    static const QString played = QStringLiteral("Abspielen der Szene mit Index 0 beendet");
+    const int plays = int(m_run->log().count(played));
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::cDptSceneCall, byte(7)));
+    const int first = waitFor(from, Model::memoDpt(0), false);
+    QVERIFY(first >= 0);
+    QVERIFY(m_run->boMoveClock(cDelayMs));
+    const int second = waitFor(first, Model::memoDpt(2), false);
+    QVERIFY(second >= 0);
+    QVERIFY(m_run->boMoveClock(cDelayMs));
+    const int third = waitFor(second, Model::memoDpt(9), false);
+    QVERIFY(third >= 0);
+    QVERIFY(m_run->boMoveClock(cDelayMs));
+    QVERIFY(boWaitForLog(played, plays + 1));
+    QCOMPARE(valueOf(m_peer->frames().at(first)), 10);
+    QCOMPARE(valueOf(m_peer->frames().at(second)), 12);
+    QCOMPARE(valueOf(m_peer->frames().at(third)), 19);
+    QCOMPARE(count(from, Model::memoDpt(1), false), 0);
+
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::cDptSceneCall, byte(0x87)));
+    QVERIFY(waitFor(third, Model::memoDpt(0), true) >= 0);
 }
 
 QTEST_MAIN(TestAppSzene)

@@ -296,10 +296,10 @@ void BauTestPeer::sendFrame(const QByteArray& frame)
     sendWire(stuff(frame));
 }
 
-void BauTestPeer::playStartup(const QList<QPair<quint8, QByteArray>>& records)
+void BauTestPeer::playStartup(const QList<QPair<quint8, QByteArray>>& records, quint8 clearArgument)
 {
     sendFrame(helloFrame(s_u32BauDeviceType));
-    sendFrame(clearFrame());
+    sendFrame(clearFrame(clearArgument));
     for (const auto& record : records)
         sendFrame(configFrame(record.first, record.second));
     sendFrame(runFrame(quint16(records.size())));

@@ -102,9 +102,9 @@ public:
     // Sending: sendWire writes bytes as they are, sendFrame stuffs one frame first.
     void sendWire(const QByteArray& bytes);
     void sendFrame(const QByteArray& frame);
-    // The bus access unit's start-up: Hello, Clear, the records (channel, record), Run with
-    // their count; then the knob module's Hello.
-    void playStartup(const QList<QPair<quint8, QByteArray>>& records);
+    // The bus access unit's start-up: Hello, Clear (with its argument: not 0 for a first-time
+    // clear), the records (channel, record), Run with their count; then the knob module's Hello.
+    void playStartup(const QList<QPair<quint8, QByteArray>>& records, quint8 clearArgument = 0);
 
     // Every frame received so far, stuffing removed, in order.
     const QList<QByteArray>& frames() const { return m_Frames; }

@@ -277,6 +277,8 @@ void QLuBasicModel::doReInit()
     doInit();
 }
 
+void QLuBasicModel::doConfigComplete() { }
+
 void QLuBasicModel::doCheckConfig()
 {
     if (!m_pParentModel)

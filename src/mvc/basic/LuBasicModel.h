@@ -105,6 +105,9 @@ public:
     virtual void doInit();
     virtual void doReInit();
     virtual void doCheckConfig();
+    // Once every record of a configuration is in, before the checks and before any model is
+    // linked to its parent: a model whose place depends on the others takes it here.
+    virtual void doConfigComplete();
     virtual void doPreRun();
     // Bit 0: the function has an enable data point; bit 1: that data point is inverted.
     virtual u8_t u8GetFreigabeMode() const;

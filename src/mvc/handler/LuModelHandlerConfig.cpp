@@ -205,6 +205,8 @@ void QLuModelHandler::defineStdConfig()
 
 bool QLuModelHandler::boCheckAndPrepare()
 {
+    for (QLuBasicModel* pModel : models())
+        pModel->doConfigComplete();
     if (!checkConsistence())
         return false;
     prepareModels();

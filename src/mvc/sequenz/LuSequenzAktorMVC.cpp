@@ -230,31 +230,27 @@ void QLuSequenzAktorModel::doInit()
     }
 }
 
-// The sequence list gathers every sequence actuator; the first actuator makes it, at the
-// first free place of the system menu. Inside it the actuators stand in the order of their
-// configured positions (equal ones in record order), numbered from 0: the places the
-// installer gives need not be free or dense.
+// The sequence list gathers every sequence actuator; the first actuator makes it (its place
+// in the system menu follows once all records are in). Inside it the actuators stand in the
+// order of their configured positions (equal ones in record order), numbered from 0: the
+// places the installer gives need not be free or dense.
 void QLuSequenzAktorModel::joinSequenceList(GuiId_t listGui, GuiId_t systemMenuGui)
 {
     QLuModelHandler* pHandler = pGetModelHandler();
     QList<QLuSequenzAktorModel*> members;
-    QList<int> taken;
     for (QLuBasicModel* pModel : pHandler->models()) {
-        if (pModel->GetParentGuiId() == systemMenuGui)
-            taken.append(pModel->GetGuiPos());
         auto* pMember = qobject_cast<QLuSequenzAktorModel*>(pModel);
         if (pMember && pMember->GetParentGuiId() == listGui)
             members.append(pMember);
     }
     // An earlier actuator's list stands already: that one stays the parent of all.
     if (!pHandler->guiIdMap().contains(listGui)) {
-        u8_t freePos = 0;
-        while (taken.contains(freePos) && freePos < 255)
-            ++freePos;
-        auto* pList = new QLuListMenuModel(pHandler, listGui, systemMenuGui, freePos, QString(), 0, 0, false,
+        auto* pList = new QLuListMenuModel(pHandler, listGui, systemMenuGui, 0, QString(), 0, 0, false,
                                            QLuListMenuModel::enListTypeZoomed, enColorScheme_t(0));
         pList->setVal(enKeyTitleKey, int(QLuModelHandler::enMhKeyTitleSequences), cNoSelector, true);
-        if (!pHandler->boRegisterLocalModel(pList))
+        if (pHandler->boRegisterLocalModel(pList))
+            m_pSequenzListe = pList;
+        else
             delete pList;
     }
 
@@ -264,6 +260,24 @@ void QLuSequenzAktorModel::joinSequenceList(GuiId_t listGui, GuiId_t systemMenuG
     });
     for (int i = 0; i < members.size(); ++i)
         members.at(i)->SetGuiPos(u8_t(i));
+}
+
+// The first free place of the system menu: a record that comes after the first actuator's may
+// stand at the place that was free then. Once linked to the menu the list keeps its place.
+void QLuSequenzAktorModel::doConfigComplete()
+{
+    QLuListMenuModel* pList = m_pSequenzListe;
+    if (!pList || pList->pGetParentModel())
+        return;
+    QList<int> taken;
+    for (const QLuBasicModel* pModel : pGetModelHandler()->models()) {
+        if (pModel != pList && pModel->GetParentGuiId() == pList->GetParentGuiId())
+            taken.append(pModel->GetGuiPos());
+    }
+    u8_t freePos = 0;
+    while (taken.contains(freePos) && freePos < 255)
+        ++freePos;
+    pList->SetGuiPos(freePos);
 }
 
 bool QLuSequenzAktorModel::Check(u16_t channel, quint8 step, quint16 value, DPTTyp_t type) const

@@ -132,6 +132,7 @@ public:
     bool readPersistentRecord(QByteArray& data) override;
     void applyPersistentData(QByteArray& data) override;
     void doInit() override;
+    void doConfigComplete() override;
     void doPreRun() override;
     u8_t u8GetFreigabeMode() const override { return 0; }
     const bool* pGetFeatureTable() const override;
@@ -184,6 +185,8 @@ private:
     u8_t m_u8GuiPos;
     QLuSequenzAktorController m_Controller;
     QPointer<QLuListMenuModel> m_pSchrittListe;
+    // The sequence list, held by the actuator that made it, which places it in the system menu.
+    QPointer<QLuListMenuModel> m_pSequenzListe;
     QList<QPointer<QLuSequenzSchrittModel>> m_SchrittModelle;
     u8_t m_ucFastDelay;
     u8_t m_ucConfig1;

@@ -86,7 +86,9 @@ public:
         cCfgSzActive = 0x0100,
         cCfgSzSendAtStart = 0x0200,
         cCfgSzRecordable = 0x0400,
-        cCfgSzGroupListEnabled = 0x0800
+        cCfgSzGroupListEnabled = 0x0800,
+        // What the installer allows the scene; the device never changes these bits.
+        cCfgSzInstallerBits = cCfgSzSendAtStart | cCfgSzRecordable | cCfgSzGroupListEnabled
     };
     // The type that stands for a group index at or beyond the group count.
     enum : u8_t { cGroupTypeNone = 7 };

@@ -165,12 +165,22 @@ bool QLuSzenenAktorModel::readPersistentRecord(QByteArray& data)
     return true;
 }
 
+// The block holds what the user changes on the device: each scene's values, its groups and
+// whether it is active. The scene number and what the scene allows on the device stay as the
+// configuration gives them, so that a new download can change them.
 void QLuSzenenAktorModel::applyPersistentData(QByteArray& data)
 {
     Record_t stored;
     if (!boRecordOfBlock(data, stored)) {
         logRefused("applyPersistentData", strGetPersistentKey(), QStringLiteral("block of %1 bytes").arg(data.size()));
         return;
+    }
+    for (int sc = 0; sc < cScenes; ++sc) {
+        const Scene_t& configured = m_PersistentConfig.sLightsceneMemory[sc];
+        Scene_t& scene = stored.sLightsceneMemory[sc];
+        scene.m_ucSzenenNummer = configured.m_ucSzenenNummer;
+        scene.m_usConfigSzene =
+            u16_t((scene.m_usConfigSzene & ~cCfgSzInstallerBits) | (configured.m_usConfigSzene & cCfgSzInstallerBits));
     }
     m_PersistentConfig = stored;
 }

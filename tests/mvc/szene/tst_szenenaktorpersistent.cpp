@@ -260,6 +260,43 @@ private slots:
         QCOMPARE(int(fileRecord().m_ucaConfigAktorGruppe[1]), 2);
     }
 
+    // A new download over the user's block: the values, the groups and the active state are
+    // the user's, the scene number and what the scene allows on the device (its state sent at
+    // start, recording, editing its groups) the configuration's, whichever way they changed.
+    void takeOverKeepsConfiguredNumberAndPermissions()
+    {
+        Stored stored;
+        stored.m_ucaConfigAktorGruppe[1] = 2;
+        stored.m_ucaConfigAktorGruppe[2] = 6;
+        stored.sLightsceneMemory[0].m_ucSzenenNummer = 40;
+        stored.sLightsceneMemory[0].m_usConfigSzene = 0x4F02;
+        stored.sLightsceneMemory[0].m_usWertMemoObj[1] = 77;
+        stored.sLightsceneMemory[1].m_ucSzenenNummer = 41;
+        stored.sLightsceneMemory[1].m_usConfigSzene = 0x0104;
+        writeStored(stored);
+        QLuSzenenAktorModel* pModel = configure(Record(cGui, cParentGui, 1)
+                                                    .counts(2, 3)
+                                                    .groupType(1, 2)
+                                                    .groupType(2, 6)
+                                                    .scene(0, 5, 0x0007)
+                                                    .scene(1, 6, 0x0E01)
+                                                    .value(0, 1, 128)
+                                                    .bytes);
+        QVERIFY(pModel);
+        QCOMPARE(int(pModel->pGetLightsceneMemory(0)->m_ucSzenenNummer), 5);
+        QCOMPARE(int(pModel->pGetLightsceneMemory(0)->m_usConfigSzene), 0x4102);
+        QCOMPARE(int(pModel->pGetLightsceneMemory(1)->m_ucSzenenNummer), 6);
+        QCOMPARE(int(pModel->pGetLightsceneMemory(1)->m_usConfigSzene), 0x0F04);
+        QCOMPARE(pModel->vGetSceneAktorValue(0, 1), QVariant(77u));
+        QVERIFY(pModel->boIsSceneActive(0));
+        QVERIFY(!pModel->boIsSceneRecordable(0));
+        QVERIFY(!pModel->boIsSceneGroupListEnabled(0));
+        QVERIFY(pModel->boIsSceneRecordable(1));
+        QVERIFY(pModel->boIsSceneGroupListEnabled(1));
+        QVERIFY(!pModel->boIsAktorInScene(1, 0));
+        QVERIFY(pModel->boIsAktorInScene(1, 2));
+    }
+
     void noBlockWritesTheConfiguration()
     {
         QVERIFY(configure(configRecord()));
