@@ -29,6 +29,8 @@ private slots:
     void configNumber_data();
     void configNumber();
     void configLogBelowVerbose();
+    void startsWithoutDevError_data();
+    void startsWithoutDevError();
     void downloadedPersistentDataUntouched_data();
     void downloadedPersistentDataUntouched();
 };
@@ -143,6 +145,24 @@ void TestAppStaticConfig::configLogBelowVerbose()
     QCOMPARE(childrenOf(models, 60).size(), 7);
     QCOMPARE(childrenOf(models, 7), cSystemMenuOnly + QStringList{cList});
     QVERIFY(models.contains(16));
+}
+
+void TestAppStaticConfig::startsWithoutDevError_data()
+{
+    QTest::addColumn<int>("number");
+    for (int n = 0; n <= 5; ++n)
+        QTest::addRow("%d", n) << n;
+}
+
+// Every function of a built-in configuration stands in a list that can show it: neither the
+// tree check of the start nor the first paint of the screen finds a fault of the program.
+void TestAppStaticConfig::startsWithoutDevError()
+{
+    QFETCH(int, number);
+    QVERIFY(boStartStatic(number));
+    QVERIFY(boWaitForLog(QStringLiteral("loading static config %1 finished [").arg(number)));
+    QCOMPARE(grabScreen().size(), QSize(320, 240));
+    QVERIFY2(!m_run->log().contains(QStringLiteral("DEV_ERROR")), qPrintable(m_run->faultRecords()));
 }
 
 void TestAppStaticConfig::downloadedPersistentDataUntouched_data()

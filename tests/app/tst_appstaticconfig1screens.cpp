@@ -123,10 +123,6 @@ void TestAppStaticConfig1Screens::functionScreen()
     knob({cMenu});
     const QImage picture = grabbed(2);
     QCOMPARE(picture.size(), QSize(320, 240));
-    // The weekly time switch of this configuration gets no controller ("DEV_ERROR: generic list
-    // element in wrong list type 111"), so the blinds before it stay on the screen.
-    QEXPECT_FAIL("weekly-time-switch", "the weekly time switch has no controller: the blinds stay on the screen",
-                 Abort);
     QCOMPARE(strGrabbedElse(2, screen), QString());
     QVERIFY(boKeepPicture(picture,
                           QStringLiteral("static-config-1-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()))));

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "app/AppBusTime.h"
 #include "app/AppFixture.h"
@@ -17,8 +18,8 @@
 // The real program with a weekly time switch configured by the bus access unit peer: a block
 // due shortly after start goes out on its program's data point at its time; the absence
 // state from the bus holds back the blocks that send only while the occupants are present;
-// a bus time re-plans the programs; a program switched on with the knob stays on after a
-// restart.
+// a bus time re-plans the programs, and one inside a random block's offset keeps the block's
+// drawn time; a program switched on with the knob stays on after a restart.
 class TestAppWochenUhr : public QObject, protected AppFixture
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ private slots:
     void absenceHoldsBackPresentOnlyBlock_data();
     void absenceHoldsBackPresentOnlyBlock();
     void busTimeReplansPrograms();
+    void busTimeInsideRandomOffsetKeepsTheBlock();
     void programSwitchedOnWithKnobSurvivesRestart();
 
 private:
@@ -84,11 +86,13 @@ struct sBlock
 
 // Two programs of the 8-bit value type; each one active or not, with its first block every
 // day at the time given (the other blocks inactive); the names "Licht" and "Rollo".
-QByteArray clockRecord(bool active0, const sBlock& block0, bool active1, const sBlock& block1)
+// With random0, program 0 moves its blocks by the random offset.
+QByteArray clockRecord(bool active0, const sBlock& block0, bool active1, const sBlock& block1, bool random0 = false)
 {
     Wochenprogramm wp[QLuWochenUhrModel::cProgramCount];
     const bool active[2] = {active0, active1};
     const sBlock blocks[2] = {block0, block1};
+    wp[0].setRandomFunctionActive(random0, false);
     for (int p = 0; p < 2; ++p) {
         wp[p].u8ValueType = cValueType8Bit;
         wp[p].setActive(active[p], false);
@@ -351,6 +355,63 @@ void TestAppWochenUhr::busTimeReplansPrograms()
     QTest::qWait(500);
     QCOMPARE(countWrites(from, cDptProgram0), 1);
     QCOMPARE(countWrites(0, cDptProgram1), 0);
+}
+
+// A random block at 12:00, drawn as 12:00 plus a few minutes for the day. The program's clock
+// stands still, set by the bus before the weekly time switch is made, so that its programs seed
+// the draw with a second the test knows. A bus time of 12:00:20, inside the offset, plans the
+// programs anew: the block keeps its drawn time today; a bus time two seconds before it lets
+// the value go out.
+void TestAppWochenUhr::busTimeInsideRandomOffsetKeepsTheBlock()
+{
+    prepare();
+    m_run->standClockStill();
+    const QDate day(2026, 12, 14);
+    const QTime block(12, 0);
+    // The second before the block whose seed draws an offset of two minutes or more.
+    QDateTime setAt;
+    int offset = 0;
+    {
+        Wochenprogramm probe;
+        for (int s = 0; s < 60 && offset < 2; ++s) {
+            setAt = QDateTime(day, QTime(11, 50, s), Qt::UTC);
+            srand(uint(setAt.toSecsSinceEpoch()));
+            const QDateTime configured(day, block, Qt::UTC);
+            QDateTime drawn = configured;
+            probe.nextRandomDateTime(drawn);
+            offset = int(configured.secsTo(drawn) / 60);
+        }
+    }
+    QVERIFY(offset >= 2);
+    const QDateTime due(day, block.addSecs(offset * 60), Qt::UTC);
+    const QString planned = QStringLiteral("m_NextSwitchTimeList[0] = %1").arg(due.toString(QStringLiteral("dd:MM:yyyy hh:mm:ss:zzz")));
+
+    const QString run = QStringLiteral("customLuEvent SERVICE_RUN");
+    const QString clockSet = QStringLiteral("System-Time: ");
+    QVERIFY(boStartWithPeer());
+    m_peer->setAutoConfirm(true);
+    m_peer->sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
+    m_peer->sendFrame(BauTestPeer::clearFrame());
+    m_peer->sendFrame(BauTestPeer::configFrame(cSystemChannel, busDateTimeSystemRecord(1)));
+    m_peer->sendFrame(BauTestPeer::configFrame(cListChannel, listRecord()));
+    const int sets = int(m_run->log().count(clockSet));
+    sendBusDateTime(*m_peer, cSystemChannel, setAt);
+    QVERIFY(boWaitForLog(clockSet, sets + 1));
+    m_peer->sendFrame(BauTestPeer::configFrame(
+        cClockChannel, clockRecord(true, {block, 1, cValue0}, false, {block, 1, cValue1}, true)));
+    m_peer->sendFrame(BauTestPeer::runFrame(3));
+    m_peer->sendFrame(BauTestPeer::knobHelloFrame());
+    QVERIFY(boWaitForLog(run));
+    QVERIFY(boWaitForLog(planned));
+
+    sendBusDateTime(*m_peer, cSystemChannel, QDateTime(day, QTime(12, 0, 20), Qt::UTC));
+    QVERIFY(boWaitForLog(clockSet, sets + 2));
+    QVERIFY2(boWaitForLog(planned, 2), "the bus time inside the offset moved the block off its drawn time");
+    const int from = int(m_peer->frames().size());
+    sendBusDateTime(*m_peer, cSystemChannel, due.addMSecs(-int(cLeadMs)));
+    const int at = waitForWrite(from, cDptProgram0, int(cLeadMs + cLateMs) + 5000);
+    QVERIFY(at >= 0);
+    QCOMPARE(BauTestPeer::payload(m_peer->frames().at(at)).mid(3), byte(cValue0));
 }
 
 // Program 0 is configured switched off. The knob switches it on in the list "Wochenprogramme

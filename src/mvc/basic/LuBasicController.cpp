@@ -424,7 +424,16 @@ int QLuBasicController::iGetActiveSubControllerId() const
 
 enView_t QLuBasicController::enGetActiveView() const
 {
-    return m_pActiveSub ? m_pActiveSub->enGetView() : enGetView();
+    if (m_pActiveSub)
+        return m_pActiveSub->enGetView();
+    const enView_t own = enGetView();
+    if (own != enViewNone)
+        return own;
+    // A function without a view of its own is shown where its list shows an entry: a zoomed
+    // list, whose view leaves the current entry's row empty, in its focus area; a generic list
+    // (no second view) as a row of its own view.
+    const QLuBasicController* pParent = pGetParentController();
+    return pParent ? pParent->enGetSecondView() : enViewNone;
 }
 
 int QLuBasicController::resumeSubController()

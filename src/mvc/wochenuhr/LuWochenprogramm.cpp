@@ -115,6 +115,8 @@ void Wochenprogramm::init()
         m_NextActiveDate[b] = today;
         m_NextSwitchTimeList[b] = QDateTime();
         m_HandledDate[b] = QDate();
+        m_RandomDate[b] = QDate();
+        m_i16RandomOffset[b] = 0;
     }
     m_SwitchTimer.setSingleShot(true);
     // The default coarse timer may fire up to 5 % early, which would switch a block before its minute.
@@ -136,6 +138,8 @@ Wochenprogramm& Wochenprogramm::operator=(const Wochenprogramm& other)
         m_NextSwitchTimeList[b] = other.m_NextSwitchTimeList[b];
         m_NextActiveDate[b] = other.m_NextActiveDate[b];
         m_HandledDate[b] = other.m_HandledDate[b];
+        m_RandomDate[b] = other.m_RandomDate[b];
+        m_i16RandomOffset[b] = other.m_i16RandomOffset[b];
     }
     m_DptIndex = other.m_DptIndex;
     m_pModel = other.m_pModel;
@@ -148,6 +152,25 @@ bool Wochenprogramm::boUsable(quint8 block) const
 {
     const sTimeBlock_t& tb = m_TimeBlock[block];
     return tb.enTimeBlockStatus != enTimeBlockInactive && (tb.u8ActiveWeekDays & 0x7F) != 0;
+}
+
+QDateTime Wochenprogramm::randomDateTime(quint8 block, const QDate& day)
+{
+    const QDateTime configured = wallDateTime(day, getSwitchTime(block));
+    if (m_RandomDate[block] == day) {
+        WP_LOG(enLogModeVerbose,
+               QStringLiteral("WP %1 TimeBlock %2: Zufallsfunktion behaelt fuer den %3 den Offset von %4 Minuten")
+                   .arg(u8Program())
+                   .arg(block)
+                   .arg(day.toString(cFmtDateDots))
+                   .arg(m_i16RandomOffset[block]));
+    } else {
+        QDateTime drawn = configured;
+        nextRandomDateTime(drawn);
+        m_RandomDate[block] = day;
+        m_i16RandomOffset[block] = i16_t(configured.secsTo(drawn) / 60);
+    }
+    return configured.addSecs(qint64(m_i16RandomOffset[block]) * 60);
 }
 
 QTime Wochenprogramm::getSwitchTime(quint8 block) const
@@ -194,6 +217,19 @@ void Wochenprogramm::reset(quint8 block)
             WP_LOG(enLogModeVerbose,
                    QStringLiteral("Durch die AstroVerschiebung wird eine Schaltzeit um %1 am heutigen Tag erreicht")
                        .arg(shifted.time().toString(cFmtHm)));
+            m_NextActiveDate[block] = now.date();
+        } else {
+            m_NextActiveDate[block] = now.date().addDays(1);
+            WP_LOG(enLogModeVerbose, notToday.arg(block).arg(m_NextActiveDate[block].toString(cFmtDateDots)));
+        }
+    } else if (m_boIsRandomActive && m_RandomDate[block] == now.date()) {
+        // Judged by the time drawn for today, which the plan keeps: a clock set between the
+        // configured and the drawn time still finds the block due today.
+        const QDateTime drawn = randomDateTime(block, now.date());
+        if (drawn > now) {
+            WP_LOG(enLogModeVerbose,
+                   QStringLiteral("Durch die Zufallsfunktion wird eine Schaltzeit um %1 am heutigen Tag erreicht")
+                       .arg(drawn.time().toString(cFmtHm)));
             m_NextActiveDate[block] = now.date();
         } else {
             m_NextActiveDate[block] = now.date().addDays(1);
@@ -268,7 +304,7 @@ void Wochenprogramm::calcNextSwitchDateTime(quint8 block)
     if (tb.boAstroStatus)
         nextAstroDateTime(block, candidate);
     else if (m_boIsRandomActive)
-        nextRandomDateTime(candidate);
+        candidate = randomDateTime(block, date);
 
     const QDateTime now = QLuTimerHandler::currentDateTime();
     if (candidate < now)

@@ -112,6 +112,7 @@ public slots:
 private:
     void init();
     bool boUsable(quint8 block) const;
+    QDateTime randomDateTime(quint8 block, const QDate& day);
     u8_t u8Program() const { return u8_t(m_DptIndex - 2); }
     bool boSummerTime() const;
     void forgetHandledOnNewTime(quint8 block, quint8 hour, quint8 minute);
@@ -124,6 +125,11 @@ private:
     // state). Every data point of the system controller plans the blocks anew, and a random
     // offset drawn again would switch the same day twice.
     QDate m_HandledDate[cTimeBlockCount];
+    // Per block the day for which the random offset was drawn, and the offset in minutes:
+    // every plan of that day keeps it, so that a clock set between the configured and the
+    // drawn time finds the block still due.
+    QDate m_RandomDate[cTimeBlockCount];
+    i16_t m_i16RandomOffset[cTimeBlockCount];
 };
 
 #endif

@@ -95,23 +95,25 @@ private:
         return out;
     }
 
-    // Block 0 at hour:minute of program 0, random offset on, calculated for Monday from the
-    // day before: the offset the calculation draws, in minutes.
+    // The offset of the program's next draw, in minutes. Each day's plan keeps the offset once
+    // drawn, so the draw itself is asked.
     int drawOffset(int hour, int minute)
     {
         const QDateTime base = wall(2026, 12, 14, hour, minute);
-        setClock(wall(2026, 12, 13, 0, 0));
-        wp().m_NextActiveDate[0] = base.date();
-        wp().calcNextSwitchDateTime(0);
-        return int(base.secsTo(wp().m_NextSwitchTimeList[0]) / 60);
+        QDateTime drawn = base;
+        wp().nextRandomDateTime(drawn);
+        return int(base.secsTo(drawn) / 60);
     }
 
-    // A seed after which the next calculation draws the offset, 0 when none is found.
-    int seedFor(int hour, int minute, int offset)
+    // A seed after which the next draws give the offsets in turn, 0 when none is found.
+    int seedFor(int hour, int minute, const QList<int>& offsets)
     {
-        for (int seed = 1; seed < 100000; ++seed) {
+        for (int seed = 1; seed < 400000; ++seed) {
             srand(uint(seed));
-            if (drawOffset(hour, minute) == offset)
+            int i = 0;
+            while (i < offsets.size() && drawOffset(hour, minute) == offsets.at(i))
+                ++i;
+            if (i == offsets.size())
                 return seed;
         }
         return 0;
@@ -362,7 +364,7 @@ private slots:
             wp().setAstroRefDay(quint16(now.date().dayOfYear()), 0);
         } else {
             wp().setRandomFunctionActive(true, false);
-            const int seed = seedFor(7, 0, 30);
+            const int seed = seedFor(7, 0, {30});
             QVERIFY(seed > 0);
             srand(uint(seed));
             setClock(now);
@@ -792,12 +794,39 @@ private slots:
         QCOMPARE(drawOffset(12, 0), first.at(0));
     }
 
+    // 12:00 with +2 minutes: a clock set to 12:00:20 plans anew and finds the block still due
+    // at 12:02 today, with the offset drawn for the day; another plan of the day keeps it too.
+    void randomBlockKeepsItsDrawnTime()
+    {
+        setBlock(wp(), 0, 12, 0, cAll, cAlways);
+        wp().setTimeBlockValue(0, true);
+        wp().setRandomFunctionActive(true, false);
+        const int seed = seedFor(12, 0, {2});
+        QVERIFY(seed > 0);
+        srand(uint(seed));
+        setClock(wall(2026, 12, 14, 11, 50));
+        preRun(wp());
+        const QDateTime due = wall(2026, 12, 14, 12, 2);
+        QCOMPARE(wp().m_NextSwitchTimeList[0], due);
+        for (const QDateTime& at : {wall(2026, 12, 14, 12, 0, 20), wall(2026, 12, 14, 12, 1, 58)}) {
+            setClock(at);
+            wp().timeChanged(0);
+            QCOMPARE(wp().m_NextActiveDate[0], QDate(2026, 12, 14));
+            QCOMPARE(wp().m_NextSwitchTimeList[0], due);
+            verifyInterval(wp(), at.msecsTo(due));
+        }
+        setClock(due);
+        wp().slotSwitchActor();
+        QCOMPARE(takeSent(), QList<QVariant>{true});
+        QCOMPARE(wp().m_NextActiveDate[0], QDate(2026, 12, 15));
+    }
+
     // 00:20 with -40 minutes: 23:40 of the day before, or now + 1 s when that has passed.
     void randomOffsetIntoTheDayBefore()
     {
         setBlock(wp(), 0, 0, 20, cAll, cAlways);
         wp().setRandomFunctionActive(true, false);
-        const int seed = seedFor(0, 20, -40);
+        const int seed = seedFor(0, 20, {-40});
         QVERIFY(seed > 0);
 
         srand(uint(seed));
@@ -832,10 +861,10 @@ private slots:
         QTest::addColumn<QDate>("nextDay");
 
         // 2026-12-15 is a Tuesday; every day is in the mask.
-        QTest::newRow("offset drawn again, later today")
+        QTest::newRow("next day's offset kept, later today")
             << true << QTime(7, 0) << -40 << wall(2026, 12, 15, 6, 0) << wall(2026, 12, 15, 6, 20)
             << wall(2026, 12, 15, 6, 30) << -20 << wall(2026, 12, 16, 6, 40) << QDate(2026, 12, 16);
-        QTest::newRow("offset drawn again, passed already")
+        QTest::newRow("next day's offset kept, passed already")
             << true << QTime(7, 0) << -40 << wall(2026, 12, 15, 6, 0) << wall(2026, 12, 15, 6, 20)
             << wall(2026, 12, 15, 6, 30) << -35 << wall(2026, 12, 16, 6, 25) << QDate(2026, 12, 16);
         // Switched at 23:40 for the next day: that day is done.
@@ -870,8 +899,10 @@ private slots:
         setBlock(wp(), 0, block.hour(), block.minute(), cAll, cAlways);
         wp().setTimeBlockValue(0, true);
         wp().setRandomFunctionActive(random, false);
-        const int firstSeed = random ? seedFor(block.hour(), block.minute(), firstOffset) : 1;
-        const int secondSeed = random ? seedFor(block.hour(), block.minute(), secondOffset) : 1;
+        // The switching plans the next day at once: the second draw is that day's, which a
+        // plan of the same day keeps. A plan of another day draws anew.
+        const int firstSeed = random ? seedFor(block.hour(), block.minute(), {firstOffset, secondOffset}) : 1;
+        const int secondSeed = random ? seedFor(block.hour(), block.minute(), {secondOffset}) : 1;
         QVERIFY(firstSeed > 0 && secondSeed > 0);
 
         srand(uint(firstSeed));
