@@ -81,7 +81,12 @@ void QLuGenericFocusDlgView::doPaint()
 
     const int X0 = width() / 2 - (D * (n - 1)) / 2;
     for (int i = 0; i < n; ++i) {
-        const enPix_t icon = enPix_t(valueOf(enKeyIconId, i).toInt());
+        const QVariant iconId = valueOf(enKeyIconId, i);
+        // A function that answers 0 has no icon of its own (a list element in a zoomed list):
+        // the error image is kept for a key that is not answered at all.
+        if (iconId.isValid() && iconId.toInt() == enPixNone)
+            continue;
+        const enPix_t icon = enPix_t(iconId.toInt());
         const enPixSize_t size = valueOf(enKeyIconSize, i).toInt();
         const QLuPixmap& pm = rGetPixmap(icon, size, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
         const QPoint pt(X0 - pm.width() / 2 + i * D, Y - pm.height() / 2);

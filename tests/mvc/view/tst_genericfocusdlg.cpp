@@ -228,6 +228,52 @@ private slots:
         }
     }
 
+    // 0 is the answer of a function without an icon of its own; no answer at all is a fault and
+    // keeps the error image.
+    void iconZeroIsNoIcon_data()
+    {
+        QTest::addColumn<bool>("boAnswered");
+        QTest::addColumn<bool>("boErrorImage");
+        QTest::newRow("answered 0") << true << false;
+        QTest::newRow("not answered") << false << true;
+    }
+
+    void iconZeroIsNoIcon()
+    {
+        QFETCH(bool, boAnswered);
+        QFETCH(bool, boErrorImage);
+        class NoIconController : public FocusDlgController
+        {
+        public:
+            QVariant& doValueChain(int key, QVariant& v, Selector_t sel) const override
+            {
+                if (key == 18063 && sel == 0) {
+                    if (m_boAnswered)
+                        v = 0;
+                    return v;
+                }
+                return FocusDlgController::doValueChain(key, v, sel);
+            }
+            bool m_boAnswered = true;
+        } ctrl;
+        ctrl.m_iCount = 1;
+        ctrl.m_boAnswered = boAnswered;
+        QLuGenericFocusDlgView view(nullptr, enViewGenericFocusDlg);
+        view.resize(240, 160);
+        view.setController(&ctrl);
+        const qint64 mark = LogCapture::mark();
+        renderView(view);
+        QString text;
+        const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark, &text);
+        QCOMPARE(text.contains(QStringLiteral("errorPixmap")), boErrorImage);
+        QCOMPARE(pix.contains(QStringLiteral("Icon0")), boErrorImage);
+        if (!boErrorImage)
+            QCOMPARE(LogCapture::countStartingWith(mark, enLogItemPixmap, enLogModeError,
+                                                   QStringLiteral("There is no Pixmap")),
+                     0);
+        QVERIFY(text.contains(QStringLiteral("Licht")));
+    }
+
     void titleTextFollowsTitleIcon()
     {
         FocusDlgController ctrl;
