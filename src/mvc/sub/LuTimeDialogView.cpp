@@ -154,9 +154,11 @@ void QLuTimeDialogView::drawTwoFields(QLuPainter& painter, QLuLogger& logger, in
     painter.drawText(logger, "Val-Low", QRect(x1, cDigitTop, right.width(), fs), Qt::AlignHCenter,
                      text(*this, enKeyTimeDigits, 2));
 
+    // Beside the minutes the first function icon leaves no room for it in a dialog of three
+    // entries; under the minutes field, above the hint line, the fields leave room at any count.
+    fs = painter.setFontFromKey(font, enSysKeyFontSize2);
     painter.setPenColor(pen, enColorTypeMaxDefault);
-    const int amPmX = base + 2 * s + 2 * left.width() + 10 * s + 6 * s - cFieldShift;
-    painter.drawText(logger, "am_pm", QRect(amPmX, iconY + fs / 2, right.width(), fs), Qt::AlignHCenter,
+    painter.drawText(logger, "am_pm", QRect(x1, y + right.height() + s, 5 * s + right.width(), fs), Qt::AlignHCenter,
                      text(*this, enKeyTimeAmPm, cNoSelector));
 
     const int aiSpace[cMaxEntries + 1] = {28, 100, 80, 67};

@@ -253,19 +253,32 @@ private slots:
         QCOMPARE(part(parts, "FuncTxt").text, QStringLiteral("OK"));
     }
 
+    // "am"/"pm" stands under the minutes field, clear of the function icons (the first of three
+    // leaves no room beside the minutes) and of the hint line.
+    void amPm_data()
+    {
+        QTest::addColumn<int>("entries");
+        for (int n = 0; n <= 3; ++n)
+            QTest::addRow("%d entries", n) << n;
+    }
+
     void amPm()
     {
-        open(QTime(13, 5), 1, 0);
+        QFETCH(int, entries);
+        open(QTime(13, 5), 1, entries);
         const QList<sPart_t> parts = paint();
-        const int W = cViewSize.width();
-        const int base = W / 2 - 28 / 2;
-        const sPart_t left = part(parts, "Icon0");
         const sPart_t ampm = part(parts, "am_pm");
+        const sPart_t minutes = part(parts, "Icon1");
         QCOMPARE(ampm.text, QStringLiteral("pm"));
-        QVariant fs;
-        QCOMPARE(ampm.rect.top(), 57 + m_pSystem->value(enSysKeyFontSize3, fs, cNoSelector, true).toInt() / 2);
-        const QRect box(base + 2 + 2 * left.rect.width() + 16 - 21, 0, part(parts, "Icon1").rect.width(), 1);
-        QVERIFY(qAbs(ampm.rect.center().x() - box.center().x()) <= 1);
+        QVERIFY2(ampm.rect.top() > minutes.rect.bottom(), qPrintable(QStringLiteral("%1 below %2")
+                                                                      .arg(ampm.rect.top())
+                                                                      .arg(minutes.rect.bottom())));
+        QVERIFY(ampm.rect.left() < minutes.rect.right() && ampm.rect.right() > minutes.rect.left());
+        QVERIFY(ampm.rect.bottom() < part(parts, "FuncTxt").rect.top());
+        for (int i = 0; i < entries; ++i) {
+            const sPart_t icon = part(parts, QStringLiteral("Icon%1").arg(i), i == 0 || i == 1 ? 1 : 0);
+            QVERIFY2(!ampm.rect.intersects(icon.rect), qPrintable(icon.name));
+        }
         QCOMPARE(ampm.color, colorOf(*m_pSystem, enColorTypeMaxDefault));
         QCOMPARE(part(parts, "Val-Low").text, QStringLiteral("05"));
     }
