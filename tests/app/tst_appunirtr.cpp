@@ -21,6 +21,8 @@ class TestAppUniRtr : public QObject, protected AppFixture
 private slots:
     void cleanup();
     void controllerOnTheBus();
+    void restoredChoiceIsTheSetpointInForce_data();
+    void restoredChoiceIsTheSetpointInForce();
     void substationKeepsToItsDataPoints();
     void midButtonWidthThatIsNoNumber();
 
@@ -41,6 +43,8 @@ private:
     // Knob moves: a detent right (1) or left (-1), or a press and release (0); returns once
     // the program has taken them all.
     QString persistentValue(const QString& key) const;
+    // The function's block in the persistent-data file: the keys after "VERSION=1".
+    void writeBlock(const QByteArray& keys);
 
     qint64 m_i64Clock = 0;
 };
@@ -73,6 +77,9 @@ const QByteArray cKnx19 = QByteArray::fromHex("076c"); // 1900, exponent 0
 const QByteArray cKnx21 = QByteArray::fromHex("0c1a"); // 2100 = 1050 << 1
 const QByteArray cKnx21_5 = QByteArray::fromHex("0c33"); // 2150 = 1075 << 1
 const QByteArray cKnxInvalid = QByteArray::fromHex("7fff");
+const QByteArray cKnx7 = QByteArray::fromHex("02bc"); // 700, exponent 0
+const QByteArray cKnx22 = QByteArray::fromHex("0c4c"); // 2200 = 1100 << 1
+const QByteArray cKnx24 = QByteArray::fromHex("0cb0"); // 2400 = 1200 << 1
 
 QByteArray byte(int value)
 {
@@ -108,7 +115,15 @@ QByteArray rtrRecord(u8_t ucConfigSubstation)
 }
 
 const QString cGroup = QStringLiteral("UniRtr%1").arg(cRtrChannel);
+
+// The text of the set-point button in each paint of the main page.
+const QRegularExpression
+    s_setpointButton(QStringLiteral("View=UniRTRMainView:[^\\n]* Txt=SetptVal:[-0-9]+,[-0-9]+,\\d+,\\d+,'([^']*)'"));
 }
+
+// Record fields beside those of rtrRecord: (offset, value).
+typedef QList<QPair<int, u8_t>> Fields_t;
+Q_DECLARE_METATYPE(Fields_t)
 
 void TestAppUniRtr::cleanup()
 {
@@ -190,6 +205,13 @@ int TestAppUniRtr::waitForWrite(int from, int index, const QByteArray& bytes, bo
                  bytes.toHex(' ').constData(), qPrintable(sent.join(QStringLiteral(" | "))));
     }
     return found;
+}
+
+void TestAppUniRtr::writeBlock(const QByteArray& keys)
+{
+    QFile persistent(m_run->path("TaveroPersistentData.ini"));
+    QVERIFY(persistent.open(QIODevice::WriteOnly));
+    persistent.write("[" + cGroup.toLatin1() + "]\nVERSION=1\n" + keys);
 }
 
 QString TestAppUniRtr::persistentValue(const QString& key) const
@@ -307,6 +329,80 @@ void TestAppUniRtr::controllerOnTheBus()
     QCOMPARE(persistentValue(QStringLiteral("scManualAdjustment")), QStringLiteral("1"));
 }
 
+void TestAppUniRtr::restoredChoiceIsTheSetpointInForce_data()
+{
+    QTest::addColumn<int>("substation");
+    QTest::addColumn<Fields_t>("fields");
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QByteArray>("setpoint");
+    // The set-point button's text, empty where the page has no button.
+    QTest::addColumn<QString>("shown");
+    const Fields_t heating = {
+        {27, 2}, // ssSpHeatingEco: 2 K below comfort
+        {28, 7}, // ssSpFrostProtection
+    };
+    // Both directions, heating after start, switched by request; cooling comfort at 24 degrees.
+    const Fields_t both = {
+        {2, 0x23}, {4, 0x45}, {8, 2}, {12, 0x33}, {25, 24},
+    };
+    const QByteArray keep = "ucFanLevelRes=0\nucFanMan=0\n";
+    QTest::newRow("shift") << 0 << heating << keep + "scManualAdjustment=2\nucHeatCool=255\nucOnOff=255\nucOpMode=255\n"
+                           << cKnx22 << QStringLiteral("22,0°C");
+    QTest::newRow("shift of a main unit")
+        << 1 << heating << keep + "scManualAdjustment=2\nucHeatCool=255\nucOnOff=255\nucOpMode=255\n"
+        << cKnx22 << QStringLiteral("22,0°C");
+    QTest::newRow("eco") << 0 << heating << keep + "scManualAdjustment=0\nucHeatCool=255\nucOnOff=255\nucOpMode=3\n"
+                         << cKnx19 << QString();
+    QTest::newRow("off") << 0 << heating << keep + "scManualAdjustment=0\nucHeatCool=255\nucOnOff=0\nucOpMode=255\n"
+                         << cKnx7 << QString();
+    QTest::newRow("cooling") << 0 << both << keep + "scManualAdjustment=0\nucHeatCool=0\nucOnOff=255\nucOpMode=255\n"
+                             << cKnx24 << QStringLiteral("24,0°C");
+}
+
+// The stored choice played back at the first valid set point is the set point in force: the
+// last set point on the bus, the one handed to the substations, and the one the button shows.
+void TestAppUniRtr::restoredChoiceIsTheSetpointInForce()
+{
+    QFETCH(int, substation);
+    QFETCH(Fields_t, fields);
+    QFETCH(QByteArray, block);
+    QFETCH(QByteArray, setpoint);
+    QFETCH(QString, shown);
+    prepare();
+    writeBlock(block);
+    QByteArray record = rtrRecord(u8_t(substation));
+    for (const auto& [offset, value] : fields)
+        record[offset] = char(value);
+    start(record);
+    if (QTest::currentTestFailed())
+        return;
+    leaveLoadingMessage();
+    const int from = m_peer->frames().size();
+    m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, cDpExternalTemp1, cKnx19));
+    QVERIFY(boWaitForLog(QStringLiteral("LuUniRtrMVC: Persistente Daten werden wiederhergestellt.")));
+    QVERIFY(boSettled());
+    const QList<QByteArray> setpoints = writes(from, cDpCurrentSetpoint);
+    QVERIFY(!setpoints.isEmpty());
+    QCOMPARE(setpoints.last().mid(3).toHex(), setpoint.toHex());
+    const QList<QByteArray> subs = writes(from, cDpCurrentSetpointSub);
+    QVERIFY(!subs.isEmpty());
+    QCOMPARE(subs.last().mid(3).toHex(), setpoint.toHex());
+    // A main unit sends it to its substations; a single unit keeps it to itself.
+    QCOMPARE((BauTestPeer::u8At(subs.last(), 0) & 0x10) != 0, substation == 1);
+    if (shown.isEmpty())
+        return;
+    const auto lastShown = [this] {
+        QString text;
+        QRegularExpressionMatchIterator it = s_setpointButton.globalMatch(m_run->log());
+        while (it.hasNext())
+            text = it.next().captured(1);
+        return text;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lastShown(), shown, 20000);
+    QVERIFY(boSettled());
+    QCOMPARE(lastShown(), shown);
+}
+
 // A substation has only the data points it shares with its main unit; it neither plays a
 // stored block back nor stores what the bus sends it, though it reads its block at creation.
 void TestAppUniRtr::substationKeepsToItsDataPoints()
@@ -373,8 +469,8 @@ void TestAppUniRtr::midButtonWidthThatIsNoNumber()
     start(rtrRecord(0));
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(boWaitForLog(QStringLiteral(
-        "INI-Error: u8MidButtonWidth 'abc' is no number of 0..255; [UniRtrSetpointView]; 20 used")));
+    QVERIFY(boWaitForLog(
+        QStringLiteral("INI-Error: u8MidButtonWidth 'abc' is no number of 0..255; [UniRtrSetpointView]; 20 used")));
     // The main page of the start function shows its set-point button once the core knows a
     // set point, after the first room temperature.
     static const QRegularExpression button(

@@ -460,7 +460,7 @@ void QLuUniRtrController::updatedDataByModel(int idx)
                .arg(pModel->u16GetChannel())
                .arg(idx)
                .arg(value.toString()));
-    RTC_WriteDataPoint(pModel->pGetRtcInstance(), RIO_eDataPoint_t(idx), coreValue, RTC_SOURCE_KNX);
+    pModel->writeIntoCore(RIO_eDataPoint_t(idx), coreValue);
 }
 
 void QLuUniRtrController::doInit()
@@ -633,7 +633,7 @@ void QLuUniRtrController::TimerTimout(u8_t n)
     const u_int16_t usId =
         u_int16_t(((u_int16_t(pModel->iGetInstanceNumber()) % cInstanceModulo) << cTimerIndexBits) | n);
     LU_LOG(enLogItemRtr, enLogModeNormal, QStringLiteral("UniRtr timer expired ID: %1").arg(usId));
-    m_apfnTimerCallback[n](usId, pModel->pGetRtcInstance());
+    pModel->expireCoreTimer(m_apfnTimerCallback[n], usId);
 }
 
 QString QLuUniRtrController::strGetPageText() const

@@ -205,26 +205,25 @@ void QLuUniRtrModel::GetPersistentDataForRtc()
     const RTC_Config_t& c = m_sConfig;
     if ((c.ucConfig1 & cBothDirections) == cBothDirections && (c.ucConfig2 & cSwitchOverMask) == cSwitchOverByRequest
         && p.ucHeatCool < 2)
-        RTC_WriteDataPoint(m_pRtcInstance, RIO_SWITCH_HEATING_COOLING_REQ, byteValue(p.ucHeatCool), RTC_SOURCE_KNX);
+        writeIntoCore(RIO_SWITCH_HEATING_COOLING_REQ, byteValue(p.ucHeatCool));
     if (p.ucOnOff < 2)
-        RTC_WriteDataPoint(m_pRtcInstance, RIO_ON_OFF_REQ, byteValue(p.ucOnOff), RTC_SOURCE_KNX);
+        writeIntoCore(RIO_ON_OFF_REQ, byteValue(p.ucOnOff));
     if (boFanCoilServesDirection(m_pRtcInstance, c)) {
-        RTC_WriteDataPoint(m_pRtcInstance, RIO_FAN_LEVEL_MAN, byteValue(p.ucFanMan), RTC_SOURCE_KNX);
+        writeIntoCore(RIO_FAN_LEVEL_MAN, byteValue(p.ucFanMan));
         WriteDataPoint(RIO_FAN_LEVEL_MAN, p.ucFanMan != 0, true, false, false);
         if (p.ucFanMan == 1) {
             // A replayed fan level is no user's request for comfort.
             m_pRtcInstance->sStateMachine.ucComfortOnRequest = 0;
-            RTC_WriteDataPoint(m_pRtcInstance, RIO_FAN_LEVEL_REQ, byteValue(p.ucFanLevelRes), RTC_SOURCE_KNX);
+            writeIntoCore(RIO_FAN_LEVEL_REQ, byteValue(p.ucFanLevelRes));
             m_pRtcInstance->sStateMachine.ucComfortOnRequest = 1;
             WriteDataPoint(RIO_FAN_LEVEL_REQ, uint(p.ucFanLevelRes), true, false, false);
         }
     }
     if (p.ucOpMode >= cOpModeFirst && p.ucOpMode <= cOpModeLast) {
-        RTC_WriteDataPoint(m_pRtcInstance, RIO_OPMODE_NORMAL, byteValue(p.ucOpMode), RTC_SOURCE_KNX);
+        writeIntoCore(RIO_OPMODE_NORMAL, byteValue(p.ucOpMode));
         WriteDataPoint(RIO_OPMODE_NORMAL, uint(p.ucOpMode), true, false, true);
     }
-    RTC_WriteDataPoint(m_pRtcInstance, RIO_CURRENT_SETPOINT_STEP_RES, byteValue(u8_t(p.scManualAdjustment)),
-                       RTC_SOURCE_KNX);
+    writeIntoCore(RIO_CURRENT_SETPOINT_STEP_RES, byteValue(u8_t(p.scManualAdjustment)));
     WriteDataPoint(RIO_CURRENT_SETPOINT_STEP_RES, int(p.scManualAdjustment), true, false, false);
     m_boPersistentReplaying = false;
 }

@@ -218,7 +218,7 @@ QLuUniRtrModel* TstUniRtrPersistent::create(const sRec_t& r)
 
 void TstUniRtrPersistent::measure(QLuUniRtrModel* pModel, int hundredths)
 {
-    RTC_WriteDataPoint(pModel->pGetRtcInstance(), RIO_EXTERNAL_TEMP_1, variant(hundredths), RTC_SOURCE_KNX);
+    pModel->writeIntoCore(RIO_EXTERNAL_TEMP_1, variant(hundredths));
     flushPostedEvents();
 }
 
