@@ -23,6 +23,7 @@ private slots:
     void controllerOnTheBus();
     void restoredChoiceIsTheSetpointInForce_data();
     void restoredChoiceIsTheSetpointInForce();
+    void unitThreeControlsAsSingleUnit();
     void substationKeepsToItsDataPoints();
     void midButtonWidthThatIsNoNumber();
 
@@ -401,6 +402,25 @@ void TestAppUniRtr::restoredChoiceIsTheSetpointInForce()
     QTRY_COMPARE_WITH_TIMEOUT(lastShown(), shown, 20000);
     QVERIFY(boSettled());
     QCOMPARE(lastShown(), shown);
+}
+
+// The value 3 of ucConfigSubstation is a single unit, for the core and the function alike:
+// the room temperature from the bus reaches the core, which controls.
+void TestAppUniRtr::unitThreeControlsAsSingleUnit()
+{
+    prepare();
+    start(rtrRecord(3));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!m_run->log().contains(QStringLiteral("_eDataPoint %1 does not exist").arg(cDpCurrentSetpoint)));
+    leaveLoadingMessage();
+    const int from = m_peer->frames().size();
+    m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, cDpExternalTemp1, cKnx19));
+    QVERIFY(waitForWrite(from, cDpOnOff, byte(1), false) >= 0);
+    QVERIFY(waitForWrite(from, cDpCurrentSetpoint, cKnx21, false) >= 0);
+    QVERIFY(waitForWrite(from, cDpActuatingValueHeating, byte(255), false) >= 0);
+    // As a single unit's, its set point stays with it.
+    QVERIFY(waitForWrite(from, cDpCurrentSetpointSub, cKnx21, true) >= 0);
 }
 
 // A substation has only the data points it shares with its main unit; it neither plays a

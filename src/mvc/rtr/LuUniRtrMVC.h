@@ -119,8 +119,7 @@ public:
     void updatePersistentFromCore();
     void storePersistentOnChange(eDptIndex_t dp);
     void GetPersistentDataForRtc();
-    // Persistence is on and this unit controls; read at the moment of use, as the core may
-    // change the substation setting at start.
+    // Persistence is on and this unit controls.
     bool boPersistenceActive() const;
     const sPersistentConfig_tag& persistentData() const;
     bool boPersistentRestored() const;

@@ -550,7 +550,7 @@ bool QLuUniRtrModel::initConfig(const QByteArray& config, u16_t channel)
     copy.remove(0, qMin(endPos, int(copy.size())));
     CfgGetTxt(rec, __LINE__, "List", copy, c.usOffsetTitleText6344, m_strTitle, cTitleMax);
 
-    m_boRunsController = (c.ucConfigSubstation & 3) < 2;
+    m_boRunsController = RTC_UnitOfConfig(c.ucConfigSubstation) != RTC_UNIT_SUBSTATION;
     m_boSetpointEntry = (c.ucConfigUi1 & 0x01) != 0;
     m_boOnOffEntry = (c.ucConfigUi1 & 0x02) != 0;
     m_boEcoEntry = (c.ucConfigUi1 & 0x04) != 0;

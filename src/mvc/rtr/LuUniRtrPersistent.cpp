@@ -18,7 +18,6 @@ const QString s_strGroupPrefix = QStringLiteral("UniRtr");
 // ucConfig2: bit 2 switches the mechanism on; bit 3 drops the stored block after a
 // first-time clear of the bus access unit.
 enum : u8_t { cPersistenceOn = 0x04, cIgnoreAfterFirstTimeClear = 0x08 };
-enum : u8_t { cSubstationMask = 0x03, cSubstation = 2 };
 // ucConfig1: both directions; ucConfig2: switch-over by request.
 enum : u8_t { cBothDirections = 0x03, cSwitchOverMask = 0x60, cSwitchOverByRequest = 0x40 };
 enum : u8_t { cCoreCooling = 0, cCoreHeating = 1 };
@@ -230,7 +229,7 @@ void QLuUniRtrModel::GetPersistentDataForRtc()
 
 bool QLuUniRtrModel::boPersistenceActive() const
 {
-    return (m_sConfig.ucConfig2 & cPersistenceOn) && (m_sConfig.ucConfigSubstation & cSubstationMask) < cSubstation;
+    return (m_sConfig.ucConfig2 & cPersistenceOn) && m_boRunsController;
 }
 
 const QLuUniRtrModel::sPersistentConfig_tag& QLuUniRtrModel::persistentData() const
