@@ -397,5 +397,8 @@ bool_t RTC_IsStageConfigured(const RTC_Instance_t* pInstance, u_int8_t ucStage);
 // The unit of a configuration byte ucConfigSubstation; the value 3 in its bits 0-1 is a single
 // unit. The host asks this as well, so that both take the byte alike.
 u_int8_t RTC_UnitOfConfig(u_int8_t ucConfigSubstation);
+// A manual adjustment in steps within the manual limits of the direction the instance runs in,
+// as a request for it is taken; 0 for a substation.
+int8_t RTC_LimitManualSteps(const RTC_Instance_t* pInstance, int8_t scSteps);
 
 #endif

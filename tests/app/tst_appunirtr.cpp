@@ -79,6 +79,7 @@ const QByteArray cKnx21 = QByteArray::fromHex("0c1a"); // 2100 = 1050 << 1
 const QByteArray cKnx21_5 = QByteArray::fromHex("0c33"); // 2150 = 1075 << 1
 const QByteArray cKnxInvalid = QByteArray::fromHex("7fff");
 const QByteArray cKnx7 = QByteArray::fromHex("02bc"); // 700, exponent 0
+const QByteArray cKnx18 = QByteArray::fromHex("0708"); // 1800, exponent 0
 const QByteArray cKnx22 = QByteArray::fromHex("0c4c"); // 2200 = 1100 << 1
 const QByteArray cKnx24 = QByteArray::fromHex("0cb0"); // 2400 = 1200 << 1
 
@@ -338,6 +339,9 @@ void TestAppUniRtr::restoredChoiceIsTheSetpointInForce_data()
     QTest::addColumn<QByteArray>("setpoint");
     // The set-point button's text, empty where the page has no button.
     QTest::addColumn<QString>("shown");
+    // The adjustment played back, in steps, and the record of one the file held beyond the limits.
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("beyond");
     const Fields_t heating = {
         {27, 2}, // ssSpHeatingEco: 2 K below comfort
         {28, 7}, // ssSpFrostProtection
@@ -346,18 +350,26 @@ void TestAppUniRtr::restoredChoiceIsTheSetpointInForce_data()
     const Fields_t both = {
         {2, 0x23}, {4, 0x45}, {8, 2}, {12, 0x33}, {25, 24},
     };
-    const QByteArray keep = "ucFanLevelRes=0\nucFanMan=0\n";
-    QTest::newRow("shift") << 0 << heating << keep + "scManualAdjustment=2\nucHeatCool=255\nucOnOff=255\nucOpMode=255\n"
-                           << cKnx22 << QStringLiteral("22,0°C");
+    const auto stored = [](const char* adjustment, const char* heatCool, const char* onOff, const char* opMode) {
+        return QByteArray("ucFanLevelRes=0\nucFanMan=0\nscManualAdjustment=") + adjustment + "\nucHeatCool=" + heatCool
+            + "\nucOnOff=" + onOff + "\nucOpMode=" + opMode + "\n";
+    };
+    // The limits are 3 K either way in steps of 0.5 K.
+    const QString beyond = QStringLiteral("WARNING: UniRtr Ch %1: stored manual adjustment %2 lies beyond the manual "
+                                          "limits; replayed as %3")
+                               .arg(cRtrChannel);
+    QTest::newRow("shift") << 0 << heating << stored("2", "255", "255", "255") << cKnx22 << QStringLiteral("22,0°C")
+                           << 2 << QString();
     QTest::newRow("shift of a main unit")
-        << 1 << heating << keep + "scManualAdjustment=2\nucHeatCool=255\nucOnOff=255\nucOpMode=255\n"
-        << cKnx22 << QStringLiteral("22,0°C");
-    QTest::newRow("eco") << 0 << heating << keep + "scManualAdjustment=0\nucHeatCool=255\nucOnOff=255\nucOpMode=3\n"
-                         << cKnx19 << QString();
-    QTest::newRow("off") << 0 << heating << keep + "scManualAdjustment=0\nucHeatCool=255\nucOnOff=0\nucOpMode=255\n"
-                         << cKnx7 << QString();
-    QTest::newRow("cooling") << 0 << both << keep + "scManualAdjustment=0\nucHeatCool=0\nucOnOff=255\nucOpMode=255\n"
-                             << cKnx24 << QStringLiteral("24,0°C");
+        << 1 << heating << stored("2", "255", "255", "255") << cKnx22 << QStringLiteral("22,0°C") << 2 << QString();
+    QTest::newRow("eco") << 0 << heating << stored("0", "255", "255", "3") << cKnx19 << QString() << 0 << QString();
+    QTest::newRow("off") << 0 << heating << stored("0", "255", "0", "255") << cKnx7 << QString() << 0 << QString();
+    QTest::newRow("cooling") << 0 << both << stored("0", "0", "255", "255") << cKnx24 << QStringLiteral("24,0°C") << 0
+                             << QString();
+    QTest::newRow("adjustment above the limit") << 0 << heating << stored("100", "255", "255", "255") << cKnx24
+                                                << QStringLiteral("24,0°C") << 6 << beyond.arg(100).arg(6);
+    QTest::newRow("adjustment below the limit") << 0 << heating << stored("156", "255", "255", "255") << cKnx18
+                                                << QStringLiteral("18,0°C") << -6 << beyond.arg(-100).arg(-6);
 }
 
 // The stored choice played back at the first valid set point is the set point in force: the
@@ -369,6 +381,8 @@ void TestAppUniRtr::restoredChoiceIsTheSetpointInForce()
     QFETCH(QByteArray, block);
     QFETCH(QByteArray, setpoint);
     QFETCH(QString, shown);
+    QFETCH(int, steps);
+    QFETCH(QString, beyond);
     prepare();
     writeBlock(block);
     QByteArray record = rtrRecord(u8_t(substation));
@@ -390,6 +404,12 @@ void TestAppUniRtr::restoredChoiceIsTheSetpointInForce()
     QCOMPARE(subs.last().mid(3).toHex(), setpoint.toHex());
     // A main unit sends it to its substations; a single unit keeps it to itself.
     QCOMPARE((BauTestPeer::u8At(subs.last(), 0) & 0x10) != 0, substation == 1);
+    const QList<QByteArray> adjustments = writes(from, cDpStepRes);
+    QVERIFY(!adjustments.isEmpty());
+    QCOMPARE(adjustments.last().mid(3).toHex(), byte(steps).toHex());
+    QCOMPARE(m_run->log().contains(QStringLiteral("stored manual adjustment")), !beyond.isEmpty());
+    if (!beyond.isEmpty())
+        QVERIFY2(m_run->log().contains(beyond), qPrintable(beyond));
     if (shown.isEmpty())
         return;
     const auto lastShown = [this] {

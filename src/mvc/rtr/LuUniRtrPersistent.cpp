@@ -222,8 +222,18 @@ void QLuUniRtrModel::GetPersistentDataForRtc()
         writeIntoCore(RIO_OPMODE_NORMAL, byteValue(p.ucOpMode));
         WriteDataPoint(RIO_OPMODE_NORMAL, uint(p.ucOpMode), true, false, true);
     }
-    writeIntoCore(RIO_CURRENT_SETPOINT_STEP_RES, byteValue(u8_t(p.scManualAdjustment)));
-    WriteDataPoint(RIO_CURRENT_SETPOINT_STEP_RES, int(p.scManualAdjustment), true, false, false);
+    // The file may hold more than the user can choose; the core takes the adjustment as it
+    // comes, so it is limited here as the core limits a request.
+    const i8_t scAdjustment = RTC_LimitManualSteps(m_pRtcInstance, p.scManualAdjustment);
+    if (scAdjustment != p.scManualAdjustment)
+        LU_LOG(enLogItemRtr, enLogModeWarning,
+               QStringLiteral("WARNING: UniRtr Ch %1: stored manual adjustment %2 lies beyond the manual limits; "
+                              "replayed as %3")
+                   .arg(u16GetChannel())
+                   .arg(int(p.scManualAdjustment))
+                   .arg(int(scAdjustment)));
+    writeIntoCore(RIO_CURRENT_SETPOINT_STEP_RES, byteValue(u8_t(scAdjustment)));
+    WriteDataPoint(RIO_CURRENT_SETPOINT_STEP_RES, int(scAdjustment), true, false, false);
     m_boPersistentReplaying = false;
 }
 
