@@ -177,6 +177,9 @@ enum RTC_eTimerSlot_t {
 
 enum { RTC_OBSERVER_COUNT = 3 };
 
+// The unit that ucConfigSubstation (bits 0-1) configures.
+enum RTC_eUnit_t { RTC_UNIT_SINGLE = 0, RTC_UNIT_MAIN = 1, RTC_UNIT_SUBSTATION = 2 };
+
 // Configuration, in the order of the function's configuration record. Set points and
 // alarm limits are already in 1/100 degC.
 typedef struct
@@ -391,5 +394,11 @@ void RTC_WriteDataPoint(RTC_Instance_t* pInstance, RIO_eDataPoint_t eDataPoint, 
 RIO_Variant_t RTC_GetDataPointValue(const RTC_Instance_t* pInstance, RIO_eDataPoint_t eDataPoint);
 u_int8_t RTC_GetDataPointType(RIO_eDataPoint_t eDataPoint);
 bool_t RTC_IsStageConfigured(const RTC_Instance_t* pInstance, u_int8_t ucStage);
+// The unit of a configuration byte ucConfigSubstation; the value 3 in its bits 0-1 is a single
+// unit. The host asks this as well, so that both take the byte alike.
+u_int8_t RTC_UnitOfConfig(u_int8_t ucConfigSubstation);
+// A manual adjustment in steps within the manual limits of the direction the instance runs in,
+// as a request for it is taken; 0 for a substation.
+int8_t RTC_LimitManualSteps(const RTC_Instance_t* pInstance, int8_t scSteps);
 
 #endif

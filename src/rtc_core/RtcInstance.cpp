@@ -341,14 +341,20 @@ bool_t RTC_IsStageConfigured(const RTC_Instance_t* pInst, u_int8_t ucStage)
 
 // ---- unit ----
 
+u_int8_t RTC_UnitOfConfig(u_int8_t ucConfigSubstation)
+{
+    const u_int8_t ucUnit = ucConfigSubstation & 0x03;
+    return ucUnit == 3 ? static_cast<u_int8_t>(RTC_UNIT_SINGLE) : ucUnit;
+}
+
 bool_t RTC_IsSubstation(const RTC_Instance_t* pInst)
 {
-    return (pInst->pConfig->ucConfigSubstation & 0x03) == 2;
+    return RTC_UnitOfConfig(pInst->pConfig->ucConfigSubstation) == RTC_UNIT_SUBSTATION;
 }
 
 bool_t RTC_IsMainUnit(const RTC_Instance_t* pInst)
 {
-    return (pInst->pConfig->ucConfigSubstation & 0x03) == 1;
+    return RTC_UnitOfConfig(pInst->pConfig->ucConfigSubstation) == RTC_UNIT_MAIN;
 }
 
 u_int8_t RTC_ConfiguredDirections(const RTC_Instance_t* pInst)
@@ -518,8 +524,8 @@ void RTC_Start(RTC_Instance_t* pInst)
     RTC_StartTimer(pInst, RTC_TIMER_READ_INPUTS, RTC_Jitter(pCfg->ucDelayReadAfterInitSec * 1000u, 300));
 
     RTC_CheckSetpoints(pInst);
-    if ((pCfg->ucConfigSubstation & 0x03) == 3)
-        pCfg->ucConfigSubstation &= static_cast<u_int8_t>(~0x03);
+    pCfg->ucConfigSubstation =
+        static_cast<u_int8_t>((pCfg->ucConfigSubstation & ~0x03) | RTC_UnitOfConfig(pCfg->ucConfigSubstation));
     RTC_WriteStartBaseSetpoint(pInst);
     RTC_SetStartState(pInst);
     RTC_SetupInputs(pInst);

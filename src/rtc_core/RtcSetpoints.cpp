@@ -193,6 +193,15 @@ void RTC_ResetManualAdjustment(RTC_Setpoint_t* pSp)
     pInst->sStateMachine.ucComfortOnRequest = 1;
 }
 
+int8_t RTC_LimitManualSteps(const RTC_Instance_t* pInst, int8_t scSteps)
+{
+    if (!pInst || !pInst->pConfig)
+        return 0;
+    int32_t slLow, slHigh;
+    ManualLimits(pInst, pInst->sMode.ucHeatCool, &slLow, &slHigh);
+    return static_cast<int8_t>(Clamp(ShiftOfSteps(pInst, scSteps), slLow, slHigh) / StepSize(pInst));
+}
+
 void RTC_LimitManualShift(RTC_Setpoint_t* pSp, u_int8_t ucHeatCool)
 {
     int32_t slLow, slHigh;
@@ -283,11 +292,7 @@ void RTC_OnSetpointStepReq(RTC_Instance_t* pInst, RIO_Variant_t value)
     const u_int8_t ucState = pInst->sMode.ucState;
     if (!pInst->sMode.ucResetting && ucState != RTC_STATE_PRESENCE && ucState != RTC_STATE_COMFORT)
         return;
-    const int16_t ssStep = StepSize(pInst);
-    int32_t slLow, slHigh;
-    ManualLimits(pInst, pInst->sMode.ucHeatCool, &slLow, &slHigh);
-    const int32_t slShift = Clamp(ShiftOfSteps(pInst, value.scValue), slLow, slHigh);
-    const int8_t scSteps = static_cast<int8_t>(slShift / ssStep);
+    const int8_t scSteps = RTC_LimitManualSteps(pInst, value.scValue);
     if (scSteps != RTC_I8(pInst, RIO_CURRENT_SETPOINT_STEP_RES))
         RTC_SetI8(pInst, RIO_CURRENT_SETPOINT_STEP_RES, scSteps, RTC_IsMainUnit(pInst));
 }

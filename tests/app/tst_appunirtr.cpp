@@ -21,6 +21,9 @@ class TestAppUniRtr : public QObject, protected AppFixture
 private slots:
     void cleanup();
     void controllerOnTheBus();
+    void restoredChoiceIsTheSetpointInForce_data();
+    void restoredChoiceIsTheSetpointInForce();
+    void unitThreeControlsAsSingleUnit();
     void substationKeepsToItsDataPoints();
     void midButtonWidthThatIsNoNumber();
 
@@ -41,6 +44,8 @@ private:
     // Knob moves: a detent right (1) or left (-1), or a press and release (0); returns once
     // the program has taken them all.
     QString persistentValue(const QString& key) const;
+    // The function's block in the persistent-data file: the keys after "VERSION=1".
+    void writeBlock(const QByteArray& keys);
 
     qint64 m_i64Clock = 0;
 };
@@ -73,6 +78,10 @@ const QByteArray cKnx19 = QByteArray::fromHex("076c"); // 1900, exponent 0
 const QByteArray cKnx21 = QByteArray::fromHex("0c1a"); // 2100 = 1050 << 1
 const QByteArray cKnx21_5 = QByteArray::fromHex("0c33"); // 2150 = 1075 << 1
 const QByteArray cKnxInvalid = QByteArray::fromHex("7fff");
+const QByteArray cKnx7 = QByteArray::fromHex("02bc"); // 700, exponent 0
+const QByteArray cKnx18 = QByteArray::fromHex("0708"); // 1800, exponent 0
+const QByteArray cKnx22 = QByteArray::fromHex("0c4c"); // 2200 = 1100 << 1
+const QByteArray cKnx24 = QByteArray::fromHex("0cb0"); // 2400 = 1200 << 1
 
 QByteArray byte(int value)
 {
@@ -108,7 +117,15 @@ QByteArray rtrRecord(u8_t ucConfigSubstation)
 }
 
 const QString cGroup = QStringLiteral("UniRtr%1").arg(cRtrChannel);
+
+// The text of the set-point button in each paint of the main page.
+const QRegularExpression
+    s_setpointButton(QStringLiteral("View=UniRTRMainView:[^\\n]* Txt=SetptVal:[-0-9]+,[-0-9]+,\\d+,\\d+,'([^']*)'"));
 }
+
+// Record fields beside those of rtrRecord: (offset, value).
+typedef QList<QPair<int, u8_t>> Fields_t;
+Q_DECLARE_METATYPE(Fields_t)
 
 void TestAppUniRtr::cleanup()
 {
@@ -190,6 +207,13 @@ int TestAppUniRtr::waitForWrite(int from, int index, const QByteArray& bytes, bo
                  bytes.toHex(' ').constData(), qPrintable(sent.join(QStringLiteral(" | "))));
     }
     return found;
+}
+
+void TestAppUniRtr::writeBlock(const QByteArray& keys)
+{
+    QFile persistent(m_run->path("TaveroPersistentData.ini"));
+    QVERIFY(persistent.open(QIODevice::WriteOnly));
+    persistent.write("[" + cGroup.toLatin1() + "]\nVERSION=1\n" + keys);
 }
 
 QString TestAppUniRtr::persistentValue(const QString& key) const
@@ -307,6 +331,118 @@ void TestAppUniRtr::controllerOnTheBus()
     QCOMPARE(persistentValue(QStringLiteral("scManualAdjustment")), QStringLiteral("1"));
 }
 
+void TestAppUniRtr::restoredChoiceIsTheSetpointInForce_data()
+{
+    QTest::addColumn<int>("substation");
+    QTest::addColumn<Fields_t>("fields");
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<QByteArray>("setpoint");
+    // The set-point button's text, empty where the page has no button.
+    QTest::addColumn<QString>("shown");
+    // The adjustment played back, in steps, and the record of one the file held beyond the limits.
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("beyond");
+    const Fields_t heating = {
+        {27, 2}, // ssSpHeatingEco: 2 K below comfort
+        {28, 7}, // ssSpFrostProtection
+    };
+    // Both directions, heating after start, switched by request; cooling comfort at 24 degrees.
+    const Fields_t both = {
+        {2, 0x23}, {4, 0x45}, {8, 2}, {12, 0x33}, {25, 24},
+    };
+    const auto stored = [](const char* adjustment, const char* heatCool, const char* onOff, const char* opMode) {
+        return QByteArray("ucFanLevelRes=0\nucFanMan=0\nscManualAdjustment=") + adjustment + "\nucHeatCool=" + heatCool
+            + "\nucOnOff=" + onOff + "\nucOpMode=" + opMode + "\n";
+    };
+    // The limits are 3 K either way in steps of 0.5 K.
+    const QString beyond = QStringLiteral("WARNING: UniRtr Ch %1: stored manual adjustment %2 lies beyond the manual "
+                                          "limits; replayed as %3")
+                               .arg(cRtrChannel);
+    QTest::newRow("shift") << 0 << heating << stored("2", "255", "255", "255") << cKnx22 << QStringLiteral("22,0°C")
+                           << 2 << QString();
+    QTest::newRow("shift of a main unit")
+        << 1 << heating << stored("2", "255", "255", "255") << cKnx22 << QStringLiteral("22,0°C") << 2 << QString();
+    QTest::newRow("eco") << 0 << heating << stored("0", "255", "255", "3") << cKnx19 << QString() << 0 << QString();
+    QTest::newRow("off") << 0 << heating << stored("0", "255", "0", "255") << cKnx7 << QString() << 0 << QString();
+    QTest::newRow("cooling") << 0 << both << stored("0", "0", "255", "255") << cKnx24 << QStringLiteral("24,0°C") << 0
+                             << QString();
+    QTest::newRow("adjustment above the limit") << 0 << heating << stored("100", "255", "255", "255") << cKnx24
+                                                << QStringLiteral("24,0°C") << 6 << beyond.arg(100).arg(6);
+    QTest::newRow("adjustment below the limit") << 0 << heating << stored("156", "255", "255", "255") << cKnx18
+                                                << QStringLiteral("18,0°C") << -6 << beyond.arg(-100).arg(-6);
+}
+
+// The stored choice played back at the first valid set point is the set point in force: the
+// last set point on the bus, the one handed to the substations, and the one the button shows.
+void TestAppUniRtr::restoredChoiceIsTheSetpointInForce()
+{
+    QFETCH(int, substation);
+    QFETCH(Fields_t, fields);
+    QFETCH(QByteArray, block);
+    QFETCH(QByteArray, setpoint);
+    QFETCH(QString, shown);
+    QFETCH(int, steps);
+    QFETCH(QString, beyond);
+    prepare();
+    writeBlock(block);
+    QByteArray record = rtrRecord(u8_t(substation));
+    for (const auto& [offset, value] : fields)
+        record[offset] = char(value);
+    start(record);
+    if (QTest::currentTestFailed())
+        return;
+    leaveLoadingMessage();
+    const int from = m_peer->frames().size();
+    m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, cDpExternalTemp1, cKnx19));
+    QVERIFY(boWaitForLog(QStringLiteral("LuUniRtrMVC: Persistente Daten werden wiederhergestellt.")));
+    QVERIFY(boSettled());
+    const QList<QByteArray> setpoints = writes(from, cDpCurrentSetpoint);
+    QVERIFY(!setpoints.isEmpty());
+    QCOMPARE(setpoints.last().mid(3).toHex(), setpoint.toHex());
+    const QList<QByteArray> subs = writes(from, cDpCurrentSetpointSub);
+    QVERIFY(!subs.isEmpty());
+    QCOMPARE(subs.last().mid(3).toHex(), setpoint.toHex());
+    // A main unit sends it to its substations; a single unit keeps it to itself.
+    QCOMPARE((BauTestPeer::u8At(subs.last(), 0) & 0x10) != 0, substation == 1);
+    const QList<QByteArray> adjustments = writes(from, cDpStepRes);
+    QVERIFY(!adjustments.isEmpty());
+    QCOMPARE(adjustments.last().mid(3).toHex(), byte(steps).toHex());
+    QCOMPARE(m_run->log().contains(QStringLiteral("stored manual adjustment")), !beyond.isEmpty());
+    if (!beyond.isEmpty())
+        QVERIFY2(m_run->log().contains(beyond), qPrintable(beyond));
+    if (shown.isEmpty())
+        return;
+    const auto lastShown = [this] {
+        QString text;
+        QRegularExpressionMatchIterator it = s_setpointButton.globalMatch(m_run->log());
+        while (it.hasNext())
+            text = it.next().captured(1);
+        return text;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lastShown(), shown, 20000);
+    QVERIFY(boSettled());
+    QCOMPARE(lastShown(), shown);
+}
+
+// The value 3 of ucConfigSubstation is a single unit, for the core and the function alike:
+// the room temperature from the bus reaches the core, which controls.
+void TestAppUniRtr::unitThreeControlsAsSingleUnit()
+{
+    prepare();
+    start(rtrRecord(3));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!m_run->log().contains(QStringLiteral("_eDataPoint %1 does not exist").arg(cDpCurrentSetpoint)));
+    leaveLoadingMessage();
+    const int from = m_peer->frames().size();
+    m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, cDpExternalTemp1, cKnx19));
+    QVERIFY(waitForWrite(from, cDpOnOff, byte(1), false) >= 0);
+    QVERIFY(waitForWrite(from, cDpCurrentSetpoint, cKnx21, false) >= 0);
+    QVERIFY(waitForWrite(from, cDpActuatingValueHeating, byte(255), false) >= 0);
+    // As a single unit's, its set point stays with it.
+    QVERIFY(waitForWrite(from, cDpCurrentSetpointSub, cKnx21, true) >= 0);
+}
+
 // A substation has only the data points it shares with its main unit; it neither plays a
 // stored block back nor stores what the bus sends it, though it reads its block at creation.
 void TestAppUniRtr::substationKeepsToItsDataPoints()
@@ -373,8 +509,8 @@ void TestAppUniRtr::midButtonWidthThatIsNoNumber()
     start(rtrRecord(0));
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(boWaitForLog(QStringLiteral(
-        "INI-Error: u8MidButtonWidth 'abc' is no number of 0..255; [UniRtrSetpointView]; 20 used")));
+    QVERIFY(boWaitForLog(
+        QStringLiteral("INI-Error: u8MidButtonWidth 'abc' is no number of 0..255; [UniRtrSetpointView]; 20 used")));
     // The main page of the start function shows its set-point button once the core knows a
     // set point, after the first room temperature.
     static const QRegularExpression button(

@@ -329,6 +329,30 @@ private slots:
         QCOMPARE(int(m_inst.ausTimerId[RTC_TIMER_READ_INPUTS]), 0);
     }
 
+    void unitOfConfig_data()
+    {
+        QTest::addColumn<int>("config");
+        QTest::addColumn<int>("unit");
+        QTest::newRow("single") << 0x00 << int(RTC_UNIT_SINGLE);
+        QTest::newRow("main") << 0x01 << int(RTC_UNIT_MAIN);
+        QTest::newRow("substation") << 0x02 << int(RTC_UNIT_SUBSTATION);
+        QTest::newRow("3 is a single unit") << 0x03 << int(RTC_UNIT_SINGLE);
+        QTest::newRow("upper bits ignored") << 0xFE << int(RTC_UNIT_SUBSTATION);
+        QTest::newRow("3 under upper bits") << 0xFF << int(RTC_UNIT_SINGLE);
+    }
+    // The start rewrites 3 to what it means and keeps the upper bits.
+    void unitOfConfig()
+    {
+        QFETCH(int, config);
+        QFETCH(int, unit);
+        QCOMPARE(int(RTC_UnitOfConfig(static_cast<u_int8_t>(config))), unit);
+        m_cfg.ucConfigSubstation = static_cast<u_int8_t>(config);
+        RTC_InitInstance(&m_inst, &m_cfg);
+        RTC_Start(&m_inst);
+        QCOMPARE(int(m_cfg.ucConfigSubstation), (config & ~0x03) | unit);
+        QCOMPARE(int(RTC_UnitOfConfig(m_cfg.ucConfigSubstation)), unit);
+    }
+
     // A data-point number outside the table from the host must not index past the
     // value and handler arrays.
     void dataPointOutsideTable()

@@ -43,32 +43,37 @@ struct sStateRow_t
 // Page text and single icon of every page state; the row pages draw their entries' icons.
 const sStateRow_t s_aStateRows[] = {
     {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Einstellen…", "UniRtrMain enStateList"), enPixFocusTempc},
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrMain enStateMalfunction"), enPixFocusAlarm},
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrMain enStateOverrideProtect_Heat"), enPixFocusAntifreeze},
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrMain enStateOverrideProtect_Cool"), enPixFocusAntifreeze},
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrMain enStateOverrideComfort"), enPixFocusComfort},
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrMain enStateOverrideEco"), enPixFocusRtrEco},
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrMain enStateOverrideStandby"), enPixFocusStandby},
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrMain enStateCondensateAlarm"), enPixFocusCondens},
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrMain enStateDewAlarm"), enPixFocusDewpoint},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Messung gestört", "UniRtrMain enStateMalfunction"), enPixFocusAlarm},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Zwangsbetrieb Frostschutz", "UniRtrMain enStateOverrideProtect_Heat"),
+     enPixFocusAntifreeze},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Zwangsbetrieb Hitzeschutz", "UniRtrMain enStateOverrideProtect_Cool"),
+     enPixFocusAntifreeze},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Zwangsbetrieb Komfort", "UniRtrMain enStateOverrideComfort"),
+     enPixFocusComfort},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Zwangsbetrieb Eco", "UniRtrMain enStateOverrideEco"), enPixFocusRtrEco},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Zwangsbetrieb Standby", "UniRtrMain enStateOverrideStandby"),
+     enPixFocusStandby},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Kondensatalarm", "UniRtrMain enStateCondensateAlarm"),
+     enPixFocusCondens},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Taupunktalarm", "UniRtrMain enStateDewAlarm"), enPixFocusDewpoint},
     // Heating; cooling shows enPixFocusAntiheat.
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrMain enStateWindowOpen"), enPixFocusAntifreeze},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Fenster offen", "UniRtrMain enStateWindowOpen"), enPixFocusAntifreeze},
     {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Regler EIN", "UniRtrMain enStateOff"), enPixFocusOnOff},
     {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Sollwert ändern", "UniRtrMain"), 0},
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrSollwert"), 0},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Sollwert einstellen", "UniRtrSollwert"), 0},
     {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Regler AUS", "UniRtrMain"), 0},
     {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Lüfterstufen", "UniRtrMain"), 0},
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrFan"), 0},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Lüfterstufe einstellen", "UniRtrFan"), 0},
     {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Kühlen umschalten", "UniRtrMain"), 0},
     {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Heizen umschalten", "UniRtrMain"), 0},
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrMain enStateProtect_Heat"), enPixFocusAntifreeze},
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrMain enStateProtect_Cool"), enPixFocusAntifreeze},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Frostschutz", "UniRtrMain enStateProtect_Heat"), enPixFocusAntifreeze},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Hitzeschutz", "UniRtrMain enStateProtect_Cool"), enPixFocusAntifreeze},
     {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Sollwert ändern", "UniRtrMain"), 0},
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrSollwert"), 0},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Sollwert einstellen", "UniRtrSollwert"), 0},
     {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Eco Ein", "UniRtrMain"), 0},
     {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Regler AUS", "UniRtrMain"), 0},
     {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Lüfterstufen", "UniRtrMain"), 0},
-    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "", "UniRtrFan"), 0},
+    {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Lüfterstufe einstellen", "UniRtrFan"), 0},
     {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Kühlen umschalten", "UniRtrMain"), 0},
     {QT_TRANSLATE_NOOP3("QLuUniRtrController", "Heizen umschalten", "UniRtrMain"), 0},
     {QT_TRANSLATE_NOOP3("QLuUniRtrController", "ECO AUS", "UniRtrMain enStateEco"), enPixFocusRtrEco},
@@ -460,7 +465,7 @@ void QLuUniRtrController::updatedDataByModel(int idx)
                .arg(pModel->u16GetChannel())
                .arg(idx)
                .arg(value.toString()));
-    RTC_WriteDataPoint(pModel->pGetRtcInstance(), RIO_eDataPoint_t(idx), coreValue, RTC_SOURCE_KNX);
+    pModel->writeIntoCore(RIO_eDataPoint_t(idx), coreValue);
 }
 
 void QLuUniRtrController::doInit()
@@ -633,7 +638,7 @@ void QLuUniRtrController::TimerTimout(u8_t n)
     const u_int16_t usId =
         u_int16_t(((u_int16_t(pModel->iGetInstanceNumber()) % cInstanceModulo) << cTimerIndexBits) | n);
     LU_LOG(enLogItemRtr, enLogModeNormal, QStringLiteral("UniRtr timer expired ID: %1").arg(usId));
-    m_apfnTimerCallback[n](usId, pModel->pGetRtcInstance());
+    pModel->expireCoreTimer(m_apfnTimerCallback[n], usId);
 }
 
 QString QLuUniRtrController::strGetPageText() const
@@ -641,7 +646,7 @@ QString QLuUniRtrController::strGetPageText() const
     if (m_enRtrState < enStateList || m_enRtrState >= cStateCount)
         return tr("wrong", "UniRtrMain default");
     if (m_enRtrState != enStateList && !m_boTempReceived)
-        return tr("", "UniRtrMain - text if no temp received yet");
+        return tr("Warte auf Sollwert…", "UniRtrMain - text if no temp received yet");
     const sText_t& text = s_aStateRows[m_enRtrState].text;
     return tr(text.pszSource, text.pszComment);
 }

@@ -84,6 +84,11 @@ public:
     void WriteDataPoint(eDptIndex_t dp, const QVariant& value, bool publish, bool confirmed, bool local);
     // True while WriteDataPoint publishes dp: the value came from the core and must not go back.
     bool boIsCoreWrite(eDptIndex_t dp) const;
+    // The host's calls into the core: a value from outside (source KNX) and the expiry of a core
+    // timer. What the core's writes ask of the model beyond storing and sending (the persistent
+    // replay) waits until the outermost of these calls has returned.
+    void writeIntoCore(RIO_eDataPoint_t dp, RIO_Variant_t value);
+    void expireCoreTimer(RTC_TimerCallback_t pfnCallback, u_int16_t usTimerId);
 
     enRtrState_t enGetRtrState() const;
     enRtrState_t enGetLastRtrState() const;
@@ -114,14 +119,16 @@ public:
     void updatePersistentFromCore();
     void storePersistentOnChange(eDptIndex_t dp);
     void GetPersistentDataForRtc();
-    // Persistence is on and this unit controls; read at the moment of use, as the core may
-    // change the substation setting at start.
+    // Persistence is on and this unit controls.
     bool boPersistenceActive() const;
     const sPersistentConfig_tag& persistentData() const;
     bool boPersistentRestored() const;
 
 private:
     bool initConfig(const QByteArray& config, u16_t channel);
+    template <typename Call> void callCore(Call call);
+    // The replay that the core's first valid set point asked for, once no call into the core runs.
+    void replayWhenCoreReturned();
 
     FunctionCode_t m_functionCode;
     GuiId_t m_guiId;
@@ -146,6 +153,10 @@ private:
     bool m_boPersistentRestored;
     // While the stored choices go into the core: their echoes must not store a half-replayed record.
     bool m_boPersistentReplaying = false;
+    // The core published its first valid set point; the replay waits for its call to return, so
+    // that the rest of that computation does not publish its older result after the replay's.
+    bool m_boReplayDue = false;
+    int m_iCoreCalls = 0;
     sPersistentConfig_tag m_sPersistentData;
     eDptIndex_t m_iCoreWriteDp;
 };

@@ -186,7 +186,7 @@ void QLuUniRtrModel::doInit() { }
 void QLuUniRtrModel::doPreRun()
 {
     QLuListElementModel::doPreRun();
-    RTC_Start(m_pRtcInstance);
+    callCore([this] { RTC_Start(m_pRtcInstance); });
 }
 
 u8_t QLuUniRtrModel::u8GetFreigabeMode() const
@@ -251,16 +251,43 @@ void QLuUniRtrModel::WriteDataPoint(eDptIndex_t dp, const QVariant& value, bool 
     } else if (boChangesState(dp)) {
         enGetRtrState();
     }
-    if (dp == RIO_CURRENT_SETPOINT && !m_boPersistentRestored && !boNoValueMark) {
+    if (dp == RIO_CURRENT_SETPOINT && !m_boPersistentRestored && !m_boReplayDue && !boNoValueMark) {
         LU_LOG(enLogItemDpt, enLogModeSpare,
                QStringLiteral("LuUniRtrMVC: Bedingung für Herstellung persistenter Daten erfüllt. DptIdx: %1; "
                               "CurrentSetpoint: %2")
                    .arg(dp)
                    .arg(v.toDouble()));
-        GetPersistentDataForRtc();
-        m_boPersistentRestored = true;
+        m_boReplayDue = true;
+        replayWhenCoreReturned();
     }
     storePersistentOnChange(dp);
+}
+
+template <typename Call> void QLuUniRtrModel::callCore(Call call)
+{
+    ++m_iCoreCalls;
+    call();
+    --m_iCoreCalls;
+    replayWhenCoreReturned();
+}
+
+void QLuUniRtrModel::writeIntoCore(RIO_eDataPoint_t dp, RIO_Variant_t value)
+{
+    callCore([&] { RTC_WriteDataPoint(m_pRtcInstance, dp, value, RTC_SOURCE_KNX); });
+}
+
+void QLuUniRtrModel::expireCoreTimer(RTC_TimerCallback_t pfnCallback, u_int16_t usTimerId)
+{
+    callCore([&] { pfnCallback(usTimerId, m_pRtcInstance); });
+}
+
+void QLuUniRtrModel::replayWhenCoreReturned()
+{
+    if (m_iCoreCalls > 0 || !m_boReplayDue)
+        return;
+    m_boReplayDue = false;
+    GetPersistentDataForRtc();
+    m_boPersistentRestored = true;
 }
 
 bool QLuUniRtrModel::boIsCoreWrite(eDptIndex_t dp) const
@@ -523,7 +550,7 @@ bool QLuUniRtrModel::initConfig(const QByteArray& config, u16_t channel)
     copy.remove(0, qMin(endPos, int(copy.size())));
     CfgGetTxt(rec, __LINE__, "List", copy, c.usOffsetTitleText6344, m_strTitle, cTitleMax);
 
-    m_boRunsController = (c.ucConfigSubstation & 3) < 2;
+    m_boRunsController = RTC_UnitOfConfig(c.ucConfigSubstation) != RTC_UNIT_SUBSTATION;
     m_boSetpointEntry = (c.ucConfigUi1 & 0x01) != 0;
     m_boOnOffEntry = (c.ucConfigUi1 & 0x02) != 0;
     m_boEcoEntry = (c.ucConfigUi1 & 0x04) != 0;

@@ -18,7 +18,6 @@ const QString s_strGroupPrefix = QStringLiteral("UniRtr");
 // ucConfig2: bit 2 switches the mechanism on; bit 3 drops the stored block after a
 // first-time clear of the bus access unit.
 enum : u8_t { cPersistenceOn = 0x04, cIgnoreAfterFirstTimeClear = 0x08 };
-enum : u8_t { cSubstationMask = 0x03, cSubstation = 2 };
 // ucConfig1: both directions; ucConfig2: switch-over by request.
 enum : u8_t { cBothDirections = 0x03, cSwitchOverMask = 0x60, cSwitchOverByRequest = 0x40 };
 enum : u8_t { cCoreCooling = 0, cCoreHeating = 1 };
@@ -205,33 +204,42 @@ void QLuUniRtrModel::GetPersistentDataForRtc()
     const RTC_Config_t& c = m_sConfig;
     if ((c.ucConfig1 & cBothDirections) == cBothDirections && (c.ucConfig2 & cSwitchOverMask) == cSwitchOverByRequest
         && p.ucHeatCool < 2)
-        RTC_WriteDataPoint(m_pRtcInstance, RIO_SWITCH_HEATING_COOLING_REQ, byteValue(p.ucHeatCool), RTC_SOURCE_KNX);
+        writeIntoCore(RIO_SWITCH_HEATING_COOLING_REQ, byteValue(p.ucHeatCool));
     if (p.ucOnOff < 2)
-        RTC_WriteDataPoint(m_pRtcInstance, RIO_ON_OFF_REQ, byteValue(p.ucOnOff), RTC_SOURCE_KNX);
+        writeIntoCore(RIO_ON_OFF_REQ, byteValue(p.ucOnOff));
     if (boFanCoilServesDirection(m_pRtcInstance, c)) {
-        RTC_WriteDataPoint(m_pRtcInstance, RIO_FAN_LEVEL_MAN, byteValue(p.ucFanMan), RTC_SOURCE_KNX);
+        writeIntoCore(RIO_FAN_LEVEL_MAN, byteValue(p.ucFanMan));
         WriteDataPoint(RIO_FAN_LEVEL_MAN, p.ucFanMan != 0, true, false, false);
         if (p.ucFanMan == 1) {
             // A replayed fan level is no user's request for comfort.
             m_pRtcInstance->sStateMachine.ucComfortOnRequest = 0;
-            RTC_WriteDataPoint(m_pRtcInstance, RIO_FAN_LEVEL_REQ, byteValue(p.ucFanLevelRes), RTC_SOURCE_KNX);
+            writeIntoCore(RIO_FAN_LEVEL_REQ, byteValue(p.ucFanLevelRes));
             m_pRtcInstance->sStateMachine.ucComfortOnRequest = 1;
             WriteDataPoint(RIO_FAN_LEVEL_REQ, uint(p.ucFanLevelRes), true, false, false);
         }
     }
     if (p.ucOpMode >= cOpModeFirst && p.ucOpMode <= cOpModeLast) {
-        RTC_WriteDataPoint(m_pRtcInstance, RIO_OPMODE_NORMAL, byteValue(p.ucOpMode), RTC_SOURCE_KNX);
+        writeIntoCore(RIO_OPMODE_NORMAL, byteValue(p.ucOpMode));
         WriteDataPoint(RIO_OPMODE_NORMAL, uint(p.ucOpMode), true, false, true);
     }
-    RTC_WriteDataPoint(m_pRtcInstance, RIO_CURRENT_SETPOINT_STEP_RES, byteValue(u8_t(p.scManualAdjustment)),
-                       RTC_SOURCE_KNX);
-    WriteDataPoint(RIO_CURRENT_SETPOINT_STEP_RES, int(p.scManualAdjustment), true, false, false);
+    // The file may hold more than the user can choose; the core takes the adjustment as it
+    // comes, so it is limited here as the core limits a request.
+    const i8_t scAdjustment = RTC_LimitManualSteps(m_pRtcInstance, p.scManualAdjustment);
+    if (scAdjustment != p.scManualAdjustment)
+        LU_LOG(enLogItemRtr, enLogModeWarning,
+               QStringLiteral("WARNING: UniRtr Ch %1: stored manual adjustment %2 lies beyond the manual limits; "
+                              "replayed as %3")
+                   .arg(u16GetChannel())
+                   .arg(int(p.scManualAdjustment))
+                   .arg(int(scAdjustment)));
+    writeIntoCore(RIO_CURRENT_SETPOINT_STEP_RES, byteValue(u8_t(scAdjustment)));
+    WriteDataPoint(RIO_CURRENT_SETPOINT_STEP_RES, int(scAdjustment), true, false, false);
     m_boPersistentReplaying = false;
 }
 
 bool QLuUniRtrModel::boPersistenceActive() const
 {
-    return (m_sConfig.ucConfig2 & cPersistenceOn) && (m_sConfig.ucConfigSubstation & cSubstationMask) < cSubstation;
+    return (m_sConfig.ucConfig2 & cPersistenceOn) && m_boRunsController;
 }
 
 const QLuUniRtrModel::sPersistentConfig_tag& QLuUniRtrModel::persistentData() const

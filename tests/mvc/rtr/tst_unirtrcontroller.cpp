@@ -136,53 +136,56 @@ private slots:
         };
         row("list", Ctrl::enStateList, cHeatComfort, QStringLiteral("Einstellen…"), enViewGenericFocus,
             {enPixFocusTempc}, one);
-        row("malfunction", Ctrl::enStateMalfunction, cHeatComfort, QString(), enViewUniRtrMain, {enPixFocusAlarm},
-            none);
-        row("override protect heat", Ctrl::enStateOverrideProtect_Heat, cHeatComfort, QString(), enViewUniRtrMain,
+        row("malfunction", Ctrl::enStateMalfunction, cHeatComfort, QStringLiteral("Messung gestört"), enViewUniRtrMain,
+            {enPixFocusAlarm}, none);
+        row("override protect heat", Ctrl::enStateOverrideProtect_Heat, cHeatComfort,
+            QStringLiteral("Zwangsbetrieb Frostschutz"), enViewUniRtrMain, {enPixFocusAntifreeze}, none);
+        row("override protect cool", Ctrl::enStateOverrideProtect_Cool, cCoolComfort,
+            QStringLiteral("Zwangsbetrieb Hitzeschutz"), enViewUniRtrMain, {enPixFocusAntifreeze}, none);
+        row("override comfort", Ctrl::enStateOverrideComfort, cHeatComfort, QStringLiteral("Zwangsbetrieb Komfort"),
+            enViewUniRtrMain, {enPixFocusComfort}, none);
+        row("override eco", Ctrl::enStateOverrideEco, cHeatComfort, QStringLiteral("Zwangsbetrieb Eco"),
+            enViewUniRtrMain, {enPixFocusRtrEco}, none);
+        row("override standby", Ctrl::enStateOverrideStandby, cHeatComfort, QStringLiteral("Zwangsbetrieb Standby"),
+            enViewUniRtrMain, {enPixFocusStandby}, none);
+        row("condensate", Ctrl::enStateCondensateAlarm, cCoolComfort, QStringLiteral("Kondensatalarm"),
+            enViewUniRtrMain, {enPixFocusCondens}, none);
+        row("dew", Ctrl::enStateDewAlarm, cCoolComfort, QStringLiteral("Taupunktalarm"), enViewUniRtrMain,
+            {enPixFocusDewpoint}, none);
+        row("window heating", Ctrl::enStateWindowOpen, cHeatComfort, QStringLiteral("Fenster offen"), enViewUniRtrMain,
             {enPixFocusAntifreeze}, none);
-        row("override protect cool", Ctrl::enStateOverrideProtect_Cool, cCoolComfort, QString(), enViewUniRtrMain,
-            {enPixFocusAntifreeze}, none);
-        row("override comfort", Ctrl::enStateOverrideComfort, cHeatComfort, QString(), enViewUniRtrMain,
-            {enPixFocusComfort}, none);
-        row("override eco", Ctrl::enStateOverrideEco, cHeatComfort, QString(), enViewUniRtrMain, {enPixFocusRtrEco},
-            none);
-        row("override standby", Ctrl::enStateOverrideStandby, cHeatComfort, QString(), enViewUniRtrMain,
-            {enPixFocusStandby}, none);
-        row("condensate", Ctrl::enStateCondensateAlarm, cCoolComfort, QString(), enViewUniRtrMain, {enPixFocusCondens},
-            none);
-        row("dew", Ctrl::enStateDewAlarm, cCoolComfort, QString(), enViewUniRtrMain, {enPixFocusDewpoint}, none);
-        row("window heating", Ctrl::enStateWindowOpen, cHeatComfort, QString(), enViewUniRtrMain,
-            {enPixFocusAntifreeze}, none);
-        row("window cooling", Ctrl::enStateWindowOpen, cCoolComfort, QString(), enViewUniRtrMain, {enPixFocusAntiheat},
-            none);
+        row("window cooling", Ctrl::enStateWindowOpen, cCoolComfort, QStringLiteral("Fenster offen"), enViewUniRtrMain,
+            {enPixFocusAntiheat}, none);
         row("off", Ctrl::enStateOff, cHeatComfort, QStringLiteral("Regler EIN"), enViewUniRtrMain, {enPixFocusOnOff},
             one);
-        row("presence set-point page", Ctrl::enStatePresence_Setpoint_Sub, cHeatComfort, QString(),
-            enViewUniRtrSetpoint, {0}, none);
+        row("presence set-point page", Ctrl::enStatePresence_Setpoint_Sub, cHeatComfort,
+            QStringLiteral("Sollwert einstellen"), enViewUniRtrSetpoint, {0}, none);
         row("presence on/off", Ctrl::enStatePresence_OnOff, cHeatComfort, QStringLiteral("Regler AUS"),
             enViewUniRtrMain, {enPixFocusOnOff, enPixFocusFan, enPixFocusHeat}, {1, 0, 0});
         row("presence fan", Ctrl::enStatePresence_Fan, cHeatComfort, QStringLiteral("Lüfterstufen"), enViewUniRtrMain,
             {enPixFocusOnOff, enPixFocusFan, enPixFocusHeat}, {0, 1, 0});
-        row("presence fan page", Ctrl::enStatePresence_Fan_Sub, cHeatComfort, QString(), enViewUniRtrFan, {0}, none);
+        row("presence fan page", Ctrl::enStatePresence_Fan_Sub, cHeatComfort, QStringLiteral("Lüfterstufe einstellen"),
+            enViewUniRtrFan, {0}, none);
         row("presence switch heating", Ctrl::enStatePresence_Switch_Heat, cHeatComfort,
             QStringLiteral("Kühlen umschalten"), enViewUniRtrMain, {enPixFocusOnOff, enPixFocusFan, enPixFocusHeat},
             {0, 0, 1});
         row("presence switch cooling", Ctrl::enStatePresence_Switch_Cool, cCoolComfort,
             QStringLiteral("Heizen umschalten"), enViewUniRtrMain, {enPixFocusOnOff, enPixFocusFan, enPixFocusCool},
             {0, 0, 1});
-        row("protect heat", Ctrl::enStateProtect_Heat, cHeatComfort, QString(), enViewUniRtrMain,
+        row("protect heat", Ctrl::enStateProtect_Heat, cHeatComfort, QStringLiteral("Frostschutz"), enViewUniRtrMain,
             {enPixFocusAntifreeze}, none);
-        row("protect cool", Ctrl::enStateProtect_Cool, cCoolComfort, QString(), enViewUniRtrMain,
+        row("protect cool", Ctrl::enStateProtect_Cool, cCoolComfort, QStringLiteral("Hitzeschutz"), enViewUniRtrMain,
             {enPixFocusAntifreeze}, none);
-        row("comfort set-point page", Ctrl::enStateComfort_Setpoint_Sub, cHeatComfort, QString(), enViewUniRtrSetpoint,
-            {0}, none);
+        row("comfort set-point page", Ctrl::enStateComfort_Setpoint_Sub, cHeatComfort,
+            QStringLiteral("Sollwert einstellen"), enViewUniRtrSetpoint, {0}, none);
         row("comfort eco", Ctrl::enStateComfort_Eco, cHeatComfort, QStringLiteral("Eco Ein"), enViewUniRtrMain,
             {enPixFocusRtrEco, enPixFocusOnOff, enPixFocusFan, enPixFocusHeat}, {1, 0, 0, 0});
         row("comfort on/off", Ctrl::enStateComfort_OnOff, cHeatComfort, QStringLiteral("Regler AUS"), enViewUniRtrMain,
             {enPixFocusRtrEco, enPixFocusOnOff, enPixFocusFan, enPixFocusHeat}, {0, 1, 0, 0});
         row("comfort fan", Ctrl::enStateComfort_Fan, cHeatComfort, QStringLiteral("Lüfterstufen"), enViewUniRtrMain,
             {enPixFocusRtrEco, enPixFocusOnOff, enPixFocusFan, enPixFocusHeat}, {0, 0, 1, 0});
-        row("comfort fan page", Ctrl::enStateComfort_Fan_Sub, cHeatComfort, QString(), enViewUniRtrFan, {0}, none);
+        row("comfort fan page", Ctrl::enStateComfort_Fan_Sub, cHeatComfort, QStringLiteral("Lüfterstufe einstellen"),
+            enViewUniRtrFan, {0}, none);
         row("comfort switch heating", Ctrl::enStateComfort_Switch_Heat, cHeatComfort,
             QStringLiteral("Kühlen umschalten"), enViewUniRtrMain,
             {enPixFocusRtrEco, enPixFocusOnOff, enPixFocusFan, enPixFocusHeat}, {0, 0, 0, 1});
@@ -513,7 +516,7 @@ private slots:
         QCOMPARE(int(c.enGetEntryIcon(0)), int(enPixFocusTempc));
         QCOMPARE(c.enGetEntrySize(0), 42);
         QCOMPARE(int(c.enGetEntryAttribut(0)), int(enPixAttributDef));
-        QCOMPARE(c.strGetPageText(), QString());
+        QCOMPARE(c.strGetPageText(), QStringLiteral("Warte auf Sollwert…"));
         QCOMPARE(m_fx.key(pModel, enKeyTitleIcon).toInt(), int(enPixListLock));
         // Turns and releases do nothing; the menu key still returns to the list entry.
         const Ctrl::enState_t waiting = c.enGetState();

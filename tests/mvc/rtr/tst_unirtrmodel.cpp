@@ -95,7 +95,8 @@ void TstUniRtrModel::dataPoints_data()
     QTest::newRow("single") << 0 << true;
     QTest::newRow("main") << 1 << true;
     QTest::newRow("substation") << 2 << false;
-    QTest::newRow("substation 3") << 3 << false;
+    // As the core takes it: a single unit.
+    QTest::newRow("unit 3") << 3 << true;
     QTest::newRow("upper bits ignored") << 0xFE << false;
 }
 

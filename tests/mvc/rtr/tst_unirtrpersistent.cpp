@@ -12,7 +12,13 @@ using namespace UniRtrTest;
 
 namespace {
 
-enum : int { cChannel = 3, cOffOpAfterReset = 5, cOffConfigFanCoil = 14 };
+enum : int {
+    cChannel = 3,
+    cOffOpAfterReset = 5,
+    cOffManualLimitsCooling = 12,
+    cOffManualLimitsHeating = 13,
+    cOffConfigFanCoil = 14
+};
 // Three fan levels.
 enum : u8_t { cFanCoilLevels3 = 0x0C };
 const QString s_strGroup = QStringLiteral("UniRtr3");
@@ -75,8 +81,12 @@ sRec_t persistentRecord()
     r.ucConfig5 = 0x10;
     r.ucWeightExtRoomTemp1 = 1;
     r.pos = 0;
-    // With both directions at 20 °C the core heats.
-    r.patches = {{cOffSpHeatingComfort, 21}, {cOffSpHeatingComfort + 1, 25}, {cOffConfigFanCoil, cFanCoilLevels3}};
+    // With both directions at 20 °C the core heats; the user may shift by 3 K either way.
+    r.patches = {{cOffSpHeatingComfort, 21},
+                 {cOffSpHeatingComfort + 1, 25},
+                 {cOffConfigFanCoil, cFanCoilLevels3},
+                 {cOffManualLimitsHeating, 0x33},
+                 {cOffManualLimitsCooling, 0x33}};
     return r;
 }
 
@@ -180,6 +190,8 @@ private slots:
     void replayConditions_data();
     void replayConditions();
     void replayedFanLevelKeepsEco();
+    void replayedAdjustmentWithinLimits_data();
+    void replayedAdjustmentWithinLimits();
     void storeOnChange_data();
     void storeOnChange();
     void storeFollowsCore_data();
@@ -218,7 +230,7 @@ QLuUniRtrModel* TstUniRtrPersistent::create(const sRec_t& r)
 
 void TstUniRtrPersistent::measure(QLuUniRtrModel* pModel, int hundredths)
 {
-    RTC_WriteDataPoint(pModel->pGetRtcInstance(), RIO_EXTERNAL_TEMP_1, variant(hundredths), RTC_SOURCE_KNX);
+    pModel->writeIntoCore(RIO_EXTERNAL_TEMP_1, variant(hundredths));
     flushPostedEvents();
 }
 
@@ -420,6 +432,62 @@ void TstUniRtrPersistent::wrongSizedRecordRefused()
     bytes.chop(1);
     pModel->applyPersistentData(bytes);
     QCOMPARE(int(pModel->persistentData().ucOpMode), 3);
+}
+
+void TstUniRtrPersistent::replayedAdjustmentWithinLimits_data()
+{
+    QTest::addColumn<int>("config1");
+    // Cooling and heating limits: the low nibble in kelvin up, the high nibble down.
+    QTest::addColumn<int>("limitsCooling");
+    QTest::addColumn<int>("limitsHeating");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("replayed");
+    // Steps of 0.1 K (ucConfig1 bits 4-6 clear).
+    QTest::newRow("heating, within") << 1 << 0x00 << 0x21 << 10 << 10;
+    QTest::newRow("heating, above") << 1 << 0x00 << 0x21 << 100 << 10;
+    QTest::newRow("heating, below") << 1 << 0x00 << 0x21 << -100 << -20;
+    QTest::newRow("heating, no adjustment allowed") << 1 << 0x33 << 0x00 << 5 << 0;
+    QTest::newRow("cooling, above") << 2 << 0x12 << 0x33 << 25 << 20;
+    QTest::newRow("cooling, below") << 2 << 0x12 << 0x33 << -25 << -10;
+    // Steps of 0.5 K: 3 K are 6 steps.
+    QTest::newRow("heating, steps of 0.5 K") << 0x21 << 0x00 << 0x33 << 100 << 6;
+}
+
+// A stored adjustment beyond the manual limits of the direction the core runs in is played
+// back at the limit, with a record; the next store keeps the limited one.
+void TstUniRtrPersistent::replayedAdjustmentWithinLimits()
+{
+    QFETCH(int, config1);
+    QFETCH(int, limitsCooling);
+    QFETCH(int, limitsHeating);
+    QFETCH(int, stored);
+    QFETCH(int, replayed);
+    writeBlock(block({"1", qPrintable(QString::number(u8_t(stored))), "0", "0", "255", "255", "255"}));
+    sRec_t r = persistentRecord();
+    r.ucConfig1 = u8_t(config1);
+    r.patches << qMakePair(int(cOffManualLimitsCooling), u8_t(limitsCooling))
+              << qMakePair(int(cOffManualLimitsHeating), u8_t(limitsHeating));
+    QLuUniRtrModel* pModel = create(r);
+    QVERIFY(pModel);
+    const qint64 mark = LogCapture::mark();
+    measure(pModel);
+    QVERIFY(pModel->boPersistentRestored());
+    QCOMPARE(coreValue(pModel, RIO_CURRENT_SETPOINT_STEP_RES), replayed);
+    QCOMPARE(replayWrites(m_fx.takeWrites()),
+             (QList<sWrite_t>{{RIO_CURRENT_SETPOINT_STEP_RES, u8_t(replayed), false}}));
+    const QString record = QStringLiteral("WARNING: UniRtr Ch %1: stored manual adjustment %2 lies beyond the manual "
+                                          "limits; replayed as %3")
+                               .arg(cChannel)
+                               .arg(stored)
+                               .arg(replayed);
+    QCOMPARE(LogCapture::count(mark, enLogItemRtr, enLogModeWarning, record), stored == replayed ? 0 : 1);
+    // The next change stores what the core runs with.
+    RIO_Variant_t on;
+    on.ulValue = 0;
+    on.ucValue = 0;
+    pModel->writeIntoCore(RIO_ON_OFF_REQ, on);
+    flushPostedEvents();
+    QCOMPARE(storedBlock().value(QStringLiteral("scManualAdjustment")), QString::number(u8_t(replayed)));
 }
 
 // The core's "no set point yet" starts nothing; its first valid set point replays the choices

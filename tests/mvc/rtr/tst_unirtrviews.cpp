@@ -3,6 +3,7 @@
 // and fan pages that turn knob turns into the core's requests.
 
 #include <QRegularExpression>
+#include <QTranslator>
 #include <QtTest>
 
 #include "ipc/LuDPTCodec.h"
@@ -272,6 +273,8 @@ private slots:
     void releaseClosesThePage();
     void screenshots_data();
     void screenshots();
+    void pageTextInBothLanguages_data();
+    void pageTextInBothLanguages();
 };
 
 void TstUniRtrViews::initTestCase()
@@ -871,6 +874,93 @@ void TstUniRtrViews::screenshots()
     const sTxt_t text = drawnText(record, QStringLiteral("FuncTxt"));
     if (!text.text.isEmpty())
         QVERIFY(drawnTextContrast(image, text.rect, image.rect()) >= 4.5);
+}
+
+typedef QList<QPair<int, int>> BusBytes_t;
+Q_DECLARE_METATYPE(BusBytes_t)
+
+void TstUniRtrViews::pageTextInBothLanguages_data()
+{
+    QTest::addColumn<QString>("language");
+    // The page: the main page after these bus bytes, or "waiting", "setpoint" or "fan".
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<BusBytes_t>("bus");
+    QTest::addColumn<QString>("text");
+    const BusBytes_t cooling = {{RIO_HVAC_STATUS, 0x01}};
+    const struct
+    {
+        const char* page;
+        BusBytes_t bus;
+        const char* de;
+        const char* en;
+    } pages[] = {
+        {"malfunction", {{RIO_MALFUNCTION_EXTERNAL_ACTTEMP, 1}}, "Messung gestört", "Measurement failed"},
+        {"override protection heating",
+         {{RIO_OPMODE_OVERRIDE, 4}},
+         "Zwangsbetrieb Frostschutz",
+         "Forced frost protection"},
+        {"override protection cooling", cooling + BusBytes_t{{RIO_OPMODE_OVERRIDE, 4}}, "Zwangsbetrieb Hitzeschutz",
+         "Forced heat protection"},
+        {"override comfort", {{RIO_OPMODE_OVERRIDE, 1}}, "Zwangsbetrieb Komfort", "Forced comfort"},
+        {"override standby", {{RIO_OPMODE_OVERRIDE, 2}}, "Zwangsbetrieb Standby", "Forced standby"},
+        {"override eco", {{RIO_OPMODE_OVERRIDE, 3}}, "Zwangsbetrieb Eco", "Forced eco"},
+        {"condensate", cooling + BusBytes_t{{RIO_CONDENSATE_ALERT, 1}}, "Kondensatalarm", "Condensate alarm"},
+        {"dew point", {{RIO_HVAC_STATUS, 0x11}}, "Taupunktalarm", "Dew point alarm"},
+        {"window", {{RIO_WINDOWCONTACT, 1}}, "Fenster offen", "Window open"},
+        {"protection heating", {{RIO_HVAC_STATUS, 0x28}}, "Frostschutz", "Frost protection"},
+        {"protection cooling", {{RIO_HVAC_STATUS, 0x08}}, "Hitzeschutz", "Heat protection"},
+        {"setpoint", {}, "Sollwert einstellen", "Adjust the set point"},
+        {"fan", {}, "Lüfterstufe einstellen", "Adjust the fan level"},
+        {"waiting", {}, "Warte auf Sollwert…", "Waiting for the set point…"},
+    };
+    for (const auto& p : pages) {
+        QTest::addRow("de_DE %s", p.page)
+            << QStringLiteral("de_DE") << QString::fromLatin1(p.page) << p.bus << QString::fromUtf8(p.de);
+        QTest::addRow("en_GB %s", p.page)
+            << QStringLiteral("en_GB") << QString::fromLatin1(p.page) << p.bus << QString::fromUtf8(p.en);
+    }
+}
+
+// Every page of the function has words in either language, from the program's own
+// translation files: the alarm, override, protection and window pages, the set-point and fan
+// pages and the waiting form before the first set-point.
+void TstUniRtrViews::pageTextInBothLanguages()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, page);
+    QFETCH(BusBytes_t, bus);
+    QFETCH(QString, text);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(TAVERO_QM_DIR "/Tavero_") + language + QStringLiteral(".qm")));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const auto uninstall = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    QLuUniRtrModel* pModel = nullptr;
+    if (page == QLatin1String("waiting")) {
+        pModel = substation(0xFF);
+        QVERIFY(pModel);
+        showPagesOnTheHandler();
+        busByte(RIO_HVAC_STATUS, 0x21);
+        busByte(RIO_ON_OFF, 1);
+        m_fx.focus(pModel, true);
+        m_fx.releaseKnob();
+    } else {
+        pModel = comfortPage();
+        QVERIFY(pModel);
+    }
+    for (const auto& [dp, value] : bus)
+        busByte(dp, value);
+    if (page == QLatin1String("setpoint"))
+        m_fx.releaseKnob();
+    if (page == QLatin1String("fan")) {
+        m_fx.turnRight(3);
+        m_fx.releaseKnob();
+    }
+    QCOMPARE(m_fx.key(pModel, enKeyFunctionTxt).toString(), text);
+    QImage image;
+    const QString record = paintShown(QString(), &image);
+    // The fan page draws its level instead of the page text.
+    if (page != QLatin1String("fan"))
+        QCOMPARE(drawnText(record, QStringLiteral("FuncTxt")).text, text);
 }
 
 QTEST_MAIN(TstUniRtrViews)
