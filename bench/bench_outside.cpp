@@ -1,7 +1,11 @@
-// The real display program measured from outside, side by side with the floor (bench_floor,
-// a bare Qt 6 widget program) in the same run. Both run on Qt's vnc platform, and this
-// benchmark's own RFB client watches their screens: a frame counts as painted when its
-// update reaches the client. The program's bus link is played over TCP by the bus access
+// The real display program measured from outside, side by side with the floors in the same
+// run: bench_floor, a bare Qt 6 widget program, for start-up and memory, and bench_floor_knob,
+// which takes a frame over TCP, repaints and answers, for the knob's round trip. Start-up is
+// paired on two platforms: on Qt's vnc platform this benchmark's own RFB client watches the
+// screens (a frame counts as painted when its update reaches the client), which loads
+// QtNetwork and a vnc server into the floor as well; on the offscreen platform the floor loads
+// only what a board's display loads, and a frame counts as painted when the program reports
+// its window's first flush. The program's bus link is played over TCP by the bus access
 // unit peer, which configures 100 functions and sends the knob's turns and the bus values;
 // memory and CPU time come from /proc. That a value arrived is seen from the Ping behind it:
 // the program takes the frames of its link in order, so the answer tells that all before the
@@ -124,7 +128,19 @@ CpuUse cpuUse(qint64 pid)
     return use;
 }
 
-// A program on the vnc platform, its screen watched from its spawn on.
+enum enPlatform_t { enPlatformVnc, enPlatformOffscreen };
+
+QString platformName(enPlatform_t platform)
+{
+    return platform == enPlatformVnc ? QStringLiteral("vnc") : QStringLiteral("offscreen");
+}
+
+// What Qt's widget painting reports when it puts a window's painted region on the screen; the
+// reports are switched on for both programs alike (the program writes some forty of them up to
+// its first frame, as records of its log).
+const char* const cFlushReport = "Flushing top level";
+
+// A program on the vnc or the offscreen platform, its screen watched from its spawn on.
 class OnScreen
 {
 public:
@@ -136,27 +152,43 @@ public:
     ~OnScreen() { stop(); }
 
     // Spawns it and waits for its first painted frame; false with error() when it does not come.
-    bool boStart()
+    bool boStart(enPlatform_t platform = enPlatformVnc)
     {
         stop();
+        m_enPlatform = platform;
         const quint16 port = BauTestPeer::u16FreePort();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=320x240:port=%1").arg(port));
+        m_Screen.reset(new RfbClient(s_Clock));
+        m_Output.clear();
+        m_i64FirstFrameNs = -1;
+        m_Process.setProcessChannelMode(QProcess::MergedChannels);
+        if (platform == enPlatformVnc) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=320x240:port=%1").arg(port));
+            m_Process.setStandardOutputFile(m_strFolder + QStringLiteral("/output.txt"));
+        } else {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.widgets.painting.info=true"));
+            m_Process.setStandardOutputFile(QString());
+        }
         m_Process.setProcessEnvironment(env);
         m_Process.setWorkingDirectory(m_strFolder);
-        m_Process.setProcessChannelMode(QProcess::MergedChannels);
-        m_Process.setStandardOutputFile(m_strFolder + QStringLiteral("/output.txt"));
-        m_Screen.reset(new RfbClient(s_Clock));
         m_i64SpawnNs = s_Clock.nsecsElapsed();
         m_Process.start(m_strBinary, m_Args);
         if (!m_Process.waitForStarted(cStartTimeoutMs))
             return boFail(QStringLiteral("did not start: %1").arg(m_Process.errorString()));
+        if (platform == enPlatformOffscreen) {
+            if (!boBusySpin([&] { return boFlushed() || m_Process.state() == QProcess::NotRunning; }, cStartTimeoutMs)
+                || m_i64FirstFrameNs < 0)
+                return boFail(QStringLiteral("no flushed frame within %1 ms").arg(cStartTimeoutMs));
+            return true;
+        }
         if (!m_Screen->boConnect(port, cStartTimeoutMs))
             return boFail(m_Screen->error());
         if (!boBusySpin([&] { return m_Screen->iFirstPainted() >= 0 || !m_Screen->boConnected(); }, cStartTimeoutMs)
             || m_Screen->iFirstPainted() < 0)
             return boFail(
                 QStringLiteral("no painted frame within %1 ms %2").arg(cStartTimeoutMs).arg(m_Screen->error()));
+        m_i64FirstFrameNs = m_Screen->updates().at(size_t(m_Screen->iFirstPainted())).ns;
         return true;
     }
 
@@ -171,10 +203,7 @@ public:
         }
     }
 
-    double firstFrameMs() const
-    {
-        return msSince(m_i64SpawnNs, m_Screen->updates().at(size_t(m_Screen->iFirstPainted())).ns);
-    }
+    double firstFrameMs() const { return msSince(m_i64SpawnNs, m_i64FirstFrameNs); }
     qint64 pid() const { return m_Process.processId(); }
     bool boRunning() const { return m_Process.state() == QProcess::Running; }
     RfbClient& screen() { return *m_Screen; }
@@ -182,11 +211,22 @@ public:
     // The end of what the program wrote to stdout and stderr.
     QString outputTail() const
     {
+        if (m_enPlatform == enPlatformOffscreen)
+            return QString::fromLocal8Bit(m_Output.right(2000));
         QFile output(m_strFolder + QStringLiteral("/output.txt"));
         return output.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(output.readAll().right(2000)) : QString();
     }
 
 private:
+    // Takes what the program wrote; true once its first flush report came, stamped on arrival.
+    bool boFlushed()
+    {
+        m_Output += m_Process.readAll();
+        if (m_i64FirstFrameNs < 0 && m_Output.contains(cFlushReport))
+            m_i64FirstFrameNs = s_Clock.nsecsElapsed();
+        return m_i64FirstFrameNs >= 0;
+    }
+
     bool boFail(const QString& why)
     {
         m_strError =
@@ -200,7 +240,10 @@ private:
     QString m_strFolder;
     QProcess m_Process;
     std::unique_ptr<RfbClient> m_Screen;
+    enPlatform_t m_enPlatform = enPlatformVnc;
+    QByteArray m_Output;
     qint64 m_i64SpawnNs = 0;
+    qint64 m_i64FirstFrameNs = -1;
     QString m_strError;
 };
 
@@ -259,15 +302,15 @@ QString loadAverage()
 }
 
 // Start-up to the first painted frame and the peak memory just after it, both programs started
-// in turn, each once first to warm the caches.
-bool boStartUps(OnScreen& tavero, OnScreen& floor)
+// in turn on the platform, each once first to warm the caches.
+bool boStartUps(OnScreen& tavero, OnScreen& floor, enPlatform_t platform)
 {
     std::vector<double> ms[2], kb[2];
     OnScreen* programs[2] = {&tavero, &floor};
     for (int i = -1; i < cStarts; ++i) {
         for (int p = 0; p < 2; ++p) {
             OnScreen& program = *programs[(p + i + 1) % 2 == 0 ? 0 : 1];
-            if (!program.boStart()) {
+            if (!program.boStart(platform)) {
                 std::printf("start-up: %s\n", qPrintable(program.error()));
                 return false;
             }
@@ -280,10 +323,11 @@ bool boStartUps(OnScreen& tavero, OnScreen& floor)
             program.stop();
         }
     }
-    addRow(QStringLiteral("start-up to first painted frame, median of %1").arg(cStarts),
+    const QString on = platformName(platform);
+    addRow(QStringLiteral("%1: start-up to first painted frame, median of %2").arg(on).arg(cStarts),
            QStringLiteral("%1 ms").arg(median(ms[0]), 0, 'f', 1), QStringLiteral("<= 1.3 x"),
            QStringLiteral("%1 ms").arg(median(ms[1]), 0, 'f', 1), median(ms[0]) / median(ms[1]));
-    addRow(QStringLiteral("peak memory %1 s after it (VmHWM, median)").arg(cSettleMs / 1000.0),
+    addRow(QStringLiteral("%1: peak memory %2 s after it (VmHWM, median)").arg(on).arg(cSettleMs / 1000.0),
            QStringLiteral("%1 MiB").arg(mib(qint64(median(kb[0])))), QStringLiteral("<= 1.2 x"),
            QStringLiteral("%1 MiB").arg(mib(qint64(median(kb[1])))), median(kb[0]) / median(kb[1]));
     return true;
@@ -340,37 +384,85 @@ void knob(BauTestPeer& peer, const QList<int>& moves)
     }
 }
 
-// Turns in the focused dimmer's dialog: the time to the write of its brightness and to the
-// next frame on the screen.
-void turns(BauTestPeer& peer, const BusWatch& watch, RfbClient& screen)
+// A series of knob turns: the time from each to the program's answer on its link and to the
+// next frame on its screen.
+struct TurnSeries
 {
-    std::vector<double> writes, frames;
-    int writesLost = 0, framesLost = 0;
-    size_t updates = 0;
+    std::vector<double> answers, frames;
+    int answersLost = 0, framesLost = 0;
     int done = 0;
-    for (; done < cTurns && writesLost + framesLost < cTurnsLostAtMost; ++done) {
-        const size_t writesBefore = watch.writeNs.size();
+    size_t updates = 0;
+
+    double framesPerTurn() const { return done > 0 ? double(updates) / done : 0.0; }
+};
+
+TurnSeries turnSeries(BauTestPeer& peer, const std::vector<qint64>& answerNs, RfbClient& screen)
+{
+    TurnSeries series;
+    for (; series.done < cTurns && series.answersLost + series.framesLost < cTurnsLostAtMost; ++series.done) {
+        const size_t answersBefore = answerNs.size();
         const size_t framesBefore = screen.updates().size();
         const qint64 sent = s_Clock.nsecsElapsed();
         // The first turn of the dialog went right: from there left and right in turn.
-        peer.sendFrame(BauTestPeer::turnFrame(done % 2 == 0 ? -1 : 1));
-        boBusySpin([&] { return watch.writeNs.size() > writesBefore && screen.updates().size() > framesBefore; },
+        peer.sendFrame(BauTestPeer::turnFrame(series.done % 2 == 0 ? -1 : 1));
+        boBusySpin([&] { return answerNs.size() > answersBefore && screen.updates().size() > framesBefore; },
                    cAnswerTimeoutMs);
-        if (watch.writeNs.size() > writesBefore)
-            writes.push_back(msSince(sent, watch.writeNs[writesBefore]));
+        if (answerNs.size() > answersBefore)
+            series.answers.push_back(msSince(sent, answerNs[answersBefore]));
         else
-            ++writesLost;
+            ++series.answersLost;
         if (screen.updates().size() > framesBefore)
-            frames.push_back(msSince(sent, screen.updates()[framesBefore].ns));
+            series.frames.push_back(msSince(sent, screen.updates()[framesBefore].ns));
         else
-            ++framesLost;
+            ++series.framesLost;
         QTest::qWait(cTurnPauseMs);
-        updates += screen.updates().size() - framesBefore;
+        series.updates += screen.updates().size() - framesBefore;
     }
-    addRow(QStringLiteral("knob turn -> data-point write, %1 turns").arg(done), latencyCell(writes, writesLost),
-           QStringLiteral("median <= 0.5 ms, p99 <= 1.5 ms"));
-    addRow(QStringLiteral("knob turn -> frame painted, %1 frames a turn").arg(double(updates) / done, 0, 'f', 1),
-           latencyCell(frames, framesLost), QStringLiteral("median <= 0.5 ms, p99 <= 1 ms"));
+    return series;
+}
+
+// The floor's turns: each frame sent comes back once the floor has repainted.
+bool boFloorTurns(TurnSeries& series)
+{
+    QTemporaryDir folder;
+    const quint16 port = BauTestPeer::u16FreePort();
+    OnScreen floor(QStringLiteral(KNOB_FLOOR_BINARY), {QString::number(port)}, folder.path());
+    if (!floor.boStart()) {
+        std::printf("%s\n", qPrintable(floor.error()));
+        return false;
+    }
+    BauTestPeer peer;
+    if (!QTest::qWaitFor([&] { return peer.boConnect(port, QHostAddress::LocalHost, 1000); }, cStartTimeoutMs)) {
+        std::printf("no connection to the knob floor on port %d\n", int(port));
+        return false;
+    }
+    peerSocket(peer)->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    std::vector<qint64> answerNs;
+    QObject::connect(&peer, &BauTestPeer::frameReceived, &peer,
+                     [&answerNs](const QByteArray&) { answerNs.push_back(s_Clock.nsecsElapsed()); });
+    series = turnSeries(peer, answerNs, floor.screen());
+    return true;
+}
+
+double medianRatio(const std::vector<double>& ms, const std::vector<double>& floorMs)
+{
+    return ms.empty() || floorMs.empty() ? 0.0 : median(ms) / median(floorMs);
+}
+
+// Turns in the focused dimmer's dialog, beside the same turns of the knob floor: the time to
+// the write of its brightness (the floor's answer) and to the next frame on the screen.
+void turns(BauTestPeer& peer, const BusWatch& watch, RfbClient& screen)
+{
+    const TurnSeries tavero = turnSeries(peer, watch.writeNs, screen);
+    TurnSeries floor;
+    const bool boFloor = boFloorTurns(floor);
+    addRow(QStringLiteral("knob turn -> data-point write, %1 turns").arg(tavero.done),
+           latencyCell(tavero.answers, tavero.answersLost), QStringLiteral("median <= 0.5 ms, p99 <= 1.5 ms"),
+           boFloor ? latencyCell(floor.answers, floor.answersLost) : QString(),
+           medianRatio(tavero.answers, floor.answers));
+    addRow(QStringLiteral("knob turn -> frame painted, %1 frames a turn").arg(tavero.framesPerTurn(), 0, 'f', 1),
+           latencyCell(tavero.frames, tavero.framesLost), QStringLiteral("median <= 0.5 ms, p99 <= 1 ms"),
+           boFloor ? latencyCell(floor.frames, floor.framesLost) : QString(), medianRatio(tavero.frames, floor.frames));
 }
 
 // The idle program beside the idle floor.
@@ -626,11 +718,14 @@ int main(int argc, char** argv)
     OnScreen floor(QStringLiteral(FLOOR_BINARY), {}, floorDir.path());
 
     const QString loadBefore = loadAverage();
-    const bool boOk = boStartUps(tavero, floor) && boLoaded(tavero, floor, busPort);
-    std::printf("\nbench_outside: Tavero beside the floor (bench_floor) in one run, measured from outside\n"
+    const bool boOk = boStartUps(tavero, floor, enPlatformOffscreen) && boStartUps(tavero, floor, enPlatformVnc)
+        && boLoaded(tavero, floor, busPort);
+    std::printf("\nbench_outside: Tavero beside the floors (bench_floor, bench_floor_knob for the knob) in one run, "
+                "measured from outside\n"
                 "machine: %d cores, load average %s before, %s after\n"
-                "Qt platform vnc:size=320x240, frames as this benchmark's RFB client receives them; bus link over "
-                "TCP; the program's default log settings\n\n",
+                "Qt platform vnc:size=320x240, frames as this benchmark's RFB client receives them, and offscreen, "
+                "frames as the window's first flush reported; bus link over TCP; the program's default log "
+                "settings\n\n",
                 QThread::idealThreadCount(), qPrintable(loadBefore), qPrintable(loadAverage()));
     printTable();
     return boOk ? 0 : 1;

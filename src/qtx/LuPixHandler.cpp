@@ -188,7 +188,7 @@ void QLuPixHandler::addEntry(const sPixIndexIcon_t& icon, const QString& fileTex
         return;
     }
     QPixmap image;
-    if (!image.load(key.strName)) {
+    if (!boLoadIconFile(key.strName, image)) {
         LU_LOG(enLogItemPixmap, enLogModeError, QLuString("QLuPixHandler::readXmlFile: %1 not found").arg(fileText));
         return;
     }

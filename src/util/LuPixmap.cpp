@@ -1,5 +1,8 @@
 #include "util/LuPixmap.h"
 
+#include <QFileInfo>
+#include <QImageReader>
+
 #include "util/LuLog.h"
 
 QLuPixmap::QLuPixmap()
@@ -45,12 +48,25 @@ QPixmap pixmapScaledBy(const QPixmap& pixmap, u8_t u8Scale)
                          Qt::FastTransformation);
 }
 
+bool boLoadIconFile(const QString& path, QPixmap& pixmap)
+{
+    // Read as the format its name ends in: asked for no format, Qt first has every image
+    // format plugin look at the file, loading each plugin (and its codec library) to do so.
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(reader.format().isEmpty());
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    pixmap = QPixmap::fromImage(image, Qt::AutoColor);
+    return true;
+}
+
 void QLuPixmap::doLoad()
 {
     if (m_boLoaded)
         return;
     QPixmap image;
-    if (!image.load(m_strName, nullptr, Qt::AutoColor)) {
+    if (!boLoadIconFile(m_strName, image)) {
         LU_LOG(enLogItemPixmap, enLogModeError,
                QLuString("Could NOT load Pixmap %1 (IconGroupId %2, Layout %3, Size %4, Attr1 %5, Attr2 %6)")
                    .arg(m_strName)

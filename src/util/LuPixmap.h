@@ -54,5 +54,7 @@ private:
 // Images loaded on first use are stretched like preloaded ones, so that a doubled
 // layout gets the same images whichever way they were loaded.
 QPixmap pixmapScaledBy(const QPixmap& pixmap, u8_t u8Scale);
+// Reads an icon's image file, as the format its name ends in; false when it cannot.
+bool boLoadIconFile(const QString& path, QPixmap& pixmap);
 
 #endif

@@ -57,7 +57,8 @@ void removeWriterLeftovers(const QString& path, QList<sSettingsFileRecord_t>& re
 {
     const QFileInfo info(path);
     const QString fileName = info.fileName();
-    const QStringList names = info.dir().entryList({fileName + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    // Without a name filter: a filter is a regular expression, compiled at every start.
+    const QStringList names = info.dir().entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
         if (!boIsWriterLeftover(name, fileName))
             continue;
@@ -346,27 +347,43 @@ void resetIniSettings()
     s_pSettings = nullptr;
 }
 
+void writeSetting(QSettings& s, const QString& key, const QVariant& value)
+{
+    if (s.contains(key)) {
+        // A value read from the file comes back as its text (a list when it holds commas), one
+        // set in this run as it was set.
+        const QVariant stored = s.value(key);
+        const bool boSame = value.typeId() == QMetaType::QStringList ? stored.toStringList() == value.toStringList()
+            : stored.typeId() == value.typeId()
+            ? stored == value
+            : stored.typeId() == QMetaType::QString && stored.toString() == value.toString();
+        if (boSame)
+            return;
+    }
+    s.setValue(key, value);
+}
+
 void writeSettingComment(QSettings& s, const char* key, const char* text)
 {
-    s.setValue(QLatin1String(key) + QLatin1String("-comment"), QString::fromUtf8(text));
+    writeSetting(s, QLatin1String(key) + QLatin1String("-comment"), QString::fromUtf8(text));
 }
 
 void readSetting(QSettings& s, const char* key, bool& field)
 {
     field = s.value(QLatin1String(key), field).toBool();
-    s.setValue(QLatin1String(key), field);
+    writeSetting(s, QLatin1String(key), field);
 }
 
 void readSetting(QSettings& s, const char* key, QString& field)
 {
     field = s.value(QLatin1String(key), field).toString();
-    s.setValue(QLatin1String(key), field);
+    writeSetting(s, QLatin1String(key), field);
 }
 
 void readSetting(QSettings& s, const char* key, QStringList& field)
 {
     field = s.value(QLatin1String(key), field).toStringList();
-    s.setValue(QLatin1String(key), field);
+    writeSetting(s, QLatin1String(key), field);
 }
 
 qlonglong readSettingInteger(QSettings& s, const char* key, qlonglong current, qlonglong min, qlonglong max,
@@ -382,9 +399,8 @@ qlonglong readSettingInteger(QSettings& s, const char* key, qlonglong current, q
     if (boParseSettingInteger(stored, min, max, number))
         return number;
     // Unquoted commas make the value a list.
-    const QString text = stored.typeId() == QMetaType::QStringList
-        ? stored.toStringList().join(QStringLiteral(", "))
-        : stored.toString();
+    const QString text = stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(QStringLiteral(", "))
+                                                                   : stored.toString();
     LU_LOG(enLogItemConfig, enLogModeError,
            QStringLiteral("INI-Error: %1 '%2' is no number of %3..%4; [%5]; %6 used")
                .arg(name, boSecret ? QStringLiteral("****") : text)
@@ -396,7 +412,7 @@ qlonglong readSettingInteger(QSettings& s, const char* key, qlonglong current, q
 
 void writeSettingInteger(QSettings& s, const char* key, qlonglong value)
 {
-    s.setValue(QLatin1String(key), value);
+    writeSetting(s, QLatin1String(key), value);
 }
 
 QString strGetAbsolutePath(const QString& path)

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 class QSettings;
+class QVariant;
 
 // The settings directory ("-P" of the command line, "/tmp" when none or empty) must be
 // set before the first pGetIniSettings call; the settings file is "/Tavero.ini" in it.
@@ -41,6 +42,9 @@ void resetIniSettings();
 // Every group reads each key with the current value as its default and writes it
 // straight back (an integer only when it is missing, below), so that the file always shows
 // every setting; a key with a description is preceded by its "-comment" key.
+// Writing back what the file already holds leaves it untouched: the settings object would
+// save the whole file again for it, and the board's flash wears with every save.
+void writeSetting(QSettings& s, const QString& key, const QVariant& value);
 void writeSettingComment(QSettings& s, const char* key, const char* text);
 void readSetting(QSettings& s, const char* key, bool& field);
 void readSetting(QSettings& s, const char* key, QString& field);

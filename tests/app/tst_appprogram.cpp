@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -7,6 +8,54 @@
 #include "app/TaveroRun.h"
 
 #include <csignal>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+// The saves of one file of a folder, as the kernel reports them: the settings object writes a
+// new file beside it and renames it over the file, and the kernel queues every such rename,
+// however fast they follow. (It opens the file itself for writing too, to lock and re-read
+// it, without writing to it: those opens tell nothing.)
+class FileSaves
+{
+public:
+    FileSaves(const QString& folder, const QString& name)
+        : m_name(QFile::encodeName(name))
+        , m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO) < 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FileSaves()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool boValid() const { return m_fd >= 0; }
+
+    // The saves since the last call.
+    int iTake()
+    {
+        int writes = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(m_fd, buffer, sizeof(buffer))) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* pEvent = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (pEvent->len > 0 && m_name == pEvent->name)
+                    ++writes;
+                at += ssize_t(sizeof(inotify_event) + pEvent->len);
+            }
+        }
+        return writes;
+    }
+
+private:
+    QByteArray m_name;
+    int m_fd;
+};
+}
 
 // The real display program, started on the offscreen platform in a folder of its own.
 class TestAppProgram : public QObject
@@ -21,6 +70,8 @@ private slots:
     void fatalSignalEndsAtOnce_data();
     void fatalSignalEndsAtOnce();
     void restartCounterCountsStarts();
+    void settingsFileWrittenOnceAtStart();
+    void startLoadsNoImageFormatPlugin();
     void systemSettingsWrittenWholeAndMended();
 
 private:
@@ -135,6 +186,41 @@ void TestAppProgram::restartCounterCountsStarts()
         QSettings ini(path("Tavero.ini"), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("Application/RestartCounter")).toInt(), run);
     }
+}
+
+// Every start of the board after its first: the file holds every key already, and only the
+// restart counter changes. (A first start adds the keys of the groups read on the first paint
+// in a save of their own.)
+void TestAppProgram::settingsFileWrittenOnceAtStart()
+{
+    start();
+    stopWith(SIGTERM);
+    FileSaves saves(QFileInfo(path("Tavero.ini")).absolutePath(), QStringLiteral("Tavero.ini"));
+    QVERIFY(saves.boValid());
+    start();
+    // Past the start: the event loop has run, and what start-up left for it is done.
+    QVERIFY(m_run->boMoveClock(1000));
+    QVERIFY(m_run->boMoveClock(1000));
+    QCOMPARE(saves.iTake(), 1);
+    QSettings ini(path("Tavero.ini"), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("Application/RestartCounter")).toInt(), 2);
+    // The groups read on the first paint are in it as well.
+    QVERIFY(ini.contains(QStringLiteral("Painter/u16StyleStrategy")));
+    stopWith(SIGTERM);
+}
+
+// The icons of the first screen are PNG files: reading them needs none of the image format
+// plugins, each a library of its own with the codec library it brings.
+void TestAppProgram::startLoadsNoImageFormatPlugin()
+{
+    start();
+    QVERIFY(m_run->boMoveClock(1000));
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(m_run->process()->processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY(mapped.contains("libQt6Gui"));
+    QVERIFY2(!mapped.contains("/imageformats/"), mapped.constData());
+    stopWith(SIGTERM);
 }
 
 void TestAppProgram::systemSettingsWrittenWholeAndMended()

@@ -20,7 +20,7 @@ QLuViewHandler* s_pViewHandler = nullptr;
 void readRect(QSettings& s, const char* key, QRect& field)
 {
     field = s.value(QLatin1String(key), field).toRect();
-    s.setValue(QLatin1String(key), field);
+    writeSetting(s, QLatin1String(key), field);
 }
 
 QString addressText(const void* p)

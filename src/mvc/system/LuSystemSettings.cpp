@@ -27,13 +27,13 @@ const char* const s_aszSchemeColors[QLuSystemModel::cSchemeColorCount - 1] = {
 void readFloatSetting(QSettings& s, const char* key, float& field)
 {
     field = float(s.value(QLatin1String(key), double(field)).toDouble());
-    s.setValue(QLatin1String(key), double(field));
+    writeSetting(s, QLatin1String(key), double(field));
 }
 
 void readColorSetting(QSettings& s, QColor& colour, const QString& key)
 {
     colour = QColor::fromString(s.value(key, colour.name()).toString());
-    s.setValue(key, colour.name());
+    writeSetting(s, key, colour.name());
 }
 }
 
@@ -158,7 +158,7 @@ void QLuSystemModel::readFormatList(QSettings& s, const char* key, QStringList& 
                .arg(int(cFormatCount))
                .arg(list.size()));
     list = builtIn;
-    s.setValue(QLatin1String(key), list);
+    writeSetting(s, QLatin1String(key), list);
 }
 
 void QLuSystemModel::readColorSettings(QSettings& s)
@@ -174,8 +174,8 @@ void QLuSystemModel::readColorSettings(QSettings& s)
     s.beginWriteArray(schemeKey, cSchemeColorCount);
     for (int i = 0; i < cSchemeColorCount; ++i) {
         s.setArrayIndex(i);
-        s.setValue(QStringLiteral("-scheme-color-"), QLatin1String(s_aszSchemeNames[i]));
-        s.setValue(schemeKey, c.SchemeColors[i].name());
+        writeSetting(s, QStringLiteral("-scheme-color-"), QLatin1String(s_aszSchemeNames[i]));
+        writeSetting(s, schemeKey, c.SchemeColors[i].name());
     }
     s.endArray();
 
@@ -203,13 +203,13 @@ void QLuSystemModel::readColorSettings(QSettings& s)
     s.beginWriteArray(colorsKey, cLayoutCount);
     for (int l = 0; l < cLayoutCount; ++l) {
         s.setArrayIndex(l);
-        s.setValue(QStringLiteral("-comment-color-name-"), QLatin1String(s_aszLayoutNames[l]));
+        writeSetting(s, QStringLiteral("-comment-color-name-"), QLatin1String(s_aszLayoutNames[l]));
         s.beginWriteArray(layoutKey, cColorTypeCount);
         for (int t = 0; t < cColorTypeCount; ++t) {
             s.setArrayIndex(t);
             if (l == 0)
-                s.setValue(QStringLiteral("-comment-type-name-"), QLatin1String(s_aszColorTypeNames[t]));
-            s.setValue(colorKey, c.Colors[l][t].name());
+                writeSetting(s, QStringLiteral("-comment-type-name-"), QLatin1String(s_aszColorTypeNames[t]));
+            writeSetting(s, colorKey, c.Colors[l][t].name());
         }
         s.endArray();
     }
