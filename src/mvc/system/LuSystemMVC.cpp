@@ -61,6 +61,9 @@ QLuSystemController::QLuSystemController(QObject* parent)
     m_LiveTimer.setSingleShot(true);
     m_BacklightOnDelayTimer.setSingleShot(true);
     m_SlideTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early, which would repaint a clock seconds before its
+    // minute changes.
+    m_ClockUpdateTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_LiveTimer, &QLuTimer::timeout, this, &QLuSystemController::goStandby);
     connect(&m_ClockUpdateTimer, &QLuTimer::timeout, this, &QLuSystemController::updateClock);
     connect(&m_BacklightOnDelayTimer, &QLuTimer::timeout, this, &QLuSystemController::leaveStandby);
