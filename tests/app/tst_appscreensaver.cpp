@@ -21,6 +21,8 @@ private slots:
     void delaysAndBacklight();
     void releaseAlsoOperatesStartFunction();
     void busTimeAndDate();
+    void clockWithoutSecondsAtTheMinute_data();
+    void clockWithoutSecondsAtTheMinute();
     void slideShowSkipsDamagedPicture();
     void failedPassWaitsForSlideTime_data();
     void failedPassWaitsForSlideTime();
@@ -58,6 +60,7 @@ const quint8 cListChannel = 20;
 const quint8 cSwitchChannel = 21;
 using namespace StartFunction;
 const int cModeNone = 0;
+const int cModeAnalogClock = 3;
 const int cModeDigitalClock = 4;
 const int cModeSinglePic = 1;
 const int cModeSlideShow = 2;
@@ -382,6 +385,51 @@ void TestAppScreenSaver::busTimeAndDate()
     knob(1, cPressEvent);
     knob(0, cReleaseEvent);
     QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Date:"), QRegularExpression(QStringLiteral("^14\\.03\\.31$")), home));
+}
+
+void TestAppScreenSaver::clockWithoutSecondsAtTheMinute_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("view");
+    QTest::newRow("analog") << cModeAnalogClock << QStringLiteral("enStateScreenSaverAnalogClock")
+                            << QStringLiteral("View=AnalogClockView:");
+    QTest::newRow("digital") << cModeDigitalClock << QStringLiteral("enStateScreenSaverDigitalClock")
+                             << QStringLiteral("View=DigitalClockView:");
+}
+
+// A clock without seconds shows the minute: started at 12:00:30 by the bus time, it is
+// repainted when the minute changes, 30 s later, with the new minute; not a whole minute
+// after the screen saver started.
+void TestAppScreenSaver::clockWithoutSecondsAtTheMinute()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, state);
+    QFETCH(QString, view);
+    const int saverDelay = 30000;
+    start(saverDelay, 0, mode, busClockSystemRecord(), {},
+          {{QStringLiteral("SystemModel/ScreenSaver/u8DigitalClockWithSeconds"), 0}});
+    leaveLoadingMessage();
+    QVERIFY(boWaitForLog(QStringLiteral("SysDelayTimeout started (%1 ms; ScreenSaver delay)").arg(saverDelay)));
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 3, knxTime(12, 0, 0)));
+    // The time is taken before the clock moves on.
+    QVERIFY(boSettled());
+    const QString started = QStringLiteral("start screen saver (mode: %1)").arg(state);
+    QVERIFY(m_run->boMoveClock(saverDelay));
+    QVERIFY(boWaitForLog(started));
+    QVERIFY(boWaitForLog(view));
+    const qint64 saverAt = stamp(started);
+    if (mode == cModeDigitalClock)
+        QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^12:00$")), 0));
+
+    const QString log = m_run->log();
+    const int from = int(log.size());
+    const int paints = int(log.count(view));
+    QVERIFY(m_run->boMoveClock(30000));
+    QVERIFY(boWaitForLog(view, paints + 1));
+    QCOMPARE(stamp(view, from), saverAt + 30000);
+    if (mode == cModeDigitalClock)
+        QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^12:01$")), from));
 }
 
 // A damaged picture between two good ones: it is skipped at once, not a slide time later,

@@ -15,21 +15,24 @@
 // weekday active a few seconds ahead on the program's clock: the hurry-ahead value goes out
 // at once (its lead time reaches back before now), the release value and the buzzer at the
 // wake-up time; "Obj_Quittierung" from the peer ends the alarm and the deactivation value
-// goes out. A bus time re-plans the wake-up.
+// goes out, and so does the first release of the knob on the ringing alarm's message. A bus
+// time re-plans the wake-up.
 class TestAppWecker : public QObject, protected AppFixture
 {
     Q_OBJECT
 private slots:
     void cleanup();
     void alarmRingsAndBusEndsIt();
+    void firstReleaseSwitchesAlarmOff();
     void busTimeReplansAlarm();
 
 private:
     // Starts the program with the user's settings stored and the bus access unit peer
     // connected; with a valid runAt the program's clock is moved on to it before the records
-    // come. m_i64MovedAt is the machine's time of the move, m_iFrom the first frame after it.
+    // come, and with boClockStill it moves only so from then on. m_i64MovedAt is the machine's
+    // time of the move, m_iFrom the first frame after it.
     void start(const QByteArray& systemRecord, const QLuAlarmClockModel::sPersistentConfig_tag& settings,
-               const QDateTime& runAt = {});
+               const QDateTime& runAt = {}, bool boClockStill = false);
     int waitForWrite(int from, int index, int timeoutMs = 20000);
     int countWrites(int from, int index) const;
     // The intervals (s) of the release timer armed so far, in the order logged.
@@ -144,9 +147,11 @@ int TestAppWecker::waitForWrite(int from, int index, int timeoutMs)
 }
 
 void TestAppWecker::start(const QByteArray& systemRecord, const M::sPersistentConfig_tag& settings,
-                          const QDateTime& runAt)
+                          const QDateTime& runAt, bool boClockStill)
 {
     QVERIFY(boInitRun());
+    if (boClockStill)
+        m_run->standClockStill();
     storeSettings(m_run->path("TaveroPersistentData.ini"), settings);
 
     QVERIFY(boStartWithPeer());
@@ -226,6 +231,40 @@ void TestAppWecker::alarmRingsAndBusEndsIt()
     QVERIFY(boWaitForLog(QStringLiteral("Datenpunkt Wecker Quittierung empfangen")));
     // The buzzer stops.
     QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(end).contains('\x00'); }, 5000));
+}
+
+// The alarm rings and the user releases the knob at once, on the message's first button
+// "Ausschalten": the alarm is switched off, so the deactivation value goes out and the buzzer
+// stops. The program's clock stands still, so the message has been on the screen for no time
+// at all when the release comes; the alarm clock's own timers run on the machine's time.
+void TestAppWecker::firstReleaseSwitchesAlarmOff()
+{
+    QDateTime due = wall(QDateTime::currentMSecsSinceEpoch()).addSecs(40);
+    due.setTime(QTime(due.time().hour(), due.time().minute(), due.time().second()));
+    if (due.time() < QTime(0, 2))
+        QSKIP("the minutes around midnight");
+    start(BauTestPeer::soundOnSystemRecord(), allActions(due), due.addMSecs(-cLeadMs), true);
+    if (QTest::currentTestFailed())
+        return;
+    // Out of the loading message, so that the alarm's message gets the screen when it rings.
+    QVERIFY(boLeaveLoadingMessage(*m_run));
+    const int from = m_iFrom;
+    const int release = waitForWrite(from, M::cDptWert);
+    QVERIFY(release >= 0);
+    QCOMPARE(valueOf(m_peer->frames().at(release)), int(cRelease));
+    QVERIFY(boWaitForLog(QStringLiteral("activateMessageDisplay of: QLuVarTextMessageModel")));
+    QVERIFY(QTest::qWaitFor([&] { return !m_peer->buzzerValues(from).isEmpty(); }, 5000));
+
+    const int end = int(m_peer->frames().size());
+    knob({0});
+    // The release is taken before the program answers the next frame.
+    QVERIFY(boSettled());
+    QCOMPARE(countWrites(end, M::cDptWert), 1);
+    const int deactivate = waitForWrite(end, M::cDptWert);
+    QVERIFY(deactivate >= 0);
+    QCOMPARE(valueOf(m_peer->frames().at(deactivate)), int(cDeactivate));
+    QVERIFY(m_peer->buzzerValues(end).contains('\x00'));
+    QVERIFY(!m_run->log().contains(QStringLiteral("AutoDeactivateTimer abgelaufen")));
 }
 
 // The bus sets the time of day an hour before the wake-up on today's weekday: nothing goes

@@ -8,7 +8,22 @@
 #include "util/LuValueKeys.h"
 
 namespace {
-enum : int { cLastLine = 6, cFullList = 6, cRowHeight = 28, cBarHeight = 2, cMarkerIconSize = 20 };
+enum : int { cLastLine = 6, cFullList = 6, cMarkerIconSize = 20 };
+// The row's layout in pixels at stretch factor 1.
+enum : int {
+    cRowHeight = 28,
+    cBarHeight = 2,
+    cBackgroundLeft = 7,
+    cBackgroundTop = 1,
+    cIconLeft = 14,
+    cIconTop = 5,
+    cTextLeft = 14,
+    cTextLeftWithIcon = 38,
+    cTextBaseline = 22,
+    cTextRightIconSpace = 24,
+    cRightIconMargin = 7,
+    cScrollbarSpace = 15
+};
 
 using SimpleConfig = QLuSimpleListView::sStaticConfig_t;
 using GenericConfig = QLuGenericListView::sStaticConfig_t;
@@ -26,12 +41,14 @@ QByteArray partName(char c, int iLine)
     return QByteArray(1, c) + QByteArray::number(iLine);
 }
 
-// One row as line iLine. Row heights and margins belong to the line background image and
-// are not scaled.
+// One row as line iLine. The line background, the icons and the font grow with the stretch
+// factor, so the row's height and margins grow with it: unscaled, the rows of a stretched list
+// overlap.
 void paintRow(QLuBasicView& view, QLuPainter& painter, QLuLogger& logger, int iLine, const ZeileStr& row,
               enPixSize_t rightIconSize, bool boScroll)
 {
-    const int y = cRowHeight * iLine;
+    const int s = view.valueOf(enSysKeyStretchFactor, cNoSelector).toInt();
+    const int y = cRowHeight * s * iLine;
     QPen pen(Qt::SolidLine);
     painter.setPenColor(pen, enColorTypeDefault);
     QFont font;
@@ -42,9 +59,10 @@ void paintRow(QLuBasicView& view, QLuPainter& painter, QLuLogger& logger, int iL
     enColorType_t textColor = enColorTypeDefault;
     if (row.m_boFocusLine) {
         const QByteArray name = partName('F', iLine);
-        painter.drawPixmap(logger, name.constData(), QPoint(7, y + 1), bg);
+        const QPoint corner(cBackgroundLeft * s, y + cBackgroundTop * s);
+        painter.drawPixmap(logger, name.constData(), corner, bg);
         painter.setPenColor(pen, enColorType_t(view.valueOf(enKeyTopLineColor, cNoSelector).toInt()));
-        painter.drawLine(logger, name.constData(), 7, y + 1, bg.width(), cBarHeight);
+        painter.drawLine(logger, name.constData(), corner.x(), corner.y(), bg.width(), cBarHeight * s);
         textColor = enColorTypeFocus;
     }
     painter.setPenColorAndWidth(pen, 1, textColor);
@@ -53,7 +71,7 @@ void paintRow(QLuBasicView& view, QLuPainter& painter, QLuLogger& logger, int iL
     if (boLeftIcon) {
         const QLuPixmap& pm =
             rGetPixmap(row.m_enPix, row.m_enSize, row.m_enAttribut, enPixAttributNone, enLayoutTypeCurrent);
-        painter.drawPixmap(logger, partName('B', iLine).constData(), QPoint(14, y + 5), pm);
+        painter.drawPixmap(logger, partName('B', iLine).constData(), QPoint(cIconLeft * s, y + cIconTop * s), pm);
     }
 
     QString text = row.getText();
@@ -61,17 +79,18 @@ void paintRow(QLuBasicView& view, QLuPainter& painter, QLuLogger& logger, int iL
         text = view.valueOf(row.m_iTextKey, cNoSelector).toString();
     const bool boRightIcon = row.m_enMarkerPix != enPixNone;
     if (!text.isEmpty()) {
-        const int left = boLeftIcon ? 38 : 14;
-        const int right = bg.width() - (boRightIcon ? 24 : 0);
+        const int left = (boLeftIcon ? cTextLeftWithIcon : cTextLeft) * s;
+        const int right = bg.width() - (boRightIcon ? cTextRightIconSpace * s : 0);
+        const int baseline = y + cTextBaseline * s;
         painter.drawText(logger, partName('L', iLine).constData(),
-                         QRect(QPoint(left, y + 22), QPoint(right, y + 22 + h - 1)), Qt::AlignLeft, text);
+                         QRect(QPoint(left, baseline), QPoint(right, baseline + h - 1)), Qt::AlignLeft, text);
     }
 
     if (boRightIcon) {
         const QLuPixmap& pm = rGetPixmap(row.m_enMarkerPix, rightIconSize, row.m_enMarkerAttribut, enPixAttributNone,
                                          enLayoutTypeCurrent);
-        const int x = view.width() - pm.width() - 7 - (boScroll ? 15 : 0);
-        painter.drawPixmap(logger, partName('S', iLine).constData(), QPoint(x, y + 5), pm);
+        const int x = view.width() - pm.width() - (cRightIconMargin + (boScroll ? cScrollbarSpace : 0)) * s;
+        painter.drawPixmap(logger, partName('S', iLine).constData(), QPoint(x, y + cIconTop * s), pm);
     }
 }
 }

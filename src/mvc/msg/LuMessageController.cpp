@@ -136,12 +136,15 @@ QVariant& QLuMessageController::doValueChain(int key, QVariant& v, Selector_t se
 
 void QLuMessageController::SetFocus(bool, QLuBasicModel*)
 {
-    // Each time the message comes on the screen its time starts again, buttons inactive.
-    m_boMinDisplayTimeOver = false;
+    // Each time the message comes on the screen its time starts again, buttons inactive. A
+    // message without a minimum display time takes a release at once, also one that comes
+    // before the timer's pass; the timer still runs the end of the time (closing, signal).
     QVariant minTime;
     value(QLuMsg::enMsgKeyMinDisplayTime, minTime, cNoSelector, true);
+    const int iMinTime = qMax(0, minTime.toInt());
+    m_boMinDisplayTimeOver = iMinTime == 0;
     if (m_pMinDisplayTimer)
-        m_pMinDisplayTimer->start(qMax(0, minTime.toInt()));
+        m_pMinDisplayTimer->start(iMinTime);
 }
 
 void QLuMessageController::ClearFocus(QLuBasicModel* pTo)

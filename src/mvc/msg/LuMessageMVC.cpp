@@ -216,7 +216,7 @@ void QLuMessageDefModel::defineStdMessages(QLuModelHandler* pHandler)
         int text;
         int ok;
         int esc;
-        // -1: the system default.
+        // -1: the system default; 0: none, the first release is taken.
         int minDisplayTime;
         bool boCloseOnTimeout;
         bool boShowDateTime;
@@ -232,7 +232,8 @@ void QLuMessageDefModel::defineStdMessages(QLuModelHandler* pHandler)
         {enMsgTypeLoadingConfigTimeout, 14000, 6014, 6015, 6002, 6001, -1, false, true},
         {enMsgTypeQuestion, 14006, 6017, 6018, 6002, 6016, -1, false, true},
         {enMsgTypeTimer, 14004, 6019, 6020, 6002, 6001, -1, false, true},
-        {enMsgTypeAlarmClock, 14001, 6021, 6022, 6023, 6024, -1, false, true},
+        // A sleepy user presses once: the ringing alarm takes the first release.
+        {enMsgTypeAlarmClock, 14001, 6021, 6022, 6023, 6024, 0, false, true},
         {enMsgTypeMissingSdCard, 14005, 6025, 6026, 6002, 6001, -1, false, true},
         {enMsgTypeWrongDateTime, 14005, 6027, 6028, 6002, 6001, -1, false, true},
         {enMsgTypeLogWarning, 14005, 6029, 6030, 6002, 6001, -1, false, true},

@@ -22,13 +22,15 @@ int QLuSimpleListSubController::iGetElementOfKey(int key) const
     return e >= 0 && e < int(m_elements.size()) ? e : -1;
 }
 
-int QLuSimpleListSubController::iSelectionIndex(const QVariant& v)
+int QLuSimpleListSubController::iSelectionIndex(const QVariant& v) const
 {
     bool boOk = false;
     const qlonglong index = v.toLongLong(&boOk);
-    if (!boOk || index < 0)
+    // A number the list has no entry for (CD 10 of six) opens the list on its first entry,
+    // not on an empty row below the others.
+    if (!boOk || index < 0 || index >= m_elements.size())
         return 0;
-    return int(qMin<qlonglong>(index, cMaxElements));
+    return int(index);
 }
 
 bool QLuSimpleListSubController::doCustomLuEvent(QLuEvent* pEvent)

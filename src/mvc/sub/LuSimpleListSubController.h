@@ -41,9 +41,9 @@ public:
 protected:
     // The element shown on a row key (900 + view line), -1 when the line shows none.
     int iGetElementOfKey(int key) const;
-    // The master's selection as index; a value that is no number or negative counts as 0,
-    // one beyond the list stays beyond it (bounded by the list size).
-    static int iSelectionIndex(const QVariant& v);
+    // The master's selection as index; a value that is no number, negative or without an
+    // element counts as 0, the first element.
+    int iSelectionIndex(const QVariant& v) const;
 
 private:
     struct Element_t

@@ -18,7 +18,7 @@
 #include "util/LuValueKeys.h"
 
 namespace {
-enum : int { cClockWithSecondsMs = 1000, cClockWithoutSecondsMs = 60000 };
+enum : int { cClockWithSecondsMs = 1000, cMinuteMs = 60000 };
 enum : int { cDptProximity = 1, cDptDayNight = 2, cDptTime = 3, cDptDate = 4 };
 
 // Bus times this close to midnight are not taken: the date could be the wrong one.
@@ -29,6 +29,18 @@ bool boPictureState(int state)
 {
     return state == QLuSystemController::enStateScreenSaverSinglePic
         || state == QLuSystemController::enStateScreenSaverSlideShow;
+}
+
+bool boClockState(int state)
+{
+    return state == QLuSystemController::enStateScreenSaverAnalogClock
+        || state == QLuSystemController::enStateScreenSaverDigitalClock;
+}
+
+int iMsToNextMinute()
+{
+    const QTime now = QLuTimerHandler::currentTime();
+    return cMinuteMs - (now.second() * 1000 + now.msec());
 }
 }
 
@@ -49,6 +61,9 @@ QLuSystemController::QLuSystemController(QObject* parent)
     m_LiveTimer.setSingleShot(true);
     m_BacklightOnDelayTimer.setSingleShot(true);
     m_SlideTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early, which would repaint a clock seconds before its
+    // minute changes.
+    m_ClockUpdateTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_LiveTimer, &QLuTimer::timeout, this, &QLuSystemController::goStandby);
     connect(&m_ClockUpdateTimer, &QLuTimer::timeout, this, &QLuSystemController::updateClock);
     connect(&m_BacklightOnDelayTimer, &QLuTimer::timeout, this, &QLuSystemController::leaveStandby);
@@ -197,13 +212,10 @@ void QLuSystemController::SetFocus(bool, QLuBasicModel*)
         break;
     }
     case enStateScreenSaverAnalogClock:
-    case enStateScreenSaverDigitalClock: {
-        const bool boSeconds = boSysFlag(m_enState == enStateScreenSaverAnalogClock ? enSysKeyAnalogClockWithSeconds
-                                                                                    : enSysKeyDigitalClockWithSeconds);
-        m_ClockUpdateTimer.start(boSeconds ? cClockWithSecondsMs : cClockWithoutSecondsMs);
+    case enStateScreenSaverDigitalClock:
+        startClockUpdateTimer();
         startLiveTimer();
         break;
-    }
     default:
         goStandby();
         return;
@@ -294,11 +306,26 @@ void QLuSystemController::leaveStandby()
     LU_LOG(enLogItemAppl, enLogModeSpare, "Backlight On Delay over; leave standby");
 }
 
+bool QLuSystemController::boClockShowsSeconds() const
+{
+    return boSysFlag(m_enState == enStateScreenSaverAnalogClock ? enSysKeyAnalogClockWithSeconds
+                                                                : enSysKeyDigitalClockWithSeconds);
+}
+
+void QLuSystemController::startClockUpdateTimer()
+{
+    m_ClockUpdateTimer.start(boClockShowsSeconds() ? int(cClockWithSecondsMs) : iMsToNextMinute());
+}
+
 void QLuSystemController::updateClock()
 {
     const enView_t id = enGetActiveView();
     if (id != enViewNone)
         updateViewData(-1, id);
+    // Each minute is counted from the clock anew: the first one is short, and a tick that came
+    // early or a set clock would otherwise keep the repaints off the change of the minute.
+    if (boClockState(m_enState) && !boClockShowsSeconds())
+        startClockUpdateTimer();
 }
 
 bool QLuSystemController::boNewestDateTimeEvent() const

@@ -74,6 +74,10 @@ private:
     bool boFromOldReader() const;
     void startLiveTimer();
     void startSlideTimer();
+    bool boClockShowsSeconds() const;
+    // The clock saver's repaints: every second with seconds, else at each change of the
+    // minute, so that the minute shown is never older than the minute that runs.
+    void startClockUpdateTimer();
     // The screen saver shows pictures: immediate reads are worth making.
     bool boPicturesRun() const;
     // Reads in a row that failed; a whole pass of them waits for the next slide time.

@@ -57,6 +57,7 @@ private slots:
     void cdChoice();
     void choiceOutsideTheList_data();
     void choiceOutsideTheList();
+    void numberWithoutCdOpensOnTheFirst();
     void topLevel_data();
     void topLevel();
 
@@ -507,9 +508,8 @@ void TstMediaBoxController::choiceOutsideTheList_data()
     QTest::addColumn<QString>("log");
     QTest::newRow("no CDs") << int(cCfgEnableUsed) << -1 << 0
                             << QStringLiteral("Auswahl 0 ausserhalb der Liste (0 Eintraege) Function:c00c");
-    QTest::newRow("bus value 9, left turn")
-        << int(cCfgEnableUsed | cCfgSixCds) << 9 << 1
-        << QStringLiteral("Auswahl 8 ausserhalb der Liste (6 Eintraege) Function:c00c");
+    QTest::newRow("no CDs, bus value 9") << int(cCfgEnableUsed) << 9 << 1
+                                         << QStringLiteral("Auswahl 0 ausserhalb der Liste (0 Eintraege) Function:c00c");
 }
 
 // The list hands its cursor position whatever the list holds; a position beyond the CDs
@@ -533,6 +533,30 @@ void TstMediaBoxController::choiceOutsideTheList()
     QVERIFY(firstBytes(m_fx.takeWrites(), QLuMediaBoxCDModel::cDptCd).isEmpty());
     QCOMPARE(LogCapture::count(mark, enLogItemModel, enLogModeWarning, log), 1);
     QCOMPARE(ctrl()->iGetState(), 3);
+}
+
+// Obj_CD 9 from the bus with six CDs: the list opens on "CD 1" in the cursor's line, the first
+// one, and no CD carries the mark; a release there chooses CD 1.
+void TstMediaBoxController::numberWithoutCdOpensOnTheFirst()
+{
+    enter(cCd, cCfgEnableUsed | cCfgSixCds, true, 2);
+    m_fx.busValue(cChannel, QLuMediaBoxCDModel::cDptCd, bytes({9}));
+    send(cEvKnob);
+    QCOMPARE(ctrl()->iGetState(), 3);
+    auto* pList = qobject_cast<QLuRadioListSubController*>(ctrl()->pGetActiveSubController());
+    QVERIFY(pList);
+    QCOMPARE(pList->iGetSelectedIndex(), 0);
+    QCOMPARE(rowKey(pList, 0), int(enKeyFirstRow) + 1);
+    QVERIFY(m_fx.key(model(), enKeyIsCursorLine, 1).toBool());
+    QCOMPARE(m_fx.key(model(), rowKey(pList, 0), 19020).toString(), QStringLiteral("CD 1"));
+    for (int cd = 0; cd < 5; ++cd)
+        QCOMPARE(m_fx.key(model(), rowKey(pList, cd), 19022).toInt(), int(enBitListRadioInact));
+    m_fx.takeWrites();
+    send(cEvKnob);
+    const QList<FakeControllayer::Sent> writes = m_fx.takeWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 3);
+    QCOMPARE(writes.at(0).data, bytes({0}));
 }
 
 void TstMediaBoxController::topLevel_data()

@@ -1,6 +1,7 @@
 // The pictures of the media boxes' pages as the program draws them, at the stretch factor the
 // build gives (one per test program: the views take it once per process): the CD box's menu of
-// four icons, the video box's of three, and the CD choice with the chosen CD marked.
+// four icons, the video box's of three, and the CD choice with the chosen CD marked, its rows
+// apart and their texts inside them.
 #include <QSettings>
 #include <QtTest>
 
@@ -108,6 +109,8 @@ void TstMediaBoxViews::cdChoice()
     QVERIFY2(rows.size() > 5, qPrintable(text));
     for (int row = 1; row <= 5; ++row)
         QCOMPARE(rows.at(row).contains(QStringLiteral("ListRadioAct")), row == 3);
+    // Readable at every stretch: each row in its own band.
+    QCOMPARE(strRowsUnreadable(text, view.width()), QString());
     m_fx.focus(m_fx.pList, false);
 }
 

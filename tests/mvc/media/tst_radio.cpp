@@ -421,8 +421,8 @@ private slots:
         QTest::addColumn<QString>("log");
         QTest::newRow("no stations") << 0x00 << -1 << 0
                                      << QStringLiteral("Auswahl 0 ausserhalb der Liste (0 Eintraege) Function:c00b");
-        QTest::newRow("bus value 9, left turn")
-            << 0x60 << 9 << 1 << QStringLiteral("Auswahl 8 ausserhalb der Liste (6 Eintraege) Function:c00b");
+        QTest::newRow("no stations, bus value 9")
+            << 0x00 << 9 << 1 << QStringLiteral("Auswahl 0 ausserhalb der Liste (0 Eintraege) Function:c00b");
     }
     // The list hands its cursor position whatever it holds; a position beyond the stations
     // never reaches Obj_Sender.
@@ -448,6 +448,29 @@ private slots:
         f.releaseKnob();
         QVERIFY(writes(M::cDptSender).isEmpty());
         QCOMPARE(LogCapture::count(mark, enLogItemModel, enLogModeWarning, log), 1);
+    }
+
+    // Obj_Sender 9 from the bus with six stations: the list opens on the first station in the
+    // cursor's line, none marked; a release there chooses station 1.
+    void numberWithoutStationOpensOnTheFirst()
+    {
+        M* pModel = radio(record(0x60));
+        QVERIFY(pModel);
+        f.busValue(cChannel, M::cDptEinAus, FnTest::bytes({1}));
+        f.busValue(cChannel, M::cDptSender, FnTest::bytes({9}));
+        f.releaseKnob();
+        f.turnRight();
+        f.releaseKnob();
+        QCOMPARE(pModel->controller().iGetState(), int(C::enStateStationList));
+        QVERIFY(f.key(pModel, enKeyIsCursorLine, 1).toBool());
+        const int inact = enBitListRadioInact;
+        QCOMPARE(f.key(pModel, enKeyFirstRow + 1, enKeyRowText).toString(), QStringLiteral("Eins"));
+        QCOMPARE(listRows(pModel).size(), 6);
+        for (const QString& row : listRows(pModel))
+            QVERIFY2(row.endsWith(QStringLiteral(":%1").arg(inact)), qPrintable(row));
+        f.takeWrites();
+        f.releaseKnob();
+        QCOMPARE(writes(M::cDptSender), QList<int>{0});
     }
 
     void busValueMarksTheStation()

@@ -1,7 +1,8 @@
 // The radio's menu with its three icons, its station list, and the sound mute's list, drawn
 // by the program's views from the real controllers, with the pictures left for the reviewers
 // (TAVERO_VIEW_PNG_DIR). Built twice: at stretch factor 1 and, as its own program since the
-// views take the stretch once per process, at 2 (MEDIA_VIEW_STRETCH).
+// views take the stretch once per process, at 2 (MEDIA_VIEW_STRETCH); at both the lists' rows
+// stand apart, each text inside its row.
 
 #include <QApplication>
 #include <QSettings>
@@ -121,6 +122,7 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("'Fünf'")));
         QCOMPARE(int(text.count(QStringLiteral("[GSLAA:%1,").arg(int(enBitListRadioAct)))), 1);
         QCOMPARE(int(text.count(QStringLiteral("[GSLAA:%1,").arg(int(enBitListRadioInact)))), 3);
+        QCOMPARE(FnTest::strRowsUnreadable(text, m_pStationView->width()), QString());
     }
 
     // The sound mute's list with the sound on.
@@ -144,6 +146,7 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("'Ton Aus'")) && text.contains(QStringLiteral("'Ton An'")),
                  qPrintable(text));
         QCOMPARE(int(text.count(QStringLiteral("[GSLAA:%1,").arg(int(enBitListRadioAct)))), 1);
+        QCOMPARE(FnTest::strRowsUnreadable(text, m_pListView->width()), QString());
     }
 };
 

@@ -56,6 +56,7 @@ private slots:
     void releaseWritesFocusedIndex();
     void releaseOpensPage();
     void releaseHandsChoiceToMaster();
+    void selectionBeyondList_data();
     void selectionBeyondList();
     void menuLeaves();
     void pressesDeclined();
@@ -236,30 +237,38 @@ void TestSimpleListSub::releaseHandsChoiceToMaster()
     QCOMPARE(f.master().m_events, QList<int>({1303}));
 }
 
+void TestSimpleListSub::selectionBeyondList_data()
+{
+    QTest::addColumn<QVariant>("selection");
+    QTest::newRow("just beyond") << QVariant(3u);
+    QTest::newRow("7 of 3") << QVariant(7u);
+    QTest::newRow("far beyond any list") << QVariant(0xFFFFFFFFu);
+    QTest::newRow("negative") << QVariant(-1);
+}
+
+// A selection the list has no element for opens it on the first element, cursor on line 1
+// below the empty line 0, as a selection of 0 does; a release there chooses that element.
 void TestSimpleListSub::selectionBeyondList()
 {
+    QFETCH(QVariant, selection);
     SubTestFixture f;
     auto* pList = new QLuSimpleListSubController(&f.master(), -1, -1);
     fill(f, *pList, 3, 5);
-    f.master().m_values.insert(19028, 7u);
     QVERIFY(f.master().registerSubController(cListKey, pList));
+    // Away from the first element before, so that the activation has to move the window.
+    f.master().m_values.insert(19028, 2u);
     QVERIFY(f.master().activateSubController(cListKey, false));
-    QCOMPARE(pList->iGetSelectedIndex(), 7);
-    QVERIFY(f.send(QLuEvent::EV_GuiOperationReleaseKnob));
-    QCOMPARE(f.master().writesOf(19028).last().value, QVariant(7u));
-    QCOMPARE(f.master().pGetActiveSubController(), pList);
-    QVERIFY(f.master().m_events.isEmpty());
-    turn(f, QLuEvent::EV_GuiOperationRotateLeft, 1);
-    QCOMPARE(pList->iGetSelectedIndex(), 6);
-
-    // A selection far beyond any list stays just beyond the longest one.
-    f.master().m_values.insert(19028, 0xFFFFFFFFu);
-    QVERIFY(f.master().activateSubController(cListKey, false));
-    QCOMPARE(pList->iGetSelectedIndex(), 256);
-    // A negative selection means the first element.
-    f.master().m_values.insert(19028, -1);
+    QCOMPARE(pList->iGetSelectedIndex(), 2);
+    f.master().m_values.insert(19028, selection);
     QVERIFY(f.master().activateSubController(cListKey, false));
     QCOMPARE(pList->iGetSelectedIndex(), 0);
+    QCOMPARE(pList->iGetWindowStart(), -1);
+    QCOMPARE(pList->iGetCursorLine(), 1);
+    QCOMPARE(rowValue(f, 1, 19020).toString(), QStringLiteral("E0"));
+    QVariant v;
+    QVERIFY(f.master().value(19021, v, 1, true).toBool());
+    QVERIFY(f.send(QLuEvent::EV_GuiOperationReleaseKnob));
+    QCOMPARE(f.master().writesOf(19028).last().value, QVariant(0u));
 }
 
 void TestSimpleListSub::menuLeaves()

@@ -210,6 +210,13 @@ private:
         s_sinceStep.restart();
         m_pHandler->setFocus(system(), true);
     }
+    // The same with the program's clock at t of today first.
+    void startSaverAt(const QTime& t)
+    {
+        s_sinceStep.restart();
+        LuClock::setCurrentDateTime(QDateTime(QLuTimerHandler::currentDate(), t, Qt::UTC));
+        m_pHandler->setFocus(system(), true);
+    }
     // Choosing the single picture reads it at once: that read, of a missing picture, is
     // waited for, so that its record falls before what the test counts.
     void chooseMode(int mode)
@@ -410,11 +417,12 @@ void tst_systemcontroller::clockTimers_data()
     QTest::addColumn<QString>("record");
     QTest::newRow("analog with seconds") << 3 << int(enSysKeyAnalogClockWithSeconds) << QVariant(true) << 1000
                                          << "enStateScreenSaverAnalogClock";
-    QTest::newRow("analog without") << 3 << int(enSysKeyAnalogClockWithSeconds) << QVariant(false) << 60000
+    // Without seconds the saver, started 20 s before the minute ends, repaints at its end.
+    QTest::newRow("analog without") << 3 << int(enSysKeyAnalogClockWithSeconds) << QVariant(false) << 20000
                                     << "enStateScreenSaverAnalogClock";
     QTest::newRow("digital with seconds")
         << 4 << int(enSysKeyAnalogClockWithSeconds) << QVariant(true) << 1000 << "enStateScreenSaverDigitalClock";
-    QTest::newRow("digital without") << 4 << int(enSysKeyAnalogClockWithSeconds) << QVariant(false) << 60000
+    QTest::newRow("digital without") << 4 << int(enSysKeyAnalogClockWithSeconds) << QVariant(false) << 20000
                                      << "enStateScreenSaverDigitalClock";
 }
 
@@ -430,7 +438,7 @@ void tst_systemcontroller::clockTimers()
     // Set so, the digital clock follows the analog one.
     QCOMPARE(read(enSysKeyDigitalClockWithSeconds).toBool(), seconds.toBool());
     const qint64 mark = LogCapture::mark();
-    startSaver();
+    startSaverAt(QTime(12, 34, 40));
     QCOMPARE(LogCapture::count(mark, enLogItemController, enLogModeSpare,
                                QStringLiteral("start screen saver (mode: %1)").arg(record)),
              1);
@@ -438,8 +446,16 @@ void tst_systemcontroller::clockTimers()
     QVERIFY(!timer("ClockUpdateTimer")->isSingleShot());
     QVERIFY(boRunsWith("LiveTimer", cStandbyDelay));
     QVERIFY(!timer("SlideTimer")->isActive());
+    // Without seconds the tick at the change of the minute arms the next one for the next
+    // change, a whole minute later.
+    advance(interval);
+    if (!seconds.toBool()) {
+        QVERIFY(boRunsWith("ClockUpdateTimer", 60000));
+        QCOMPARE(timer("ClockUpdateTimer")->expiry().time().toString(QStringLiteral("hh:mm:ss")),
+                 QStringLiteral("12:36:00"));
+    }
     // Standby stops the clock of the screen saver; the plain standby picture needs none.
-    advance(cStandbyDelay);
+    advance(cStandbyDelay - interval);
     QCOMPARE(state(), 5);
     QVERIFY(!timer("ClockUpdateTimer")->isActive());
 }
