@@ -263,7 +263,7 @@ void TestAppFunctions::textValueDisplayTakesBusValues()
     QVERIFY(boWaitForLog(QStringLiteral("Rx-Dpt: Model: 'QLuTextWertAnzeigeModel', Ch: 21")));
     QVERIFY(!m_run->log().contains(QStringLiteral("nicht konfiguriert")));
     // It never writes.
-    QTest::qWait(500);
+    QVERIFY(boSettled());
     for (int i = from; i < m_peer->frames().size(); ++i)
         QVERIFY(BauTestPeer::u8At(BauTestPeer::payload(m_peer->frames().at(i)), 1) != cSwitchChannel);
 }
@@ -498,7 +498,7 @@ void TestAppFunctions::knobStepsOnTheBus()
                  qPrintable(QStringLiteral("step %1: no write").arg(n)));
     }
     // Nothing follows behind the last step.
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     QList<QPair<int, int>> sent;
     for (const QByteArray& p : functionWrites(from, withConfirmed)) {
         QCOMPARE(p.size(), 4);

@@ -109,7 +109,7 @@ void TestAppKnob::pingAfterPeriod(int from)
 {
     // What the program takes to get to the clock's move shortens the period: leave it 2 s.
     QVERIFY(m_run->boMoveClock(cPingPeriodMs - 2000));
-    QTest::qWait(200);
+    QVERIFY(boSettled());
     QVERIFY2(waitForBroadcastPing(from, 0).isEmpty(), "a Ping before the search period was over");
     QVERIFY(m_run->boMoveClock(2000));
     QVERIFY2(!waitForBroadcastPing(from, cFrameWaitMs).isEmpty(), "no Ping after the search period");
@@ -145,7 +145,7 @@ void TestAppKnob::configuredOnKnobHello()
                                             QRegularExpression::CaseInsensitiveOption)));
     // Nothing more, beyond the Run's wait and a search period.
     QVERIFY(m_run->boMoveClock(2 * cPingPeriodMs + 5000));
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     QCOMPARE(configCount(), 1);
     QCOMPARE(m_run->log().count(cDropped), 1);
 }
@@ -168,7 +168,7 @@ void TestAppKnob::pingsUntilKnobAnswers()
     // Found: no more searching, for longer than a search period.
     const int afterConfig = m_peer->frames().size();
     QVERIFY(m_run->boMoveClock(2 * cPingPeriodMs + 5000));
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     QVERIFY(waitForBroadcastPing(afterConfig, 0).isEmpty());
     QCOMPARE(configCount(), 1);
 }
@@ -199,7 +199,7 @@ void TestAppKnob::configuredAgainOnRun()
     QVERIFY(BauTestPeer::boFrameSound(config));
     // The Run stopped the wait that the Clear started: nothing more after its 20 s.
     QVERIFY(m_run->boMoveClock(22000));
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     QCOMPARE(configCount(), 2);
 }
 

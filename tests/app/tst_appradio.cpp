@@ -150,7 +150,7 @@ void TestAppRadio::stationChosenAndMarkedFromTheBus()
              qPrintable(QString::number(markOfRow(m_run->log(), cStationList, QStringLiteral("Fünf")))));
     QCOMPARE(markOfRow(m_run->log(), cStationList, QStringLiteral("Eins")), int(enBitListRadioInact));
     // The bus value is not sent back.
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     QVERIFY(m_peer->waitForFrame(&boSenderWrite, from, 0).isEmpty());
     QVERIFY(!m_run->log().contains(QStringLiteral("DEV_ERROR: nobody interested")));
 }
@@ -189,11 +189,12 @@ QByteArray TestAppRadio::negativeAcknowledge(bool boSoundOn)
         return QByteArray("no focus");
     const int from = int(m_peer->frames().size());
     knob({0});
-    // A sound that must come is waited for; one that must not gets a grace time.
+    // A sound that must come is waited for; for one that must not, the program has sent all it
+    // had to.
     if (boSoundOn)
         (void)QTest::qWaitFor([&] { return !m_peer->buzzerValues(from).isEmpty(); }, 20000);
-    else
-        QTest::qWait(1000);
+    else if (!boSettled())
+        return QByteArray("not settled");
     return m_peer->buzzerValues(from).left(1);
 }
 

@@ -355,7 +355,7 @@ void TestAppSequenz::telegramsWhileDeactivatedAreDropped()
     startTelegram(cSeqChannel, false);
     QVERIFY(boWaitForLog(dropped, 2));
     QVERIFY(m_run->boMoveClock(5000));
-    QTest::qWait(500);
+    QVERIFY(boSettled());
     QVERIFY(writes(cSeqChannel, Model::cDptOutput, from).isEmpty());
     QVERIFY(writes(cSeqChannel, Model::cDptStatus, from).isEmpty());
 }
@@ -467,7 +467,7 @@ void TestAppSequenz::legacyBlockGoesToFirstActuatorOnly()
     if (boOldFile) {
         // The old record has no active state: the first actuator takes the block over switched
         // off, so it drops the telegram.
-        QTest::qWait(300);
+        QVERIFY(boSettled());
         QVERIFY(writes(cSeqChannel2, Model::cDptOutput, from).isEmpty());
     } else {
         const int first = waitForWrite(cSeqChannel2, Model::cDptOutput, from);
@@ -517,7 +517,7 @@ void TestAppSequenz::storedBlockOfMoreStepsKeepsConfiguredCount()
         QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; }, 10000));
     }
     QVERIFY(m_run->boMoveClock(600000));
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     QCOMPARE(values(writes(cSeqChannel, Model::cDptOutput, from)), (QList<int>{200, 201, 202, 203, 77}));
 }
 
@@ -548,7 +548,7 @@ void TestAppSequenz::knobWalksThreeActuators()
     QVERIFY(boWaitForLog(focusOn(QStringLiteral("Lauf B"), cSeqGuiId3), 2));
     knob({1, 0});
     QVERIFY(waitForWrite(cSeqChannel3, Model::cDptOutput, from) >= 0);
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     QVERIFY(writes(cSeqChannel, Model::cDptOutput, from).isEmpty());
     QVERIFY(writes(cSeqChannel2, Model::cDptOutput, from).isEmpty());
 }

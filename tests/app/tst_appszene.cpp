@@ -1,4 +1,3 @@
-#include <QDateTime>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -34,6 +33,10 @@ private:
     // a write (or a read request) of the index, waited for up to timeoutMs; -1 when none came.
     int waitFor(int from, int index, bool boRead, int timeoutMs = 10000);
     int count(int from, int index, bool boRead) const;
+    // Moves the program's clock by ms in two steps: after all but its last millisecond the frame
+    // of the index has not gone out from frame from on, after the last one it has; its frame
+    // number, -1 when it came early or not at all.
+    int dueAfter(qint64 ms, int from, int index, bool boRead);
 };
 
 namespace {
@@ -44,11 +47,8 @@ const quint8 cListChannel = 20;
 const quint8 cSceneChannel = 30;
 const GuiId_t cSceneGuiId = 101;
 const qint64 cDelayMs = SzPlay::cDelayMs;
-// How far a gap between two frames may lie from the send delay when they reach the peer: the
-// frames take the same way through the program, so a loaded machine shifts both; later
-// rather than earlier.
-const qint64 cEarlyMs = 150;
-const qint64 cLateMs = 600;
+// How long a recording waits for a group's answer before it asks the next group.
+const qint64 cReadTimeOutMs = 2000;
 // Scene 0 (number 5) over the groups 0, 2 and 9; scene 1 (number 6) over group 1. Both
 // enabled, scene 0 recordable; group g of scene s stores 10 x (s + 1) + g.
 QByteArray sceneRecord()
@@ -132,8 +132,23 @@ int TestAppSzene::count(int from, int index, bool boRead) const
     return n;
 }
 
+int TestAppSzene::dueAfter(qint64 ms, int from, int index, bool boRead)
+{
+    if (!m_run->boMoveClock(ms - 1) || !boSettled())
+        return -1;
+    if (count(from, index, boRead) != 0) {
+        qWarning("data point %d went out before the clock moved its last millisecond", index);
+        return -1;
+    }
+    return m_run->boMoveClock(1) ? waitFor(from, index, boRead) : -1;
+}
+
+// The program's clock stands still: each group goes out when the clock has moved exactly one
+// send delay since the one before, not a millisecond earlier, and the play ends one delay
+// after the last group.
 void TestAppSzene::callSendsGroupsOneDelayApart()
 {
+    m_run->standClockStill();
     start(sceneRecord());
     if (QTest::currentTestFailed())
         return;
@@ -144,18 +159,19 @@ void TestAppSzene::callSendsGroupsOneDelayApart()
     // The call of scene 1 while scene 0 plays is refused.
     m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::cDptSceneCall, byte(6)));
     QVERIFY(boWaitForLog(QStringLiteral("Es wird gerade eine Szene abgespielt. Neuer Szenenaufruf wird verworfen")));
-    const int second = waitFor(first, Model::memoDpt(2), false);
+    const int second = dueAfter(cDelayMs, first + 1, Model::memoDpt(2), false);
     QVERIFY(second >= 0);
-    const int third = waitFor(second, Model::memoDpt(9), false);
+    const int third = dueAfter(cDelayMs, second + 1, Model::memoDpt(9), false);
     QVERIFY(third >= 0);
     QCOMPARE(valueOf(m_peer->frames().at(first)), 10);
     QCOMPARE(valueOf(m_peer->frames().at(second)), 12);
     QCOMPARE(valueOf(m_peer->frames().at(third)), 19);
-    const qint64 gap1 = m_arrivals.at(second) - m_arrivals.at(first);
-    const qint64 gap2 = m_arrivals.at(third) - m_arrivals.at(first);
-    QVERIFY2(gap1 >= cDelayMs - cEarlyMs && gap1 <= cDelayMs + cLateMs, qPrintable(QString::number(gap1)));
-    QVERIFY2(gap2 >= 2 * cDelayMs - cEarlyMs && gap2 <= 2 * cDelayMs + cLateMs, qPrintable(QString::number(gap2)));
-    QVERIFY(boWaitForLog(QStringLiteral("Abspielen der Szene mit Index 0 beendet")));
+    static const QString played = QStringLiteral("Abspielen der Szene mit Index 0 beendet");
+    QVERIFY(m_run->boMoveClock(cDelayMs - 1));
+    QVERIFY(boSettled());
+    QVERIFY(!m_run->log().contains(played));
+    QVERIFY(m_run->boMoveClock(1));
+    QVERIFY(boWaitForLog(played));
     QCOMPARE(count(from, Model::memoDpt(1), false), 0);
     // Idle again: scene 1 plays.
     m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::cDptSceneCall, byte(6)));
@@ -166,6 +182,7 @@ void TestAppSzene::callSendsGroupsOneDelayApart()
 
 void TestAppSzene::recordingKeepsSilentGroup()
 {
+    m_run->standClockStill();
     start(sceneRecord());
     if (QTest::currentTestFailed())
         return;
@@ -176,17 +193,17 @@ void TestAppSzene::recordingKeepsSilentGroup()
     m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::memoDpt(0), byte(100)));
     const int read2 = waitFor(read0, Model::memoDpt(2), true);
     QVERIFY(read2 >= 0);
-    const int read9 = waitFor(read2, Model::memoDpt(9), true, 15000);
+    // Group 2 does not answer: group 9 is asked when the wait for the answer is over.
+    const int read9 = dueAfter(cReadTimeOutMs, read2 + 1, Model::memoDpt(9), true);
     QVERIFY(read9 >= 0);
-    QVERIFY(m_arrivals.at(read9) - m_arrivals.at(read2) >= 2000 - cEarlyMs);
     m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::memoDpt(9), byte(109)));
     QVERIFY(boWaitForLog(QStringLiteral("Anlernen der Szene mit Index 0 beendet")));
 
     const int play = int(m_peer->frames().size());
     m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::cDptSceneCall, byte(5)));
     const int first = waitFor(play, Model::memoDpt(0), false);
-    const int second = first < 0 ? -1 : waitFor(first, Model::memoDpt(2), false);
-    const int third = second < 0 ? -1 : waitFor(second, Model::memoDpt(9), false);
+    const int second = first < 0 ? -1 : dueAfter(cDelayMs, first + 1, Model::memoDpt(2), false);
+    const int third = second < 0 ? -1 : dueAfter(cDelayMs, second + 1, Model::memoDpt(9), false);
     QVERIFY(third >= 0);
     QCOMPARE(valueOf(m_peer->frames().at(first)), 100);
     QCOMPARE(valueOf(m_peer->frames().at(second)), 12);
@@ -223,11 +240,9 @@ void TestAppSzene::secondDownloadTakesNumberAndPermissions()
     m_peer->sendFrame(BauTestPeer::valueFrame(cSceneChannel, Model::cDptSceneCall, byte(7)));
     const int first = waitFor(from, Model::memoDpt(0), false);
     QVERIFY(first >= 0);
-    QVERIFY(m_run->boMoveClock(cDelayMs));
-    const int second = waitFor(first, Model::memoDpt(2), false);
+    const int second = dueAfter(cDelayMs, first + 1, Model::memoDpt(2), false);
     QVERIFY(second >= 0);
-    QVERIFY(m_run->boMoveClock(cDelayMs));
-    const int third = waitFor(second, Model::memoDpt(9), false);
+    const int third = dueAfter(cDelayMs, second + 1, Model::memoDpt(9), false);
     QVERIFY(third >= 0);
     QVERIFY(m_run->boMoveClock(cDelayMs));
     QVERIFY(boWaitForLog(played, plays + 1));

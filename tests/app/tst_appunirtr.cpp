@@ -301,7 +301,7 @@ void TestAppUniRtr::controllerOnTheBus()
     QVERIFY(boMoveClock(80000 - m_i64Clock));
     QVERIFY(waitForWrite(from, cDpHeartBeat, byte(1), false) >= 0);
     QVERIFY(waitForWrite(from, cDpCurrentSetpoint, cKnx21_5, false) >= 0);
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     QCOMPARE(writes(from, cDpHeartBeat).size(), 1);
     QCOMPARE(writes(from, cDpCurrentSetpoint).size(), 1);
     const QString afterMove = m_run->log().mid(logFrom);
@@ -489,7 +489,7 @@ void TestAppUniRtr::substationKeepsToItsDataPoints()
 
     // Past the heartbeat and the cyclic set point: nothing replayed, nothing stored.
     QVERIFY(boMoveClock(80000 - m_i64Clock));
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     const QString after = m_run->log();
     QVERIFY(!after.contains(QStringLiteral("LuUniRtrMVC: Persistente Daten werden wiederhergestellt.")));
     QVERIFY(!after.contains(QStringLiteral("key '%1'").arg(cGroup)));
