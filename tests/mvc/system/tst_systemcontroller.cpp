@@ -214,7 +214,11 @@ private:
     void startSaverAt(const QTime& t)
     {
         s_sinceStep.restart();
+        // As the program sets its clock: the running timers keep their time to go, so that a
+        // clock of an earlier test is not caught up tick by tick.
+        const qint64 i64Before = LuClock::currentMSecsSinceEpoch();
         LuClock::setCurrentDateTime(QDateTime(QLuTimerHandler::currentDate(), t, Qt::UTC));
+        QLuTimerHandler::pGetTimerHandler()->clockSet(LuClock::currentMSecsSinceEpoch() - i64Before);
         m_pHandler->setFocus(system(), true);
     }
     // Choosing the single picture reads it at once: that read, of a missing picture, is
@@ -274,6 +278,9 @@ private:
 
 void tst_systemcontroller::initTestCase()
 {
+    // The clock moves only by advance(): a timer falls due on a move, never while a loaded
+    // machine works on the test's last step.
+    LuClock::standStill();
     LogCapture::install();
     registerFunctionFamilies();
     if (!QLuFamilyRegistry::pViewFn(enViewScreenSaverPic))
