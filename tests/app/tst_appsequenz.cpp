@@ -243,7 +243,11 @@ void TestAppSequenz::startFromPeerPlaysStepsAtTheirDurations()
     startTelegram(cSeqChannel, true);
     QVERIFY(waitForWrite(cSeqChannel, Model::cDptOutput, from) >= 0);
     const auto outputsAfter = [&](qint64 ms) {
-        return m_run->boMoveClock(ms) && boSettled() ? int(writes(cSeqChannel, Model::cDptOutput, from).size()) : -1;
+        // Settled first: the bus's confirmation of the last write comes before the clock passes
+        // its time-out.
+        return boSettled() && m_run->boMoveClock(ms) && boSettled()
+            ? int(writes(cSeqChannel, Model::cDptOutput, from).size())
+            : -1;
     };
     QCOMPARE(outputsAfter(999), 1);
     QCOMPARE(outputsAfter(1), 2);
@@ -313,6 +317,9 @@ void TestAppSequenz::loopAndFastPlay()
     QVERIFY(waitForWrite(cSeqChannel, Model::cDptOutput, from) >= 0);
     for (int i = 0; i < holds.size(); ++i) {
         const int hold = holds.at(i);
+        // The bus's confirmation of the last write is taken first: a move past the confirmation
+        // time-out would have the program send it again.
+        QVERIFY(boSettled());
         if (hold == 0)
             startTelegram(cSeqChannel, false);
         else
@@ -513,9 +520,11 @@ void TestAppSequenz::storedBlockOfMoreStepsKeepsConfiguredCount()
     startTelegram(cSeqChannel, true);
     QVERIFY(waitForWrite(cSeqChannel, Model::cDptOutput, from) >= 0);
     for (int i = 0; i < 4; ++i) {
+        QVERIFY(boSettled());
         QVERIFY(m_run->boMoveClock(60000));
         QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; }, 10000));
     }
+    QVERIFY(boSettled());
     QVERIFY(m_run->boMoveClock(600000));
     QVERIFY(boSettled());
     QCOMPARE(values(writes(cSeqChannel, Model::cDptOutput, from)), (QList<int>{200, 201, 202, 203, 77}));
