@@ -41,8 +41,7 @@ size_t qHash(const QLuTextLayoutCache::sTextKey_t& key, size_t seed) noexcept
 
 size_t qHash(const QLuTextLayoutCache::sRectKey_t& key, size_t seed) noexcept
 {
-    return qHashMulti(seed, key.text, key.rect.left(), key.rect.top(), key.rect.width(), key.rect.height(),
-                      key.iFlags);
+    return qHashMulti(seed, key.text, key.rect.left(), key.rect.top(), key.rect.width(), key.rect.height(), key.iFlags);
 }
 
 QLuTextLayoutCache& QLuTextLayoutCache::instance()

@@ -518,7 +518,7 @@ void TestAppFunctions::turnWritesBeforeItsRepaint()
     startWith(absDimmRecord(3 << 5, 16), QStringLiteral("QLuAbsDimmSwitchModel"));
     QVERIFY(boSettled());
     // The control layer's record of the write it is about to send, and the view's paint record.
-    const QString send = QStringLiteral(" Ch: %1, Idx: 3, Typ: ").arg(cSwitchChannel);
+    const QString send = QStringLiteral(" Ch: %1, Idx: 3, Typ: Scaling, size: 1 (EMIB/cEMI Name: ").arg(cSwitchChannel);
     const QString paint = QStringLiteral(" View=DimmSliderDlg:");
     for (int turn = 0; turn < 3; ++turn) {
         const qsizetype at = m_run->log().size();
