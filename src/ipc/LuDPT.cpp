@@ -711,7 +711,7 @@ void QLuBasicDataPoint::sendHeldBackWrite()
     LU_LOG(
         enLogItemDpt, enLogModeNormal,
         QLuString("customEvent: sending the held-back unconfirmed write; Dpt: %1").arg(strGetDescription(true, true)));
-    postEventToControllayer(m_pHeldBackWrite);
+    postWriteToControllayer(m_pHeldBackWrite);
     m_pHeldBackWrite = nullptr;
 }
 
@@ -755,7 +755,7 @@ void QLuBasicDataPoint::customEvent(QEvent* pEvent)
             m_enState = enDptStateWaitConfirm;
             m_ConfirmTimer.start(ConfirmTimeoutMs);
         }
-        postEventToControllayer(new QI2CDPT_WriteResponse(*pWrite));
+        postWriteToControllayer(new QI2CDPT_WriteResponse(*pWrite));
         return;
     }
     case QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE: {
@@ -793,7 +793,7 @@ void QLuBasicDataPoint::customEvent(QEvent* pEvent)
         const bool boFailed = (m_enState == enDptStateWaitConfirm);
         if (boFailed && m_pPendingWrite && m_u8Repetitions < MaxRepetitions) {
             ++m_u8Repetitions;
-            postEventToControllayer(new QI2CDPT_WriteResponse(*m_pPendingWrite));
+            postWriteToControllayer(new QI2CDPT_WriteResponse(*m_pPendingWrite));
             m_ConfirmTimer.start(ConfirmTimeoutMs);
             return;
         }

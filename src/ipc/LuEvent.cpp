@@ -178,6 +178,18 @@ void postEventToControllayer(QEvent* pEvent)
     postTo(pServices ? pServices->pGetControllayer() : nullptr, pEvent);
 }
 
+void postWriteToControllayer(QEvent* pEvent)
+{
+    QLuAppServices* pServices = services();
+    QObject* pControllayer = pServices ? pServices->pGetControllayer() : nullptr;
+    postTo(pControllayer, pEvent);
+    // The write's own hop through the data point's queue put it one turn of the event loop
+    // behind the paint requested with the value; a priority cannot win that back, since
+    // events posted while the queue is being worked off wait for its next turn.
+    if (pControllayer)
+        QCoreApplication::sendPostedEvents(pControllayer, 0);
+}
+
 void postEventToManagement(QEvent* pEvent)
 {
     QLuAppServices* pServices = services();

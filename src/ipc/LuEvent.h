@@ -111,6 +111,9 @@ void postEventToControllayer(QEvent* pEvent);
 void postEventToManagement(QEvent* pEvent);
 void postEventToLocalDownload(QEvent* pEvent);
 void postEventToEventAssistent(QEvent* pEvent);
+// A data point's write: queued behind whatever waits for the control layer and delivered at
+// once, with all before it, so that it leaves before the repaint its change asked for.
+void postWriteToControllayer(QEvent* pEvent);
 
 // Installed on the application object: logs every user event it sees and never stops one.
 class QLuEventLogger : public QObject

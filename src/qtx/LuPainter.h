@@ -155,6 +155,9 @@ public:
     u8_t u8GetRuler() const { return m_u8Ruler; }
 
 private:
+    // A text's measure and its drawing at a baseline, each laid out once per text and font.
+    QRect textRect(const QRect& rect, int iFlags, const QString& text);
+    void drawTextAt(const QPoint& point, const QString& text);
     QColor viewColor(enColorType_t colour) const;
     static QColor systemColor(enColorType_t colour);
     void switchOnRenderHints();

@@ -2,6 +2,7 @@
 #include <QFontMetrics>
 
 #include "qtx/LuPainter.h"
+#include "qtx/LuTextLayoutCache.h"
 #include "util/LuLog.h"
 #include "util/LuSystemValue.h"
 
@@ -13,6 +14,16 @@ QPoint baseline(const QRect& rect)
 }
 }
 
+QRect QLuPainter::textRect(const QRect& rect, int iFlags, const QString& text)
+{
+    return QLuTextLayoutCache::instance().boundingRect(*this, rect, iFlags, text);
+}
+
+void QLuPainter::drawTextAt(const QPoint& point, const QString& text)
+{
+    QLuTextLayoutCache::instance().drawText(*this, point, text);
+}
+
 QString QLuPainter::truncText(const QString& text, int iWidth, QRect& rect, bool boAddEllipsis, bool boWarn)
 {
     const QString mark = sysKeyValue(enSysKeyAbbrevMark, cNoSelector).toString();
@@ -22,7 +33,7 @@ QString QLuPainter::truncText(const QString& text, int iWidth, QRect& rect, bool
     for (int i = 0; i < text.size() - 1; ++i) {
         kept.chop(1);
         candidate = boAddEllipsis ? kept + mark : kept;
-        rect = boundingRect(measure, Qt::AlignLeft, candidate);
+        rect = textRect(measure, Qt::AlignLeft, candidate);
         if (rect.width() < iWidth)
             return candidate;
     }
@@ -39,14 +50,14 @@ const QRect QLuPainter::drawText(QLuLogger& logger, const char* pszName, const Q
                                  const QString& text)
 {
     Q_ASSERT_X(pszName, Q_FUNC_INFO, "NULL != _pszName");
-    QRect result = boundingRect(rect, iFlags, text);
+    QRect result = textRect(rect, iFlags, text);
     if (text.isEmpty())
         return result;
     QString drawn = text;
     if (result.width() > rect.width())
         drawn = truncText(text, rect.width(), result, true, true);
-    result = boundingRect(rect, iFlags, drawn);
-    QPainter::drawText(baseline(result), drawn);
+    result = textRect(rect, iFlags, drawn);
+    drawTextAt(baseline(result), drawn);
     beginLogItem(logger);
     logger.addPrefixed("Txt=", QString::fromUtf8(pszName), ':');
     logger.addRect(result, 0, ',');
@@ -61,7 +72,7 @@ const QRect QLuPainter::drawTextLines(QLuLogger& logger, const char* pszName, co
                                       const QString& text, int iLineHeight, int iMaxLines, bool boWordWrap)
 {
     Q_ASSERT_X(pszName, Q_FUNC_INFO, "NULL != _pszName");
-    QRect result = boundingRect(rect, iFlags, text);
+    QRect result = textRect(rect, iFlags, text);
     if (text.isEmpty())
         return result;
     QString rest = text.trimmed();
@@ -69,7 +80,7 @@ const QRect QLuPainter::drawTextLines(QLuLogger& logger, const char* pszName, co
     for (int i = 0; i < iMaxLines; ++i) {
         const bool boLast = i == iMaxLines - 1;
         QString line = rest;
-        result = boundingRect(rect, iFlags, line);
+        result = textRect(rect, iFlags, line);
         if (result.width() > rect.width())
             line = truncText(line, rect.width(), result, boLast, true);
         if (boWordWrap && line != rest && !boLast) {
@@ -84,9 +95,9 @@ const QRect QLuPainter::drawTextLines(QLuLogger& logger, const char* pszName, co
             if (!cand.isEmpty())
                 line = cand;
         }
-        result = boundingRect(rect, iFlags, line);
+        result = textRect(rect, iFlags, line);
         result.setTop(result.top() + i * iLineHeight);
-        QPainter::drawText(baseline(result), line);
+        drawTextAt(baseline(result), line);
         drawTextFrame(result, line);
         rest = rest.mid(line.size()).trimmed();
         beginLogItem(logger);
@@ -122,19 +133,19 @@ const QRect QLuPainter::drawText2LeftRight(QLuLogger& logger, const char* pszNam
                            .arg(width));
     QString left = leftText;
     QString right = rightText;
-    QRect L = boundingRect(rect, Qt::AlignLeft, left);
-    QRect R = boundingRect(rect, Qt::AlignLeft, right);
+    QRect L = textRect(rect, Qt::AlignLeft, left);
+    QRect R = textRect(rect, Qt::AlignLeft, right);
     auto need = [&]() { return qMax(iLeftMinLen, L.width()) + iInterspace + qMax(iRightMinLen, R.width()); };
     if (need() > width && iRightMinLen != 0 && R.width() > iRightMinLen) {
         right = truncText(right, qMax(width - L.width() - iInterspace, iRightMinLen), R, true, true);
-        R = boundingRect(rect, Qt::AlignLeft, right);
+        R = textRect(rect, Qt::AlignLeft, right);
     }
     if (need() > width && iLeftMinLen != 0 && L.width() > iLeftMinLen) {
         left = truncText(left, qMax(width - R.width() - iInterspace, iLeftMinLen), L, true, true);
-        L = boundingRect(rect, Qt::AlignLeft, left);
+        L = textRect(rect, Qt::AlignLeft, left);
     }
     setPenColor(pen, leftColour);
-    QPainter::drawText(baseline(L), left);
+    drawTextAt(baseline(L), left);
     beginLogItem(logger);
     logger.addPrefixed("Txt=", QString::fromUtf8(pszName), ':');
     logger.addText(QStringLiteral("L:"));
@@ -142,9 +153,9 @@ const QRect QLuPainter::drawText2LeftRight(QLuLogger& logger, const char* pszNam
     logger.addQuoted(left);
     addFontAndPen(logger);
     drawTextFrame(L, left);
-    R = boundingRect(rect, Qt::AlignRight, right);
+    R = textRect(rect, Qt::AlignRight, right);
     setPenColor(pen, rightColour);
-    QPainter::drawText(baseline(R), right);
+    drawTextAt(baseline(R), right);
     logger.addText(QStringLiteral("R:"), ',');
     logger.addRect(R, 0, ',');
     logger.addQuoted(right);
@@ -169,7 +180,7 @@ const QRect QLuPainter::drawText3LeftMidRight(QLuLogger& logger, const char* psz
     const enColorType_t colours[3] = {colour1, colour2, colour3};
     QRect rects[3];
     for (int i = 0; i < 3; ++i)
-        rects[i] = boundingRect(rect, Qt::AlignLeft, texts[i]);
+        rects[i] = textRect(rect, Qt::AlignLeft, texts[i]);
     // Shortened from the right: the third text first, then the middle one, the first last.
     for (int i = 2; i >= 0; --i) {
         const int others = rects[(i + 1) % 3].width() + rects[(i + 2) % 3].width();
@@ -177,7 +188,7 @@ const QRect QLuPainter::drawText3LeftMidRight(QLuLogger& logger, const char* psz
             + qMax(minLens[2], rects[2].width()) + 2 * iInterspace;
         if (need > width && minLens[i] != 0 && rects[i].width() > minLens[i]) {
             texts[i] = truncText(texts[i], qMax(width - others - 2 * iInterspace, minLens[i]), rects[i], true, true);
-            rects[i] = boundingRect(rect, Qt::AlignLeft, texts[i]);
+            rects[i] = textRect(rect, Qt::AlignLeft, texts[i]);
         }
     }
     static const char* const tags[3] = {"L:", "M:", "R:"};
@@ -187,7 +198,7 @@ const QRect QLuPainter::drawText3LeftMidRight(QLuLogger& logger, const char* psz
             x += rects[i - 1].width() + iInterspace;
         const QRect placed(x, rects[i].top(), rects[i].width(), rects[i].height());
         setPenColor(pen, colours[i]);
-        QPainter::drawText(baseline(placed), texts[i]);
+        drawTextAt(baseline(placed), texts[i]);
         logger.addText(QString::fromLatin1(tags[i]), ',');
         logger.addQuoted(texts[i], 0, ',');
         logger.addRect(placed);

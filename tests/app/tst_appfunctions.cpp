@@ -32,6 +32,7 @@ private slots:
     void knobStepsOnTheBus();
     void confirmationEndsConfirmedWrites_data();
     void confirmationEndsConfirmedWrites();
+    void turnWritesBeforeItsRepaint();
     void screenShowsTheValue_data();
     void screenShowsTheValue();
 
@@ -119,6 +120,9 @@ void TestAppFunctions::init()
 {
     QVERIFY(boInitRun());
     m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
+    // No repetition of a confirmed write may fall due on its own between a turn and its records.
+    if (QTest::currentTestFunction() == QLatin1String("turnWritesBeforeItsRepaint"))
+        m_run->standClockStill();
     QVERIFY(boStartWithPeer());
 }
 
@@ -505,6 +509,35 @@ void TestAppFunctions::knobStepsOnTheBus()
         sent.append({BauTestPeer::u8At(p, 2), BauTestPeer::u8At(p, 3)});
     }
     QCOMPARE(sent, expected);
+}
+
+// The bus hears of a turn before the screen shows it: the control layer sends the turn's
+// write before the dimmer's slider paints the new brightness, turn after turn.
+void TestAppFunctions::turnWritesBeforeItsRepaint()
+{
+    startWith(absDimmRecord(3 << 5, 16), QStringLiteral("QLuAbsDimmSwitchModel"));
+    QVERIFY(boSettled());
+    // The control layer's record of the write it is about to send, and the view's paint record.
+    const QString send = QStringLiteral(" Ch: %1, Idx: 3, Typ: Scaling, size: 1 (EMIB/cEMI Name: ").arg(cSwitchChannel);
+    const QString paint = QStringLiteral(" View=DimmSliderDlg:");
+    for (int turn = 0; turn < 3; ++turn) {
+        const qsizetype at = m_run->log().size();
+        const int from = m_peer->frames().size();
+        m_peer->sendFrame(knobMoveFrame(R));
+        QVERIFY(QTest::qWaitFor([&] { return functionWrites(from, false).size() == 1; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return m_run->log().indexOf(paint, at) >= 0; }, 20000));
+        QVERIFY(boSettled());
+        const QString log = m_run->log();
+        const qsizetype sent = log.indexOf(send, at);
+        const qsizetype painted = log.indexOf(paint, at);
+        QVERIFY2(sent >= 0 && sent < painted,
+                 qPrintable(QStringLiteral("turn %1: the write was sent at %2, the view painted at %3:\n%4")
+                                .arg(turn)
+                                .arg(sent)
+                                .arg(painted)
+                                .arg(log.mid(at, 3000))));
+        QCOMPARE(int(BauTestPeer::u8At(functionWrites(from, false).constFirst(), 3)), 16 * (turn + 1));
+    }
 }
 
 void TestAppFunctions::confirmationEndsConfirmedWrites_data()

@@ -375,6 +375,9 @@ const sViewSettingKey_t<QLuBasicFocusView::sStaticConfig_t> s_focusKeys[] = {
 QLuBasicFocusView::QLuBasicFocusView(QWidget* parent)
     : QLuBasicView(parent, Qt::WindowFlags())
 {
+    // Every focus window starts its paint with the focus background, an opaque image the size
+    // of the screen: the views beneath it need not be painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     readSettingsOnce();
 }
 
