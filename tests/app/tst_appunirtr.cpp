@@ -395,6 +395,11 @@ void TestAppUniRtr::restoredChoiceIsTheSetpointInForce()
     const int from = m_peer->frames().size();
     m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, cDpExternalTemp1, cKnx19));
     QVERIFY(boWaitForLog(QStringLiteral("LuUniRtrMVC: Persistente Daten werden wiederhergestellt.")));
+    // The replay's writes may leave a turn after its record; once they are out, a settled program
+    // has sent whatever the same turn sends after them.
+    QTRY_VERIFY_WITH_TIMEOUT(!writes(from, cDpCurrentSetpoint).isEmpty() && !writes(from, cDpCurrentSetpointSub).isEmpty()
+                                 && !writes(from, cDpStepRes).isEmpty(),
+                             30000);
     QVERIFY(boSettled());
     const QList<QByteArray> setpoints = writes(from, cDpCurrentSetpoint);
     QVERIFY(!setpoints.isEmpty());
