@@ -5,7 +5,9 @@
 // screens (a frame counts as painted when its update reaches the client), which loads
 // QtNetwork and a vnc server into the floor as well; on the offscreen platform the floor loads
 // only what a board's display loads, and a frame counts as painted when the program reports
-// its window's first flush. The program's bus link is played over TCP by the bus access
+// its window's first flush. The knob's turns are paired on both platforms as well: on vnc the
+// server's frame update is part of every round trip, of the floor's too, and hides part of the
+// difference. The program's bus link is played over TCP by the bus access
 // unit peer, which configures 100 functions and sends the knob's turns and the bus values;
 // memory and CPU time come from /proc. That a value arrived is seen from the Ping behind it:
 // the program takes the frames of its link in order, so the answer tells that all before the
@@ -160,6 +162,8 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         m_Screen.reset(new RfbClient(s_Clock));
         m_Output.clear();
+        m_iSearchFrom = 0;
+        m_FlushNs.clear();
         m_i64FirstFrameNs = -1;
         m_Process.setProcessChannelMode(QProcess::MergedChannels);
         if (platform == enPlatformVnc) {
@@ -206,7 +210,19 @@ public:
     double firstFrameMs() const { return msSince(m_i64SpawnNs, m_i64FirstFrameNs); }
     qint64 pid() const { return m_Process.processId(); }
     bool boRunning() const { return m_Process.state() == QProcess::Running; }
-    RfbClient& screen() { return *m_Screen; }
+    // The frames painted since the start: on vnc those the RFB client received, on offscreen the
+    // flush reports read so far (each stamped when it was read).
+    size_t frames()
+    {
+        if (m_enPlatform == enPlatformVnc)
+            return m_Screen->updates().size();
+        takeOutput();
+        return m_FlushNs.size();
+    }
+    qint64 frameNs(size_t i) const
+    {
+        return m_enPlatform == enPlatformVnc ? m_Screen->updates().at(i).ns : m_FlushNs.at(i);
+    }
     const QString& error() const { return m_strError; }
     // The end of what the program wrote to stdout and stderr.
     QString outputTail() const
@@ -218,12 +234,26 @@ public:
     }
 
 private:
-    // Takes what the program wrote; true once its first flush report came, stamped on arrival.
+    // Takes what the program wrote, each flush report in it stamped on arrival.
+    void takeOutput()
+    {
+        const QByteArray more = m_Process.readAll();
+        if (more.isEmpty())
+            return;
+        const qint64 now = s_Clock.nsecsElapsed();
+        // A report may arrive cut in two: it is looked for again from where the last whole one ended.
+        m_Output += more;
+        for (qsizetype at; (at = m_Output.indexOf(cFlushReport, m_iSearchFrom)) >= 0;) {
+            m_FlushNs.push_back(now);
+            m_iSearchFrom = at + qsizetype(qstrlen(cFlushReport));
+        }
+    }
+    // True once the first flush report came.
     bool boFlushed()
     {
-        m_Output += m_Process.readAll();
-        if (m_i64FirstFrameNs < 0 && m_Output.contains(cFlushReport))
-            m_i64FirstFrameNs = s_Clock.nsecsElapsed();
+        takeOutput();
+        if (m_i64FirstFrameNs < 0 && !m_FlushNs.empty())
+            m_i64FirstFrameNs = m_FlushNs.front();
         return m_i64FirstFrameNs >= 0;
     }
 
@@ -242,6 +272,8 @@ private:
     std::unique_ptr<RfbClient> m_Screen;
     enPlatform_t m_enPlatform = enPlatformVnc;
     QByteArray m_Output;
+    qsizetype m_iSearchFrom = 0;
+    std::vector<qint64> m_FlushNs;
     qint64 m_i64SpawnNs = 0;
     qint64 m_i64FirstFrameNs = -1;
     QString m_strError;
@@ -254,11 +286,17 @@ struct Row
 };
 std::vector<Row> s_Rows;
 
+void addRow(const QString& figure, const QString& tavero, const QString& goal, const QString& floor,
+            const QString& ratio)
+{
+    s_Rows.push_back({figure, tavero, floor.isEmpty() ? QStringLiteral("-") : floor,
+                      ratio.isEmpty() ? QStringLiteral("-") : ratio, goal});
+}
+
 void addRow(const QString& figure, const QString& tavero, const QString& goal, const QString& floor = QString(),
             double ratio = 0.0)
 {
-    s_Rows.push_back({figure, tavero, floor.isEmpty() ? QStringLiteral("-") : floor,
-                      ratio > 0.0 ? QStringLiteral("%1 x").arg(ratio, 0, 'f', 2) : QStringLiteral("-"), goal});
+    addRow(figure, tavero, goal, floor, ratio > 0.0 ? QStringLiteral("%1 x").arg(ratio, 0, 'f', 2) : QString());
 }
 
 QString latencyCell(const std::vector<double>& ms, int lost)
@@ -396,38 +434,38 @@ struct TurnSeries
     double framesPerTurn() const { return done > 0 ? double(updates) / done : 0.0; }
 };
 
-TurnSeries turnSeries(BauTestPeer& peer, const std::vector<qint64>& answerNs, RfbClient& screen)
+TurnSeries turnSeries(BauTestPeer& peer, const std::vector<qint64>& answerNs, OnScreen& screen)
 {
     TurnSeries series;
     for (; series.done < cTurns && series.answersLost + series.framesLost < cTurnsLostAtMost; ++series.done) {
         const size_t answersBefore = answerNs.size();
-        const size_t framesBefore = screen.updates().size();
+        const size_t framesBefore = screen.frames();
         const qint64 sent = s_Clock.nsecsElapsed();
         // The first turn of the dialog went right: from there left and right in turn.
         peer.sendFrame(BauTestPeer::turnFrame(series.done % 2 == 0 ? -1 : 1));
-        boBusySpin([&] { return answerNs.size() > answersBefore && screen.updates().size() > framesBefore; },
+        boBusySpin([&] { return answerNs.size() > answersBefore && screen.frames() > framesBefore; },
                    cAnswerTimeoutMs);
         if (answerNs.size() > answersBefore)
             series.answers.push_back(msSince(sent, answerNs[answersBefore]));
         else
             ++series.answersLost;
-        if (screen.updates().size() > framesBefore)
-            series.frames.push_back(msSince(sent, screen.updates()[framesBefore].ns));
+        if (screen.frames() > framesBefore)
+            series.frames.push_back(msSince(sent, screen.frameNs(framesBefore)));
         else
             ++series.framesLost;
         QTest::qWait(cTurnPauseMs);
-        series.updates += screen.updates().size() - framesBefore;
+        series.updates += screen.frames() - framesBefore;
     }
     return series;
 }
 
 // The floor's turns: each frame sent comes back once the floor has repainted.
-bool boFloorTurns(TurnSeries& series)
+bool boFloorTurns(TurnSeries& series, enPlatform_t platform)
 {
     QTemporaryDir folder;
     const quint16 port = BauTestPeer::u16FreePort();
     OnScreen floor(QStringLiteral(KNOB_FLOOR_BINARY), {QString::number(port)}, folder.path());
-    if (!floor.boStart()) {
+    if (!floor.boStart(platform)) {
         std::printf("%s\n", qPrintable(floor.error()));
         return false;
     }
@@ -440,36 +478,43 @@ bool boFloorTurns(TurnSeries& series)
     std::vector<qint64> answerNs;
     QObject::connect(&peer, &BauTestPeer::frameReceived, &peer,
                      [&answerNs](const QByteArray&) { answerNs.push_back(s_Clock.nsecsElapsed()); });
-    series = turnSeries(peer, answerNs, floor.screen());
+    series = turnSeries(peer, answerNs, floor);
     return true;
 }
 
-double medianRatio(const std::vector<double>& ms, const std::vector<double>& floorMs)
+// The median's and the p99's ratio to the floor's.
+QString ratioCell(const std::vector<double>& ms, const std::vector<double>& floorMs)
 {
-    return ms.empty() || floorMs.empty() ? 0.0 : median(ms) / median(floorMs);
+    if (ms.empty() || floorMs.empty())
+        return QStringLiteral("-");
+    return QStringLiteral("%1 x, p99 %2 x")
+        .arg(median(ms) / median(floorMs), 0, 'f', 2)
+        .arg(p99(ms) / p99(floorMs), 0, 'f', 2);
 }
 
-// Turns in the focused dimmer's dialog, beside the same turns of the knob floor: the time to
-// the write of its brightness (the floor's answer) and to the next frame on the screen.
-void turns(BauTestPeer& peer, const BusWatch& watch, RfbClient& screen)
+// Turns in the focused dimmer's dialog, beside the same turns of the knob floor on the same
+// platform: the time to the write of its brightness (the floor's answer) and to the next frame.
+void turns(BauTestPeer& peer, const BusWatch& watch, OnScreen& screen, enPlatform_t platform)
 {
     const TurnSeries tavero = turnSeries(peer, watch.writeNs, screen);
     TurnSeries floor;
-    const bool boFloor = boFloorTurns(floor);
-    addRow(QStringLiteral("knob turn -> data-point write, %1 turns").arg(tavero.done),
-           latencyCell(tavero.answers, tavero.answersLost), QStringLiteral("median <= 0.5 ms, p99 <= 1.5 ms"),
+    const bool boFloor = boFloorTurns(floor, platform);
+    const QString on = platformName(platform);
+    addRow(QStringLiteral("%1: knob turn -> data-point write, %2 turns").arg(on).arg(tavero.done),
+           latencyCell(tavero.answers, tavero.answersLost), QStringLiteral("<= 1.3 x (median and p99)"),
            boFloor ? latencyCell(floor.answers, floor.answersLost) : QString(),
-           medianRatio(tavero.answers, floor.answers));
-    addRow(QStringLiteral("knob turn -> frame painted, %1 frames a turn").arg(tavero.framesPerTurn(), 0, 'f', 1),
-           latencyCell(tavero.frames, tavero.framesLost), QStringLiteral("median <= 0.5 ms, p99 <= 1 ms"),
-           boFloor ? latencyCell(floor.frames, floor.framesLost) : QString(), medianRatio(tavero.frames, floor.frames));
+           boFloor ? ratioCell(tavero.answers, floor.answers) : QString());
+    addRow(QStringLiteral("%1: knob turn -> frame painted, %2 frames a turn").arg(on).arg(tavero.framesPerTurn(), 0, 'f', 1),
+           latencyCell(tavero.frames, tavero.framesLost), QStringLiteral("<= 1.3 x (median and p99)"),
+           boFloor ? latencyCell(floor.frames, floor.framesLost) : QString(),
+           boFloor ? ratioCell(tavero.frames, floor.frames) : QString());
 }
 
 // The idle program beside the idle floor.
 void idle(OnScreen& tavero, OnScreen& floor)
 {
     const CpuUse t0 = cpuUse(tavero.pid()), f0 = cpuUse(floor.pid());
-    const size_t tFrames = tavero.screen().updates().size(), fFrames = floor.screen().updates().size();
+    const size_t tFrames = tavero.frames(), fFrames = floor.frames();
     const qint64 start = s_Clock.nsecsElapsed();
     QTest::qWait(cIdleMs);
     const double seconds = double(s_Clock.nsecsElapsed() - start) / 1e9;
@@ -481,8 +526,8 @@ void idle(OnScreen& tavero, OnScreen& floor)
             .arg(frames);
     };
     addRow(QStringLiteral("idle CPU over %1 s, the dialog open").arg(seconds, 0, 'f', 1),
-           cell(t0, t1, tavero.screen().updates().size() - tFrames), QStringLiteral("keep (0.017 %, no wake-ups)"),
-           cell(f0, f1, floor.screen().updates().size() - fFrames));
+           cell(t0, t1, tavero.frames() - tFrames), QStringLiteral("keep (0.017 %, no wake-ups)"),
+           cell(f0, f1, floor.frames() - fFrames));
 }
 
 // Bus values to the entries' data points in turn, each alternating between 0 and 1 so that
@@ -635,10 +680,12 @@ void flood(BauTestPeer& peer, const BusWatch& watch, ValueStream& stream, qint64
                QStringLiteral("-"), QStringLiteral("next Ping within 100 ms"));
 }
 
-// The program with 100 functions, beside the floor: knob, idle, bus values.
-bool boLoaded(OnScreen& tavero, OnScreen& floor, quint16 busPort)
+// The program with 100 functions: the knob beside the knob floor on the platform; on vnc then
+// idle beside the floor, and bus values.
+bool boLoaded(OnScreen& tavero, OnScreen& floor, quint16 busPort, enPlatform_t platform)
 {
-    if (!floor.boStart() || !tavero.boStart()) {
+    const bool boAll = platform == enPlatformVnc;
+    if ((boAll && !floor.boStart()) || !tavero.boStart(platform)) {
         std::printf("%s%s\n", qPrintable(floor.error()), qPrintable(tavero.error()));
         return false;
     }
@@ -683,7 +730,9 @@ bool boLoaded(OnScreen& tavero, OnScreen& floor, quint16 busPort)
                         .arg(dimmer.channel));
     QTest::qWait(cKnobStepPauseMs);
 
-    turns(peer, watch, tavero.screen());
+    turns(peer, watch, tavero, platform);
+    if (!boAll)
+        return tavero.boRunning() || fail(QStringLiteral("the program ENDED during the turns"));
     idle(tavero, floor);
     ValueStream stream(entries);
     paced(peer, watch, stream, tavero.pid());
@@ -719,7 +768,7 @@ int main(int argc, char** argv)
 
     const QString loadBefore = loadAverage();
     const bool boOk = boStartUps(tavero, floor, enPlatformOffscreen) && boStartUps(tavero, floor, enPlatformVnc)
-        && boLoaded(tavero, floor, busPort);
+        && boLoaded(tavero, floor, busPort, enPlatformOffscreen) && boLoaded(tavero, floor, busPort, enPlatformVnc);
     std::printf("\nbench_outside: Tavero beside the floors (bench_floor, bench_floor_knob for the knob) in one run, "
                 "measured from outside\n"
                 "machine: %d cores, load average %s before, %s after\n"
