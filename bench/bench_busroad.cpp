@@ -28,12 +28,20 @@
 #include "support/BauTestPeer.h"
 #include "support/BusySpin.h"
 
+// Under callgrind (--collect-atstart=no) only the knob's turns are counted.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 namespace {
 using namespace HundredFunctions;
 enum : int {
     cBurstRounds = 200,
     cValueSamples = 1000,
     cPaintSamples = 300,
+    cTurnSamples = 300,
     // Longer than any figure here by far: a value or a paint that takes longer is counted as lost.
     cWaitMs = 5000
 };
@@ -240,6 +248,53 @@ int run(quint16 port)
                                 .arg(names.join(QStringLiteral(", ")))
                                 .arg(double(paintCount) / cPaintSamples, 0, 'f', 1)),
                  us, lost);
+
+    // From the dimmer's focus dialog onto its brightness and into the slider dialog, where a
+    // turn writes the brightness: each turn until the write reaches the peer and until the
+    // dialog begins to paint.
+    std::vector<qint64> writeNs;
+    QObject::connect(&peer, &BauTestPeer::frameReceived, &peer, [&](const QByteArray& f) {
+        if (BauTestPeer::boDataPointWrite(f) && BauTestPeer::u8At(BauTestPeer::payload(f), 1) == focused.channel)
+            writeNs.push_back(s_Clock.nsecsElapsed());
+    });
+    for (const QByteArray& frame : {BauTestPeer::turnFrame(1), BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1),
+                                    BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0)}) {
+        peer.sendFrame(frame);
+        boBusySpin([] { return false; }, 200);
+    }
+    std::vector<double> toWrite, toPaint;
+    int turnsLost = 0;
+    paints.names.clear();
+    paintCount = 0;
+    CALLGRIND_TOGGLE_COLLECT;
+    for (int i = 0; i < cTurnSamples; ++i) {
+        const size_t writes = writeNs.size();
+        paints.paints.clear();
+        const qint64 start = s_Clock.nsecsElapsed();
+        peer.sendFrame(BauTestPeer::turnFrame(i % 2 == 0 ? 1 : -1));
+        const auto ownPaint = [&] {
+            return std::find_if(paints.paints.begin(), paints.paints.end(), [&](const PaintWatch::Paint& p) {
+                return p.ns >= start && p.pView->pGetController() == pFocusedController;
+            });
+        };
+        if (boBusySpin([&] { return writeNs.size() > writes && ownPaint() != paints.paints.end(); }, cWaitMs)) {
+            toWrite.push_back(double(writeNs[writes] - start) / 1000.0);
+            toPaint.push_back(double(ownPaint()->ns - start) / 1000.0);
+        } else {
+            ++turnsLost;
+        }
+        boBusySpin([] { return false; }, 2);
+        paintCount += paints.paints.size();
+    }
+    CALLGRIND_TOGGLE_COLLECT;
+    names = paints.names.values();
+    names.sort();
+    printLatency("knob turn in the dimmer's slider dialog -> write on the socket", toWrite, turnsLost);
+    printLatency(qPrintable(QStringLiteral("knob turn -> paint of the dialog begins (views painted: %1; %2 paints a "
+                                           "turn)")
+                                .arg(names.join(QStringLiteral(", ")))
+                                .arg(double(paintCount) / cTurnSamples, 0, 'f', 1)),
+                 toPaint, turnsLost);
     qApp->removeEventFilter(&paints);
     return 0;
 }

@@ -80,7 +80,8 @@ QLuPainter::QLuPainter(QLuLogger& logger, QPaintDevice* pDevice)
     const QString name = QString::fromUtf8(m_pLuView->pszGetViewName());
     beginLogItem(logger);
     logger.addPrefixed("View=", name, ':');
-    logger.addPoint(m_pLuView->ptGetRootPosition(), 0, ',');
+    if (logger.isActive())
+        logger.addPoint(m_pLuView->ptGetRootPosition(), 0, ',');
     logger.addIntPair(pDevice->width(), pDevice->height(), 0, ';');
     switchOnRenderHints();
     if (s_config.u8DrawRuler != 0 && s_config.strLstRulerView.contains(QLatin1String("View=") + name))
@@ -213,6 +214,8 @@ void QLuPainter::endLogItem(QLuLogger& logger)
 
 void QLuPainter::addFontAndPen(QLuLogger& logger) const
 {
+    if (!logger.isActive())
+        return;
     logger.addFontInfo(QFontInfo(font()), ',', ',');
     logger.addText(pen().color().name());
 }
@@ -221,7 +224,7 @@ void QLuPainter::addPixmapHead(QLuLogger& logger, const char* pszName, const QPo
 {
     Q_ASSERT_X(pszName, Q_FUNC_INFO, "NULL != _pszName");
     beginLogItem(logger);
-    logger.addPrefixed("Pix=", QString::fromUtf8(pszName), ':');
+    logger.addPrefixed("Pix=", pszName, ':');
     logger.addPoint(point, 0, ',');
 }
 
@@ -260,8 +263,8 @@ void QLuPainter::drawLine(QLuLogger& logger, const char* pszName, int x, int y, 
 {
     Q_ASSERT_X(pszName, Q_FUNC_INFO, "NULL != _pszName");
     beginLogItem(logger);
-    logger.addPrefixed("Line=", QString::fromUtf8(pszName), ':');
-    logger.addText(QStringLiteral("%1,%2,%3,%4").arg(x).arg(y).arg(w).arg(h), 0, ',');
+    logger.addPrefixed("Line=", pszName, ':');
+    logger.addRect(QRect(x, y, w, h), 0, ',');
     logger.addPen(pen(), 0, ';');
     fillRect(x, y, w, h, QBrush(pen().color()));
 }
@@ -270,7 +273,7 @@ void QLuPainter::drawLineSegment(QLuLogger& logger, const char* pszName, const Q
 {
     Q_ASSERT_X(pszName, Q_FUNC_INFO, "NULL != _pszName");
     beginLogItem(logger);
-    logger.addPrefixed("Li=", QString::fromUtf8(pszName), ':');
+    logger.addPrefixed("Li=", pszName, ':');
     logger.addPoint(line.p1(), 0, ',');
     logger.addPoint(line.p2(), 0, ',');
     logger.addPen(pen(), 0, ';');

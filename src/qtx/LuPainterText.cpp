@@ -59,7 +59,7 @@ const QRect QLuPainter::drawText(QLuLogger& logger, const char* pszName, const Q
     result = textRect(rect, iFlags, drawn);
     drawTextAt(baseline(result), drawn);
     beginLogItem(logger);
-    logger.addPrefixed("Txt=", QString::fromUtf8(pszName), ':');
+    logger.addPrefixed("Txt=", pszName, ':');
     logger.addRect(result, 0, ',');
     logger.addQuoted(drawn);
     addFontAndPen(logger);
@@ -76,7 +76,7 @@ const QRect QLuPainter::drawTextLines(QLuLogger& logger, const char* pszName, co
     if (text.isEmpty())
         return result;
     QString rest = text.trimmed();
-    logger.addPrefixed("Txt=", QString::fromUtf8(pszName), ':');
+    logger.addPrefixed("Txt=", pszName, ':');
     for (int i = 0; i < iMaxLines; ++i) {
         const bool boLast = i == iMaxLines - 1;
         QString line = rest;
@@ -147,7 +147,7 @@ const QRect QLuPainter::drawText2LeftRight(QLuLogger& logger, const char* pszNam
     setPenColor(pen, leftColour);
     drawTextAt(baseline(L), left);
     beginLogItem(logger);
-    logger.addPrefixed("Txt=", QString::fromUtf8(pszName), ':');
+    logger.addPrefixed("Txt=", pszName, ':');
     logger.addText(QStringLiteral("L:"));
     logger.addRect(L, 0, ',');
     logger.addQuoted(left);
@@ -172,7 +172,7 @@ const QRect QLuPainter::drawText3LeftMidRight(QLuLogger& logger, const char* psz
 {
     Q_ASSERT_X(pszName, Q_FUNC_INFO, "NULL != _pszName");
     beginLogItem(logger);
-    logger.addPrefixed("Txt=", QString::fromUtf8(pszName), ':');
+    logger.addPrefixed("Txt=", pszName, ':');
     logger.addRect(rect);
     const int width = rect.width();
     QString texts[3] = {text1, text2, text3};

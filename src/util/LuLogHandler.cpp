@@ -362,6 +362,13 @@ bool QLuLogHandler::boIsExEnabled(const QString& text) const
     return boBeginsWithEntry(text, rGetSettings().strLstExLogEnable);
 }
 
+bool QLuLogHandler::boExEnableListApplies() const
+{
+    const sStaticConfig_t& settings = rGetSettings();
+    return !settings.boIgnoreEx && std::any_of(settings.strLstExLogEnable.begin(), settings.strLstExLogEnable.end(),
+                                               [](const QString& prefix) { return !prefix.isEmpty(); });
+}
+
 bool QLuLogHandler::boIsExDisabled(const QString& text) const
 {
     return boBeginsWithEntry(text, rGetSettings().strLstExLogDisable);

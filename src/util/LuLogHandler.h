@@ -95,12 +95,21 @@ public:
     {
         return m_u8Channels != 0 && item >= 0 && item < enLogItemCount && m_aiLevel[item] >= mode;
     }
+    // Whether a record of the item and mode can pass the filter at all: enabled, or above its
+    // item's level where the exception list may still let its text through. A record that
+    // cannot pass needs no text (a paint record built part by part).
+    static bool boMayPass(int item, int mode)
+    {
+        const QLuLogHandler* p = pGetLogHandler();
+        return !p || p->boIsEnabled(item, mode) || (p->m_u8Channels != 0 && p->boExEnableListApplies());
+    }
 
     // While a secret is entered (the PIN), every record of the modes Spare to ExtraVerbose is
     // held back at any level and whatever the exception lists say: the number and order of the
     // routine records alone would retrace the entry. Faults pass, and so do the records the input
     // marks as telling nothing of it (QLuBasicLogger::setSecretSafe). Any thread.
     static void setSecretInput(bool boOn);
+    bool boExEnableListApplies() const;
     static bool boSecretInput() { return s_boSecretInput.load(std::memory_order_acquire); }
 
     void dispatch(const QLuBasicLogger& record);

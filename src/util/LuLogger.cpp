@@ -226,6 +226,7 @@ u32_t QLuBasicLogger::nextNumber()
 QLuLogger::QLuLogger(const char* file, int line, const char* function, int item, int mode, bool timed)
     : QLuBasicLogger(file, line, function, item, mode, timed, currentThreadName())
     , m_boActive(true)
+    , m_boWanted(QLuLogHandler::boMayPass(item, mode))
 {
     m_start.start();
 }
@@ -265,8 +266,6 @@ int QLuLogger::elapsed() const
 
 void QLuLogger::addValue(const QString& valueText, char before, char after)
 {
-    if (!m_boActive)
-        return;
     if (before)
         m_strText += QLatin1Char(before);
     m_strText += valueText;
@@ -276,7 +275,7 @@ void QLuLogger::addValue(const QString& valueText, char before, char after)
 
 void QLuLogger::addSeparator(char c)
 {
-    if (c)
+    if (c && isActive())
         m_strText += QLatin1Char(c);
 }
 
@@ -288,47 +287,55 @@ void QLuLogger::addSeparatorIfNotEmpty(char c)
 
 void QLuLogger::addText(const QString& text, char before, char after)
 {
-    addValue(text, before, after);
+    if (isActive())
+        addValue(text, before, after);
 }
 
 void QLuLogger::addPrefixed(const char* prefix, const QString& text, char after)
 {
-    addValue(QString::fromUtf8(prefix) + text, 0, after);
+    addMade(0, after, [&]() -> QString { return QString::fromUtf8(prefix) + text; });
+}
+
+void QLuLogger::addPrefixed(const char* prefix, const char* pszText, char after)
+{
+    addMade(0, after, [&]() -> QString { return QString::fromUtf8(prefix) + QString::fromUtf8(pszText); });
 }
 
 void QLuLogger::addQuoted(const QString& text, char before, char after)
 {
-    addValue(QLatin1Char('\'') + text + QLatin1Char('\''), before, after);
+    addMade(before, after, [&]() -> QString { return QLatin1Char('\'') + text + QLatin1Char('\''); });
 }
 
 void QLuLogger::addInt(int v, char before, char after)
 {
-    addValue(QString::number(v), before, after);
+    addMade(before, after, [&]() -> QString { return QString::number(v); });
 }
 
 void QLuLogger::addIntPair(int a, int b, char before, char after)
 {
-    addValue(QString::number(a) + QLatin1Char(',') + QString::number(b), before, after);
+    addMade(before, after, [&]() -> QString { return QString::number(a) + QLatin1Char(',') + QString::number(b); });
 }
 
 void QLuLogger::addDouble(float v, char before, char after)
 {
-    addValue(QString::number(v, 'g', 6), before, after);
+    addMade(before, after, [&]() -> QString { return QString::number(v, 'g', 6); });
 }
 
 void QLuLogger::addPoint(const QPoint& p, char before, char after)
 {
-    addValue(QString::number(p.x()) + QLatin1Char(',') + QString::number(p.y()), before, after);
+    addMade(before, after, [&]() -> QString { return QString::number(p.x()) + QLatin1Char(',') + QString::number(p.y()); });
 }
 
 void QLuLogger::addRect(const QRect& r, char before, char after)
 {
-    addValue(QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height()), before, after);
+    addMade(before, after, [&]() -> QString {
+        return QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
+    });
 }
 
 void QLuLogger::addFontInfo(const QFontInfo& fi, char before, char after)
 {
-    addValue(QStringLiteral("'%1',%2px").arg(fi.family()).arg(fi.pixelSize()), before, after);
+    addMade(before, after, [&]() -> QString { return QStringLiteral("'%1',%2px").arg(fi.family()).arg(fi.pixelSize()); });
 }
 
 static QString iconKeyText(const QLuPixmap& pm)
@@ -344,52 +351,60 @@ static QString iconKeyText(const QLuPixmap& pm)
 
 void QLuLogger::addPixmap(const QLuPixmap& pm, char before, char after)
 {
-    addValue(QStringLiteral("%1,%2,").arg(pm.width()).arg(pm.height()) + iconKeyText(pm), before, after);
+    addMade(before, after, [&]() -> QString { return QStringLiteral("%1,%2,").arg(pm.width()).arg(pm.height()) + iconKeyText(pm); });
 }
 
 void QLuLogger::addScaledPixmap(const QLuPixmap& pm, const QPixmap& scaled, char before, char after)
 {
-    addValue(
-        QStringLiteral("%1,%2,scaled~%3,%4,").arg(pm.width()).arg(pm.height()).arg(scaled.width()).arg(scaled.height())
-            + iconKeyText(pm),
-        before, after);
+    addMade(before, after, [&]() -> QString {
+        return QStringLiteral("%1,%2,scaled~%3,%4,")
+                   .arg(pm.width())
+                   .arg(pm.height())
+                   .arg(scaled.width())
+                   .arg(scaled.height())
+            + iconKeyText(pm);
+    });
 }
 
 void QLuLogger::addNamedPixmap(const QPixmap& pm, const QString& name, char before, char after)
 {
-    addValue(QStringLiteral("%1,%2,'%3'").arg(pm.width()).arg(pm.height()).arg(name), before, after);
+    addMade(before, after, [&]() -> QString { return QStringLiteral("%1,%2,'%3'").arg(pm.width()).arg(pm.height()).arg(name); });
 }
 
 void QLuLogger::addPen(const QPen& pen, char before, char after)
 {
-    addValue(QString::number(pen.width()) + QLatin1Char(',') + pen.color().name(), before, after);
+    addMade(before, after, [&]() -> QString { return QString::number(pen.width()) + QLatin1Char(',') + pen.color().name(); });
 }
 
 void QLuLogger::addBrush(const QBrush& brush, char before, char after)
 {
-    addValue(brush.color().name(), before, after);
+    addMade(before, after, [&]() -> QString { return brush.color().name(); });
 }
 
 void QLuLogger::addHex(uint value, int width, bool withPrefix, char before, char after)
 {
-    QString digits = QString::number(value, 16);
-    if (width >= 0)
-        digits = digits.size() > width ? digits.right(width) : digits.rightJustified(width, QLatin1Char('0'));
-    addValue(withPrefix ? QLatin1String("0x") + digits : digits, before, after);
+    addMade(before, after, [&]() -> QString {
+        QString digits = QString::number(value, 16);
+        if (width >= 0)
+            digits = digits.size() > width ? digits.right(width) : digits.rightJustified(width, QLatin1Char('0'));
+        return withPrefix ? QLatin1String("0x") + digits : digits;
+    });
 }
 
 void QLuLogger::addHexDump(const char* prefix, const u8_t* bytes, int count, char before, char after)
 {
-    QString dump = QString::fromUtf8(prefix);
-    for (int i = 0; bytes && i < count; ++i)
-        dump += QLatin1Char(' ') + QString::number(bytes[i], 16).rightJustified(2, QLatin1Char('0'));
-    dump += QStringLiteral(" (%1 bytes);").arg(count);
-    addValue(dump, before, after);
+    addMade(before, after, [&]() -> QString {
+        QString dump = QString::fromUtf8(prefix);
+        for (int i = 0; bytes && i < count; ++i)
+            dump += QLatin1Char(' ') + QString::number(bytes[i], 16).rightJustified(2, QLatin1Char('0'));
+        dump += QStringLiteral(" (%1 bytes);").arg(count);
+        return dump;
+    });
 }
 
 void QLuLogger::addBacktrace()
 {
-    if (!m_boActive)
+    if (!isActive())
         return;
     void* addresses[64];
     const int count = backtrace(addresses, 64);

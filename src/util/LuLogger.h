@@ -173,9 +173,11 @@ public:
 #endif
         ;
 
+    // Whether what is added goes into the text: a record that cannot pass the log handler's
+    // filter (its mode above its item's level, no exception list to let it through) builds none.
     bool isActive() const
     {
-        return m_boActive;
+        return m_boActive && m_boWanted;
     }
     // An owner that keeps a part of what it does out of its record clears the flag for it.
     void setActive(bool boActive)
@@ -188,6 +190,7 @@ public:
     void addSeparatorIfNotEmpty(char c);
     void addText(const QString& text, char before = 0, char after = 0);
     void addPrefixed(const char* prefix, const QString& text, char after = 0);
+    void addPrefixed(const char* prefix, const char* pszText, char after = 0);
     void addQuoted(const QString& text, char before = 0, char after = 0);
     void addInt(int v, char before = 0, char after = 0);
     void addIntPair(int a, int b, char before = 0, char after = 0);
@@ -205,10 +208,18 @@ public:
     void addBacktrace();
 
 private:
+    // The text is made only for a record that takes it.
+    template <typename Make>
+    void addMade(char before, char after, Make&& make)
+    {
+        if (isActive())
+            addValue(make(), before, after);
+    }
     void addValue(const QString& valueText, char before, char after);
 
     QElapsedTimer m_start;
     bool m_boActive;
+    const bool m_boWanted;
 };
 
 #endif

@@ -347,12 +347,14 @@ void resetIniSettings()
     s_pSettings = nullptr;
 }
 
-void writeSetting(QSettings& s, const QString& key, const QVariant& value)
+namespace {
+// Writes the value unless the file holds it already (stored, invalid when the key is missing):
+// an unchanged key must not mark the file changed, or the whole file is saved again.
+void writeSettingOver(QSettings& s, const QString& key, const QVariant& stored, const QVariant& value)
 {
-    if (s.contains(key)) {
+    if (stored.isValid()) {
         // A value read from the file comes back as its text (a list when it holds commas), one
         // set in this run as it was set.
-        const QVariant stored = s.value(key);
         const bool boSame = value.typeId() == QMetaType::QStringList ? stored.toStringList() == value.toStringList()
             : stored.typeId() == value.typeId()
             ? stored == value
@@ -363,6 +365,23 @@ void writeSetting(QSettings& s, const QString& key, const QVariant& value)
     s.setValue(key, value);
 }
 
+// Each key is looked up once: reading it and writing it back share the stored value.
+template <typename T, typename Convert>
+void readAndWriteBack(QSettings& s, const char* key, T& field, Convert convert)
+{
+    const QString name = QLatin1String(key);
+    const QVariant stored = s.value(name);
+    if (stored.isValid())
+        field = convert(stored);
+    writeSettingOver(s, name, stored, field);
+}
+}
+
+void writeSetting(QSettings& s, const QString& key, const QVariant& value)
+{
+    writeSettingOver(s, key, s.value(key), value);
+}
+
 void writeSettingComment(QSettings& s, const char* key, const char* text)
 {
     writeSetting(s, QLatin1String(key) + QLatin1String("-comment"), QString::fromUtf8(text));
@@ -370,20 +389,17 @@ void writeSettingComment(QSettings& s, const char* key, const char* text)
 
 void readSetting(QSettings& s, const char* key, bool& field)
 {
-    field = s.value(QLatin1String(key), field).toBool();
-    writeSetting(s, QLatin1String(key), field);
+    readAndWriteBack(s, key, field, [](const QVariant& v) { return v.toBool(); });
 }
 
 void readSetting(QSettings& s, const char* key, QString& field)
 {
-    field = s.value(QLatin1String(key), field).toString();
-    writeSetting(s, QLatin1String(key), field);
+    readAndWriteBack(s, key, field, [](const QVariant& v) { return v.toString(); });
 }
 
 void readSetting(QSettings& s, const char* key, QStringList& field)
 {
-    field = s.value(QLatin1String(key), field).toStringList();
-    writeSetting(s, QLatin1String(key), field);
+    readAndWriteBack(s, key, field, [](const QVariant& v) { return v.toStringList(); });
 }
 
 qlonglong readSettingInteger(QSettings& s, const char* key, qlonglong current, qlonglong min, qlonglong max,

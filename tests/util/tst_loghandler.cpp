@@ -31,6 +31,8 @@ private slots:
     void filterAndExceptionLists_data();
     void filterAndExceptionLists();
     void secretInputHoldsRoutineRecordsBack_data();
+    void recordTextBuiltOnlyWhereItMayPass_data();
+    void recordTextBuiltOnlyWhereItMayPass();
     void secretInputHoldsRoutineRecordsBack();
     void queueKeepsTheNewest();
     void queueIndexesStayInStep();
@@ -393,6 +395,47 @@ void TestLogHandler::filterAndExceptionLists()
     // Made without asking first, so that the dispatcher alone decides.
     QLuLogger::log(LU_POS, enLogItemModel, recordMode, QLuString(text));
     QCOMPARE(queuedTexts(), passes ? QStringList{text} : QStringList());
+}
+
+// A record built part by part (a paint record) makes its text only where the filter may let
+// it through: at its item's level, or above it where an exception list is in force, whose
+// entries look at the text.
+void TestLogHandler::recordTextBuiltOnlyWhereItMayPass_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<bool>("ignoreEx");
+    QTest::addColumn<QStringList>("enable");
+    QTest::addColumn<int>("logMode");
+    QTest::addColumn<bool>("built");
+
+    const QStringList none;
+    const int local = enLogChannelLocal;
+    QTest::newRow("at level") << local << true << none << int(enLogModeNormal) << true;
+    QTest::newRow("above level") << local << true << none << int(enLogModeSpare) << false;
+    QTest::newRow("above level, enable list") << local << false << QStringList{"Q"} << int(enLogModeSpare) << true;
+    QTest::newRow("above level, enable list ignored") << local << true << QStringList{"Q"} << int(enLogModeSpare)
+                                                      << false;
+    QTest::newRow("above level, empty entries only") << local << false << QStringList{""} << int(enLogModeSpare)
+                                                     << false;
+    QTest::newRow("no channel") << 0 << false << QStringList{"Q"} << int(enLogModeNormal) << false;
+}
+
+void TestLogHandler::recordTextBuiltOnlyWhereItMayPass()
+{
+    QFETCH(int, channels);
+    QFETCH(bool, ignoreEx);
+    QFETCH(QStringList, enable);
+    QFETCH(int, logMode);
+    QFETCH(bool, built);
+    makeHandler({{"boIgnoreEx", ignoreEx},
+                 {"strLstExLogEnable", enable},
+                 {"i8LogMode", logMode},
+                 {"u8LogChannels", channels}});
+    QLuLogger record(LU_POS, enLogItemView, enLogModeNormal);
+    record.addPrefixed("Pix=", "Bg", ':');
+    record.addRect(QRect(1, 2, 30, 40), 0, ';');
+    QCOMPARE(record.isActive(), built);
+    QCOMPARE(record.text(), built ? QStringLiteral("Pix=Bg:1,2,30,40;") : QString());
 }
 
 // While a secret is entered no setting lets a routine record through: only faults and what
