@@ -154,9 +154,12 @@ public:
 
     u8_t u8GetRuler() const { return m_u8Ruler; }
 
-private:
-    // A text's measure and its drawing at a baseline, each laid out once per text and font.
+    // A text's measure under the current font (QPainter::boundingRect), laid out once per text
+    // and font: views that fit a text measure it through here.
     QRect textRect(const QRect& rect, int iFlags, const QString& text);
+
+private:
+    // A text's drawing at a baseline, laid out once per text and font.
     void drawTextAt(const QPoint& point, const QString& text);
     QColor viewColor(enColorType_t colour) const;
     static QColor systemColor(enColorType_t colour);

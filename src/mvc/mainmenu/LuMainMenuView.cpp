@@ -483,11 +483,11 @@ void QLuMainSelectedView::doPaint()
             rGetPixmap(icon, cStatusIconSize, enPixAttributFoc, enPixAttributNone, enLayoutTypeCurrent);
         const int iw = pixmap.width() + gap;
         const QRect measure(0, 0, w - iw, h);
-        QRect bounds = painter.boundingRect(measure, Qt::AlignLeft, text);
+        QRect bounds = painter.textRect(measure, Qt::AlignLeft, text);
         if (bounds.width() > w - iw) {
             QRect shortened = measure;
             text = painter.truncText(text, w - iw, shortened, true, true);
-            bounds = painter.boundingRect(measure, Qt::AlignLeft, text);
+            bounds = painter.textRect(measure, Qt::AlignLeft, text);
         }
         // Icon, gap and text are centred together.
         const int x0 = (W - (bounds.width() + iw)) / 2;

@@ -60,7 +60,7 @@ int startPage(QLuBasicFocusView& view, QLuPainter& painter, QLuLogger& rec, QPen
 
 int iTextWidth(QLuPainter& painter, int width, int height, const QString& text)
 {
-    return painter.boundingRect(QRect(0, 0, width, height), Qt::AlignLeft, text).width();
+    return painter.textRect(QRect(0, 0, width, height), Qt::AlignLeft, text).width();
 }
 
 // The middle of the row, below the title line.

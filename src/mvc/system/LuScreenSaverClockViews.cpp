@@ -186,7 +186,7 @@ void QLuScreenSaverDigitalClockView::doPaint()
     QRect box(QPoint(left, h / 2 - size / 2), QPoint(right, h / 2 + size / 2));
     // Down to one pixel below the third font size at most; what is still too wide then is
     // shortened by the painter. Qt takes no pixel size below 1.
-    while (painter.boundingRect(box, Qt::AlignHCenter, text).width() > box.width() && size > 1) {
+    while (painter.textRect(box, Qt::AlignHCenter, text).width() > box.width() && size > 1) {
         size = painter.setFontPixelSize(font, size - 1);
         if (size < smallest)
             break;
