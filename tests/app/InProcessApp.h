@@ -35,6 +35,9 @@ inline void writeBusLinkAppSettings(const QString& dir, u16_t port, int logMode)
         ini.setValue(QStringLiteral("DateTime/boSetSystemClock"), false);
         ini.setValue(QStringLiteral("CServerConnection/u16TcpPort"), port);
         ini.setValue(QStringLiteral("LuTCP_ClientOmbrelConnection/u16TcpPort"), u16InProcessSupervisorPort());
+        // A knob event waits as long as a loaded test machine makes it wait, and is then taken:
+        // one dropped as stale would move a list's cursor one row short of where the test looks.
+        ini.setValue(QStringLiteral("ModelHandler/u32EventLiveTime"), 3600000);
     }
     setIniPath(dir);
 }
