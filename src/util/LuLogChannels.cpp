@@ -232,19 +232,10 @@ template <class Line> void expandLine(Line& line, const QLuBasicLogger& record, 
     }
 }
 
-void printOnStderr(const QByteArray& bytes)
+void writeToStream(FILE* stream, const QByteArray& bytes)
 {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
-}
-
-// Closing the file object flushes it; the stream itself stays open.
-void writeToStream(FILE* stream, const QString& line)
-{
-    QFile file;
-    if (file.open(stream, QIODevice::WriteOnly))
-        file.write(line.toUtf8());
-    file.close();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
 }
 
 int iMsgTypeOfMode(int mode)
@@ -547,7 +538,7 @@ void QLuLogHandler::writeStdOut(const QLuBasicLogger& record)
     if (!(m_u8Channels & enLogChannelStdOut))
         return;
     QString line;
-    writeToStream(stdout, formatLine(line, record, m_stdOutFormat));
+    writeToStream(stdout, formatLine(line, record, m_stdOutFormat).toUtf8());
 }
 
 void QLuLogHandler::writeStdErr(const QLuBasicLogger& record)
@@ -555,7 +546,7 @@ void QLuLogHandler::writeStdErr(const QLuBasicLogger& record)
     if (!(m_u8Channels & enLogChannelStdErr))
         return;
     QString line;
-    writeToStream(stderr, formatLine(line, record, m_stdErrFormat));
+    writeToStream(stderr, formatLine(line, record, m_stdErrFormat).toUtf8());
 }
 
 void QLuLogHandler::writeDbg(const QLuBasicLogger& record)
@@ -564,7 +555,7 @@ void QLuLogHandler::writeDbg(const QLuBasicLogger& record)
         return;
     QString line;
     formatLine(line, record, m_dbgFormat);
-    printOnStderr(line.toUtf8() + '\n');
+    writeToStream(stderr, line.toUtf8() + '\n');
 }
 
 void QLuLogHandler::writeMsg(const QLuBasicLogger& record, sRelayedLines_t& relayed) const
@@ -583,7 +574,7 @@ void QLuLogHandler::writeRecursive(const QLuBasicLogger& record)
 {
     QString line;
     formatLine(line, record, m_recursiveFormat);
-    printOnStderr(line.toUtf8() + '\n');
+    writeToStream(stderr, line.toUtf8() + '\n');
     DebugBreakpoint();
 }
 
@@ -592,5 +583,5 @@ void QLuLogHandler::writeLastResort(const QLuBasicLogger& record)
     static const QLuLineFormat format(rGetDefaults().strLineFormatLastResort);
     QString line;
     formatLine(line, record, format);
-    printOnStderr(line.toUtf8());
+    writeToStream(stderr, line.toUtf8());
 }
