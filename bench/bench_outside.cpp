@@ -7,12 +7,13 @@
 // only what a board's display loads, and a frame counts as painted when the program reports
 // its window's first flush. The knob's turns are paired on both platforms as well: on vnc the
 // server's frame update is part of every round trip, of the floor's too, and hides part of the
-// difference. The program's bus link is played over TCP by the bus access
-// unit peer, which configures 100 functions and sends the knob's turns and the bus values;
-// memory and CPU time come from /proc. That a value arrived is seen from the Ping behind it:
-// the program takes the frames of its link in order, so the answer tells that all before the
-// Ping were taken. The program runs with its own default log settings. Prints one table of
-// figures and ratios; asserts nothing.
+// difference. The program's bus link is played over TCP by the bus access unit peer, which
+// configures 100 functions and sends the knob's turns and the bus values; memory and CPU time
+// come from /proc. The benchmark keeps a CPU of its own and the programs run on the others, as
+// the bus access unit is a chip of its own beside the board's processor. That a value arrived
+// is seen from the Ping behind it: the program takes the frames of its link in order, so the
+// answer tells that all before the Ping were taken. The program runs with its own default log
+// settings. Prints one table of figures and ratios; asserts nothing.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -130,6 +133,35 @@ CpuUse cpuUse(qint64 pid)
     return use;
 }
 
+// This benchmark waits for an answer by spinning. On the CPU of the program it measures, the
+// woken program takes the CPU from it, and the answer is seen only once the program sleeps
+// again, after the paint that follows its write; so the benchmark keeps the first CPU it may
+// use, and the programs run on the others.
+cpu_set_t s_ProgramCpus;
+bool s_boPinned = false;
+
+// Where the benchmark and the programs run, as the header says it.
+QString pinCpus()
+{
+    cpu_set_t all;
+    if (sched_getaffinity(0, sizeof(all), &all) != 0 || CPU_COUNT(&all) < 2)
+        return QStringLiteral("the benchmark and the programs on the same CPU (fewer than two to use)");
+    int first = 0;
+    while (!CPU_ISSET(first, &all))
+        ++first;
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    CPU_SET(first, &own);
+    if (sched_setaffinity(0, sizeof(own), &own) != 0)
+        return QStringLiteral("the benchmark and the programs on the same CPUs (the benchmark could not be pinned)");
+    s_ProgramCpus = all;
+    CPU_CLR(first, &s_ProgramCpus);
+    s_boPinned = true;
+    return QStringLiteral("the benchmark on CPU %1, the programs on the %2 others")
+        .arg(first)
+        .arg(CPU_COUNT(&s_ProgramCpus));
+}
+
 enum enPlatform_t { enPlatformVnc, enPlatformOffscreen };
 
 QString platformName(enPlatform_t platform)
@@ -176,6 +208,10 @@ public:
         }
         m_Process.setProcessEnvironment(env);
         m_Process.setWorkingDirectory(m_strFolder);
+        m_Process.setChildProcessModifier([] {
+            if (s_boPinned)
+                sched_setaffinity(0, sizeof(s_ProgramCpus), &s_ProgramCpus);
+        });
         m_i64SpawnNs = s_Clock.nsecsElapsed();
         m_Process.start(m_strBinary, m_Args);
         if (!m_Process.waitForStarted(cStartTimeoutMs))
@@ -430,21 +466,24 @@ struct TurnSeries
     int answersLost = 0, framesLost = 0;
     int done = 0;
     size_t updates = 0;
+    // The program's CPU time over the series, its pauses included.
+    qint64 cpuNs = 0;
 
     double framesPerTurn() const { return done > 0 ? double(updates) / done : 0.0; }
+    double cpuMsPerTurn() const { return done > 0 ? double(cpuNs) / 1e6 / done : 0.0; }
 };
 
 TurnSeries turnSeries(BauTestPeer& peer, const std::vector<qint64>& answerNs, OnScreen& screen)
 {
     TurnSeries series;
+    const qint64 cpuBefore = cpuUse(screen.pid()).ns;
     for (; series.done < cTurns && series.answersLost + series.framesLost < cTurnsLostAtMost; ++series.done) {
         const size_t answersBefore = answerNs.size();
         const size_t framesBefore = screen.frames();
         const qint64 sent = s_Clock.nsecsElapsed();
         // The first turn of the dialog went right: from there left and right in turn.
         peer.sendFrame(BauTestPeer::turnFrame(series.done % 2 == 0 ? -1 : 1));
-        boBusySpin([&] { return answerNs.size() > answersBefore && screen.frames() > framesBefore; },
-                   cAnswerTimeoutMs);
+        boBusySpin([&] { return answerNs.size() > answersBefore && screen.frames() > framesBefore; }, cAnswerTimeoutMs);
         if (answerNs.size() > answersBefore)
             series.answers.push_back(msSince(sent, answerNs[answersBefore]));
         else
@@ -456,6 +495,7 @@ TurnSeries turnSeries(BauTestPeer& peer, const std::vector<qint64>& answerNs, On
         QTest::qWait(cTurnPauseMs);
         series.updates += screen.frames() - framesBefore;
     }
+    series.cpuNs = cpuUse(screen.pid()).ns - cpuBefore;
     return series;
 }
 
@@ -504,10 +544,18 @@ void turns(BauTestPeer& peer, const BusWatch& watch, OnScreen& screen, enPlatfor
            latencyCell(tavero.answers, tavero.answersLost), QStringLiteral("<= 1.3 x (median and p99)"),
            boFloor ? latencyCell(floor.answers, floor.answersLost) : QString(),
            boFloor ? ratioCell(tavero.answers, floor.answers) : QString());
-    addRow(QStringLiteral("%1: knob turn -> frame painted, %2 frames a turn").arg(on).arg(tavero.framesPerTurn(), 0, 'f', 1),
+    addRow(QStringLiteral("%1: knob turn -> frame painted, %2 frames a turn")
+               .arg(on)
+               .arg(tavero.framesPerTurn(), 0, 'f', 1),
            latencyCell(tavero.frames, tavero.framesLost), QStringLiteral("<= 1.3 x (median and p99)"),
            boFloor ? latencyCell(floor.frames, floor.framesLost) : QString(),
            boFloor ? ratioCell(tavero.frames, floor.frames) : QString());
+    const auto cpuCell = [](const TurnSeries& series) {
+        return QStringLiteral("%1 ms").arg(series.cpuMsPerTurn(), 0, 'f', 3);
+    };
+    addRow(QStringLiteral("%1: knob turn, the program's CPU time a turn").arg(on), cpuCell(tavero), QStringLiteral("-"),
+           boFloor ? cpuCell(floor) : QString(),
+           boFloor && floor.cpuNs > 0 ? tavero.cpuMsPerTurn() / floor.cpuMsPerTurn() : 0.0);
 }
 
 // The idle program beside the idle floor.
@@ -766,16 +814,18 @@ int main(int argc, char** argv)
     OnScreen tavero(QStringLiteral(TAVERO_BINARY), {QStringLiteral("-P") + folder}, folder);
     OnScreen floor(QStringLiteral(FLOOR_BINARY), {}, floorDir.path());
 
+    const int cores = QThread::idealThreadCount();
+    const QString cpus = pinCpus();
     const QString loadBefore = loadAverage();
     const bool boOk = boStartUps(tavero, floor, enPlatformOffscreen) && boStartUps(tavero, floor, enPlatformVnc)
         && boLoaded(tavero, floor, busPort, enPlatformOffscreen) && boLoaded(tavero, floor, busPort, enPlatformVnc);
     std::printf("\nbench_outside: Tavero beside the floors (bench_floor, bench_floor_knob for the knob) in one run, "
                 "measured from outside\n"
-                "machine: %d cores, load average %s before, %s after\n"
+                "machine: %d cores, load average %s before, %s after; %s\n"
                 "Qt platform vnc:size=320x240, frames as this benchmark's RFB client receives them, and offscreen, "
                 "frames as the window's first flush reported; bus link over TCP; the program's default log "
                 "settings\n\n",
-                QThread::idealThreadCount(), qPrintable(loadBefore), qPrintable(loadAverage()));
+                cores, qPrintable(loadBefore), qPrintable(loadAverage()), qPrintable(cpus));
     printTable();
     return boOk ? 0 : 1;
 }
