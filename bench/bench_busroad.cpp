@@ -92,6 +92,23 @@ public:
         return false;
     }
 
+    // The first paint of a view of the controller since the time, null before there is one.
+    const Paint* pFirstOf(const QLuBasicController* pController, qint64 sinceNs) const
+    {
+        const auto it = std::find_if(paints.begin(), paints.end(), [&](const Paint& p) {
+            return p.ns >= sinceNs && p.pView->pGetController() == pController;
+        });
+        return it == paints.end() ? nullptr : &*it;
+    }
+
+    // The names of the views painted since the names were cleared, in order.
+    QString paintedNames() const
+    {
+        QStringList sorted = names.values();
+        sorted.sort();
+        return sorted.join(QStringLiteral(", "));
+    }
+
     std::vector<Paint> paints;
     QSet<QString> names;
 };
@@ -228,12 +245,8 @@ int run(quint16 port)
         paints.paints.clear();
         const qint64 start = s_Clock.nsecsElapsed();
         peer.sendWire(focused.wire());
-        const auto ownPaint = [&] {
-            return std::find_if(paints.paints.begin(), paints.paints.end(), [&](const PaintWatch::Paint& p) {
-                return p.ns >= focused.lastArrivalNs && p.pView->pGetController() == pFocusedController;
-            });
-        };
-        if (boBusySpin([&] { return focused.arrivals > was && ownPaint() != paints.paints.end(); }, cWaitMs))
+        const auto ownPaint = [&] { return paints.pFirstOf(pFocusedController, focused.lastArrivalNs); };
+        if (boBusySpin([&] { return focused.arrivals > was && ownPaint(); }, cWaitMs))
             us.push_back(double(ownPaint()->ns - start) / 1000.0);
         else
             ++lost;
@@ -241,11 +254,9 @@ int run(quint16 port)
         boBusySpin([] { return false; }, 2);
         paintCount += paints.paints.size();
     }
-    QStringList names = paints.names.values();
-    names.sort();
     printLatency(qPrintable(QStringLiteral("socket -> paint of the focused dimmer's view (views painted: %1; %2 "
                                            "paints per value)")
-                                .arg(names.join(QStringLiteral(", ")))
+                                .arg(paints.paintedNames())
                                 .arg(double(paintCount) / cPaintSamples, 0, 'f', 1)),
                  us, lost);
 
@@ -272,12 +283,8 @@ int run(quint16 port)
         paints.paints.clear();
         const qint64 start = s_Clock.nsecsElapsed();
         peer.sendFrame(BauTestPeer::turnFrame(i % 2 == 0 ? 1 : -1));
-        const auto ownPaint = [&] {
-            return std::find_if(paints.paints.begin(), paints.paints.end(), [&](const PaintWatch::Paint& p) {
-                return p.ns >= start && p.pView->pGetController() == pFocusedController;
-            });
-        };
-        if (boBusySpin([&] { return writeNs.size() > writes && ownPaint() != paints.paints.end(); }, cWaitMs)) {
+        const auto ownPaint = [&] { return paints.pFirstOf(pFocusedController, start); };
+        if (boBusySpin([&] { return writeNs.size() > writes && ownPaint(); }, cWaitMs)) {
             toWrite.push_back(double(writeNs[writes] - start) / 1000.0);
             toPaint.push_back(double(ownPaint()->ns - start) / 1000.0);
         } else {
@@ -287,12 +294,10 @@ int run(quint16 port)
         paintCount += paints.paints.size();
     }
     CALLGRIND_TOGGLE_COLLECT;
-    names = paints.names.values();
-    names.sort();
     printLatency("knob turn in the dimmer's slider dialog -> write on the socket", toWrite, turnsLost);
     printLatency(qPrintable(QStringLiteral("knob turn -> paint of the dialog begins (views painted: %1; %2 paints a "
                                            "turn)")
-                                .arg(names.join(QStringLiteral(", ")))
+                                .arg(paints.paintedNames())
                                 .arg(double(paintCount) / cTurnSamples, 0, 'f', 1)),
                  toPaint, turnsLost);
     qApp->removeEventFilter(&paints);
