@@ -136,9 +136,8 @@ CpuUse cpuUse(qint64 pid)
 // This benchmark waits for an answer by spinning. On the CPU of the program it measures, the
 // woken program takes the CPU from it, and the answer is seen only once the program sleeps
 // again, after the paint that follows its write; so the benchmark keeps the first CPU it may
-// use, and the programs run on the others.
+// use, and the programs run on the others (none: where they started).
 cpu_set_t s_ProgramCpus;
-bool s_boPinned = false;
 
 // Where the benchmark and the programs run, as the header says it.
 QString pinCpus()
@@ -156,7 +155,6 @@ QString pinCpus()
         return QStringLiteral("the benchmark and the programs on the same CPUs (the benchmark could not be pinned)");
     s_ProgramCpus = all;
     CPU_CLR(first, &s_ProgramCpus);
-    s_boPinned = true;
     return QStringLiteral("the benchmark on CPU %1, the programs on the %2 others")
         .arg(first)
         .arg(CPU_COUNT(&s_ProgramCpus));
@@ -182,7 +180,12 @@ public:
         : m_strBinary(binary)
         , m_Args(args)
         , m_strFolder(folder)
-    { }
+    {
+        m_Process.setChildProcessModifier([] {
+            if (CPU_COUNT(&s_ProgramCpus) > 0)
+                sched_setaffinity(0, sizeof(s_ProgramCpus), &s_ProgramCpus);
+        });
+    }
     ~OnScreen() { stop(); }
 
     // Spawns it and waits for its first painted frame; false with error() when it does not come.
@@ -208,10 +211,6 @@ public:
         }
         m_Process.setProcessEnvironment(env);
         m_Process.setWorkingDirectory(m_strFolder);
-        m_Process.setChildProcessModifier([] {
-            if (s_boPinned)
-                sched_setaffinity(0, sizeof(s_ProgramCpus), &s_ProgramCpus);
-        });
         m_i64SpawnNs = s_Clock.nsecsElapsed();
         m_Process.start(m_strBinary, m_Args);
         if (!m_Process.waitForStarted(cStartTimeoutMs))
