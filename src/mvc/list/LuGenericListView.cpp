@@ -41,13 +41,12 @@ QByteArray partName(char c, int iLine)
     return QByteArray(1, c) + QByteArray::number(iLine);
 }
 
-// One row as line iLine. The line background, the icons and the font grow with the stretch
-// factor, so the row's height and margins grow with it: unscaled, the rows of a stretched list
-// overlap.
+// One row as line iLine at stretch factor s. The line background, the icons and the font grow
+// with the stretch factor, so the row's height and margins grow with it: unscaled, the rows of
+// a stretched list overlap.
 void paintRow(QLuBasicView& view, QLuPainter& painter, QLuLogger& logger, int iLine, const ZeileStr& row,
-              enPixSize_t rightIconSize, bool boScroll)
+              enPixSize_t rightIconSize, bool boScroll, int s)
 {
-    const int s = view.valueOf(enSysKeyStretchFactor, cNoSelector).toInt();
     const int y = cRowHeight * s * iLine;
     QPen pen(Qt::SolidLine);
     painter.setPenColor(pen, enColorTypeDefault);
@@ -137,6 +136,7 @@ void QLuSimpleListView::doPaint()
     // A short list fills the window from its first line; only a full one shows its neighbours.
     const int first = n < cFullList ? 1 : 0;
     const bool boScroll = n >= cFullList;
+    const int s = valueOf(enSysKeyStretchFactor, cNoSelector).toInt();
     for (int l = first; l <= last; ++l) {
         const int key = enKeyFirstRow + l;
         // An icon's attribute and size are asked only of a line that has the icon: a line that
@@ -151,7 +151,7 @@ void QLuSimpleListView::doPaint()
         const bool boRight = row.m_enMarkerPix != enPixNone;
         if (boRight)
             row.m_enMarkerAttribut = enPixAttribut_t(valueOf(key, enKeyRowRightAttr).toInt());
-        paintRow(*this, painter, logger, l, row, boRight ? valueOf(key, enKeyRowRightSize).toInt() : 0, boScroll);
+        paintRow(*this, painter, logger, l, row, boRight ? valueOf(key, enKeyRowRightSize).toInt() : 0, boScroll, s);
     }
 
     drawScrollbar(painter, logger, boScroll);
@@ -199,10 +199,11 @@ void QLuGenericListView::doPaint()
     const int n = valueOf(enKeyChildCount, cNoSelector).toInt();
     const int last = qMin(n, int(cLastLine));
     const bool boScroll = valueOf(enKeyWithScrollBar, cNoSelector).toBool();
+    const int s = valueOf(enSysKeyStretchFactor, cNoSelector).toInt();
     for (int l = 0; l <= last; ++l) {
         const QVariant row = valueOf(enKeyRow, l);
         if (row.isValid())
-            paintRow(*this, painter, logger, l, row.value<ZeileStr>(), cMarkerIconSize, boScroll);
+            paintRow(*this, painter, logger, l, row.value<ZeileStr>(), cMarkerIconSize, boScroll, s);
     }
 
     drawScrollbar(painter, logger, boScroll);
