@@ -205,41 +205,32 @@ void Wochenprogramm::reset(quint8 block)
     CheckArrayIndex(block, cTimeBlockCount);
     const QDateTime now = QLuTimerHandler::currentDateTime();
     const QTime switchTime = getSwitchTime(block);
-    const QString notToday = QStringLiteral("Astro fuer TimeBlock %1 nicht aktive. Setze Schaltdatum auf %2");
     // A block that follows the sun is judged by its shifted time alone: a sunrise before the
-    // configured time that has passed already must not make the block due again today.
+    // configured time that has passed already must not make the block due again today. A block
+    // with a time drawn for today, which the plan keeps, is judged by that time: a clock set
+    // between the configured and the drawn time still finds the block due today.
+    const char* pszMovedBy = nullptr;
+    QDateTime moved;
     if (m_TimeBlock[block].boAstroStatus) {
-        QDateTime shifted = wallDateTime(now.date(), switchTime);
-        WP_LOG(enLogModeSpare, QStringLiteral("%1").arg(shifted.toString(cFmtDateDots + QStringLiteral(" hh:mm"))));
-        nextAstroDateTime(block, shifted);
-        // The whole date-time counts: a summer-time correction may carry the time over midnight.
-        if (shifted > now) {
-            WP_LOG(enLogModeVerbose,
-                   QStringLiteral("Durch die AstroVerschiebung wird eine Schaltzeit um %1 am heutigen Tag erreicht")
-                       .arg(shifted.time().toString(cFmtHm)));
-            m_NextActiveDate[block] = now.date();
-        } else {
-            m_NextActiveDate[block] = now.date().addDays(1);
-            WP_LOG(enLogModeVerbose, notToday.arg(block).arg(m_NextActiveDate[block].toString(cFmtDateDots)));
-        }
+        moved = wallDateTime(now.date(), switchTime);
+        WP_LOG(enLogModeSpare, QStringLiteral("%1").arg(moved.toString(cFmtDateDots + QStringLiteral(" hh:mm"))));
+        nextAstroDateTime(block, moved);
+        pszMovedBy = "AstroVerschiebung";
     } else if (m_boIsRandomActive && m_RandomDate[block] == now.date()) {
-        // Judged by the time drawn for today, which the plan keeps: a clock set between the
-        // configured and the drawn time still finds the block due today.
-        const QDateTime drawn = randomDateTime(block, now.date());
-        if (drawn > now) {
-            WP_LOG(enLogModeVerbose,
-                   QStringLiteral("Durch die Zufallsfunktion wird eine Schaltzeit um %1 am heutigen Tag erreicht")
-                       .arg(drawn.time().toString(cFmtHm)));
-            m_NextActiveDate[block] = now.date();
-        } else {
-            m_NextActiveDate[block] = now.date().addDays(1);
-            WP_LOG(enLogModeVerbose, notToday.arg(block).arg(m_NextActiveDate[block].toString(cFmtDateDots)));
-        }
-    } else if (switchTime > now.time()) {
+        moved = randomDateTime(block, now.date());
+        pszMovedBy = "Zufallsfunktion";
+    }
+    // A moved time counts as a whole date-time: a summer-time correction may carry it over midnight.
+    if (pszMovedBy ? moved > now : switchTime > now.time()) {
+        if (pszMovedBy)
+            WP_LOG(enLogModeVerbose, QStringLiteral("Durch die %1 wird eine Schaltzeit um %2 am heutigen Tag erreicht")
+                                         .arg(QLatin1String(pszMovedBy), moved.time().toString(cFmtHm)));
         m_NextActiveDate[block] = now.date();
     } else {
         m_NextActiveDate[block] = now.date().addDays(1);
-        WP_LOG(enLogModeVerbose, notToday.arg(block).arg(m_NextActiveDate[block].toString(cFmtDateDots)));
+        WP_LOG(enLogModeVerbose, QStringLiteral("Astro fuer TimeBlock %1 nicht aktive. Setze Schaltdatum auf %2")
+                                     .arg(block)
+                                     .arg(m_NextActiveDate[block].toString(cFmtDateDots)));
     }
     // Only the same day counts: after the clock was set back to an earlier day, that day's
     // switching is due again.
