@@ -165,10 +165,8 @@ QDateTime Wochenprogramm::randomDateTime(quint8 block, const QDate& day)
                    .arg(day.toString(cFmtDateDots))
                    .arg(m_i16RandomOffset[block]));
     } else {
-        QDateTime drawn = configured;
-        nextRandomDateTime(drawn);
         m_RandomDate[block] = day;
-        m_i16RandomOffset[block] = i16_t(configured.secsTo(drawn) / 60);
+        m_i16RandomOffset[block] = i16DrawRandomOffset();
     }
     return configured.addSecs(qint64(m_i16RandomOffset[block]) * 60);
 }
@@ -690,14 +688,19 @@ bool Wochenprogramm::boSummerTime() const
     return m_pModel->value(enSysKeySummerTime, v, cNoSelector, true).toBool();
 }
 
+i16_t Wochenprogramm::i16DrawRandomOffset()
+{
+    const int r = rand();
+    const i16_t offset = i16_t(int(double(r) / 2147483648.0 * 120.0) - 60);
+    WP_LOG(enLogModeSpare,
+           QStringLiteral("WP %1 Zufallsfunktion mit Offset von %2 Minuten").arg(u8Program()).arg(offset));
+    return offset;
+}
+
 void Wochenprogramm::nextRandomDateTime(QDateTime& dateTime)
 {
     WP_ENTRY();
-    const int r = rand();
-    const i16_t offset = i16_t(int(double(r) / 2147483648.0 * 120.0) - 60);
-    dateTime = dateTime.addSecs(offset * 60);
-    WP_LOG(enLogModeSpare,
-           QStringLiteral("WP %1 Zufallsfunktion mit Offset von %2 Minuten").arg(u8Program()).arg(offset));
+    dateTime = dateTime.addSecs(i16DrawRandomOffset() * 60);
 }
 
 void Wochenprogramm::nextAstroDateTime(quint8 block, QDateTime& dateTime)

@@ -113,6 +113,8 @@ private:
     void init();
     bool boUsable(quint8 block) const;
     QDateTime randomDateTime(quint8 block, const QDate& day);
+    // A whole number of minutes from -60 to 59, drawn afresh.
+    i16_t i16DrawRandomOffset();
     u8_t u8Program() const { return u8_t(m_DptIndex - 2); }
     bool boSummerTime() const;
     void forgetHandledOnNewTime(quint8 block, quint8 hour, quint8 minute);
