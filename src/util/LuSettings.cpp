@@ -348,11 +348,18 @@ void resetIniSettings()
 }
 
 namespace {
-// Writes the value unless the file holds it already (stored, invalid when the key is missing):
-// an unchanged key must not mark the file changed, or the whole file is saved again.
+// Whether the file holds the key whose stored value this is: the settings object writes an empty
+// list as an invalid value, which reads back as invalid as a missing key does.
+bool boHolds(QSettings& s, const QString& key, const QVariant& stored)
+{
+    return stored.isValid() || s.contains(key);
+}
+
+// Writes the value unless the file holds it already: an unchanged key must not mark the file
+// changed, or the whole file is saved again.
 void writeSettingOver(QSettings& s, const QString& key, const QVariant& stored, const QVariant& value)
 {
-    if (stored.isValid()) {
+    if (boHolds(s, key, stored)) {
         // A value read from the file comes back as its text (a list when it holds commas), one
         // set in this run as it was set.
         const bool boSame = value.typeId() == QMetaType::QStringList ? stored.toStringList() == value.toStringList()
@@ -371,7 +378,7 @@ void readAndWriteBack(QSettings& s, const char* key, T& field, Convert convert)
 {
     const QString name = QLatin1String(key);
     const QVariant stored = s.value(name);
-    if (stored.isValid())
+    if (boHolds(s, name, stored))
         field = convert(stored);
     writeSettingOver(s, name, stored, field);
 }

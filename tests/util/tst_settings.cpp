@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "support/LogCapture.h"
 #include "util/LuBasicTypes.h"
 #include "util/LuSettings.h"
@@ -19,6 +21,8 @@ private slots:
     void numberSetByTheProgram_data();
     void numberSetByTheProgram();
     void secretIsNotShown();
+    void listSetting_data();
+    void listSetting();
     void absolutePath_data();
     void absolutePath();
     void settingsFileInDirectory();
@@ -74,6 +78,14 @@ qlonglong readField(QSettings& s, const QString& type)
         qFatal("no field type %s", qPrintable(type));
     s.endGroup();
     return field;
+}
+
+// The file's inode: the settings object saves a file by writing a new one and renaming it over
+// the old, so a save gives it a new inode even when the text stays the same.
+ino_t inode(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 QString refusal(const QString& text, const QString& range)
@@ -228,6 +240,39 @@ void SettingsTest::secretIsNotShown()
         QVERIFY2(!record.text().contains(QString::number(0x5A5A5A5A)), qPrintable(record.text()));
     }
     QVERIFY(fileText(path).contains("key=0x1234567890"));
+}
+
+void SettingsTest::listSetting_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("expected");
+    // The settings object writes an empty list as an invalid value.
+    QTest::newRow("empty list") << QByteArray("@Invalid()") << QStringList();
+    QTest::newRow("one entry") << QByteArray("a") << QStringList{QStringLiteral("a")};
+    QTest::newRow("two entries") << QByteArray("a, b") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+}
+
+// A list is read as the file holds it, not as the default, and writing it back leaves the file
+// unsaved.
+void SettingsTest::listSetting()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = writeFile(dir, text);
+    const ino_t before = inode(path);
+    QVERIFY(before != 0);
+    QStringList field{QStringLiteral("default")};
+    {
+        QSettings s(path, QSettings::IniFormat);
+        s.beginGroup(cGroup);
+        readSetting(s, cKey, field);
+        writeSetting(s, QLatin1String(cKey), field);
+        s.endGroup();
+    }
+    QCOMPARE(field, expected);
+    QCOMPARE(inode(path), before);
 }
 
 void SettingsTest::absolutePath_data()
