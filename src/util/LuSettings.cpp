@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRect>
 #include <QSet>
 #include <QSettings>
 #include <QStringDecoder>
@@ -373,8 +374,7 @@ void writeSettingOver(QSettings& s, const QString& key, const QVariant& stored, 
 }
 
 // Each key is looked up once: reading it and writing it back share the stored value.
-template <typename T, typename Convert>
-void readAndWriteBack(QSettings& s, const char* key, T& field, Convert convert)
+template <typename T, typename Convert> void readAndWriteBack(QSettings& s, const char* key, T& field, Convert convert)
 {
     const QString name = QLatin1String(key);
     const QVariant stored = s.value(name);
@@ -409,13 +409,18 @@ void readSetting(QSettings& s, const char* key, QStringList& field)
     readAndWriteBack(s, key, field, [](const QVariant& v) { return v.toStringList(); });
 }
 
+void readSetting(QSettings& s, const char* key, QRect& field)
+{
+    readAndWriteBack(s, key, field, [](const QVariant& v) { return v.toRect(); });
+}
+
 qlonglong readSettingInteger(QSettings& s, const char* key, qlonglong current, qlonglong min, qlonglong max,
                              bool boSecret)
 {
     const QString name = QLatin1String(key);
     const QVariant stored = s.value(name);
     if (!stored.isValid()) {
-        writeSettingInteger(s, key, current);
+        writeSettingOver(s, name, stored, current);
         return current;
     }
     qlonglong number = current;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <type_traits>
 
+class QRect;
 class QSettings;
 class QVariant;
 
@@ -49,6 +50,7 @@ void writeSettingComment(QSettings& s, const char* key, const char* text);
 void readSetting(QSettings& s, const char* key, bool& field);
 void readSetting(QSettings& s, const char* key, QString& field);
 void readSetting(QSettings& s, const char* key, QStringList& field);
+void readSetting(QSettings& s, const char* key, QRect& field);
 
 // The one reader of integer settings. An integer is written in decimal or, behind "0x" or
 // "0X", in hexadecimal (keys and masks are naturally written so), with a sign in front if need

@@ -17,12 +17,6 @@ namespace {
 // GUI thread only, like the handler itself.
 QLuViewHandler* s_pViewHandler = nullptr;
 
-void readRect(QSettings& s, const char* key, QRect& field)
-{
-    field = s.value(QLatin1String(key), field).toRect();
-    writeSetting(s, QLatin1String(key), field);
-}
-
 QString addressText(const void* p)
 {
     return QStringLiteral("%1").arg(quintptr(p), 8, 16, QLatin1Char('0'));
@@ -108,12 +102,12 @@ void QLuViewHandler::readSettings()
     readSetting(s, "u16StatusLineHeight", c.u16StatusLineHeight);
     readSetting(s, "u16TitleLineHeight", c.u16TitleLineHeight);
     readSetting(s, "u16MainSelectedHeight", c.u16MainSelectedHeight);
-    readRect(s, "geomList2Scroll", c.geomList2Scroll);
-    readRect(s, "geomList3Scroll", c.geomList3Scroll);
-    readRect(s, "geomList2NoScroll", c.geomList2NoScroll);
-    readRect(s, "geomList3NoScroll", c.geomList3NoScroll);
-    readRect(s, "geomDialog", c.geomDialog);
-    readRect(s, "geomMessage", c.geomMessage);
+    readSetting(s, "geomList2Scroll", c.geomList2Scroll);
+    readSetting(s, "geomList3Scroll", c.geomList3Scroll);
+    readSetting(s, "geomList2NoScroll", c.geomList2NoScroll);
+    readSetting(s, "geomList3NoScroll", c.geomList3NoScroll);
+    readSetting(s, "geomDialog", c.geomDialog);
+    readSetting(s, "geomMessage", c.geomMessage);
     readSetting(s, "bQtopiaView", c.bQtopiaView);
     s.endGroup();
 }
