@@ -77,14 +77,14 @@ QLuPainter::QLuPainter(QLuLogger& logger, QPaintDevice* pDevice)
 {
     readSettingsOnce();
     Q_ASSERT_X(m_pLuView, Q_FUNC_INFO, "NULL != _pLuView");
-    const QString name = QString::fromUtf8(m_pLuView->pszGetViewName());
     beginLogItem(logger);
-    logger.addPrefixed("View=", name, ':');
+    logger.addPrefixed("View=", m_pLuView->pszGetViewName(), ':');
     if (logger.isActive())
         logger.addPoint(m_pLuView->ptGetRootPosition(), 0, ',');
     logger.addIntPair(pDevice->width(), pDevice->height(), 0, ';');
     switchOnRenderHints();
-    if (s_config.u8DrawRuler != 0 && s_config.strLstRulerView.contains(QLatin1String("View=") + name))
+    if (s_config.u8DrawRuler != 0
+        && s_config.strLstRulerView.contains(QLatin1String("View=") + QString::fromUtf8(m_pLuView->pszGetViewName())))
         m_u8Ruler = s_config.u8DrawRuler;
 }
 
@@ -202,14 +202,12 @@ void QLuPainter::setBrushColor(enColorType_t colour)
 
 void QLuPainter::beginLogItem(QLuLogger& logger)
 {
-    if (logger.isActive())
-        logger.addSeparatorIfNotEmpty(' ');
+    logger.addSeparatorIfNotEmpty(' ');
 }
 
 void QLuPainter::endLogItem(QLuLogger& logger)
 {
-    if (logger.isActive())
-        logger.addSeparator(';');
+    logger.addSeparator(';');
 }
 
 void QLuPainter::addFontAndPen(QLuLogger& logger) const
@@ -319,11 +317,12 @@ void QLuPainter::fillBackgroundColor(QLuLogger& logger, const QRect& rect, enCol
     const QVariant v = sysKeyValue(enSysKeyColor, colour);
     if (v.isValid())
         color = QColor(v.toString());
+    const QBrush brush(color);
     beginLogItem(logger);
     logger.addText(QStringLiteral("Bg:"));
     logger.addIntPair(rect.width(), rect.height(), 0, ',');
-    logger.addText(color.name(), 0, ';');
-    fillRect(rect, QBrush(color));
+    logger.addBrush(brush, 0, ';');
+    fillRect(rect, brush);
 }
 
 void QLuPainter::drawRaster()

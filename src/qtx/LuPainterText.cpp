@@ -101,7 +101,7 @@ const QRect QLuPainter::drawTextLines(QLuLogger& logger, const char* pszName, co
         drawTextFrame(result, line);
         rest = rest.mid(line.size()).trimmed();
         beginLogItem(logger);
-        logger.addText(QStringLiteral("L%1:").arg(i));
+        logger.addInt(i, 'L', ':');
         logger.addRect(result, 0, ',');
         logger.addQuoted(line);
         if (rest.isEmpty())
@@ -191,7 +191,7 @@ const QRect QLuPainter::drawText3LeftMidRight(QLuLogger& logger, const char* psz
             rects[i] = textRect(rect, Qt::AlignLeft, texts[i]);
         }
     }
-    static const char* const tags[3] = {"L:", "M:", "R:"};
+    static const QString tags[3] = {QStringLiteral("L:"), QStringLiteral("M:"), QStringLiteral("R:")};
     int x = rects[0].left();
     for (int i = 0; i < 3; ++i) {
         if (i > 0)
@@ -199,7 +199,7 @@ const QRect QLuPainter::drawText3LeftMidRight(QLuLogger& logger, const char* psz
         const QRect placed(x, rects[i].top(), rects[i].width(), rects[i].height());
         setPenColor(pen, colours[i]);
         drawTextAt(baseline(placed), texts[i]);
-        logger.addText(QString::fromLatin1(tags[i]), ',');
+        logger.addText(tags[i], ',');
         logger.addQuoted(texts[i], 0, ',');
         logger.addRect(placed);
         addFontAndPen(logger);

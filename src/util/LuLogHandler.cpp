@@ -362,7 +362,7 @@ bool QLuLogHandler::boIsExEnabled(const QString& text) const
     return boBeginsWithEntry(text, rGetSettings().strLstExLogEnable);
 }
 
-bool QLuLogHandler::boExEnableListApplies() const
+bool QLuLogHandler::boExEnableListApplies()
 {
     const sStaticConfig_t& settings = rGetSettings();
     return !settings.boIgnoreEx && std::any_of(settings.strLstExLogEnable.begin(), settings.strLstExLogEnable.end(),

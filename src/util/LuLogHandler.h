@@ -101,7 +101,7 @@ public:
     static bool boMayPass(int item, int mode)
     {
         const QLuLogHandler* p = pGetLogHandler();
-        return !p || p->boIsEnabled(item, mode) || (p->m_u8Channels != 0 && p->boExEnableListApplies());
+        return !p || p->boIsEnabled(item, mode) || (p->m_u8Channels != 0 && boExEnableListApplies());
     }
 
     // While a secret is entered (the PIN), every record of the modes Spare to ExtraVerbose is
@@ -109,7 +109,6 @@ public:
     // routine records alone would retrace the entry. Faults pass, and so do the records the input
     // marks as telling nothing of it (QLuBasicLogger::setSecretSafe). Any thread.
     static void setSecretInput(bool boOn);
-    bool boExEnableListApplies() const;
     static bool boSecretInput() { return s_boSecretInput.load(std::memory_order_acquire); }
 
     void dispatch(const QLuBasicLogger& record);
@@ -167,6 +166,8 @@ private:
     int iLevel(int item) const;
     bool boPassesFilter(const QLuBasicLogger& record) const;
     bool boIsExEnabled(const QString& text) const;
+    // Whether the enable exception list is in force and has an entry that can match a text.
+    static bool boExEnableListApplies();
     bool boIsExDisabled(const QString& text) const;
     void writeFile(const QLuBasicLogger& record);
     void startFile();
