@@ -67,6 +67,8 @@ bool boIsBroadcastPing(const QByteArray& f)
 void TestAppKnob::init()
 {
     QVERIFY(boInitRun());
+    // The periods pass only as the tests move the clock, however long the program takes.
+    m_run->standClockStill();
     QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
     QVERIFY(boWaitForLog(QRegularExpression(QStringLiteral("EV_MNG_CONNECTION_ESTABLISHED Event Name"))));
@@ -107,7 +109,7 @@ bool TestAppKnob::boPingWithin(int from, int maxMs)
 
 void TestAppKnob::pingAfterPeriod(int from)
 {
-    // What the program takes to get to the clock's move shortens the period: leave it 2 s.
+    // The 1 s move that brought the last Ping may have gone past its time by almost 1 s.
     QVERIFY(m_run->boMoveClock(cPingPeriodMs - 2000));
     QVERIFY(boSettled());
     QVERIFY2(waitForBroadcastPing(from, 0).isEmpty(), "a Ping before the search period was over");
