@@ -59,12 +59,13 @@ const qint64 cEarlyMs = 50;
 const u8_t cSound = 3;
 enum : uint { cRelease = 0x11, cDeactivate = 0x33, cHurry = 0x44 };
 
-// 8-bit values, buzzer sound 3; auto-deactivation (5 × 250) << 4 = 20 s.
+// 8-bit values, buzzer sound 3; auto-deactivation (5 × 250) << 8 = 320 s: its timer runs on the
+// machine's time, and no test waits for it, nor may it come before what a test does to the alarm.
 QByteArray alarmRecord()
 {
     QLuConfigBuilder builder(0, 0, 5);
     QByteArray r;
-    return M::pBuildConfig(builder, r, M::enAppId, cAlarmGuiId, cListGuiId, 0, 0x04, cSound, 4, 250, 3, 100, 1);
+    return M::pBuildConfig(builder, r, M::enAppId, cAlarmGuiId, cListGuiId, 0, 0x04, cSound, 8, 250, 3, 100, 1);
 }
 
 QDateTime wall(qint64 msecsSinceEpoch)
