@@ -421,7 +421,8 @@ void TestAppScreenSaver::clockWithoutSecondsAtTheMinute()
     const qint64 saverAt = stamp(started);
     if (mode == cModeDigitalClock)
         QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^12:00$")), 0));
-
+    // Every paint of the start is in the log before the paints are counted.
+    QVERIFY(boSettled());
     const QString log = m_run->log();
     const int from = int(log.size());
     const int paints = int(log.count(view));
