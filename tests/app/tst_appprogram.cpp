@@ -214,6 +214,8 @@ void TestAppProgram::settingsFileWrittenOnceAtStart()
 void TestAppProgram::startLoadsNoImageFormatPlugin()
 {
     start();
+    // The main menu's first paint has read its icons.
+    QVERIFY(m_run->boWaitForLog(QStringLiteral("View=MainMenu:")));
     QVERIFY(m_run->boMoveClock(1000));
     QFile maps(QStringLiteral("/proc/%1/maps").arg(m_run->process()->processId()));
     QVERIFY(maps.open(QIODevice::ReadOnly));

@@ -453,13 +453,7 @@ void TestAppUniRtr::unitThreeControlsAsSingleUnit()
 void TestAppUniRtr::substationKeepsToItsDataPoints()
 {
     prepare();
-    {
-        QFile persistent(m_run->path("TaveroPersistentData.ini"));
-        QVERIFY(persistent.open(QIODevice::WriteOnly));
-        persistent.write("[" + cGroup.toLatin1()
-                         + "]\nVERSION=1\nscManualAdjustment=2\nucFanLevelRes=0\nucFanMan=0\nucHeatCool=1\n"
-                           "ucOnOff=1\nucOpMode=3\n");
-    }
+    writeBlock("scManualAdjustment=2\nucFanLevelRes=0\nucFanMan=0\nucHeatCool=1\nucOnOff=1\nucOpMode=3\n");
     start(rtrRecord(2));
     if (QTest::currentTestFailed())
         return;
