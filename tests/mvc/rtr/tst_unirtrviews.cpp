@@ -329,6 +329,8 @@ void TstUniRtrViews::viewHandlerPlacesThemInTheDialogArea()
         QCOMPARE(handler.pGetView(id)->parentWidget(), handler.pGetWidget(QLuViewHandler::enViewDialogStack));
         QCOMPARE(handler.pGetView(id)->size(), QSize(cViewWidth, cViewHeight));
     }
+    // The views are the widget tree's, not the handler's.
+    delete handler.pGetWidget(enViewRoot);
 }
 
 // Every key with its default, and nothing else (no "-comment" keys).

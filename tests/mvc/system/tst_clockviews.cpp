@@ -215,6 +215,8 @@ void tst_clockviews::viewHandlerPlacesBothInTheTopStack()
              handler.pGetWidget(QLuViewHandler::enViewTopStack));
     QCOMPARE(handler.pGetView(enViewScreenSaverDigitalClock)->parentWidget(),
              handler.pGetWidget(QLuViewHandler::enViewTopStack));
+    // The views are the widget tree's, not the handler's.
+    delete handler.pGetWidget(enViewRoot);
 }
 
 void tst_clockviews::analogGroupWrittenWithDefaults()

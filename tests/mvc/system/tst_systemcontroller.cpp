@@ -342,8 +342,12 @@ void tst_systemcontroller::cleanup()
                 fprintf(stderr, "%s\n", qPrintable(r.text()));
         }
     }
-    m_pViews.reset();
     m_pHandler.reset();
+    // The views are the widget tree's, not the handler's: left alive, a test's status line
+    // would tick on under every later test, and each move of the clock would catch it up.
+    if (m_pViews)
+        delete m_pViews->pGetWidget(enViewRoot);
+    m_pViews.reset();
     m_pBus.reset();
     m_pPics.reset();
     m_pFolder.reset();
