@@ -54,10 +54,11 @@ bool boLoadIconFile(const QString& path, QPixmap& pixmap)
     // format plugin look at the file, loading each plugin (and its codec library) to do so.
     QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
     reader.setAutoDetectImageFormat(reader.format().isEmpty());
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull())
         return false;
-    pixmap = QPixmap::fromImage(image, Qt::AutoColor);
+    // Handed over, not shared: the conversion to the screen's format would copy a shared image.
+    pixmap = QPixmap::fromImage(std::move(image), Qt::AutoColor);
     return true;
 }
 

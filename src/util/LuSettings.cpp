@@ -220,7 +220,10 @@ QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
     const bool boOversized = size > cMaxSettingsFileSize;
     // Of a file too large only the first half of the limit is kept: with the keys that are
     // written back it must stay below the limit, or every start would refuse it again.
-    const QByteArray head = file.read(boOversized ? cMaxSettingsFileSize / 2 : cMaxSettingsFileSize);
+    // A buffer of the file's own size: one of the limit's size would be a large block that the
+    // allocator, once it is given back, takes as the size to serve from its heap from then on,
+    // where freed images and texts stay resident. A file without a size (a pipe) reads to the limit.
+    const QByteArray head = file.read(boOversized ? cMaxSettingsFileSize / 2 : size > 0 ? size : cMaxSettingsFileSize);
     file.close();
 
     QList<QByteArray> lines = head.split('\n');
