@@ -83,6 +83,10 @@ void cEmiZustand::StartWarteZeit()
     if (!m_pWarteTimer) {
         m_pWarteTimer = new QLuTimer(m_strName, this);
         m_pWarteTimer->setSingleShot(false);
+        // The display gives a silent download up one second after the driver's longest run of
+        // waits without a frame; a coarse timer may end each wait 5 % late, and the display's
+        // time-out as much early.
+        m_pWarteTimer->setTimerType(Qt::PreciseTimer);
         connect(m_pWarteTimer, &QLuTimer::timeout, this, &cEmiZustand::WarteZeitAbgelaufen);
     }
     m_pWarteTimer->start(m_iWarteZeit);

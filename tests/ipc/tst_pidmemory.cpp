@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "PidTestSupport.h"
+#include "qtx/LuTimerDateTime.h"
 
 using namespace PidTest;
 
@@ -494,6 +495,35 @@ private slots:
         f.advance(5000);
         QCOMPARE(sentToBase(), 2);
         QCOMPARE(f.results(), (Results{{status, base}}));
+    }
+
+    // A unit that falls silent in the memory writes: the chunk, its repetition and the closing
+    // of the transport layer wait in turn, the longest run without a frame that the display's
+    // time-out allows for, one second beyond it. Every wait is a precise timer: a coarse one may
+    // end 5 % late, and the display's time-out then comes before the driver's result.
+    void silentUnitWaitsOnPreciseTimers()
+    {
+        BauUnitModel unit;
+        DownloadFixture f;
+        for (int nth = 1; nth <= 2; ++nth)
+            unit.setFault(M::matchApci(0x280), M::enFaultSilent, nth);
+        unit.setFault(M::matchCommMode(0xFF), M::enFaultSilent);
+        start(f, unit, Bases{{4, 0x1000}}, Sizes{{4, 4}}, 20);
+
+        QStringList waits;
+        int waited = 0;
+        while (f.results().isEmpty() && waits.size() < 5) {
+            cEmiZustand* pZustand = f.driver().pGetZustand();
+            const QLuTimer* pTimer = pZustand->findChild<QLuTimer*>(QString(), Qt::FindDirectChildrenOnly);
+            QVERIFY2(pTimer && pTimer->isActive(), qPrintable(pZustand->strGetName()));
+            QCOMPARE(pTimer->timerType(), Qt::PreciseTimer);
+            waits << pZustand->strGetName();
+            waited += pTimer->interval();
+            f.advance(pTimer->interval());
+        }
+        QCOMPARE(waits, (QStringList{"cEMIStateDownload", "cEMIStateDownload", "cEMIStateCloseTransLayer"}));
+        QCOMPARE(waited, cEMILokalerDownload::iLaengsteStilleMs());
+        QCOMPARE(f.results(), (Results{{0x802B, 0x1000}}));
     }
 
     void restartWhileWriting()

@@ -88,6 +88,10 @@ QLuModelHandler::QLuModelHandler(QObject* parent)
     m_pOperationTimeout->setSingleShot(true);
     m_pSysTimeout->setSingleShot(true);
     m_pConfigTimeout->setSingleShot(true);
+    // The download message's time-out races the driver's waits for a silent unit, with a second
+    // between them: coarse, it could fire 800 ms of its 16 s early while each of the three
+    // waits before the driver's result ran 250 ms late.
+    m_pConfigTimeout->setTimerType(Qt::PreciseTimer);
     startSysDelayTimeout();
 }
 

@@ -6,7 +6,9 @@
 #include "util/LuLog.h"
 
 namespace {
-// The way of the driver's result through the event queue after its last wait has ended.
+// The way of the driver's result through the event queue after its last wait has ended. The
+// waits and the download message's time-out are precise timers, which never fire early: the
+// second has only to cover the lateness of a busy event loop.
 enum : int { cPidResultWayMs = 1000 };
 
 QString strMsgTypeKey(int type)

@@ -9,6 +9,7 @@
 
 #include "ipc/LuDataPointEvents.h"
 #include "ipc/LuLinkEvents.h"
+#include "ipc/LuPIDFileDownload.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/msg/LuMessageMVC.h"
@@ -88,6 +89,7 @@ private slots:
     void runMarksLoadingMessage();
     void errorText();
     void logRecords();
+    void downloadTimeoutPrecise();
 
 private:
     void step(const QString& what);
@@ -473,6 +475,17 @@ void TstMhDownload::logRecords()
         (QStringList{"startPidDownload  IN",
                      "dispConfigMessage  IN: Message enMsgTypePidDownload, timeout 16000, user_txt '<no_txt>'",
                      "dispConfigMessage OUT: Message enMsgTypePidDownload, timeout 16000", "startPidDownload OUT"}));
+}
+
+// The download message's time-out races the driver's waits for a silent unit, one second after
+// them: a coarse timer may fire 5 % (800 ms) early, and the driver's waits as much late.
+void TstMhDownload::downloadTimeoutPrecise()
+{
+    step("download");
+    const QLuTimer* pTimer = configTimer(m_pHandler);
+    QVERIFY(pTimer && pTimer->isActive());
+    QCOMPARE(pTimer->timerType(), Qt::PreciseTimer);
+    QCOMPARE(pTimer->interval(), cEMILokalerDownload::iLaengsteStilleMs() + 1000);
 }
 
 QTEST_MAIN(TstMhDownload)
