@@ -8,7 +8,6 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <Qt>
 
 class QPainter;
 
