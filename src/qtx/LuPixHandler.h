@@ -2,6 +2,7 @@
 #define LUPIXHANDLER_H
 
 #include <QImage>
+#include <QImageReader>
 #include <QMap>
 #include <QMultiHash>
 #include <QPixmap>
@@ -77,5 +78,8 @@ bool boPixmapExists(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAt
 // A picture larger than the area, shrunk into it with its aspect ratio kept (nearest
 // pixel, fast); one that fits stays as it is, never enlarged.
 QImage shrunkToFit(const QImage& image, const QSize& area);
+// The reader's picture, shrunk into the area as shrunkToFit does; null when it cannot be
+// read, and then the reader's errorString tells why.
+QImage readShrunkToFit(QImageReader& reader, const QSize& area);
 
 #endif

@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTextOption>
 
 namespace {
 // Far more than all screens show together; texts that keep changing (a clock, a counter)
@@ -26,7 +27,8 @@ bool boPlainLine(const QString& text)
 
 bool QLuTextLayoutCache::sTextKey_t::operator==(const sTextKey_t& other) const
 {
-    return iDpiX == other.iDpiX && iDpiY == other.iDpiY && text == other.text && font == other.font;
+    return direction == other.direction && iDpiX == other.iDpiX && iDpiY == other.iDpiY && text == other.text
+        && font == other.font;
 }
 
 bool QLuTextLayoutCache::sRectKey_t::operator==(const sRectKey_t& other) const
@@ -36,7 +38,7 @@ bool QLuTextLayoutCache::sRectKey_t::operator==(const sRectKey_t& other) const
 
 size_t qHash(const QLuTextLayoutCache::sTextKey_t& key, size_t seed) noexcept
 {
-    return qHashMulti(seed, key.text, key.font, key.iDpiX, key.iDpiY);
+    return qHashMulti(seed, key.text, key.font, int(key.direction), key.iDpiX, key.iDpiY);
 }
 
 size_t qHash(const QLuTextLayoutCache::sRectKey_t& key, size_t seed) noexcept
@@ -59,7 +61,8 @@ void QLuTextLayoutCache::clear()
 QLuTextLayoutCache::sTextKey_t QLuTextLayoutCache::textKey(const QPainter& painter, const QString& text)
 {
     const QPaintDevice* pDevice = painter.device();
-    return {painter.font(), pDevice ? pDevice->logicalDpiX() : 0, pDevice ? pDevice->logicalDpiY() : 0, text};
+    return {painter.font(), painter.layoutDirection(), pDevice ? pDevice->logicalDpiX() : 0,
+            pDevice ? pDevice->logicalDpiY() : 0, text};
 }
 
 QRect QLuTextLayoutCache::boundingRect(QPainter& painter, const QRect& rect, int iFlags, const QString& text)
@@ -87,8 +90,13 @@ void QLuTextLayoutCache::drawText(QPainter& painter, const QPoint& baseline, con
         if (m_Lines.size() >= cMaxLines)
             m_Lines.clear();
         // One line as wide as the text wants, laid out as the painter lays out a text it draws
-        // at a point.
+        // at a point: in the painter's direction, never guessed from the text's first letter
+        // as a layout otherwise does, and running to the right from the point whatever the
+        // direction.
         QTextLayout layout(text, key.font, painter.device());
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setTextDirection(key.direction);
+        layout.setTextOption(option);
         layout.beginLayout();
         QTextLine line = layout.createLine();
         if (line.isValid())

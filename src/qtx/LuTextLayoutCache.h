@@ -13,9 +13,11 @@ class QPainter;
 
 // The painter's texts laid out once. A screen shows the same titles, labels and status texts
 // paint after paint, and each measure and each drawing of a text shaped it anew. A text is
-// kept with the font it was laid out in and the resolution of the device it was laid out for,
-// so that another text, font or device lays it out afresh; what comes out is what the
-// framework's own measuring and drawing give.
+// kept with the font it was laid out in, the painter's layout direction (which orders a text
+// that begins with an Arabic or Hebrew letter, or ends in a digit or a sign) and the
+// resolution of the device it was laid out for, so that another text, font, direction or
+// device lays it out afresh; what comes out is what the framework's own measuring and
+// drawing give.
 class QLuTextLayoutCache
 {
 public:
@@ -34,6 +36,7 @@ public:
     struct sTextKey_t
     {
         QFont font;
+        Qt::LayoutDirection direction;
         int iDpiX;
         int iDpiY;
         QString text;

@@ -9,10 +9,12 @@
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
+#include "support/LargePhoto.h"
 
 // The real program left alone: after the screen-saver delay its screen saver, after the
 // standby delay the standby view with the backlight off; the knob of the bus access unit
-// peer brings it back. The bus clock of the peer sets the program's clock.
+// peer brings it back. The bus clock of the peer sets the program's clock. Its pictures
+// include photos far larger than the screen.
 class TestAppScreenSaver : public QObject, protected AppFixture
 {
     Q_OBJECT
@@ -24,6 +26,8 @@ private slots:
     void clockWithoutSecondsAtTheMinute_data();
     void clockWithoutSecondsAtTheMinute();
     void slideShowSkipsDamagedPicture();
+    void largePhotosShown_data();
+    void largePhotosShown();
     void failedPassWaitsForSlideTime_data();
     void failedPassWaitsForSlideTime();
     void missingSinglePicWithoutFolderWaitsForNextStart();
@@ -471,6 +475,52 @@ void TestAppScreenSaver::slideShowSkipsDamagedPicture()
                               20000);
     QCOMPARE(readFiles(from), abc + abc + QStringList{QStringLiteral("a.png")});
     QCOMPARE(int(m_run->log().mid(from).count(cPictureFailed)), 2);
+}
+
+void TestAppScreenSaver::largePhotosShown_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("state");
+    // Below the run's folder, with the size of each photo, in the order shown.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QList<QSize>>("photos");
+    // As painted on the screen of 320 x 240.
+    QTest::addColumn<QStringList>("sizes");
+    // At their own size 192 MB and 320 MB, beyond the 128 MB the framework lets a reader take.
+    QTest::newRow("slide show") << cModeSlideShow << QStringLiteral("enStateScreenSaverSlideShow")
+                                << QStringList{QStringLiteral("pics/a.jpg"), QStringLiteral("pics/b.jpg")}
+                                << QList<QSize>{QSize(8000, 6000), QSize(10000, 8000)}
+                                << QStringList{QStringLiteral("320x240"), QStringLiteral("300x240")};
+    QTest::newRow("single picture") << cModeSinglePic << QStringLiteral("enStateScreenSaverSinglePic")
+                                    << QStringList{QStringLiteral("singlepic/picture")}
+                                    << QList<QSize>{QSize(10000, 8000)} << QStringList{QStringLiteral("300x240")};
+}
+
+// Photos of a camera are shown fitted to the screen, each in its turn, none refused.
+void TestAppScreenSaver::largePhotosShown()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, state);
+    QFETCH(QStringList, files);
+    QFETCH(QList<QSize>, photos);
+    QFETCH(QStringList, sizes);
+
+    start(cLongSaverDelay, 0, mode, BauTestPeer::systemRecord());
+    const QDir folder(m_run->path(""));
+    for (int i = 0; i < files.size(); ++i)
+        QVERIFY(boWriteLargePhoto(folder.filePath(files.at(i)), photos.at(i)));
+    const int from = startScreenSaver(cLongSaverDelay, state);
+    QVERIFY(from >= 0);
+
+    // The first is shown as soon as it is read, each further one at the slide time after
+    // it was read ahead.
+    QTRY_COMPARE_WITH_TIMEOUT(slideSizes(from), sizes.mid(0, 1), 20000);
+    for (int i = 1; i < files.size(); ++i) {
+        QVERIFY(boWaitForLog(QStringLiteral("ImageReaderThread: loaded pix: '%1'").arg(folder.filePath(files.at(i)))));
+        QVERIFY(m_run->boMoveClock(cSlideTimeMs));
+        QTRY_COMPARE_WITH_TIMEOUT(slideSizes(from), sizes.mid(0, i + 1), 20000);
+    }
+    QCOMPARE(int(m_run->log().mid(from).count(cPictureFailed)), 0);
 }
 
 void TestAppScreenSaver::failedPassWaitsForSlideTime_data()

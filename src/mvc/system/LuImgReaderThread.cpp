@@ -1,5 +1,6 @@
 #include "mvc/system/LuImgReaderThread.h"
 
+#include <QImageReader>
 #include <QMutexLocker>
 
 #include "qtx/LuPixHandler.h"
@@ -85,7 +86,8 @@ void QLuImgReaderThread::run()
 QImage QLuImgReaderThread::doReadImage(const QString& file, const QSize& size, bool dither, bool clip)
 {
     LU_LOG(enLogItemPixmap, enLogModeVerbose, QStringLiteral("ImageReaderThread: read image, file: '%1'").arg(file));
-    QImage image = shrunkToFit(QImage(file), size);
+    QImageReader reader(file);
+    QImage image = readShrunkToFit(reader, size);
     if (image.isNull()) {
         LU_LOG(enLogItemPixmap, enLogModeError, QStringLiteral("ImageReaderThread: can NOT load pix '%1'").arg(file));
         // The failure of a request that a newer one replaced must not make the owner skip

@@ -1,6 +1,7 @@
 #include "mvc/system/LuPicPreviewSubController.h"
 
 #include <QDir>
+#include <QImageReader>
 #include <QMutexLocker>
 #include <QSaveFile>
 
@@ -52,10 +53,12 @@ void QLuSinglePicLoaderThread::run()
 
     LU_LOG(enLogItemPixmap, enLogModeVerbose,
            QStringLiteral("SinglePicLoaderThread: read image, file: '%1'").arg(file));
-    const QImage image(file);
+    // Decoded once, no larger than the larger of the two areas needs.
+    QImageReader reader(file);
+    const QImage image = readShrunkToFit(reader, saveSize.expandedTo(previewSize));
     if (image.isNull()) {
         LU_LOG(enLogItemPixmap, enLogModeError,
-               QStringLiteral("SinglePicLoaderThread: can NOT load pix '%1' (%2)").arg(file, qt_error_string()));
+               QStringLiteral("SinglePicLoaderThread: can NOT load pix '%1' (%2)").arg(file, reader.errorString()));
         emit sigImageReadFailed();
         return;
     }

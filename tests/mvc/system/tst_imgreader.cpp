@@ -1,7 +1,8 @@
 // The screen saver's picture reader: the colours it leaves for the display (clipped to
 // 4-5-4 bits, or error-diffused towards them), pictures of every storage format, the fit
-// into the picture view, damaged files; in its thread the newest request wins, and letting
-// go of it while it decodes neither aborts nor hangs.
+// into the picture view, photos too large for the framework to decode at their own size,
+// damaged files; in its thread the newest request wins, and letting go of it while it
+// decodes neither aborts nor hangs.
 #include <QFile>
 #include <QPainter>
 #include <QPointer>
@@ -13,6 +14,7 @@
 
 #include "mvc/system/LuImgReaderThread.h"
 #include "support/BusySpin.h"
+#include "support/LargePhoto.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -89,6 +91,8 @@ private slots:
     void colours();
     void fit_data();
     void fit();
+    void largePhoto_data();
+    void largePhoto();
     void damagedFile_data();
     void damagedFile();
     void newestRequestWins();
@@ -271,6 +275,52 @@ void TstImgReader::fit()
         for (int x = sx - 1; x <= 2 * sx; ++x)
             boFound = boFound || source.pixel(x, y) == read.pixel(1, 1);
     QVERIFY2(boFound, qPrintable(pixelText(read, 1, 1)));
+}
+
+void TstImgReader::largePhoto_data()
+{
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<QSize>("view");
+    QTest::addColumn<QSize>("expected");
+    // At their own size 192 MB and 320 MB, beyond the 128 MB the framework lets a reader take.
+    QTest::newRow("48 MP") << QSize(8000, 6000) << QSize(320, 240) << QSize(320, 240);
+    QTest::newRow("80 MP, aspect kept") << QSize(10000, 8000) << QSize(320, 240) << QSize(300, 240);
+    QTest::newRow("48 MP, stretch 2") << QSize(8000, 6000) << QSize(640, 480) << QSize(640, 480);
+    QTest::newRow("too tall, aspect kept") << QSize(6000, 8000) << QSize(320, 240) << QSize(180, 240);
+}
+
+// A photo is shown fitted into the view, the right way round, dithered and clipped as any
+// picture.
+void TstImgReader::largePhoto()
+{
+    QFETCH(QSize, photo);
+    QFETCH(QSize, view);
+    QFETCH(QSize, expected);
+    const QString file = m_Dir.filePath(QStringLiteral("photo.jpg"));
+    QVERIFY(boWriteLargePhoto(file, photo));
+    ReaderPtr pReader(new QLuImgReaderThread);
+    QSignalSpy failed(pReader.get(), &QLuImgReaderThread::sigImageReadFailed);
+    const qint64 mark = LogCapture::mark();
+    const QImage plain = pReader->doReadImage(file, view, false, false);
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(LogCapture::countStartingWith(mark, enLogItemPixmap, enLogModeError,
+                                           QStringLiteral("ImageReaderThread: can NOT load pix")),
+             0);
+    QCOMPARE(plain.size(), expected);
+    QCOMPARE(plain.format(), QImage::Format_RGB32);
+    // The white quarter at the top left, grey elsewhere.
+    const int w = expected.width();
+    const int h = expected.height();
+    QVERIFY2(boPhotoWhite(plain.pixel(w / 8, h / 8)), qPrintable(pixelText(plain, w / 8, h / 8)));
+    QVERIFY2(boPhotoGrey(plain.pixel(w - 2, h - 2)), qPrintable(pixelText(plain, w - 2, h - 2)));
+    QVERIFY2(boPhotoGrey(plain.pixel(w / 8, h - 2)), qPrintable(pixelText(plain, w / 8, h - 2)));
+    QVERIFY2(boPhotoGrey(plain.pixel(w - 2, h / 8)), qPrintable(pixelText(plain, w - 2, h / 8)));
+
+    const QImage clipped = pReader->doReadImage(file, view, true, true);
+    QCOMPARE(clipped.size(), expected);
+    const QRgb p = clipped.pixel(w - 2, h - 2);
+    QCOMPARE(qRed(p) & 0x0F, 0);
+    QCOMPARE(qGreen(p) & 0x07, 0);
 }
 
 void TstImgReader::damagedFile_data()

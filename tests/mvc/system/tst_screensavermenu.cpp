@@ -2,7 +2,8 @@
 // the real model handler, view handler and system model, driven by knob and menu-key
 // events from the device-settings list: every page writes its system key, the pickers
 // keep their limits, the folder browsers report their choice, and a picked single picture
-// is loaded in its own thread, previewed and stored as a bitmap in the test folder.
+// (a photo far larger than the screen among them) is loaded in its own thread, previewed
+// and stored as a bitmap in the test folder; one that cannot be read is reported with why.
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -27,6 +28,7 @@
 #include "mvc/system/LuScreensaverMVC.h"
 #include "mvc/view/LuBasicView.h"
 #include "support/BauTestPeer.h"
+#include "support/LargePhoto.h"
 #include "support/LogCapture.h"
 #include "support/ShownScreen.h"
 #include "support/ViewTestSupport.h"
@@ -147,10 +149,14 @@ private slots:
     void pickerClamps();
     void slideFolderBrowserSetsFolderAndCloses();
     void pickedPictureLoadsAndOkStoresBitmap();
+    void pickedLargePhotoStoredFitted_data();
+    void pickedLargePhotoStoredFitted();
     void secondQuickPickShown();
     void cancelAndMenuKeyStoreNothing_data();
     void cancelAndMenuKeyStoreNothing();
     void okNotSelectableUntilLoaded();
+    void unreadablePictureGivesReason_data();
+    void unreadablePictureGivesReason();
     void failedSaveKeepsOldPicture_data();
     void failedSaveKeepsOldPicture();
     void folderThatIsAFile();
@@ -172,6 +178,16 @@ private:
     {
         return QTest::qWaitFor([this] { return ctrlValue(QLuMsg::enMsgKeyPicLoaded).toBool(); }, 20000);
     }
+    // Until the load has ended, well or not.
+    bool boWaitLoadEnded() const
+    {
+        return QTest::qWaitFor(
+            [this] {
+                return ctrlValue(QLuMsg::enMsgKeyPicLoaded).toBool() || ctrlValue(QLuMsg::enMsgKeyPicFailed).toBool();
+            },
+            20000);
+    }
+
     // From the main list: the single-picture browser, then the file at index (root listing:
     // urlaub, big, blue, broken, huge).
     void pick(int index);
@@ -412,6 +428,50 @@ void TstScreensaverMenu::pickedPictureLoadsAndOkStoresBitmap()
     QCOMPARE(QDir(singlePicFolder()).entryList(QDir::Files), QStringList({QStringLiteral("picture")}));
 }
 
+void TstScreensaverMenu::pickedLargePhotoStoredFitted_data()
+{
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<QSize>("stored");
+    // At their own size 192 MB and 320 MB, beyond the 128 MB the framework lets a reader take.
+    QTest::newRow("48 MP") << QSize(8000, 6000) << QSize(320, 240);
+    QTest::newRow("80 MP, aspect kept") << QSize(10000, 8000) << QSize(300, 240);
+}
+
+// A photo of a camera: previewed, and stored fitted to the picture view the right way round.
+void TstScreensaverMenu::pickedLargePhotoStoredFitted()
+{
+    QFETCH(QSize, photo);
+    QFETCH(QSize, stored);
+    // After huge.png in the root listing, and gone again at the end, so that the other
+    // tests' pictures keep their places.
+    const QString file = sdCard() + QStringLiteral("/photo.jpg");
+    QVERIFY(boWriteLargePhoto(file, photo));
+    const auto removed = qScopeGuard([file] { QFile::remove(file); });
+    QDir(singlePicFolder()).removeRecursively();
+    const qint64 mark = LogCapture::mark();
+    pick(5);
+    QCOMPARE(state(), int(QLuScreensaverController::cSubPreview));
+    QVERIFY(boLogged(mark,
+                     QStringLiteral("SinglePicLoaderThread::readImage: init loading pix '%1/photo.jpg'")
+                         .arg(QDir(sdCard()).canonicalPath())));
+    QVERIFY(boWaitLoadEnded());
+    QVERIFY2(!ctrlValue(QLuMsg::enMsgKeyPicFailed).toBool(), "the photo was not loaded");
+    const QImage preview = previewImage();
+    const QSize area =
+        pGetViewHandler()->pGetView(enViewPicMessage)->valueOf(QLuMsg::enMsgKeyPicSize, cNoSelector).toSize();
+    QCOMPARE(preview.size(), photo.scaled(area, Qt::KeepAspectRatio));
+    QVERIFY(boPhotoWhite(preview.pixel(preview.width() / 8, preview.height() / 8)));
+    QVERIFY(boPhotoGrey(preview.pixel(preview.width() - 2, preview.height() - 2)));
+    operate(QStringLiteral("<r"));
+    QCOMPARE(state(), int(QLuScreensaverController::cSubMainList));
+    QImage image;
+    QVERIFY(image.load(singlePicFile(), "BMP"));
+    QCOMPARE(image.size(), stored);
+    QVERIFY(boPhotoWhite(image.pixel(stored.width() / 8, stored.height() / 8)));
+    QVERIFY(boPhotoGrey(image.pixel(stored.width() - 2, stored.height() - 2)));
+    QVERIFY(boPhotoGrey(image.pixel(stored.width() / 8, stored.height() - 2)));
+}
+
 void TstScreensaverMenu::secondQuickPickShown()
 {
     const qint64 mark = LogCapture::mark();
@@ -476,6 +536,47 @@ void TstScreensaverMenu::okNotSelectableUntilLoaded()
     operate(QStringLiteral("r"));
     QCOMPARE(state(), int(QLuScreensaverController::cSubSinglePic));
     QVERIFY(!QFileInfo::exists(singlePicFolder()));
+}
+
+void TstScreensaverMenu::unreadablePictureGivesReason_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    // The framework's reader's own words.
+    QTest::newRow("damaged") << 3 << "broken.png"
+                             << "Unable to read image data";
+    // Written by the test after huge.png in the root listing, and removed at its end.
+    QTest::newRow("no picture at all") << 5 << "text.jpg"
+                                       << "Unsupported image format";
+}
+
+// The record of a picture that cannot be read tells why, in the words of the reader.
+void TstScreensaverMenu::unreadablePictureGivesReason()
+{
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const QString file = sdCard() + QLatin1Char('/') + name;
+    const bool boOwn = !QFileInfo::exists(file);
+    if (boOwn) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("no picture at all\n");
+    }
+    const auto removed = qScopeGuard([file, boOwn] {
+        if (boOwn)
+            QFile::remove(file);
+    });
+    const qint64 mark = LogCapture::mark();
+    pick(index);
+    QCOMPARE(state(), int(QLuScreensaverController::cSubPreview));
+    QVERIFY(boWaitLoadEnded());
+    QVERIFY(ctrlValue(QLuMsg::enMsgKeyPicFailed).toBool());
+    const QString record = QStringLiteral("SinglePicLoaderThread: can NOT load pix '%1/%2' (%3)")
+                               .arg(QDir(sdCard()).canonicalPath(), name, reason);
+    QCOMPARE(LogCapture::count(mark, enLogItemPixmap, enLogModeError, record), 1);
+    QCOMPARE(ctrlValue(QLuMsg::enMsgKeyText).toString(), QStringLiteral("Loading picture failed"));
 }
 
 void TstScreensaverMenu::failedSaveKeepsOldPicture_data()
