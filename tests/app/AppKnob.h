@@ -2,7 +2,6 @@
 #define APPKNOB_H
 
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 #include <QTest>
 
@@ -12,19 +11,22 @@
 // The move of a press and release of the menu key.
 enum : int { cKnobMoveMenu = 100 };
 
-// Knob moves from the bus access unit: a detent right (1) or left (-1), a press and release
-// (0) or one of the menu key (cKnobMoveMenu); true once the program has taken each of them,
-// one after the other.
-// The events the model handler has processed; at the most verbose log level its entry point
-// records each event a second time under the same text, so only one of the two is counted.
+// The operation events the model handler is done with: their record follows everything the
+// event changed, where the record of its start would let a test look before the focus moved.
 inline int iProcessedEvents(const TaveroRun& run)
 {
-    static const QRegularExpression processed(QStringLiteral("processing event of type [^\n]*processSingleLuEvent"));
+    static const QString processed = QStringLiteral("processed event of type ");
     return int(run.log().count(processed));
 }
 
+// Knob moves from the bus access unit: a detent right (1) or left (-1), a press and release
+// (0) or one of the menu key (cKnobMoveMenu); true once the program has taken each of them,
+// one after the other. A move that opens a secret input (the PIN entry) is taken once the log
+// has begun to hold the routine records back: the end of its event is one of them.
 inline bool boKnobMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int>& moves)
 {
+    static const QString secret = QStringLiteral("secret input: routine records held back until it ends");
+    const int secrets = int(run.log().count(secret));
     int events = iProcessedEvents(run);
     for (const int move : moves) {
         if (move == 0 || move == cKnobMoveMenu) {
@@ -36,7 +38,8 @@ inline bool boKnobMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int
             peer.sendFrame(BauTestPeer::turnFrame(move));
             events += 1;
         }
-        if (!QTest::qWaitFor([&] { return iProcessedEvents(run) >= events; }, 40000))
+        if (!QTest::qWaitFor(
+                [&] { return iProcessedEvents(run) >= events || int(run.log().count(secret)) > secrets; }, 40000))
             return false;
     }
     return true;
@@ -65,18 +68,22 @@ inline bool boPinMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int>
 }
 
 // Knob events reach the menu once the loading message has left after its minimum display
-// time: moves the program's clock past it; true once the focus is at home, on the system menu.
+// time: moves the program's clock past it; true once the focus is at home, on the system menu,
+// after the last loading message left (with the clock running with the machine, it may have
+// left by itself before the clock was moved).
 inline bool boLeaveLoadingMessage(TaveroRun& run)
 {
     static const QString home = QStringLiteral("SetFocus of: QLuGenericListModel 'System', Id: 30");
+    static const QString added = QStringLiteral("addMessage 'enMsgTypeLoadingConfig'");
     static const QString removed = QStringLiteral("removeMessage 'enMsgTypeLoadingConfig'");
-    const int before = int(run.log().count(home));
+    const qsizetype shown = qMax<qsizetype>(0, run.log().lastIndexOf(added));
     if (!run.boMoveClock(3000))
         return false;
     return QTest::qWaitFor(
         [&] {
             const QString log = run.log();
-            return log.contains(removed) && int(log.count(home)) > before;
+            const qsizetype gone = log.indexOf(removed, shown);
+            return gone >= 0 && log.indexOf(home, gone) >= 0;
         },
         40000);
 }

@@ -137,10 +137,9 @@ QString TestAppMedia::volumeTextColourAfter(int paints)
 
 void TestAppMedia::turnStop()
 {
-    static const QString processed = QStringLiteral("processing event of type ");
-    const int events = int(m_run->log().count(processed)) + 1;
+    const int events = iProcessedEvents(*m_run) + 1;
     m_peer->sendFrame(BauTestPeer::turnFrame(0));
-    QVERIFY(QTest::qWaitFor([&] { return m_run->log().count(processed) >= events; }, 40000));
+    QVERIFY(QTest::qWaitFor([&] { return iProcessedEvents(*m_run) >= events; }, 40000));
 }
 
 QList<TestAppMedia::sWrite_t> TestAppMedia::writesFrom(int from) const

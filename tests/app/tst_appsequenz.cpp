@@ -159,11 +159,7 @@ void TestAppSequenz::enterSequenceList()
 
 void TestAppSequenz::menuKey()
 {
-    static const QString processed = QStringLiteral("processing event of type ");
-    const int events = int(m_run->log().count(processed)) + 2;
-    m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 1));
-    m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 0));
-    QVERIFY(boWaitForLog(processed, events));
+    QVERIFY(boKnobMoves(*m_peer, *m_run, {cKnobMoveMenu}));
 }
 
 QList<int> TestAppSequenz::writes(quint8 channel, int index, int from) const

@@ -107,7 +107,11 @@ void TestAppStaticConfig1Screens::functionScreen()
         }
         knob(moves);
         moves.clear();
+        // The routine records are held back while the PIN is entered: the next event done with
+        // is the last release's, which opens the list.
+        const int events = iProcessedEvents(*m_run);
         QVERIFY2(boPinMoves(*m_peer, *m_run, pinMoves()), "the PIN entry did not take the release");
+        QVERIFY(QTest::qWaitFor([&] { return iProcessedEvents(*m_run) > events; }, 40000));
     }
     knob(moves);
     // A dimmer's first right turn may select its dimming icon instead of leaving it: the walk

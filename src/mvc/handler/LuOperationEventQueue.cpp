@@ -55,7 +55,16 @@ bool QLuOperationEventQueue::customOperationEvent(QLuEvent* pEvent)
             s_pIdleControl(true);
         return false;
     }
-    return m_process(pEvent);
+    return boProcess(pEvent);
+}
+
+bool QLuOperationEventQueue::boProcess(QLuEvent* pEvent)
+{
+    const bool boTaken = m_process(pEvent);
+    // Written once the event is done with, so that whoever waits for it finds everything the
+    // event changed (focus, views, writes) recorded before it.
+    LU_LOG(enLogItemModelHandler, enLogModeVerbose, QStringLiteral("processed event of type ") + strTypeAndName(pEvent));
+    return boTaken;
 }
 
 void QLuOperationEventQueue::queue(const QLuEvent* pEvent, const char* pszText)
@@ -69,7 +78,7 @@ void QLuOperationEventQueue::doIdle()
     if (!m_boBusy && !m_Queue.isEmpty()) {
         QLuEvent* pEvent = m_Queue.takeFirst();
         if (!boIsTooOld(pEvent)) {
-            if (!m_process(pEvent))
+            if (!boProcess(pEvent))
                 LU_LOG(enLogItemEvent, enLogModeNormal,
                        QStringLiteral("EVENT: nobody interested in event with type: %1").arg(int(pEvent->type())));
         } else {

@@ -49,6 +49,7 @@ public:
 
 private:
     bool boIsTooOld(const QLuEvent* pEvent) const;
+    bool boProcess(QLuEvent* pEvent);
     void queue(const QLuEvent* pEvent, const char* pszText);
 
     static IdleControl_t s_pIdleControl;
