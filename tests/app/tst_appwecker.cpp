@@ -19,8 +19,9 @@
 // at once (its lead time reaches back before now), the release value and the buzzer at the
 // wake-up time; "Obj_Quittierung" from the peer ends the alarm and the deactivation value
 // goes out, and so does the first release of the knob on the ringing alarm's message. A bus
-// time re-plans the wake-up. A sound that rings stops when its owner goes: a clear with the
-// configuration again, or the end of the program.
+// time re-plans the wake-up; one while the alarm rings ends the ringing, and the message's
+// "Ausschalten" then switches nothing off. A sound that rings stops when its owner goes: a
+// clear with the configuration again, or the end of the program.
 class TestAppWecker : public QObject, protected AppFixture
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ private slots:
     void alarmRingsAndBusEndsIt();
     void firstReleaseSwitchesAlarmOff();
     void busTimeReplansAlarm();
+    void clockSetWhileRingingEndsTheRing();
     void soundStopsWithItsOwner_data();
     void soundStopsWithItsOwner();
 
@@ -326,6 +328,39 @@ void TestAppWecker::busTimeReplansAlarm()
              qPrintable(QStringLiteral("the release value came %1 ms after the bus time").arg(afterMs)));
     QTest::qWait(1000);
     QCOMPARE(countWrites(0, M::cDptWert), 1);
+}
+
+// The alarm rings when the bus sets the date and the time: the ringing ends, and the alarm
+// clock plans anew from the new time. The message stays; "Ausschalten" on it, the first
+// release of the knob, closes it and stops the buzzer, and sends no deactivation value.
+void TestAppWecker::clockSetWhileRingingEndsTheRing()
+{
+    // Sound on, and one date-time object that the bus writes, no summer-time switch.
+    QByteArray systemRecord = busDateTimeSystemRecord(1);
+    systemRecord[3] = char(systemRecord.at(3) | 0x08);
+    const QDateTime due = dueAhead();
+    if (!due.isValid())
+        QSKIP("the minutes around midnight");
+    ring(systemRecord, due);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString clockSet = QStringLiteral("System-Time: ");
+    const int sets = int(m_run->log().count(clockSet));
+    sendBusDateTime(*m_peer, cSystemChannel, QDateTime(QDate(2026, 12, 14), QTime(10, 0), Qt::UTC));
+    QVERIFY(boWaitForLog(clockSet, sets + 1));
+    QVERIFY(boSettled());
+
+    const int end = int(m_peer->frames().size());
+    knob({0});
+    QVERIFY(boSettled());
+    QCOMPARE(countWrites(end, M::cDptWert), 0);
+    QVERIFY(m_run->log().contains(QStringLiteral("kein Alarm, keine Deaktivierung")));
+    QVERIFY(boWaitForLog(QStringLiteral("returnFromMessageDisplay: Msg")));
+    QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(end) == QByteArray(1, '\x00'); }, 5000));
+    // Planned anew from the time the bus set, not after the alarm.
+    QVERIFY(m_run->log().contains(QStringLiteral("Starte Wecker, aktuelle Datum und Zeit: 14:12:2026, 10:00:00 Uhr")));
+    QVERIFY(!m_run->log().contains(QStringLiteral("Wecker klingelt: neue Planung nach dem Ende des Alarms")));
 }
 
 void TestAppWecker::soundStopsWithItsOwner_data()
