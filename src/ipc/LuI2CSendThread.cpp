@@ -54,8 +54,9 @@ QLuI2cSendThread::~QLuI2cSendThread()
     {
         QMutexLocker lock(&m_Mutex);
         m_boStop = true;
-        LU_LOG(enLogItemThread, enLogModeVerbose,
-               QLuString("Thread wird beendet; %1 Frames in der QUE werden noch gesendet").arg(int(m_SendQueue.size())));
+        LU_LOG(
+            enLogItemThread, enLogModeVerbose,
+            QLuString("Thread wird beendet; %1 Frames in der QUE werden noch gesendet").arg(int(m_SendQueue.size())));
         m_WaitCondition.wakeAll();
     }
     wait();

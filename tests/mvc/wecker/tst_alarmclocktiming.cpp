@@ -379,8 +379,9 @@ private slots:
         const qint64 mark = LogCapture::mark();
         emit alarmMessages()->sigClosedMessage(QLuMsg::enClosingByOk2, QLuMsg::enMsgTypeAlarmClock);
         emit alarmMessages()->sigClosedMessage(QLuMsg::enClosingByOk1, QLuMsg::enMsgTypeAlarmClock);
-        QCOMPARE(LogCapture::count(mark, enLogItemAlarmClock, enLogModeVerbose, QStringLiteral("kein Alarm, kein Snooze")),
-                 1);
+        QCOMPARE(
+            LogCapture::count(mark, enLogItemAlarmClock, enLogModeVerbose, QStringLiteral("kein Alarm, kein Snooze")),
+            1);
         QCOMPARE(LogCapture::count(mark, enLogItemAlarmClock, enLogModeVerbose,
                                    QStringLiteral("kein Alarm, keine Deaktivierung")),
                  1);

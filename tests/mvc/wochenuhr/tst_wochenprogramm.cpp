@@ -854,7 +854,8 @@ private slots:
         QTest::addColumn<QDate>("activeDate");
         QTest::addColumn<QDateTime>("due");
         // 23:50 on the 14th with +14 minutes: 00:04 on the 15th, still the 14th's switching.
-        QTest::newRow("inside the offset") << wall(2026, 12, 15, 0, 2) << QDate(2026, 12, 14) << wall(2026, 12, 15, 0, 4);
+        QTest::newRow("inside the offset")
+            << wall(2026, 12, 15, 0, 2) << QDate(2026, 12, 14) << wall(2026, 12, 15, 0, 4);
         // Jumped over, as a plain block's time: the 15th's block is next, with its own offset (+5).
         QTest::newRow("past the drawn time")
             << wall(2026, 12, 15, 0, 10) << QDate(2026, 12, 15) << wall(2026, 12, 15, 23, 55);
