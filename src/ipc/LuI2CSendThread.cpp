@@ -54,6 +54,9 @@ QLuI2cSendThread::~QLuI2cSendThread()
     {
         QMutexLocker lock(&m_Mutex);
         m_boStop = true;
+        LU_LOG(
+            enLogItemThread, enLogModeVerbose,
+            QLuString("Thread wird beendet; %1 Frames in der QUE werden noch gesendet").arg(int(m_SendQueue.size())));
         m_WaitCondition.wakeAll();
     }
     wait();
@@ -105,7 +108,9 @@ void QLuI2cSendThread::run()
             // The stop flag is tested under the same lock as the wait, so a stop set
             // just before the wait cannot be missed.
             QMutexLocker lock(&m_Mutex);
-            if (m_boStop)
+            // What was handed over before the stop still goes out: at the end of the program
+            // that is the stop of a sound, for one.
+            if (m_boStop && m_SendQueue.isEmpty())
                 break;
             if (m_SendQueue.isEmpty()) {
                 LU_LOG(enLogItemThread, enLogModeVerbose, "QUE ist leer ");

@@ -25,6 +25,8 @@ private slots:
     void busTimeAndDate();
     void clockWithoutSecondsAtTheMinute_data();
     void clockWithoutSecondsAtTheMinute();
+    void clockSetShowsTheNewMinute_data();
+    void clockSetShowsTheNewMinute();
     void slideShowSkipsDamagedPicture();
     void largePhotosShown_data();
     void largePhotosShown();
@@ -435,6 +437,53 @@ void TestAppScreenSaver::clockWithoutSecondsAtTheMinute()
     QCOMPARE(stamp(view, from), saverAt + 30000);
     if (mode == cModeDigitalClock)
         QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^12:01$")), from));
+}
+
+void TestAppScreenSaver::clockSetShowsTheNewMinute_data()
+{
+    clockWithoutSecondsAtTheMinute_data();
+}
+
+// A clock without seconds, started at 12:00:30 by the bus time: a bus time of 13:45:50 shows
+// 13:45 at once, and the clock is repainted with 13:46 when that minute comes, 10 s later, not
+// when the old minute would have ended.
+void TestAppScreenSaver::clockSetShowsTheNewMinute()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, state);
+    QFETCH(QString, view);
+    const int saverDelay = 30000;
+    start(saverDelay, 0, mode, busClockSystemRecord(), {},
+          {{QStringLiteral("SystemModel/ScreenSaver/u8DigitalClockWithSeconds"), 0}});
+    leaveLoadingMessage();
+    QVERIFY(boWaitForLog(QStringLiteral("SysDelayTimeout started (%1 ms; ScreenSaver delay)").arg(saverDelay)));
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 3, knxTime(12, 0, 0)));
+    QVERIFY(boSettled());
+    QVERIFY(m_run->boMoveClock(saverDelay));
+    QVERIFY(boWaitForLog(QStringLiteral("start screen saver (mode: %1)").arg(state)));
+    QVERIFY(boWaitForLog(view));
+    // Every paint of the start is in the log before the paints are counted.
+    QVERIFY(boSettled());
+
+    int from = int(m_run->log().size());
+    int paints = int(m_run->log().count(view));
+    m_peer->sendFrame(BauTestPeer::valueFrame(cSystemChannel, 3, knxTime(13, 45, 50)));
+    QVERIFY2(boWaitForLog(view, paints + 1), "the clock set did not repaint the clock");
+    // The program's clock stands still at 13:45:50 from the set on.
+    const qint64 setAt = stamp(view, from);
+    if (mode == cModeDigitalClock)
+        QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^13:45$")), from));
+    QVERIFY(boSettled());
+
+    from = int(m_run->log().size());
+    paints = int(m_run->log().count(view));
+    QVERIFY(m_run->boMoveClock(10000));
+    QVERIFY(boWaitForLog(view, paints + 1));
+    // The stamps count from the program's start, modulo a day.
+    const qint64 msPerDay = 24 * 3600 * 1000;
+    QCOMPARE((stamp(view, from) - setAt + msPerDay) % msPerDay, qint64(10000));
+    if (mode == cModeDigitalClock)
+        QVERIFY(boWaitForDrawn(QStringLiteral("Txt=Msg:"), QRegularExpression(QStringLiteral("^13:46$")), from));
 }
 
 // A damaged picture between two good ones: it is skipped at once, not a slide time later,

@@ -3,8 +3,11 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <csignal>
+
 #include "app/AppBusTime.h"
 #include "app/AppFixture.h"
+#include "app/AppKnob.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
 #include "mvc/wecker/LuAlarmClockMVC.h"
@@ -16,7 +19,9 @@
 // at once (its lead time reaches back before now), the release value and the buzzer at the
 // wake-up time; "Obj_Quittierung" from the peer ends the alarm and the deactivation value
 // goes out, and so does the first release of the knob on the ringing alarm's message. A bus
-// time re-plans the wake-up.
+// time re-plans the wake-up; one while the alarm rings ends the ringing, and the message's
+// "Ausschalten" then switches nothing off. A sound that rings stops when its owner goes: a
+// clear with the configuration again, or the end of the program.
 class TestAppWecker : public QObject, protected AppFixture
 {
     Q_OBJECT
@@ -25,6 +30,9 @@ private slots:
     void alarmRingsAndBusEndsIt();
     void firstReleaseSwitchesAlarmOff();
     void busTimeReplansAlarm();
+    void clockSetWhileRingingEndsTheRing();
+    void soundStopsWithItsOwner_data();
+    void soundStopsWithItsOwner();
 
 private:
     // Starts the program with the user's settings stored and the bus access unit peer
@@ -33,6 +41,11 @@ private:
     // time of the move, m_iFrom the first frame after it.
     void start(const QByteArray& systemRecord, const QLuAlarmClockModel::sPersistentConfig_tag& settings,
                const QDateTime& runAt = {}, bool boClockStill = false);
+    // The start-up of the bus access unit with the system record, the list and the alarm clock.
+    void playStartup(const QByteArray& systemRecord);
+    // Starts with the clock standing still cLeadMs before the wake-up due with every action;
+    // returns once the alarm rings: its release value and its sound have reached the peer.
+    void ring(const QByteArray& systemRecord, const QDateTime& due);
     int waitForWrite(int from, int index, int timeoutMs = 20000);
     int countWrites(int from, int index) const;
     // The intervals (s) of the release timer armed so far, in the order logged.
@@ -71,6 +84,15 @@ QByteArray alarmRecord()
 QDateTime wall(qint64 msecsSinceEpoch)
 {
     return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC);
+}
+
+// A wake-up far enough ahead of the machine's clock for the start, on a whole second; the
+// program's clock is moved to it, never across midnight: invalid in the minutes around it.
+QDateTime dueAhead()
+{
+    QDateTime due = wall(QDateTime::currentMSecsSinceEpoch()).addSecs(40);
+    due.setTime(QTime(due.time().hour(), due.time().minute(), due.time().second()));
+    return due.time() < QTime(0, 2) ? QDateTime() : due;
 }
 
 // The user's settings as the program keeps them: only the weekday of due active, at due's
@@ -163,16 +185,28 @@ void TestAppWecker::start(const QByteArray& systemRecord, const M::sPersistentCo
     if (runAt.isValid())
         QVERIFY(m_run->boMoveClock(wall(m_i64MovedAt).msecsTo(runAt)));
     m_iFrom = int(m_peer->frames().size());
-    m_peer->sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
-    m_peer->sendFrame(BauTestPeer::clearFrame());
-    const QList<QPair<quint8, QByteArray>> records = {
-        {cSystemChannel, systemRecord}, {cListChannel, listRecord()}, {cAlarmChannel, alarmRecord()}};
-    for (const auto& [channel, bytes] : records)
-        m_peer->sendFrame(BauTestPeer::configFrame(channel, bytes));
-    m_peer->sendFrame(BauTestPeer::runFrame(quint16(records.size())));
-    m_peer->sendFrame(BauTestPeer::knobHelloFrame());
+    playStartup(systemRecord);
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
     QVERIFY(!m_run->log().contains(QStringLiteral("Konfiguration fehlerhaft")));
+}
+
+void TestAppWecker::playStartup(const QByteArray& systemRecord)
+{
+    m_peer->playStartup({{cSystemChannel, systemRecord}, {cListChannel, listRecord()}, {cAlarmChannel, alarmRecord()}});
+}
+
+void TestAppWecker::ring(const QByteArray& systemRecord, const QDateTime& due)
+{
+    start(systemRecord, allActions(due), due.addMSecs(-cLeadMs), true);
+    if (QTest::currentTestFailed())
+        return;
+    // Out of the loading message, so that the alarm's message gets the screen when it rings.
+    QVERIFY(boLeaveLoadingMessage(*m_run));
+    const int release = waitForWrite(m_iFrom, M::cDptWert);
+    QVERIFY(release >= 0);
+    QCOMPARE(valueOf(m_peer->frames().at(release)), int(cRelease));
+    QVERIFY(boWaitForLog(QStringLiteral("activateMessageDisplay of: QLuVarTextMessageModel")));
+    QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(m_iFrom) == QByteArray(1, char(cSound)); }, 5000));
 }
 
 int TestAppWecker::countWrites(int from, int index) const
@@ -195,11 +229,8 @@ QList<int> TestAppWecker::armedSeconds() const
 
 void TestAppWecker::alarmRingsAndBusEndsIt()
 {
-    // Far enough ahead of the machine's clock for the start, on a whole second; the program's
-    // clock is moved to it, never across midnight.
-    QDateTime due = wall(QDateTime::currentMSecsSinceEpoch()).addSecs(40);
-    due.setTime(QTime(due.time().hour(), due.time().minute(), due.time().second()));
-    if (due.time() < QTime(0, 2))
+    const QDateTime due = dueAhead();
+    if (!due.isValid())
         QSKIP("the minutes around midnight");
     // The program's clock stands cLeadMs before the wake-up when the alarm clock is created.
     start(BauTestPeer::soundOnSystemRecord(), allActions(due), due.addMSecs(-cLeadMs));
@@ -240,21 +271,12 @@ void TestAppWecker::alarmRingsAndBusEndsIt()
 // at all when the release comes; the alarm clock's own timers run on the machine's time.
 void TestAppWecker::firstReleaseSwitchesAlarmOff()
 {
-    QDateTime due = wall(QDateTime::currentMSecsSinceEpoch()).addSecs(40);
-    due.setTime(QTime(due.time().hour(), due.time().minute(), due.time().second()));
-    if (due.time() < QTime(0, 2))
+    const QDateTime due = dueAhead();
+    if (!due.isValid())
         QSKIP("the minutes around midnight");
-    start(BauTestPeer::soundOnSystemRecord(), allActions(due), due.addMSecs(-cLeadMs), true);
+    ring(BauTestPeer::soundOnSystemRecord(), due);
     if (QTest::currentTestFailed())
         return;
-    // Out of the loading message, so that the alarm's message gets the screen when it rings.
-    QVERIFY(boLeaveLoadingMessage(*m_run));
-    const int from = m_iFrom;
-    const int release = waitForWrite(from, M::cDptWert);
-    QVERIFY(release >= 0);
-    QCOMPARE(valueOf(m_peer->frames().at(release)), int(cRelease));
-    QVERIFY(boWaitForLog(QStringLiteral("activateMessageDisplay of: QLuVarTextMessageModel")));
-    QVERIFY(QTest::qWaitFor([&] { return !m_peer->buzzerValues(from).isEmpty(); }, 5000));
 
     const int end = int(m_peer->frames().size());
     knob({0});
@@ -306,6 +328,69 @@ void TestAppWecker::busTimeReplansAlarm()
              qPrintable(QStringLiteral("the release value came %1 ms after the bus time").arg(afterMs)));
     QTest::qWait(1000);
     QCOMPARE(countWrites(0, M::cDptWert), 1);
+}
+
+// The alarm rings when the bus sets the date and the time: the ringing ends, and the alarm
+// clock plans anew from the new time. The message stays; "Ausschalten" on it, the first
+// release of the knob, closes it and stops the buzzer, and sends no deactivation value.
+void TestAppWecker::clockSetWhileRingingEndsTheRing()
+{
+    // Sound on, and one date-time object that the bus writes, no summer-time switch.
+    QByteArray systemRecord = busDateTimeSystemRecord(1);
+    systemRecord[3] = char(systemRecord.at(3) | 0x08);
+    const QDateTime due = dueAhead();
+    if (!due.isValid())
+        QSKIP("the minutes around midnight");
+    ring(systemRecord, due);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QString clockSet = QStringLiteral("System-Time: ");
+    const int sets = int(m_run->log().count(clockSet));
+    sendBusDateTime(*m_peer, cSystemChannel, QDateTime(QDate(2026, 12, 14), QTime(10, 0), Qt::UTC));
+    QVERIFY(boWaitForLog(clockSet, sets + 1));
+    QVERIFY(boSettled());
+
+    const int end = int(m_peer->frames().size());
+    knob({0});
+    QVERIFY(boSettled());
+    QCOMPARE(countWrites(end, M::cDptWert), 0);
+    QVERIFY(m_run->log().contains(QStringLiteral("kein Alarm, keine Deaktivierung")));
+    QVERIFY(boWaitForLog(QStringLiteral("returnFromMessageDisplay: Msg")));
+    QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(end) == QByteArray(1, '\x00'); }, 5000));
+    // Planned anew from the time the bus set, not after the alarm.
+    QVERIFY(m_run->log().contains(QStringLiteral("Starte Wecker, aktuelle Datum und Zeit: 14:12:2026, 10:00:00 Uhr")));
+    QVERIFY(!m_run->log().contains(QStringLiteral("Wecker klingelt: neue Planung nach dem Ende des Alarms")));
+}
+
+void TestAppWecker::soundStopsWithItsOwner_data()
+{
+    QTest::addColumn<bool>("boEnd");
+    QTest::newRow("clear and the configuration again") << false;
+    QTest::newRow("end of the program") << true;
+}
+
+// The alarm rings, its sound far from its end; then the system model that plays it goes: the
+// bus access unit clears the configuration and sends it again, or the program ends. The knob
+// module gets the buzzer's stop.
+void TestAppWecker::soundStopsWithItsOwner()
+{
+    QFETCH(bool, boEnd);
+    const QDateTime due = dueAhead();
+    if (!due.isValid())
+        QSKIP("the minutes around midnight");
+    ring(BauTestPeer::soundOnSystemRecord(), due);
+    if (QTest::currentTestFailed())
+        return;
+
+    const int end = int(m_peer->frames().size());
+    if (boEnd)
+        QVERIFY(m_run->boStopWith(SIGTERM));
+    else
+        playStartup(BauTestPeer::soundOnSystemRecord());
+    QVERIFY2(QTest::qWaitFor([&] { return m_peer->buzzerValues(end).contains('\x00'); }, 20000),
+             "the buzzer was not stopped");
+    QCOMPARE(m_peer->buzzerValues(end), QByteArray(1, '\x00'));
 }
 
 QTEST_MAIN(TestAppWecker)

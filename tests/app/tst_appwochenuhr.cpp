@@ -19,7 +19,8 @@
 // due shortly after start goes out on its program's data point at its time; the absence
 // state from the bus holds back the blocks that send only while the occupants are present;
 // a bus time re-plans the programs, and one inside a random block's offset keeps the block's
-// drawn time; a program switched on with the knob stays on after a restart.
+// drawn time, also when the offset carried it past midnight; a program switched on with the
+// knob stays on after a restart.
 class TestAppWochenUhr : public QObject, protected AppFixture
 {
     Q_OBJECT
@@ -29,6 +30,7 @@ private slots:
     void absenceHoldsBackPresentOnlyBlock_data();
     void absenceHoldsBackPresentOnlyBlock();
     void busTimeReplansPrograms();
+    void busTimeInsideRandomOffsetKeepsTheBlock_data();
     void busTimeInsideRandomOffsetKeepsTheBlock();
     void programSwitchedOnWithKnobSurvivesRestart();
 
@@ -357,33 +359,48 @@ void TestAppWochenUhr::busTimeReplansPrograms()
     QCOMPARE(countWrites(0, cDptProgram1), 0);
 }
 
-// A random block at 12:00, drawn as 12:00 plus a few minutes for the day. The program's clock
-// stands still, set by the bus before the weekly time switch is made, so that its programs seed
-// the draw with a second the test knows. A bus time of 12:00:20, inside the offset, plans the
-// programs anew: the block keeps its drawn time today; a bus time two seconds before it lets
-// the value go out.
+void TestAppWochenUhr::busTimeInsideRandomOffsetKeepsTheBlock_data()
+{
+    QTest::addColumn<QTime>("block");
+    QTest::addColumn<int>("minOffset");
+    QTest::addColumn<QDateTime>("inside");
+    const QDate day(2026, 12, 14);
+    QTest::newRow("the same day") << QTime(12, 0) << 2 << QDateTime(day, QTime(12, 0, 20), Qt::UTC);
+    // Drawn for the 14th, due on the 15th: the bus may set 00:01 at the earliest.
+    QTest::newRow("past midnight") << QTime(23, 50) << 12 << QDateTime(day.addDays(1), QTime(0, 1), Qt::UTC);
+}
+
+// A random block on the 14th, drawn as its time plus some minutes for the day. The program's
+// clock stands still, set by the bus before the weekly time switch is made, so that its
+// programs seed the draw with a second the test knows. A bus time inside the offset (after
+// midnight when the offset carries the block into the next day) plans the programs anew: the
+// block keeps the time drawn for the 14th; a bus time two seconds before it lets the value go
+// out.
 void TestAppWochenUhr::busTimeInsideRandomOffsetKeepsTheBlock()
 {
+    QFETCH(QTime, block);
+    QFETCH(int, minOffset);
+    QFETCH(QDateTime, inside);
     prepare();
     m_run->standClockStill();
     const QDate day(2026, 12, 14);
-    const QTime block(12, 0);
-    // The second before the block whose seed draws an offset of two minutes or more.
+    const QDateTime configured(day, block, Qt::UTC);
+    // The second ten minutes before the block whose seed draws an offset of minOffset or more.
     QDateTime setAt;
     int offset = 0;
     {
         Wochenprogramm probe;
-        for (int s = 0; s < 60 && offset < 2; ++s) {
-            setAt = QDateTime(day, QTime(11, 50, s), Qt::UTC);
+        for (int s = 0; s < 60 && offset < minOffset; ++s) {
+            setAt = configured.addSecs(-600 + s);
             srand(uint(setAt.toSecsSinceEpoch()));
-            const QDateTime configured(day, block, Qt::UTC);
             QDateTime drawn = configured;
             probe.nextRandomDateTime(drawn);
             offset = int(configured.secsTo(drawn) / 60);
         }
     }
-    QVERIFY(offset >= 2);
-    const QDateTime due(day, block.addSecs(offset * 60), Qt::UTC);
+    QVERIFY(offset >= minOffset);
+    const QDateTime due = configured.addSecs(offset * 60);
+    QVERIFY(inside < due);
     const QString planned = QStringLiteral("m_NextSwitchTimeList[0] = %1").arg(due.toString(QStringLiteral("dd:MM:yyyy hh:mm:ss:zzz")));
 
     const QString run = QStringLiteral("customLuEvent SERVICE_RUN");
@@ -404,7 +421,7 @@ void TestAppWochenUhr::busTimeInsideRandomOffsetKeepsTheBlock()
     QVERIFY(boWaitForLog(run));
     QVERIFY(boWaitForLog(planned));
 
-    sendBusDateTime(*m_peer, cSystemChannel, QDateTime(day, QTime(12, 0, 20), Qt::UTC));
+    sendBusDateTime(*m_peer, cSystemChannel, inside);
     QVERIFY(boWaitForLog(clockSet, sets + 2));
     QVERIFY2(boWaitForLog(planned, 2), "the bus time inside the offset moved the block off its drawn time");
     const int from = int(m_peer->frames().size());

@@ -186,6 +186,7 @@ private slots:
     void frameSizeLimit();
     void clearEndsRepetition();
     void stopWhileWaiting();
+    void stopSendsWhatWasQueued();
     void missingAdapter();
 
 private:
@@ -427,6 +428,40 @@ void TestI2cThreads::stopWhileWaiting()
         thread.start();
     }
     QCOMPARE(LogCapture::countStartingWith(mark, enLogItemThread, enLogModeError, "Fehler beim Oeffnen"), 0);
+}
+
+// A stop that comes while frames wait lets them go out first: at the end of the program the
+// last of them may stop the knob's buzzer. The first frame's answer is held until the stop has
+// been given, so that the second still waits in the queue then.
+void TestI2cThreads::stopSendsWhatWasQueued()
+{
+    SeqPacketServer server(adapterPath());
+    const qint64 mark = LogCapture::mark();
+    AdapterStandIn adapter(server, QByteArray(), true);
+    auto pThread = std::make_unique<QLuI2cSendThread>(nullptr);
+    connect(pThread.get(), &QLuI2cSendThread::sigPostEvent, this, [](QLuEvent* pEvent) { delete pEvent; });
+    pThread->start();
+    const QByteArray sound = frameTo(0xB0, QByteArray::fromHex("10000503"));
+    const QByteArray stop = frameTo(0xB0, QByteArray::fromHex("10000500"));
+    pThread->slotSende(sound);
+    pThread->slotSende(stop);
+    QVERIFY(adapter.boWaitForTransfers(1));
+    std::thread answer([&] {
+        const QString stopping = QStringLiteral("Thread wird beendet; 1 Frames in der QUE werden noch gesendet");
+        QElapsedTimer guard;
+        guard.start();
+        while (LogCapture::count(mark, enLogItemThread, enLogModeVerbose, stopping) == 0
+               && guard.elapsed() < s_iHangGuardMs)
+            QThread::msleep(1);
+        adapter.release();
+    });
+    // Returns once the thread has ended.
+    pThread.reset();
+    answer.join();
+    const QList<AdapterStandIn::Transfer> transfers = adapter.transfers();
+    QCOMPARE(transfers.size(), 2);
+    QCOMPARE(char(transfers.at(0).address7 << 1) + transfers.at(0).bytes, sound);
+    QCOMPARE(char(transfers.at(1).address7 << 1) + transfers.at(1).bytes, stop);
 }
 
 void TestI2cThreads::missingAdapter()

@@ -349,9 +349,12 @@ void QLuModelHandler::TimeChanged(int seconds)
 {
     if (seconds == 0)
         return;
-    // A controller that reacts to the new time may change the registry.
-    const QList<QLuBasicModel*> registered = models();
-    for (QLuBasicModel* pModel : registered) {
+    // A controller that reacts to the new time may change the registry. The system model is
+    // not registered, but its controller shows the screen saver's clock.
+    QList<QLuBasicModel*> reached = models();
+    if (m_pSystemModel)
+        reached.prepend(m_pSystemModel);
+    for (QLuBasicModel* pModel : std::as_const(reached)) {
         QLuBasicController* pController = pModel->pGetController();
         if (!pController)
             continue;

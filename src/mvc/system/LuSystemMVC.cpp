@@ -328,6 +328,14 @@ void QLuSystemController::updateClock()
         startClockUpdateTimer();
 }
 
+void QLuSystemController::TimeChanged(int)
+{
+    // The clock shows the new time at once, and the minute changes elsewhere than the running
+    // timer, which measures the old clock's minute, would have it.
+    if (boClockState(m_enState))
+        updateClock();
+}
+
 bool QLuSystemController::boNewestDateTimeEvent() const
 {
     const u32_t count = QGUIDateTimeDataPointEvent::u32GetObjectCount();

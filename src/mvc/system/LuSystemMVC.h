@@ -39,6 +39,7 @@ public:
     void SetFocus(bool flag, QLuBasicModel* pFrom) override;
     void ClearFocus(QLuBasicModel* pTo) override;
     void setState(int) override { }
+    void TimeChanged(int change) override;
 
     enState_t enGetState() const { return m_enState; }
     // A picture has been read and waits for the slide time.

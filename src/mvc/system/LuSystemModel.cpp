@@ -78,6 +78,10 @@ QLuSystemModel::QLuSystemModel(QLuModelHandler* pHandler, const QByteArray& conf
 
 QLuSystemModel::~QLuSystemModel()
 {
+    // A sound still running goes with the model that started it: after a clear, a new system
+    // model or the end of the program nobody is left whose timer would stop the knob's buzzer.
+    if (m_pSoundDurationTimer)
+        stopSoundIfActive();
     for (QLuTimer** ppTimer :
          {&m_pSysDateTimeSendTimer, &m_pSoundDurationTimer, &m_pAuthorisationTimer, &m_pBacklightRetryTimer,
           &m_pMaxBrightnessRetryTimer}) {

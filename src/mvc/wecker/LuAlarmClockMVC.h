@@ -195,7 +195,7 @@ private:
     bool m_boAlarmRinging;
     bool m_boSnoozing;
     bool m_boHurryAheadPending;
-    // The clock or the schedule's settings changed while the alarm rang.
+    // The schedule's settings changed while the alarm rang.
     bool m_boReplanAfterAlarm;
     // Wall-clock values: date-times marked as UTC that hold the local reading.
     QDateTime m_NextSwitchTime;

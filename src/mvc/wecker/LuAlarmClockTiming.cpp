@@ -77,13 +77,17 @@ void QLuAlarmClockModel::doInit()
 
 void QLuAlarmClockModel::TimeChanged(int)
 {
+    // A set clock ends the ringing state and plans anew from the new time: the alarm belonged
+    // to the old one. Its message and a sounding buzzer stay until the message is closed,
+    // which then switches nothing off.
+    m_boAlarmRinging = false;
     startAlarmClock();
 }
 
 void QLuAlarmClockModel::startAlarmClock()
 {
-    // A ringing alarm runs to its end, which plans the next wake-up from the clock and the
-    // settings then in force.
+    // A ringing alarm runs to its end, which plans the next wake-up from the settings then in
+    // force.
     if (m_boAlarmRinging) {
         m_boReplanAfterAlarm = true;
         logAlarm(enLogModeVerbose, QStringLiteral("Wecker klingelt: neue Planung nach dem Ende des Alarms"));

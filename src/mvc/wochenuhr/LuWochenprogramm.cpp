@@ -205,27 +205,39 @@ void Wochenprogramm::reset(quint8 block)
     const QTime switchTime = getSwitchTime(block);
     // A block that follows the sun is judged by its shifted time alone: a sunrise before the
     // configured time that has passed already must not make the block due again today. A block
-    // with a time drawn for today, which the plan keeps, is judged by that time: a clock set
-    // between the configured and the drawn time still finds the block due today.
+    // with a time drawn for a day, which the plan keeps for that day, is judged by that time: a
+    // clock set between the configured and the drawn time still finds the block due for that
+    // day. The day is today, or the day before while the time drawn for it, carried past
+    // midnight by its offset, is still ahead.
+    const QDate today = now.date();
+    const QDate yesterday = today.addDays(-1);
+    QDate day = today;
     const char* pszMovedBy = nullptr;
     QDateTime moved;
     if (m_TimeBlock[block].boAstroStatus) {
-        moved = wallDateTime(now.date(), switchTime);
+        moved = wallDateTime(today, switchTime);
         WP_LOG(enLogModeSpare, QStringLiteral("%1").arg(moved.toString(cFmtDateDots + QStringLiteral(" hh:mm"))));
         nextAstroDateTime(block, moved);
         pszMovedBy = "AstroVerschiebung";
-    } else if (m_boIsRandomActive && m_RandomDate[block] == now.date()) {
-        moved = randomDateTime(block, now.date());
+    } else if (m_boIsRandomActive && m_RandomDate[block] == today) {
+        moved = randomDateTime(block, today);
         pszMovedBy = "Zufallsfunktion";
+    } else if (m_boIsRandomActive && m_RandomDate[block] == yesterday) {
+        const QDateTime drawn = randomDateTime(block, yesterday);
+        if (drawn > now) {
+            moved = drawn;
+            day = yesterday;
+            pszMovedBy = "Zufallsfunktion";
+        }
     }
     // A moved time counts as a whole date-time: a summer-time correction may carry it over midnight.
     if (pszMovedBy ? moved > now : switchTime > now.time()) {
         if (pszMovedBy)
             WP_LOG(enLogModeVerbose, QStringLiteral("Durch die %1 wird eine Schaltzeit um %2 am heutigen Tag erreicht")
                                          .arg(QLatin1String(pszMovedBy), moved.time().toString(cFmtHm)));
-        m_NextActiveDate[block] = now.date();
+        m_NextActiveDate[block] = day;
     } else {
-        m_NextActiveDate[block] = now.date().addDays(1);
+        m_NextActiveDate[block] = today.addDays(1);
         WP_LOG(enLogModeVerbose, QStringLiteral("Astro fuer TimeBlock %1 nicht aktive. Setze Schaltdatum auf %2")
                                      .arg(block)
                                      .arg(m_NextActiveDate[block].toString(cFmtDateDots)));

@@ -312,18 +312,16 @@ private slots:
         QCOMPARE(sent(M::cDptWert), QList<int>{onBus});
     }
 
-    // While an alarm rings, a clock or settings change leaves it ringing; its end sends the
-    // deactivation value and plans from the new clock and settings.
+    // While an alarm rings, a settings change leaves it ringing; its end sends the deactivation
+    // value and plans from the new settings.
     void changeWhileRinging_data()
     {
         QTest::addColumn<int>("change");
         QTest::addColumn<QDateTime>("next");
-        // Back to Sunday: planned from the day after the alarm it would be next Monday.
-        QTest::newRow("clock moved back to Sunday") << 0 << wall(2025, 7, 7, 7, 0);
-        QTest::newRow("wake-up time later today") << 1 << wall(2025, 7, 7, 8, 0);
-        QTest::newRow("active days") << 2 << wall(2025, 7, 8, 7, 0);
-        QTest::newRow("lead time") << 3 << wall(2025, 7, 14, 7, 0);
-        QTest::newRow("copy to active days") << 4 << wall(2025, 7, 14, 7, 0);
+        QTest::newRow("wake-up time later today") << 0 << wall(2025, 7, 7, 8, 0);
+        QTest::newRow("active days") << 1 << wall(2025, 7, 8, 7, 0);
+        QTest::newRow("lead time") << 2 << wall(2025, 7, 14, 7, 0);
+        QTest::newRow("copy to active days") << 3 << wall(2025, 7, 14, 7, 0);
     }
     void changeWhileRinging()
     {
@@ -334,17 +332,13 @@ private slots:
         pModel->snoozeAlarmClock();
         switch (change) {
         case 0:
-            setTestClock(wall(2025, 7, 6, 12, 0));
-            m_fx.pHandler->TimeChanged(-60);
-            break;
-        case 1:
             set(pModel, M::enKeyWakeUpTime, QTime(8, 0), enMonday);
             break;
-        case 2:
+        case 1:
             setDay(pModel, enTuesday, QTime(7, 0));
             set(pModel, M::enKeyActiveDays, 0x03u);
             break;
-        case 3:
+        case 2:
             set(pModel, M::enKeyHurryAheadTime, QTime(0, 10), enMonday);
             break;
         default:
@@ -363,6 +357,36 @@ private slots:
         QCOMPARE(sent(M::cDptWert), (QList<int>{cRelease, cSnooze, cRelease, cDeactivate}));
         QCOMPARE(pModel->nextSwitchTime(), next);
         QVERIFY(pModel->releaseTimer().isActive());
+    }
+
+    // A clock set while the alarm snoozes ends the ringing: its timers stop and the wake-up is
+    // planned from the new time (back to Sunday: the Monday that just rang). "Ausschalten" and
+    // "Snooze" on the message then act on nothing.
+    void clockSetWhileRinging()
+    {
+        M* pModel = ringingOnMonday();
+        QVERIFY(pModel);
+        pModel->snoozeAlarmClock();
+        m_fx.takeWrites();
+        setTestClock(wall(2025, 7, 6, 12, 0));
+        m_fx.pHandler->TimeChanged(-60);
+        QVERIFY(!pModel->boAlarmRinging());
+        QVERIFY(!pModel->boSnoozing());
+        QVERIFY(!pModel->snoozeTimer().isActive());
+        QVERIFY(!pModel->autoDeactivateTimer().isActive());
+        QCOMPARE(pModel->nextSwitchTime(), wall(2025, 7, 7, 7, 0));
+        QVERIFY(pModel->releaseTimer().isActive());
+        const qint64 mark = LogCapture::mark();
+        emit alarmMessages()->sigClosedMessage(QLuMsg::enClosingByOk2, QLuMsg::enMsgTypeAlarmClock);
+        emit alarmMessages()->sigClosedMessage(QLuMsg::enClosingByOk1, QLuMsg::enMsgTypeAlarmClock);
+        QCOMPARE(
+            LogCapture::count(mark, enLogItemAlarmClock, enLogModeVerbose, QStringLiteral("kein Alarm, kein Snooze")),
+            1);
+        QCOMPARE(LogCapture::count(mark, enLogItemAlarmClock, enLogModeVerbose,
+                                   QStringLiteral("kein Alarm, keine Deaktivierung")),
+                 1);
+        QVERIFY(sent(M::cDptWert).isEmpty());
+        QCOMPARE(pModel->nextSwitchTime(), wall(2025, 7, 7, 7, 0));
     }
 
     // "Obj_Quittierung" and "Obj_Snooze" from the bus act on the ringing alarm.

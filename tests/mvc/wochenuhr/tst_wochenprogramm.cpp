@@ -848,6 +848,47 @@ private slots:
         verifyInterval(wp(), 1000);
     }
 
+    void randomOffsetIntoTheNextDay_data()
+    {
+        QTest::addColumn<QDateTime>("setAt");
+        QTest::addColumn<QDate>("activeDate");
+        QTest::addColumn<QDateTime>("due");
+        // 23:50 on the 14th with +14 minutes: 00:04 on the 15th, still the 14th's switching.
+        QTest::newRow("inside the offset")
+            << wall(2026, 12, 15, 0, 2) << QDate(2026, 12, 14) << wall(2026, 12, 15, 0, 4);
+        // Jumped over, as a plain block's time: the 15th's block is next, with its own offset (+5).
+        QTest::newRow("past the drawn time")
+            << wall(2026, 12, 15, 0, 10) << QDate(2026, 12, 15) << wall(2026, 12, 15, 23, 55);
+    }
+
+    // A clock set after midnight, while the offset drawn for the day before has carried the
+    // block past it: the block keeps the day it was drawn for and its drawn time.
+    void randomOffsetIntoTheNextDay()
+    {
+        QFETCH(QDateTime, setAt);
+        QFETCH(QDate, activeDate);
+        QFETCH(QDateTime, due);
+        setBlock(wp(), 0, 23, 50, cAll, cAlways);
+        wp().setTimeBlockValue(0, true);
+        wp().setRandomFunctionActive(true, false);
+        const int seed = seedFor(23, 50, {14, 5});
+        QVERIFY(seed > 0);
+        srand(uint(seed));
+        setClock(wall(2026, 12, 14, 23, 40));
+        preRun(wp());
+        QCOMPARE(wp().m_NextSwitchTimeList[0], wall(2026, 12, 15, 0, 4));
+
+        setClock(setAt);
+        wp().timeChanged(0);
+        QCOMPARE(wp().m_NextActiveDate[0], activeDate);
+        QCOMPARE(wp().m_NextSwitchTimeList[0], due);
+        verifyInterval(wp(), setAt.msecsTo(due));
+        setClock(due);
+        wp().slotSwitchActor();
+        QCOMPARE(takeSent(), QList<QVariant>{true});
+        QCOMPARE(wp().m_NextActiveDate[0], activeDate.addDays(1));
+    }
+
     void handledDayNotAgain_data()
     {
         QTest::addColumn<bool>("random");
