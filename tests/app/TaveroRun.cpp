@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTest>
 
@@ -126,11 +127,10 @@ bool TaveroRun::boStopWith(int sig)
 bool TaveroRun::boMoveClock(qint64 ms)
 {
     m_i64ClockMoved += ms;
-    QFile clock(path("clock"));
-    if (!clock.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside and renamed over, so that the program's poll never reads half a number.
+    QSaveFile clock(path("clock"));
+    if (!clock.open(QIODevice::WriteOnly) || clock.write(QByteArray::number(m_i64ClockMoved)) < 0 || !clock.commit())
         return false;
-    clock.write(QByteArray::number(m_i64ClockMoved));
-    clock.close();
     const QString done = QStringLiteral("test clock: moved by %1 ms to +%2 ms").arg(ms).arg(m_i64ClockMoved);
     return QTest::qWaitFor([&] { return log().contains(done); }, 30000);
 }
