@@ -139,7 +139,7 @@ QLuApplication::QLuApplication(int& argc, char** argv)
 
 QLuApplication::~QLuApplication()
 {
-    pGetIniSettings()->sync();
+    syncIniSettings();
     // The handler's destructor withdraws its own registrations.
     delete m_pModelHandler;
     m_pModelHandler = nullptr;
@@ -240,7 +240,7 @@ void QLuApplication::startGui()
     m_pModelHandler->runConfiguration(true);
     m_pModelHandler->startTimeout();
 
-    pGetIniSettings()->sync();
+    syncIniSettings();
     LU_LOGF(enLogItemThread, enLogModeVerbose, "GUI started (thread: 0x%08llx)",
             static_cast<unsigned long long>(quintptr(thread())));
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -26,6 +27,7 @@ namespace {
 QMutex s_mutex;
 QString s_strDir;
 QSettings* s_pSettings = nullptr;
+bool s_boIniSaveFailureLogged = false;
 QString s_strPersistentFolder;
 QString s_strPersistentFileName;
 QSettings* s_pPersistent = nullptr;
@@ -41,6 +43,38 @@ QString iniPathLocked()
 {
     return (s_strDir.isEmpty() ? QStringLiteral("/tmp") : s_strDir) + QStringLiteral("/Tavero.ini");
 }
+
+// A save that fails leaves the file as it was and the object's status at an access error for
+// good: the first one is told, with the file, the later ones would tell nothing new.
+void reportFailedIniSave(const QSettings& settings)
+{
+    if (settings.status() != QSettings::AccessError)
+        return;
+    {
+        QMutexLocker lock(&s_mutex);
+        if (s_boIniSaveFailureLogged)
+            return;
+        s_boIniSaveFailureLogged = true;
+    }
+    LU_LOG(enLogItemConfig, enLogModeError,
+           QStringLiteral("ERROR: settings not saved to '%1' (access error)").arg(settings.fileName()));
+}
+
+// The settings object saves by itself too, from the event loop, after keys were written.
+class QLuIniSettings : public QSettings
+{
+public:
+    using QSettings::QSettings;
+
+protected:
+    bool event(QEvent* pEvent) override
+    {
+        const bool boDone = QSettings::event(pEvent);
+        if (pEvent->type() == QEvent::UpdateRequest)
+            reportFailedIniSave(*this);
+        return boDone;
+    }
+};
 
 // The lock file of a settings object, or the temporary file its save goes through: the
 // file's name, a dot and six random letters and digits. A name of six lower-case letters
@@ -364,8 +398,15 @@ QSettings* pGetIniSettings()
 {
     QMutexLocker lock(&s_mutex);
     if (!s_pSettings)
-        s_pSettings = new QSettings(iniPathLocked(), QSettings::IniFormat);
+        s_pSettings = new QLuIniSettings(iniPathLocked(), QSettings::IniFormat);
     return s_pSettings;
+}
+
+void syncIniSettings()
+{
+    QSettings* pSettings = pGetIniSettings();
+    pSettings->sync();
+    reportFailedIniSave(*pSettings);
 }
 
 const QString& strGetAppDirPath()
@@ -430,6 +471,7 @@ void resetIniSettings()
     QMutexLocker lock(&s_mutex);
     delete s_pSettings;
     s_pSettings = nullptr;
+    s_boIniSaveFailureLogged = false;
 }
 
 namespace {

@@ -35,8 +35,11 @@ QSettings* pGetPersistentSettings();
 void resetPersistentSettings();
 
 // Made on the first call and kept until the program ends. Only the application core
-// syncs it to disk.
+// syncs it to disk, through syncIniSettings.
 QSettings* pGetIniSettings();
+// Saves what changed; a save that fails, here or one the settings object makes by itself,
+// gets one ERROR record with the file's path, the first time only.
+void syncIniSettings();
 // Drops the settings object so that the next call reads the file again (tests).
 void resetIniSettings();
 

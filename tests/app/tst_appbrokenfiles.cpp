@@ -302,6 +302,8 @@ void TestAppBrokenFiles::repairOnFullFileSystem()
     kept.close();
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{QLatin1String(file), QStringLiteral("filler")}));
+    if (boIni)
+        QCOMPARE(log.count(QStringLiteral("ERROR: settings not saved to '%1' (access error)").arg(path)), 1);
 
     QVERIFY(full.boFree());
     startAndConfigure();

@@ -34,6 +34,8 @@ private slots:
     void repairThatCannotBeWritten();
     void hashLinesAreComments_data();
     void hashLinesAreComments();
+    void failedSaveLoggedOnce_data();
+    void failedSaveLoggedOnce();
 };
 
 namespace {
@@ -457,6 +459,50 @@ void SettingsTest::hashLinesAreComments()
     QCOMPARE(s.status(), QSettings::NoError);
     QCOMPARE(QSettings(path, QSettings::IniFormat).allKeys(),
              (QStringList{QStringLiteral("Group/key"), QStringLiteral("Group/other")}));
+}
+
+void SettingsTest::failedSaveLoggedOnce_data()
+{
+    QTest::addColumn<bool>("boOwnSave");
+    QTest::newRow("the application's save") << false;
+    QTest::newRow("the settings object's own save") << true;
+}
+
+// A save that fails leaves the file as it was and says so once, with the file's path.
+void SettingsTest::failedSaveLoggedOnce()
+{
+    QFETCH(bool, boOwnSave);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Tavero.ini"));
+    const QByteArray original("[Group]\nkey=1\n");
+    writeText(path, original);
+    setIniPath(dir.path());
+    resetIniSettings();
+    QSettings& s = *pGetIniSettings();
+    QCOMPARE(s.value(QStringLiteral("Group/key")).toInt(), 1);
+    const qint64 mark = LogCapture::mark();
+    bool boLimited = false;
+    {
+        const FileSizeLimit limit(8);
+        boLimited = limit.boSet();
+        for (int i = 0; i < 3; ++i) {
+            s.setValue(QStringLiteral("Group/key%1").arg(i), QString(64, QLatin1Char('x')));
+            if (boOwnSave)
+                QCoreApplication::sendPostedEvents(&s, QEvent::UpdateRequest);
+            else
+                syncIniSettings();
+        }
+    }
+    QVERIFY(boLimited);
+    QCOMPARE(LogCapture::count(mark, enLogItemConfig, enLogModeError,
+                               QStringLiteral("ERROR: settings not saved to '%1' (access error)").arg(path)),
+             1);
+    QCOMPARE(fileText(path), original);
+    // With room again the changes are saved.
+    syncIniSettings();
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("Group/key2")).toString().size(), 64);
+    resetIniSettings();
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)
