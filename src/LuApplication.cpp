@@ -22,6 +22,7 @@
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "mvc/system/LuSystemModel.h"
+#include "qtx/LuPainter.h"
 #include "qtx/LuPixHandler.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuClock.h"
@@ -139,7 +140,7 @@ QLuApplication::QLuApplication(int& argc, char** argv)
 
 QLuApplication::~QLuApplication()
 {
-    pGetIniSettings()->sync();
+    syncIniSettings();
     // The handler's destructor withdraws its own registrations.
     delete m_pModelHandler;
     m_pModelHandler = nullptr;
@@ -244,7 +245,12 @@ void QLuApplication::startGui()
     m_pModelHandler->runConfiguration(true);
     m_pModelHandler->startTimeout();
 
-    pGetIniSettings()->sync();
+    // One save per start, a first one too (the board's flash wears with each): the groups that
+    // are read only later at start, the board clock's once the application exists and the
+    // painter's at the first paint, are read before it, or each would make one more.
+    QLuBoardClockSetter::readSettings();
+    QLuPainter::readSettingsOnce();
+    syncIniSettings();
     LU_LOGF(enLogItemThread, enLogModeVerbose, "GUI started (thread: 0x%08llx)",
             static_cast<unsigned long long>(quintptr(thread())));
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
@@ -12,7 +13,13 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "util/LuLog.h"
 
@@ -20,6 +27,7 @@ namespace {
 QMutex s_mutex;
 QString s_strDir;
 QSettings* s_pSettings = nullptr;
+bool s_boIniSaveFailureLogged = false;
 QString s_strPersistentFolder;
 QString s_strPersistentFileName;
 QSettings* s_pPersistent = nullptr;
@@ -35,6 +43,38 @@ QString iniPathLocked()
 {
     return (s_strDir.isEmpty() ? QStringLiteral("/tmp") : s_strDir) + QStringLiteral("/Tavero.ini");
 }
+
+// A save that fails leaves the file as it was and the object's status at an access error for
+// good: the first one is told, with the file, the later ones would tell nothing new.
+void reportFailedIniSave(const QSettings& settings)
+{
+    if (settings.status() != QSettings::AccessError)
+        return;
+    {
+        QMutexLocker lock(&s_mutex);
+        if (s_boIniSaveFailureLogged)
+            return;
+        s_boIniSaveFailureLogged = true;
+    }
+    LU_LOG(enLogItemConfig, enLogModeError,
+           QStringLiteral("ERROR: settings not saved to '%1' (access error)").arg(settings.fileName()));
+}
+
+// The settings object saves by itself too, from the event loop, after keys were written.
+class QLuIniSettings : public QSettings
+{
+public:
+    using QSettings::QSettings;
+
+protected:
+    bool event(QEvent* pEvent) override
+    {
+        const bool boDone = QSettings::event(pEvent);
+        if (pEvent->type() == QEvent::UpdateRequest)
+            reportFailedIniSave(*this);
+        return boDone;
+    }
+};
 
 // The lock file of a settings object, or the temporary file its save goes through: the
 // file's name, a dot and six random letters and digits. A name of six lower-case letters
@@ -108,28 +148,89 @@ QString strLineFault(const QByteArray& line)
     return boEquals ? QString() : QStringLiteral("no '='");
 }
 
-// Keeps the file as a backup and puts the kept text in its place.
-void replaceWithSoundPart(const QString& path, const QByteArray& kept, QList<sSettingsFileRecord_t>& records)
+// An installer's comment: the settings object knows only ';' for one. It would take a "#" line
+// with '=' for a key, and any other for a fault that hides every later failed save behind it.
+bool boIsHashComment(const QByteArray& line)
 {
-    const QString backup = strBrokenBackupPath(path);
-    QFile::remove(backup);
-    if (!QFile::rename(path, backup)) {
-        records.append({true, QStringLiteral("ERROR: '%1' cannot be kept as '%2': left as it is").arg(path, backup)});
+    return line.trimmed().startsWith('#');
+}
+
+QString strErrno()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Writes the text to a new file beside path (named in temp), with the file's permissions; why
+// not, empty once the new file is whole: every write, the sync to the medium and the close are
+// checked (a save file's commit would rename a file whose last write failed). A new file that
+// is not whole is removed.
+QString strWriteBeside(const QString& path, const QByteArray& text, QByteArray& temp)
+{
+    const QByteArray name = QFile::encodeName(path);
+    temp = name + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return strErrno();
+    QString reason;
+    struct stat info;
+    if (::stat(name.constData(), &info) == 0 && ::fchmod(fd, info.st_mode & 07777) != 0)
+        reason = strErrno();
+    for (qsizetype done = 0; reason.isEmpty() && done < text.size();) {
+        const ssize_t written = ::write(fd, text.constData() + done, size_t(text.size() - done));
+        if (written > 0)
+            done += written;
+        else if (written == 0 || errno != EINTR)
+            reason = written == 0 ? QStringLiteral("nothing written") : strErrno();
+    }
+    if (reason.isEmpty() && ::fsync(fd) != 0)
+        reason = strErrno();
+    if (::close(fd) != 0 && reason.isEmpty())
+        reason = strErrno();
+    if (!reason.isEmpty())
+        ::unlink(temp.constData());
+    return reason;
+}
+
+// Puts the text in the file's place, the file as it was found kept as its backup first when
+// boKeepBackup. The text is written whole beside the file before anything else happens, and
+// renamed over it last: on a full file system the file, and an older backup, stay as they were.
+void replaceFile(const QString& path, const QByteArray& text, bool boKeepBackup, QList<sSettingsFileRecord_t>& records)
+{
+    const auto failed = [&](const QString& reason) {
+        records.append(
+            {true,
+             QStringLiteral("ERROR: '%1' cannot be repaired, its sound lines cannot be written (%2): left as it "
+                            "is")
+                 .arg(path, reason)});
+    };
+    QByteArray temp;
+    if (const QString reason = strWriteBeside(path, text, temp); !reason.isEmpty()) {
+        failed(reason);
         return;
     }
-    {
+    const QString backup = strBrokenBackupPath(path);
+    if (boKeepBackup) {
+        QFile::remove(backup);
+        if (!QFile::copy(path, backup)) {
+            ::unlink(temp.constData());
+            records.append(
+                {true, QStringLiteral("ERROR: '%1' cannot be kept as '%2': left as it is").arg(path, backup)});
+            return;
+        }
         QMutexLocker lock(&s_mutex);
         s_keptFiles.insert(path);
     }
-    records.append({true,
-                    QStringLiteral("ERROR: '%1' kept as '%2'; its sound lines stay, every other key takes "
-                                   "its default")
-                        .arg(path, backup)});
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(kept) != kept.size())
+    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString reason = strErrno();
+        ::unlink(temp.constData());
+        failed(reason);
+        return;
+    }
+    if (boKeepBackup)
         records.append({true,
-                        QStringLiteral("ERROR: cannot write '%1' (%2): every key takes its default")
-                            .arg(path, file.errorString())});
+                        QStringLiteral("ERROR: '%1' kept as '%2'; its sound lines stay, every other key takes "
+                                       "its default")
+                            .arg(path, backup)});
 }
 
 // A decimal or "0x" hexadecimal number within min..max; for anything else out stays as it was.
@@ -236,13 +337,21 @@ QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
                             .arg(cMaxSettingsFileSize)});
         // The limit cuts through the last line.
         lines.removeLast();
+    } else if (lines.last().isEmpty()) {
+        // What follows the last line end is no line.
+        lines.removeLast();
     }
     QByteArray kept;
     int dropped = 0;
+    bool boHashComments = false;
     for (int i = 0; i < lines.size(); ++i) {
         QByteArray line = lines.at(i);
         if (line.endsWith('\r'))
             line.chop(1);
+        if (boIsHashComment(line)) {
+            boHashComments = true;
+            continue;
+        }
         const QString fault = strLineFault(line);
         if (fault.isEmpty()) {
             kept += line + '\n';
@@ -257,13 +366,19 @@ QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
             {true, QStringLiteral("ERROR: '%1': %2 lines cannot be read and are dropped").arg(path).arg(dropped)});
     if (!boOversized && dropped == 0) {
         // A fault the lines do not show: the settings object's own verdict.
-        if (QSettings(path, QSettings::IniFormat).status() != QSettings::FormatError)
+        if (QSettings(path, QSettings::IniFormat).status() != QSettings::FormatError) {
+            // Comments hold no setting: they go without a backup, as the settings object drops
+            // the ";" ones when it saves. (Left out, they also make the file's size change, by
+            // which the settings object tells that the file it read above was replaced.)
+            if (boHashComments)
+                replaceFile(path, kept, false, records);
             return records;
+        }
         records.append(
             {true, QStringLiteral("ERROR: '%1' is refused by the settings reader (format error)").arg(path)});
         kept.clear();
     }
-    replaceWithSoundPart(path, kept, records);
+    replaceFile(path, kept, true, records);
     return records;
 }
 
@@ -283,8 +398,15 @@ QSettings* pGetIniSettings()
 {
     QMutexLocker lock(&s_mutex);
     if (!s_pSettings)
-        s_pSettings = new QSettings(iniPathLocked(), QSettings::IniFormat);
+        s_pSettings = new QLuIniSettings(iniPathLocked(), QSettings::IniFormat);
     return s_pSettings;
+}
+
+void syncIniSettings()
+{
+    QSettings* pSettings = pGetIniSettings();
+    pSettings->sync();
+    reportFailedIniSave(*pSettings);
 }
 
 const QString& strGetAppDirPath()
@@ -349,6 +471,7 @@ void resetIniSettings()
     QMutexLocker lock(&s_mutex);
     delete s_pSettings;
     s_pSettings = nullptr;
+    s_boIniSaveFailureLogged = false;
 }
 
 namespace {

@@ -35,8 +35,11 @@ QSettings* pGetPersistentSettings();
 void resetPersistentSettings();
 
 // Made on the first call and kept until the program ends. Only the application core
-// syncs it to disk.
+// syncs it to disk, through syncIniSettings.
 QSettings* pGetIniSettings();
+// Saves what changed; a save that fails, here or one the settings object makes by itself,
+// gets one ERROR record with the file's path, the first time only.
+void syncIniSettings();
 // Drops the settings object so that the next call reads the file again (tests).
 void resetIniSettings();
 
@@ -112,7 +115,10 @@ bool boKeepCheckedFile(const QString& path);
 // below it) or that is larger than cMaxSettingsFileSize is kept as a backup, and only its
 // sound lines (of a file too large, those of the first half of the limit) are left in its
 // place: the groups that can be read keep their values, every other key takes its default.
-// Each check starts the file anew for boKeepCheckedFile.
+// Comment lines begun with "#", as installers write them, are taken out (the settings object
+// knows only ";" for a comment); that alone makes no backup and no record. The file is replaced
+// only by a whole new one: when that cannot be written the file stays as it is, with a record
+// that says why. Each check starts the file anew for boKeepCheckedFile.
 // Returns the records to log, none for a sound file.
 struct sSettingsFileRecord_t
 {

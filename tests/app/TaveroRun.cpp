@@ -101,7 +101,8 @@ bool TaveroRun::boStart()
     m_process->setProcessEnvironment(env);
     // What the program writes beside itself (its screen grabs) stays in its folder.
     m_process->setWorkingDirectory(m_dir.path());
-    m_process->start(QStringLiteral(TAVERO_BINARY), {QStringLiteral("-P") + m_dir.path()});
+    m_process->start(QStringLiteral(TAVERO_BINARY),
+                     {QStringLiteral("-P") + (m_strSettingsFolder.isEmpty() ? m_dir.path() : m_strSettingsFolder)});
     if (!m_process->waitForStarted(30000))
         return false;
     QDeadlineTimer deadline(60000);

@@ -28,6 +28,9 @@ public:
     QString log() const;
     // Writes one setting into the settings file the program starts with.
     void setSetting(const QString& key, const QVariant& value);
+    // The settings folder ("-P") from the program's next start on, in place of the run's own; the
+    // test puts the settings file there.
+    void setSettingsFolder(const QString& dir) { m_strSettingsFolder = dir; }
     // An environment variable of the program from its next start on (the machine's zone TZ).
     void setEnvironment(const QString& name, const QString& value) { m_environment.insert(name, value); }
     // The log's warning and error records, each cut to 300 characters, at most maxLines of them:
@@ -61,6 +64,7 @@ private:
     ReservedPort m_supervisorPort;
     QScopedPointer<QProcess> m_process;
     QProcessEnvironment m_environment;
+    QString m_strSettingsFolder;
     qint64 m_i64ClockMoved = 0;
     bool m_boClockStill = false;
 };

@@ -8,6 +8,7 @@
 #include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
+#include "support/FullFileSystem.h"
 
 // The real program started on a settings file or a persistent-data file that is broken:
 // garbage at its top, a block cut short or out of range, a file far too large. Each time
@@ -23,6 +24,8 @@ private slots:
     void brokenFile();
     void writerLeftoversRemoved();
     void brokenFilesKeepOneBackupEach();
+    void repairOnFullFileSystem_data();
+    void repairOnFullFileSystem();
 
 private:
     // Starts the program and plays the bus access unit's start-up with a system record.
@@ -52,6 +55,10 @@ QByteArray systemBlock(const QByteArray& day = "77", const QByteArray& slide = Q
 // Control characters and a quote that is never closed: read as it stands, the quote runs
 // on to the end of the file and takes every group below with it.
 const QByteArray cGarbage("\x01\x7f\x02 \"garbage \x03\x04\n");
+
+// A control character in a key: the settings object would read the line as it stands, and the
+// lines below it too, but the file is no sound one.
+const QByteArray cControlInKey("bro\x01ken=1\n");
 
 QByteArray padded(const QByteArray& head)
 {
@@ -140,6 +147,9 @@ void TestAppBrokenFiles::brokenFile_data()
     QTest::newRow("settings: header left open")
         << QByteArray(cIni) << QByteArray("[Applic\n")
         << QStringLiteral("ERROR: '%1' line 1 cannot be read (group header without ']')") << true << cConfiguredSlideMs;
+    QTest::newRow("settings: an installer's comments")
+        << QByteArray(cIni) << QByteArray("# written by the installer\n#RestartCounter=7\n") << QString() << false
+        << cConfiguredSlideMs;
     QTest::newRow("settings: far too large")
         << QByteArray(cIni) << QByteArray()
         << QStringLiteral("ERROR: '%1' has %2 bytes, more than any sound file (1048576)") << true << cConfiguredSlideMs;
@@ -182,6 +192,8 @@ void TestAppBrokenFiles::brokenFile()
         QVERIFY(log.contains(QStringLiteral("kept as '%1'").arg(backupPath)));
     }
     QVERIFY(QFileInfo(path).size() <= cSizeLimit);
+    // No line was taken for a key that it is not.
+    QVERIFY(!read(name).contains("%23"));
 
     // The block in force, written back whole.
     QSettings persistent(m_run->path(cPersistent), QSettings::IniFormat);
@@ -238,6 +250,75 @@ void TestAppBrokenFiles::brokenFilesKeepOneBackupEach()
                           QLatin1String(cPersistent) + QLatin1String(cBackupSuffix)}));
     QCOMPARE(read((QByteArray(cIni) + cBackupSuffix).constData()), starts.at(1).first);
     QCOMPARE(read((QByteArray(cPersistent) + cBackupSuffix).constData()), starts.at(2).second);
+}
+
+void TestAppBrokenFiles::repairOnFullFileSystem_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("persistent") << QByteArray(cPersistent);
+    QTest::newRow("settings") << QByteArray(cIni);
+}
+
+// A broken file on a file system without a free byte: its repair cannot be written, so it stays
+// as it was, the log says why, and nothing claims it was kept. Once there is room again, the
+// next start repairs it, and the values below the broken line are still there.
+void TestAppBrokenFiles::repairOnFullFileSystem()
+{
+    QFETCH(QByteArray, file);
+    const bool boIni = file == cIni;
+    const QString folder = m_run->path("full");
+    const FullFileSystem full(folder);
+    if (!full.strError().isEmpty())
+        QSKIP(qPrintable(full.strError()));
+    const QString path = folder + QLatin1Char('/') + QLatin1String(file);
+    const QString backup = path + QLatin1String(cBackupSuffix);
+    // The settings file's broken line takes no line below with it: the program still logs where
+    // the test reads.
+    const QByteArray original = boIni ? cControlInKey + read(cIni) : cGarbage + systemBlock();
+    if (boIni)
+        m_run->setSettingsFolder(folder);
+    else
+        m_run->setSetting(QStringLiteral("Application/strPresistentPath"), folder);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(original), original.size());
+    }
+    QVERIFY(full.boFill());
+    startAndConfigure();
+    QVERIFY(m_run->boStopWith(SIGTERM));
+
+    const QString log = m_run->log();
+    const QString notRepaired = QStringLiteral("ERROR: '%1' cannot be repaired, its sound lines cannot be written (No "
+                                               "space left on device): left as it is")
+                                    .arg(path);
+    QVERIFY2(log.contains(notRepaired), qPrintable(notRepaired));
+    // One record for each look at the file.
+    QCOMPARE(log.count(notRepaired), log.count(QStringLiteral("ERROR: '%1' line 1 cannot be read").arg(path)));
+    QVERIFY(!log.contains(QStringLiteral("kept as '%1'").arg(backup)));
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(kept.readAll() == original);
+    kept.close();
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{QLatin1String(file), QStringLiteral("filler")}));
+    if (boIni)
+        QCOMPARE(log.count(QStringLiteral("ERROR: settings not saved to '%1' (access error)").arg(path)), 1);
+
+    QVERIFY(full.boFree());
+    startAndConfigure();
+    QVERIFY(m_run->boStopWith(SIGTERM));
+    const QString later = m_run->log().mid(log.size());
+    QVERIFY(later.contains(QStringLiteral("ERROR: '%1' kept as '%2'").arg(path, backup)));
+    QVERIFY(!later.contains(QStringLiteral("cannot be repaired")));
+    QFile backupFile(backup);
+    QVERIFY(backupFile.open(QIODevice::ReadOnly));
+    QVERIFY(backupFile.readAll() == original);
+    QSettings repaired(path, QSettings::IniFormat);
+    if (boIni)
+        QCOMPARE(repaired.value(QStringLiteral("CServerConnection/u16TcpPort")).toInt(), int(m_u16Port));
+    else
+        QCOMPARE(repaired.value(QStringLiteral("SystemSettings/u8BacklightValueDay")).toInt(), 77);
 }
 
 QTEST_GUILESS_MAIN(TestAppBrokenFiles)

@@ -14,8 +14,11 @@
 namespace {
 // The saves of one file of a folder, as the kernel reports them: the settings object writes a
 // new file beside it and renames it over the file, and the kernel queues every such rename,
-// however fast they follow. (It opens the file itself for writing too, to lock and re-read
-// it, without writing to it: those opens tell nothing.)
+// however fast they follow. It merges an event into the one before it when the two are alike
+// and that one is unread, so each rename's other half, the move away from the temporary name,
+// is asked for as well: then no two events in a row are alike. (The settings object opens the
+// file itself for writing too, to lock and re-read it, without writing to it: those opens tell
+// nothing.)
 class FileSaves
 {
 public:
@@ -23,7 +26,7 @@ public:
         : m_name(QFile::encodeName(name))
         , m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
-        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO) < 0) {
+        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_FROM | IN_MOVED_TO) < 0) {
             close(m_fd);
             m_fd = -1;
         }
@@ -43,7 +46,7 @@ public:
         for (ssize_t got; (got = read(m_fd, buffer, sizeof(buffer))) > 0;) {
             for (ssize_t at = 0; at < got;) {
                 const auto* pEvent = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (pEvent->len > 0 && m_name == pEvent->name)
+                if ((pEvent->mask & IN_MOVED_TO) && pEvent->len > 0 && m_name == pEvent->name)
                     ++writes;
                 at += ssize_t(sizeof(inotify_event) + pEvent->len);
             }
@@ -70,6 +73,7 @@ private slots:
     void fatalSignalEndsAtOnce_data();
     void fatalSignalEndsAtOnce();
     void restartCounterCountsStarts();
+    void settingsFileWrittenOnceAtStart_data();
     void settingsFileWrittenOnceAtStart();
     void startLoadsNoImageFormatPlugin();
     void systemSettingsWrittenWholeAndMended();
@@ -188,24 +192,35 @@ void TestAppProgram::restartCounterCountsStarts()
     }
 }
 
-// Every start of the board after its first: the file holds every key already, and only the
-// restart counter changes. (A first start adds the keys of the groups read on the first paint
-// in a save of their own.)
+void TestAppProgram::settingsFileWrittenOnceAtStart_data()
+{
+    QTest::addColumn<int>("start");
+    // The run's settings file is one an installer would write: a few keys of a few groups.
+    QTest::newRow("first start") << 1;
+    QTest::newRow("later start") << 2;
+}
+
+// A start saves the settings file once, whatever it held: a later start changes only the restart
+// counter, a first one adds every key, those of the groups read later at start too (the board
+// clock's, the painter's on the first paint).
 void TestAppProgram::settingsFileWrittenOnceAtStart()
 {
-    start();
-    stopWith(SIGTERM);
+    QFETCH(int, start);
+    for (int earlier = 1; earlier < start; ++earlier) {
+        this->start();
+        stopWith(SIGTERM);
+    }
     FileSaves saves(QFileInfo(path("Tavero.ini")).absolutePath(), QStringLiteral("Tavero.ini"));
     QVERIFY(saves.boValid());
-    start();
+    this->start();
     // Past the start: the event loop has run, and what start-up left for it is done.
     QVERIFY(m_run->boMoveClock(1000));
     QVERIFY(m_run->boMoveClock(1000));
     QCOMPARE(saves.iTake(), 1);
     QSettings ini(path("Tavero.ini"), QSettings::IniFormat);
-    QCOMPARE(ini.value(QStringLiteral("Application/RestartCounter")).toInt(), 2);
-    // The groups read on the first paint are in it as well.
+    QCOMPARE(ini.value(QStringLiteral("Application/RestartCounter")).toInt(), start);
     QVERIFY(ini.contains(QStringLiteral("Painter/u16StyleStrategy")));
+    QVERIFY(ini.contains(QStringLiteral("DateTime/strHwClockTool")));
     stopWith(SIGTERM);
 }
 

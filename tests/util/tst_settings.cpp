@@ -1,9 +1,13 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "support/LogCapture.h"
@@ -26,6 +30,12 @@ private slots:
     void absolutePath_data();
     void absolutePath();
     void settingsFileInDirectory();
+    void repairThatCannotBeWritten_data();
+    void repairThatCannotBeWritten();
+    void hashLinesAreComments_data();
+    void hashLinesAreComments();
+    void failedSaveLoggedOnce_data();
+    void failedSaveLoggedOnce();
 };
 
 namespace {
@@ -91,6 +101,52 @@ ino_t inode(const QString& path)
 QString refusal(const QString& text, const QString& range)
 {
     return QStringLiteral("INI-Error: key '%1' is no number of %2; [Group]; 7 used").arg(text, range);
+}
+
+void writeText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(text), text.size());
+}
+
+// While it lives, every file this process writes ends at the limit: a write beyond it fails
+// ("File too large") as one on a full file system does, and its signal is ignored. Nothing
+// that needs to write files (a failed check's message to a file) may run meanwhile.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : m_pOldHandler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        if (getrlimit(RLIMIT_FSIZE, &m_old) == 0) {
+            rlimit limit = m_old;
+            limit.rlim_cur = bytes;
+            m_boSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        }
+    }
+    ~FileSizeLimit()
+    {
+        if (m_boSet)
+            setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_pOldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool boSet() const { return m_boSet; }
+
+private:
+    void (*m_pOldHandler)(int);
+    rlimit m_old{};
+    bool m_boSet = false;
+};
+
+QStringList recordTexts(const QList<sSettingsFileRecord_t>& records)
+{
+    QStringList texts;
+    for (const sSettingsFileRecord_t& record : records)
+        texts << QString::fromLatin1(record.boError ? "E " : "W ") + record.strText;
+    return texts;
 }
 } // namespace
 
@@ -311,6 +367,141 @@ void SettingsTest::settingsFileInDirectory()
     QCOMPARE(QSettings(dir.path() + "/Tavero.ini", QSettings::IniFormat).value("Group/key").toInt(), 7);
     // The same object until it is dropped.
     QCOMPARE(pGetIniSettings(), pGetIniSettings());
+    resetIniSettings();
+}
+
+void SettingsTest::repairThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("sound");
+    QTest::newRow("settings file") << QStringLiteral("Tavero.ini")
+                                   << QByteArray("[Application]\nboUseI2c=false\nstrErrorLang=en_GB\n"
+                                                 "[LogHandler]\ni8LogMode=5\n");
+    QTest::newRow("persistent-data file")
+        << QStringLiteral("TaveroPersistentData.ini")
+        << QByteArray("[SystemSettings]\nVERSION=1\nu8BacklightValueDay=77\nu8BacklightValueNight=33\n"
+                      "boSoundOn=true\n");
+}
+
+// A broken file on a full file system: its sound part cannot be written, so the file stays as
+// it was, no backup takes its place, and one record says why. With room again the next check
+// repairs it, and the values below the broken line stay.
+void SettingsTest::repairThatCannotBeWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, sound);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    const QString backup = strBrokenBackupPath(path);
+    // Read as it stands, the quote left open would take every line below with it.
+    const QByteArray original = "\x01\x02 \"garbled\n" + sound;
+    writeText(path, original);
+    // An older backup of an earlier broken file stays while no newer one can be made.
+    writeText(backup, "older backup\n");
+
+    QList<sSettingsFileRecord_t> records;
+    bool boLimited = false;
+    {
+        const FileSizeLimit limit(16);
+        boLimited = limit.boSet();
+        records = checkSettingsFile(path);
+    }
+    QVERIFY(boLimited);
+    QCOMPARE(recordTexts(records),
+             (QStringList{QStringLiteral("E ERROR: '%1' line 1 cannot be read (control character)").arg(path),
+                          QStringLiteral("E ERROR: '%1' cannot be repaired, its sound lines cannot be written (File "
+                                         "too large): left as it is")
+                              .arg(path)}));
+    QCOMPARE(fileText(path), original);
+    QCOMPARE(fileText(backup), QByteArray("older backup\n"));
+    // The half-written temporary file is gone with it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{name, name + ".broken-backup"}));
+
+    records = checkSettingsFile(path);
+    QCOMPARE(recordTexts(records),
+             (QStringList{QStringLiteral("E ERROR: '%1' line 1 cannot be read (control character)").arg(path),
+                          QStringLiteral("E ERROR: '%1' kept as '%2'; its sound lines stay, every other key takes "
+                                         "its default")
+                              .arg(path, backup)}));
+    QCOMPARE(fileText(path), sound);
+    QCOMPARE(fileText(backup), original);
+    QVERIFY(checkSettingsFile(path).isEmpty());
+}
+
+void SettingsTest::hashLinesAreComments_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("on top") << QByteArray("# written by the installer\n[Group]\nkey=1\n");
+    QTest::newRow("commented-out key") << QByteArray("[Group]\n#key=5\nkey=1\n");
+    QTest::newRow("indented, with a quote") << QByteArray("[Group]\n  \t# the \"panel\nkey=1\n");
+    QTest::newRow("beside a ; comment") << QByteArray("; one kind\n# the other\n[Group]\nkey=1\n#\n");
+}
+
+// Installers write comments with "#" as well as ";": neither is a broken line, and the settings
+// object takes neither for a key or a fault.
+void SettingsTest::hashLinesAreComments()
+{
+    QFETCH(QByteArray, text);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Tavero.ini"));
+    writeText(path, text);
+    QCOMPARE(recordTexts(checkSettingsFile(path)), QStringList());
+    QVERIFY(!QFile::exists(strBrokenBackupPath(path)));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Tavero.ini")});
+
+    QSettings s(path, QSettings::IniFormat);
+    QCOMPARE(s.allKeys(), QStringList{QStringLiteral("Group/key")});
+    QCOMPARE(s.value(QStringLiteral("Group/key")).toInt(), 1);
+    s.setValue(QStringLiteral("Group/other"), 2);
+    s.sync();
+    QCOMPARE(s.status(), QSettings::NoError);
+    QCOMPARE(QSettings(path, QSettings::IniFormat).allKeys(),
+             (QStringList{QStringLiteral("Group/key"), QStringLiteral("Group/other")}));
+}
+
+void SettingsTest::failedSaveLoggedOnce_data()
+{
+    QTest::addColumn<bool>("boOwnSave");
+    QTest::newRow("the application's save") << false;
+    QTest::newRow("the settings object's own save") << true;
+}
+
+// A save that fails leaves the file as it was and says so once, with the file's path.
+void SettingsTest::failedSaveLoggedOnce()
+{
+    QFETCH(bool, boOwnSave);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Tavero.ini"));
+    const QByteArray original("[Group]\nkey=1\n");
+    writeText(path, original);
+    setIniPath(dir.path());
+    resetIniSettings();
+    QSettings& s = *pGetIniSettings();
+    QCOMPARE(s.value(QStringLiteral("Group/key")).toInt(), 1);
+    const qint64 mark = LogCapture::mark();
+    bool boLimited = false;
+    {
+        const FileSizeLimit limit(8);
+        boLimited = limit.boSet();
+        for (int i = 0; i < 3; ++i) {
+            s.setValue(QStringLiteral("Group/key%1").arg(i), QString(64, QLatin1Char('x')));
+            if (boOwnSave)
+                QCoreApplication::sendPostedEvents(&s, QEvent::UpdateRequest);
+            else
+                syncIniSettings();
+        }
+    }
+    QVERIFY(boLimited);
+    QCOMPARE(LogCapture::count(mark, enLogItemConfig, enLogModeError,
+                               QStringLiteral("ERROR: settings not saved to '%1' (access error)").arg(path)),
+             1);
+    QCOMPARE(fileText(path), original);
+    // With room again the changes are saved.
+    syncIniSettings();
+    QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("Group/key2")).toString().size(), 64);
     resetIniSettings();
 }
 

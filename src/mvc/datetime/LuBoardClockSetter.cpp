@@ -40,22 +40,27 @@ bool QLuBoardClockSetter::boSetClock(const QDateTime& local)
     return true;
 }
 
-void QLuBoardClockSetter::installFromSettings()
+QLuBoardClockSetter::sSettings_t QLuBoardClockSetter::readSettings()
 {
     QSettings& s = *pGetIniSettings();
     s.beginGroup(QStringLiteral("DateTime"));
-    bool boSetSystemClock = true;
-    QString tool = QStringLiteral("/sbin/hwclock");
-    readSetting(s, "boSetSystemClock", boSetSystemClock);
+    sSettings_t settings{true, QStringLiteral("/sbin/hwclock")};
+    readSetting(s, "boSetSystemClock", settings.boSetSystemClock);
     writeSettingComment(s, "boSetSystemClock",
                         "true: Datum/Uhrzeit stellen die Systemuhr und die Hardware-Uhr; false: nur die Uhr des "
                         "Programms");
-    readSetting(s, "strHwClockTool", tool);
+    readSetting(s, "strHwClockTool", settings.strHwClockTool);
     writeSettingComment(s, "strHwClockTool", "Programm, das die Systemzeit in die Hardware-Uhr schreibt");
     s.endGroup();
-    if (!boSetSystemClock)
+    return settings;
+}
+
+void QLuBoardClockSetter::installFromSettings()
+{
+    const sSettings_t settings = readSettings();
+    if (!settings.boSetSystemClock)
         return;
-    QLuProcessDateTime::instance()->setToolPath(tool);
+    QLuProcessDateTime::instance()->setToolPath(settings.strHwClockTool);
     if (!s_pBoardSetter)
         s_pBoardSetter = new QLuBoardClockSetter;
     QLuClockSetter::set(s_pBoardSetter);
