@@ -190,11 +190,12 @@ void CServerConnection::acceptConnection()
     while (QTcpSocket* pNext = nextPendingConnection()) {
         finishGonePeer();
         if (boConnected()) {
-            // The bus link has one peer; a newcomer must not take it over.
+            // The bus link has one peer; a newcomer must not take it over. Its own port is left
+            // out, so that a peer that tries again and again makes the same record each time,
+            // and the log file folds the repeats into one line and a count.
             LU_LOG(enLogItemCom, enLogModeWarning,
-                   QLuString("WARNING: Verbindung von %1:%2 abgewiesen, es besteht bereits eine Verbindung mit %3:%4")
+                   QLuString("WARNING: Verbindung von %1 abgewiesen, es besteht bereits eine Verbindung mit %2:%3")
                        .arg(pNext->peerAddress().toString())
-                       .arg(pNext->peerPort())
                        .arg(m_pSocket->peerAddress().toString())
                        .arg(m_pSocket->peerPort()));
             pNext->abort();

@@ -72,7 +72,8 @@ void TestAppBusLink::acceptsPeerAndRefusesSecond()
     QVERIFY(second.waitForConnected(10000));
     QVERIFY(QTest::qWaitFor([&] { return gone.count() == 1; }, 30000));
     QVERIFY(
-        boWaitForLog(QRegularExpression(QStringLiteral("WARNING: Verbindung von 127\\.0\\.0\\.1:\\d+ abgewiesen"))));
+        boWaitForLog(QRegularExpression(QStringLiteral("WARNING: Verbindung von 127\\.0\\.0\\.1 abgewiesen, es besteht "
+                                                       "bereits eine Verbindung mit 127\\.0\\.0\\.1:\\d+ "))));
     // The first peer still has the link.
     QVERIFY(m_peer->boConnected());
     m_peer->sendFrame(BauTestPeer::pingFrame(77));
