@@ -32,15 +32,30 @@ QString strMaskedStuffedHex(const QByteArray& stuffed)
     return hexDump(out, masked);
 }
 
+// The system's record of the connection; false when the system does not tell.
+bool boTcpInfo(const QTcpSocket& socket, tcp_info& info)
+{
+    info = {};
+    socklen_t length = sizeof(info);
+    return ::getsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &length) == 0;
+}
+
 // Milliseconds since anything came from the peer of the connection, a frame or an
 // acknowledgement, as the system keeps count; -1 when the system does not tell.
 qint64 i64MsSinceHeard(const QTcpSocket& socket)
 {
-    tcp_info info = {};
-    socklen_t length = sizeof(info);
-    if (::getsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &length) != 0)
+    tcp_info info;
+    if (!boTcpInfo(socket, info))
         return -1;
     return qMin(info.tcpi_last_data_recv, info.tcpi_last_ack_recv);
+}
+
+// The system knows that the peer has ended the connection (closed, reset) or that it has
+// given the connection up, whether or not the socket has been told yet.
+bool boPeerGone(const QTcpSocket& socket)
+{
+    tcp_info info;
+    return boTcpInfo(socket, info) && info.tcpi_state != TCP_ESTABLISHED;
 }
 }
 
@@ -173,12 +188,14 @@ bool CServerConnection::boConnected() const
 void CServerConnection::acceptConnection()
 {
     while (QTcpSocket* pNext = nextPendingConnection()) {
+        finishGonePeer();
         if (boConnected()) {
-            // The bus link has one peer; a newcomer must not take it over.
+            // The bus link has one peer; a newcomer must not take it over. Its own port is left
+            // out, so that a peer that tries again and again makes the same record each time,
+            // and the log file folds the repeats into one line and a count.
             LU_LOG(enLogItemCom, enLogModeWarning,
-                   QLuString("WARNING: Verbindung von %1:%2 abgewiesen, es besteht bereits eine Verbindung mit %3:%4")
+                   QLuString("WARNING: Verbindung von %1 abgewiesen, es besteht bereits eine Verbindung mit %2:%3")
                        .arg(pNext->peerAddress().toString())
-                       .arg(pNext->peerPort())
                        .arg(m_pSocket->peerAddress().toString())
                        .arg(m_pSocket->peerPort()));
             pNext->abort();
@@ -203,6 +220,20 @@ void CServerConnection::acceptConnection()
         emit sigClientAccepted();
         emit sigPostEvent(new QLuEvent(QLuEvent::EV_MNG_CONNECTION_ESTABLISHED));
     }
+}
+
+void CServerConnection::finishGonePeer()
+{
+    QTcpSocket* const pGone = m_pSocket;
+    if (!boConnected() || !boPeerGone(*pGone))
+        return;
+    // A peer that resets its connection and connects again at once is told of twice in one
+    // turn of the event loop, and the newcomer may come first. The gone peer's end is taken
+    // now as the event loop would take it: what it sent before is read and passed on, then
+    // its end drops it. Its socket alone is waited on, for nothing that is not there already.
+    while (m_pSocket == pGone && pGone->waitForReadyRead(0)) { }
+    if (m_pSocket == pGone)
+        slotDisconnected();
 }
 
 void CServerConnection::holdReceiving(bool boHold)

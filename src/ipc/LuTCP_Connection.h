@@ -119,6 +119,8 @@ public slots:
 
 private:
     void dropClient();
+    // Drops the client when its peer has already gone, taking what it still sent first.
+    void finishGonePeer();
     // Drops the client once it has been silent for the limit, else looks again when the limit
     // would be reached.
     void slotPeerWatch();

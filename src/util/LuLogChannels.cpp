@@ -19,8 +19,8 @@
 
 namespace {
 
-// A run of identical error records in the file is summarised when it ends, and at the
-// latest when a repeat comes this long after the run's last line.
+// A run of identical error or warning records in the file is summarised when it ends, and
+// at the latest when a repeat comes this long after the run's last line.
 constexpr qint64 s_i64RepeatSummaryMs = 60000;
 
 // Stands in the file for the repeats of the record before it that were not written; it
@@ -254,9 +254,11 @@ int iMsgTypeOfMode(int mode)
     }
 }
 
-bool boIsErrorMode(int mode)
+// Errors and warnings are what a peer can bring about without end: a fault it repeats, a
+// connection it tries again and again.
+bool boFoldsRepeats(int mode)
 {
-    return iMsgTypeOfMode(mode) == s_iMsgTypeLogError;
+    return iMsgTypeOfMode(mode) != 0;
 }
 
 // The file is written with the system's calls: a QFile looks the file up anew at every
@@ -378,7 +380,7 @@ void QLuLogHandler::writeFile(const QLuBasicLogger& record)
     }
     writeRepeatSummary();
     m_heldRecord.reset();
-    if (!boWriteFileLine(record) || !boIsErrorMode(record.mode()))
+    if (!boWriteFileLine(record) || !boFoldsRepeats(record.mode()))
         return;
     m_heldRecord = record;
     m_i64RepeatsSince = LuClock::currentMSecsSinceEpoch();

@@ -205,7 +205,7 @@ private:
     // The settings as used: bounded below.
     qint64 m_i64MaxFileSize;
     i32_t m_i32FileSyncCycle;
-    // The last record the file got, while it is an error record: its identical repeats
+    // The last record the file got, while it is an error or warning record: its identical repeats
     // are counted instead of written.
     std::optional<QLuBasicLogger> m_heldRecord;
     int m_iRepeats;

@@ -14,6 +14,7 @@ private slots:
     void init();
     void cleanup();
     void acceptsPeerAndRefusesSecond();
+    void peerThatResetsServedAtOnce();
     void frameSplitAtEveryByteArrives();
     void framesBackToBackArrive();
     void corruptedFrameRefused_data();
@@ -71,12 +72,41 @@ void TestAppBusLink::acceptsPeerAndRefusesSecond()
     QVERIFY(second.waitForConnected(10000));
     QVERIFY(QTest::qWaitFor([&] { return gone.count() == 1; }, 30000));
     QVERIFY(
-        boWaitForLog(QRegularExpression(QStringLiteral("WARNING: Verbindung von 127\\.0\\.0\\.1:\\d+ abgewiesen"))));
+        boWaitForLog(QRegularExpression(QStringLiteral("WARNING: Verbindung von 127\\.0\\.0\\.1 abgewiesen, es besteht "
+                                                       "bereits eine Verbindung mit 127\\.0\\.0\\.1:\\d+ "))));
     // The first peer still has the link.
     QVERIFY(m_peer->boConnected());
     m_peer->sendFrame(BauTestPeer::pingFrame(77));
     QVERIFY(boWaitForLog(pingRecord(77)));
     QCOMPARE(m_run->log().count(QStringLiteral("EV_MNG_CONNECTION_ESTABLISHED Event Name")), 1);
+}
+
+void TestAppBusLink::peerThatResetsServedAtOnce()
+{
+    // The program may hear of the new connection before it hears of the reset: every try
+    // must find the link free all the same.
+    const QString established = QStringLiteral("EV_MNG_CONNECTION_ESTABLISHED Event Name");
+    const QString refused = QStringLiteral(" abgewiesen, es besteht bereits eine Verbindung");
+    const int tries = 20;
+    for (int i = 1; i <= tries; ++i) {
+        m_peer->resetConnection();
+        QVERIFY(m_peer->boConnect(m_u16Port));
+        // Served or refused, the program tells which.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QString log = m_run->log();
+                return log.count(established) > i || log.contains(refused);
+            },
+            30000));
+        QVERIFY2(!m_run->log().contains(refused), qPrintable(QStringLiteral("try %1 refused").arg(i)));
+    }
+    const QString log = m_run->log();
+    QCOMPARE(log.count(established), tries + 1);
+    // Each gone peer was dropped with its record before the next one was served.
+    QCOMPARE(log.count(QStringLiteral("Verbindung wurde Unterbrochen  [")), tries);
+    // The last one has the link.
+    m_peer->sendFrame(BauTestPeer::pingFrame(78));
+    QVERIFY(boWaitForLog(pingRecord(78)));
 }
 
 void TestAppBusLink::frameSplitAtEveryByteArrives()

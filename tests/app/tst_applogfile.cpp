@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include "app/AppFixture.h"
@@ -7,8 +8,9 @@
 #include "support/BauTestPeer.h"
 
 // The real display program's log file under a flood of refused frames from the bus access
-// unit peer: the file keeps to its size limit with one older file beside it, and a run of
-// identical error records is written once with a summary of the rest.
+// unit peer and of refused connections: the file keeps to its size limit with one older file
+// beside it, and a run of identical error or warning records is written once with a summary
+// of the rest.
 class TestAppLogFile : public QObject, protected AppFixture
 {
     Q_OBJECT
@@ -17,6 +19,7 @@ private slots:
     void cleanup();
     void fileKeepsToItsLimitWithOneOlderFile();
     void identicalRefusalsSummarised();
+    void refusedConnectionsFolded();
 
 private:
     // A ping frame whose CRC no longer fits: refused with one error record.
@@ -37,7 +40,11 @@ void TestAppLogFile::init()
 {
     // Errors only, as on a device in service, and "GUI started" for the start.
     QVERIFY(boInitRun(1));
-    m_run->setSetting(QStringLiteral("LogHandler/strLstModeOfItems"), QStringLiteral("Thread=5"));
+    QStringList items{QStringLiteral("Thread=5")};
+    // The bus link's warnings too, where the refused connections are the subject.
+    if (QTest::currentTestFunction() == QLatin1String("refusedConnectionsFolded"))
+        items.append(QStringLiteral("Com=2"));
+    m_run->setSetting(QStringLiteral("LogHandler/strLstModeOfItems"), items);
     m_run->setSetting(QStringLiteral("LogHandler/u32MaxLogFileSize"), cLimit);
     QVERIFY(boStartWithPeer());
 }
@@ -143,6 +150,48 @@ void TestAppLogFile::identicalRefusalsSummarised()
         const QString& line = log.at(first + k);
         QVERIFY2(line.contains(expected[k].first) && line.contains(expected[k].second), qPrintable(line));
     }
+}
+
+void TestAppLogFile::refusedConnectionsFolded()
+{
+    // The peer holds the link; every newcomer after it is refused, each from a port of its
+    // own, far more of them than two files would hold one by one.
+    QVERIFY(boSettled());
+    const int count = 300;
+    for (int i = 0; i < count; ++i) {
+        QTcpSocket newcomer;
+        newcomer.connectToHost(QHostAddress::LocalHost, m_u16Port);
+        QVERIFY(newcomer.waitForConnected(10000));
+        QVERIFY2(newcomer.waitForDisconnected(30000), qPrintable(QString::number(i)));
+    }
+    // Another record ends the run of refusals.
+    m_peer->sendFrame(badFrame(7100));
+    QVERIFY(boWaitForLine(frameText(7100)));
+
+    // Nothing was pushed out: the start's records are still there, in the first file.
+    QVERIFY(!QFileInfo::exists(m_run->path("log.lst.1")));
+    const QStringList log = lines("log.lst");
+    QVERIFY(!log.filter(QStringLiteral("GUI started")).isEmpty());
+    const QRegularExpression refusal(
+        QStringLiteral("WARNING: Verbindung von 127\\.0\\.0\\.1 abgewiesen, es besteht bereits eine Verbindung mit "
+                       "127\\.0\\.0\\.1:\\d+ (\\[[^(]*\\(\\d+\\)):.*; Item:COM, Mode:WARNING"));
+    const QStringList refusals = log.filter(refusal);
+    QCOMPARE(refusals.size(), 1);
+    // The refusal, then the count of its repeats under its own source position (more than one
+    // count on a machine slow enough for the run to outlast the summary's interval), then the
+    // record that ended the run.
+    const QString position = refusal.match(refusals.first()).captured(1);
+    const QRegularExpression summary(QStringLiteral(" repeats of the last record not written: (\\d+) "));
+    qsizetype k = log.indexOf(refusals.first()) + 1;
+    int repeats = 0;
+    for (; k < log.size() && summary.match(log.at(k)).hasMatch(); ++k) {
+        QVERIFY2(log.at(k).contains(position) && log.at(k).contains(QStringLiteral("Item:COM, Mode:WARNING")),
+                 qPrintable(log.at(k)));
+        repeats += summary.match(log.at(k)).captured(1).toInt();
+    }
+    QCOMPARE(repeats, count - 1);
+    QVERIFY(k < log.size());
+    QVERIFY2(log.at(k).contains(frameText(7100)), qPrintable(log.at(k)));
 }
 
 QTEST_GUILESS_MAIN(TestAppLogFile)

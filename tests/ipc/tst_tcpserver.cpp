@@ -409,7 +409,7 @@ void TestTcpServer::secondClientRefused()
     QVERIFY(second.waitForConnected(10000));
     QTRY_VERIFY_WITH_TIMEOUT(secondGone.count() == 1, 10000);
     QCOMPARE(LogCapture::countStartingWith(m, enLogItemCom, enLogModeWarning,
-                                           QStringLiteral("WARNING: Verbindung von 127.0.0.1:")),
+                                           QStringLiteral("WARNING: Verbindung von 127.0.0.1 abgewiesen")),
              1);
     QCOMPARE(posted.count(), 1);
 

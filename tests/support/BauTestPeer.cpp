@@ -280,6 +280,14 @@ void BauTestPeer::disconnectFromDisplay()
         m_pSocket->waitForDisconnected(5000);
 }
 
+void BauTestPeer::resetConnection()
+{
+    // Closed at once, a socket that lingers for no time sends a reset instead of a goodbye.
+    const linger immediately = {1, 0};
+    ::setsockopt(int(m_pSocket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &immediately, sizeof(immediately));
+    m_pSocket->abort();
+}
+
 bool BauTestPeer::boConnected() const
 {
     return m_pSocket->state() == QAbstractSocket::ConnectedState;

@@ -97,6 +97,9 @@ public:
     // bytes wait, unacknowledged once the window is closed, as before a dead peer.
     void stopReading();
     void disconnectFromDisplay();
+    // Ends the connection with a reset, as a unit that restarts its link leaves it: no goodbye,
+    // nothing of what waits is sent. The peer may connect again at once.
+    void resetConnection();
     bool boConnected() const;
 
     // Sending: sendWire writes bytes as they are, sendFrame stuffs one frame first.

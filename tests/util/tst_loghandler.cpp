@@ -929,7 +929,9 @@ void TestLogHandler::repeatedErrorRecords_data()
     QTest::newRow("summary of a pending run at the end")
         << QStringList{"E x", "E x", "E x"} << QStringList{"1 x"} << QStringList{n.arg(1).arg(2)};
     QTest::newRow("other modes are all written")
-        << QStringList{"N x", "N x", "W w", "W w"} << QStringList{"4 x", "4 x", "2 w", "2 w"} << QStringList();
+        << QStringList{"N x", "N x", "W w", "N x"} << QStringList{"4 x", "4 x", "2 w", "4 x"} << QStringList();
+    QTest::newRow("warnings as errors") << QStringList{"W w", "W w", "W w", "E w", "E w"}
+                                        << QStringList{"2 w", n.arg(2).arg(2), "1 w"} << QStringList{n.arg(1).arg(1)};
     QTest::newRow("system error modes") << QStringList{"S x", "S x", "D y", "D y", "D y", "E z"}
                                         << QStringList{"-3 x", n.arg(-3).arg(1), "-4 y", n.arg(-4).arg(2), "1 z"}
                                         << QStringList();
