@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QThread>
 
 #include "util/LuAppServices.h"
@@ -172,22 +173,90 @@ void postEventToApplication(QEvent* pEvent)
     postTo(pServices ? pServices->pGetApplication() : nullptr, pEvent);
 }
 
+QLuControllayerOutbox::QLuControllayerOutbox(QObject* pControllayer)
+    : QObject(pControllayer)
+{ }
+
+QLuControllayerOutbox::~QLuControllayerOutbox()
+{
+    // As the framework deletes the posted events of a receiver that goes.
+    qDeleteAll(m_Waiting);
+}
+
+QLuControllayerOutbox* QLuControllayerOutbox::pOf(QObject* pControllayer)
+{
+    Q_ASSERT_X(QThread::currentThread() == pControllayer->thread(), Q_FUNC_INFO,
+               "requests are handed to the control layer in its own thread");
+    static QPointer<QLuControllayerOutbox> s_pLast;
+    if (s_pLast && s_pLast->parent() == pControllayer)
+        return s_pLast;
+    s_pLast = pControllayer->findChild<QLuControllayerOutbox*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!s_pLast)
+        s_pLast = new QLuControllayerOutbox(pControllayer);
+    return s_pLast;
+}
+
+void QLuControllayerOutbox::hand(QEvent* pEvent)
+{
+    m_Waiting.append(pEvent);
+    QMetaObject::invokeMethod(this, [this] { wakeUp(); }, Qt::QueuedConnection);
+}
+
+void QLuControllayerOutbox::handAll()
+{
+    while (!m_Waiting.isEmpty()) {
+        ++m_iSpentWakeUps;
+        handFirst();
+    }
+}
+
+void QLuControllayerOutbox::wakeUp()
+{
+    // The wake-ups come in the order of their requests, so the oldest ones belong to the
+    // requests that a write took along.
+    if (m_iSpentWakeUps > 0) {
+        --m_iSpentWakeUps;
+        return;
+    }
+    if (!m_Waiting.isEmpty())
+        handFirst();
+}
+
+void QLuControllayerOutbox::handFirst()
+{
+    // Off the list before it is handed over, so that the control layer may hand on more.
+    QEvent* pEvent = m_Waiting.takeFirst();
+    QCoreApplication::sendEvent(parent(), pEvent);
+    delete pEvent;
+}
+
 void postEventToControllayer(QEvent* pEvent)
 {
     QLuAppServices* pServices = services();
-    postTo(pServices ? pServices->pGetControllayer() : nullptr, pEvent);
+    QObject* pControllayer = pServices ? pServices->pGetControllayer() : nullptr;
+    if (pControllayer)
+        QLuControllayerOutbox::pOf(pControllayer)->hand(pEvent);
+    else
+        delete pEvent;
 }
 
 void postWriteToControllayer(QEvent* pEvent)
 {
     QLuAppServices* pServices = services();
     QObject* pControllayer = pServices ? pServices->pGetControllayer() : nullptr;
-    postTo(pControllayer, pEvent);
+    if (!pControllayer) {
+        delete pEvent;
+        return;
+    }
     // The write's own hop through the data point's queue put it one turn of the event loop
     // behind the paint requested with the value; a priority cannot win that back, since
-    // events posted while the queue is being worked off wait for its next turn.
-    if (pControllayer)
-        QCoreApplication::sendPostedEvents(pControllayer, 0);
+    // events posted while the queue is being worked off wait for its next turn. So it goes
+    // at once, with what was handed to the control layer before it. The framework's queue
+    // is not delivered here: a Clear waiting in it would delete the data point whose
+    // handler is handing the write over.
+    QLuControllayerOutbox* pOutbox = QLuControllayerOutbox::pOf(pControllayer);
+    pOutbox->hand(pEvent);
+    pOutbox->handAll();
 }
 
 void postEventToManagement(QEvent* pEvent)

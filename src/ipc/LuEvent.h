@@ -3,6 +3,7 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -107,13 +108,40 @@ private:
 // Each hands the event to the framework's queue, which deletes it after delivery.
 // When the receiver does not exist the event is deleted here.
 void postEventToApplication(QEvent* pEvent);
-void postEventToControllayer(QEvent* pEvent);
 void postEventToManagement(QEvent* pEvent);
 void postEventToLocalDownload(QEvent* pEvent);
 void postEventToEventAssistent(QEvent* pEvent);
-// A data point's write: queued behind whatever waits for the control layer and delivered at
-// once, with all before it, so that it leaves before the repaint its change asked for.
+// A request for the bus access unit: it waits in the control layer's outbox and reaches the
+// layer where it would have as a posted event, unless a data point's write takes it along.
+void postEventToControllayer(QEvent* pEvent);
+// A data point's write: behind whatever waits in the control layer's outbox and handed over
+// at once, with all before it, so that it leaves before the repaint its change asked for.
+// Nothing else of the framework's queue is delivered on the way.
 void postWriteToControllayer(QEvent* pEvent);
+
+// The requests handed to one control layer, in the order they were handed over; each has a
+// wake-up of its own in the framework's queue, at the place where the request itself would
+// have been posted. It is a child of the layer and goes with it, with what still waits.
+class QLuControllayerOutbox : public QObject
+{
+    Q_OBJECT
+public:
+    explicit QLuControllayerOutbox(QObject* pControllayer);
+    ~QLuControllayerOutbox() override;
+
+    // The outbox of the layer; made on first use.
+    static QLuControllayerOutbox* pOf(QObject* pControllayer);
+    void hand(QEvent* pEvent);
+    // Hands everything waiting to the layer now; the wake-ups of these requests then do nothing.
+    void handAll();
+
+private:
+    void wakeUp();
+    void handFirst();
+
+    QList<QEvent*> m_Waiting;
+    int m_iSpentWakeUps = 0;
+};
 
 // Installed on the application object: logs every user event it sees and never stops one.
 class QLuEventLogger : public QObject

@@ -33,6 +33,8 @@ private slots:
     void confirmationEndsConfirmedWrites_data();
     void confirmationEndsConfirmedWrites();
     void turnWritesBeforeItsRepaint();
+    void clearBehindAConfirmation_data();
+    void clearBehindAConfirmation();
     void screenShowsTheValue_data();
     void screenShowsTheValue();
 
@@ -121,7 +123,10 @@ void TestAppFunctions::init()
     QVERIFY(boInitRun());
     m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
     // No repetition of a confirmed write may fall due on its own between a turn and its records.
-    if (QTest::currentTestFunction() == QLatin1String("turnWritesBeforeItsRepaint"))
+    // Nor may the dimmer's confirmed write of clearBehindAConfirmation fall due before the
+    // test moves the clock.
+    const QLatin1String test(QTest::currentTestFunction());
+    if (test == QLatin1String("turnWritesBeforeItsRepaint") || test == QLatin1String("clearBehindAConfirmation"))
         m_run->standClockStill();
     QVERIFY(boStartWithPeer());
 }
@@ -538,6 +543,75 @@ void TestAppFunctions::turnWritesBeforeItsRepaint()
                                 .arg(log.mid(at, 3000))));
         QCOMPARE(int(BauTestPeer::u8At(functionWrites(from, false).constFirst(), 3)), 16 * (turn + 1));
     }
+}
+
+void TestAppFunctions::clearBehindAConfirmation_data()
+{
+    QTest::addColumn<bool>("withDetent");
+    // The detent puts the Clear into a delivery of its own behind the confirmation's.
+    QTest::newRow("confirmation, detent and Clear") << true;
+    QTest::newRow("confirmation and Clear") << false;
+}
+
+// The bus access unit confirms the dimmer's confirmed write, behind which a newer write is
+// held back, and in the same TCP write reports a detent and clears its data system: the
+// held-back write leaves before the Clear takes the models, and the program goes on with
+// the next configuration.
+void TestAppFunctions::clearBehindAConfirmation()
+{
+    QFETCH(bool, withDetent);
+    const QString className = QStringLiteral("QLuAbsDimmSwitchModel");
+    const QByteArray record = absDimmRecord(3 << 5, 16);
+    startWith(record, className);
+    m_peer->setAutoConfirm(false);
+    QVERIFY(boSettled());
+
+    // A detent writes 16, and 250 ms later the brightness follows with a confirmed write.
+    int from = m_peer->frames().size();
+    m_peer->sendFrame(BauTestPeer::turnFrame(1));
+    QVERIFY(QTest::qWaitFor([&] { return functionWrites(from, false).size() == 1; }, 20000));
+    QVERIFY(m_run->boMoveClock(300));
+    const QByteArray confirmed = m_peer->waitForFrame(
+        [](const QByteArray& f) {
+            const QByteArray p = BauTestPeer::payload(f);
+            return BauTestPeer::boDataPointWrite(f) && BauTestPeer::u8At(p, 1) == cSwitchChannel
+                && (BauTestPeer::u8At(p, 0) & 0x20) != 0;
+        },
+        from);
+    QVERIFY2(!confirmed.isEmpty(), "no confirmed write");
+    // The next detent's write waits behind it.
+    m_peer->sendFrame(BauTestPeer::turnFrame(1));
+    QVERIFY(boWaitForLog(QStringLiteral("customEvent: unconfirmed write held back")));
+    QVERIFY(boSettled());
+
+    from = m_peer->frames().size();
+    const qsizetype at = m_run->log().size();
+    const int clears = int(m_run->log().count(QStringLiteral("customLuEvent SERVICE_CLEAR")));
+    QByteArray wire = BauTestPeer::stuff(BauTestPeer::confirmationFrame(confirmed));
+    if (withDetent)
+        wire += BauTestPeer::stuff(BauTestPeer::turnFrame(1));
+    wire += BauTestPeer::stuff(BauTestPeer::clearFrame());
+    m_peer->sendWire(wire);
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_CLEAR"), clears + 1));
+    QVERIFY(boSettled());
+    const QString log = m_run->log();
+    const qsizetype heldBack = log.indexOf(QStringLiteral("sending the held-back unconfirmed write"), at);
+    QVERIFY2(heldBack >= 0 && heldBack < log.indexOf(QStringLiteral("customLuEvent SERVICE_CLEAR"), at),
+             qPrintable(log.mid(at, 6000)));
+    const QList<QByteArray> writes = functionWrites(from, true);
+    QVERIFY(!writes.isEmpty());
+    QCOMPARE(int(BauTestPeer::u8At(writes.constFirst(), 0) & 0x20), 0);
+    QCOMPARE(int(BauTestPeer::u8At(writes.constFirst(), 3)), 32);
+
+    // The unit's next start-up configures the dimmer again, and it takes the focus.
+    const int focused = int(m_run->log().count(QStringLiteral("SetFocus of: %1 ").arg(className)));
+    const int runs = int(m_run->log().count(QStringLiteral("customLuEvent SERVICE_RUN")));
+    m_peer->playStartup(
+        {{cSystemChannel, BauTestPeer::systemRecord()}, {cListChannel, listRecord()}, {cSwitchChannel, record}});
+    QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN"), runs + 1));
+    leaveLoadingMessage();
+    QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: %1 ").arg(className), focused + 1));
+    QCOMPARE(m_run->process()->state(), QProcess::Running);
 }
 
 void TestAppFunctions::confirmationEndsConfirmedWrites_data()

@@ -124,6 +124,7 @@ private slots:
     void postWithoutReceiverDeletes_data();
     void postWithoutReceiverDeletes();
     void postWithoutServicesDeletes();
+    void writeTakesRequestsAlong();
     void eventLogger();
     void eventLoggerNeverFilters();
 };
@@ -609,6 +610,34 @@ void EventTest::postWithoutServicesDeletes()
     const u32_t before = QLuEvent::u32GetObjectCount();
     for (int r = eApplication; r <= eEventAssistent; ++r)
         post(r, new QLuEvent(QLuEvent::EV_MNG_INIT));
+    QCOMPARE(QLuEvent::u32GetObjectCount(), before);
+}
+
+// A data point's write leaves at once, behind the requests handed to the control layer before
+// it and with them, but nothing else that waits for the layer in the framework's queue (its
+// delivery of received frames, where a Clear may wait) is delivered on the way; each request
+// reaches the layer once.
+void EventTest::writeTakesRequestsAlong()
+{
+    FakeAppServices services;
+    EventSink layer;
+    services.m_pControllayer = &layer;
+    const u32_t before = QLuEvent::u32GetObjectCount();
+    bool boDelivered = false;
+
+    postEventToControllayer(new QLuEvent(QLuEvent::EV_I2C_SERVICE_READ));
+    QMetaObject::invokeMethod(&layer, [&] { boDelivered = true; }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(&layer, new QLuEvent(QLuEvent::EV_MNG_INIT));
+    postWriteToControllayer(new QLuEvent(QLuEvent::EV_I2C_SERVICE_WRITE));
+    const int read = QLuEvent::EV_I2C_SERVICE_READ;
+    const int write = QLuEvent::EV_I2C_SERVICE_WRITE;
+    QCOMPARE(layer.types, (QList<int>{read, write}));
+    QVERIFY(!boDelivered);
+
+    postEventToControllayer(new QLuEvent(QLuEvent::EV_I2C_SERVICE_DATASYSTEM_PING));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(layer.types, (QList<int>{read, write, QLuEvent::EV_MNG_INIT, QLuEvent::EV_I2C_SERVICE_DATASYSTEM_PING}));
+    QVERIFY(boDelivered);
     QCOMPARE(QLuEvent::u32GetObjectCount(), before);
 }
 
