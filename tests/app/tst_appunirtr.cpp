@@ -511,9 +511,12 @@ void TestAppUniRtr::sensorRepeatingItsValueIsNoFailure()
     for (const QByteArray& p : writes(0, cDpActuatingValueHeating, true))
         QVERIFY2(p.mid(3) != byte(cMalfunctionValue), qPrintable(QString::fromLatin1(p.toHex(' '))));
 
-    // The sensor falls silent past its monitoring time: malfunction, the output at its malfunction value.
+    // The sensor falls silent past its monitoring time: malfunction, the output at its malfunction
+    // value. The clock moves on in the sensor's period, as while it sent: one long move would
+    // carry so many of the core's timers that a busy machine takes longer than a move may.
     int from = m_peer->frames().size();
-    QVERIFY(boMoveClock(minutes * 60000 + 16000));
+    for (int silent = 0; silent <= minutes * 60000 + 15000; silent += periodMs)
+        QVERIFY(boMoveClock(periodMs));
     QVERIFY(waitForWrite(from, cDpMalfunction, byte(1), false) >= 0);
     QVERIFY(waitForWrite(from, cDpActuatingValueHeating, byte(cMalfunctionValue), false) >= 0);
 
