@@ -24,6 +24,8 @@ private slots:
     void restoredChoiceIsTheSetpointInForce_data();
     void restoredChoiceIsTheSetpointInForce();
     void unitThreeControlsAsSingleUnit();
+    void sensorRepeatingItsValueIsNoFailure_data();
+    void sensorRepeatingItsValueIsNoFailure();
     void substationKeepsToItsDataPoints();
     void midButtonWidthThatIsNoNumber();
 
@@ -62,6 +64,7 @@ enum : int {
     cDpOnOff = 5,
     cDpActualTemp = 6,
     cDpExternalTemp1 = 7,
+    cDpMalfunction = 9,
     cDpCurrentSetpoint = 11,
     cDpOpModeNormal = 12,
     cDpOnOffReq = 37,
@@ -75,6 +78,7 @@ enum : int {
 
 // KNX 2-byte floats: mantissa in hundredths, exponent to keep it within 11 bits and the sign.
 const QByteArray cKnx19 = QByteArray::fromHex("076c"); // 1900, exponent 0
+const QByteArray cKnx20 = QByteArray::fromHex("07d0"); // 2000, exponent 0
 const QByteArray cKnx21 = QByteArray::fromHex("0c1a"); // 2100 = 1050 << 1
 const QByteArray cKnx21_5 = QByteArray::fromHex("0c33"); // 2150 = 1075 << 1
 const QByteArray cKnxInvalid = QByteArray::fromHex("7fff");
@@ -446,6 +450,81 @@ void TestAppUniRtr::unitThreeControlsAsSingleUnit()
     QVERIFY(waitForWrite(from, cDpActuatingValueHeating, byte(255), false) >= 0);
     // As a single unit's, its set point stays with it.
     QVERIFY(waitForWrite(from, cDpCurrentSetpointSub, cKnx21, true) >= 0);
+}
+
+void TestAppUniRtr::sensorRepeatingItsValueIsNoFailure_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<QByteArray>("temperature");
+    QTest::addColumn<int>("periodMs");
+    // The heating output the P stage gives for that temperature (1.8 K band, set point 21 degrees).
+    QTest::addColumn<int>("control");
+    QTest::newRow("1 min, 20.0 every 10 s") << 1 << cKnx20 << 10000 << 141;
+    QTest::newRow("5 min, 21.0 every minute") << 5 << cKnx21 << 60000 << 0;
+}
+
+// A steady room whose sensor sends cyclically: the same value again and again is a sensor that
+// delivers, so the monitoring never finds it failed; after a real outage the same value ends
+// the malfunction.
+void TestAppUniRtr::sensorRepeatingItsValueIsNoFailure()
+{
+    QFETCH(int, minutes);
+    QFETCH(QByteArray, temperature);
+    QFETCH(int, periodMs);
+    QFETCH(int, control);
+    const int cMalfunctionValue = 77;
+    prepare();
+    // The monitoring times pass only as the test moves the clock, however slow the machine.
+    m_run->standClockStill();
+    QByteArray record = rtrRecord(0);
+    const Fields_t fields = {
+        {7, 3}, // ucControllerTypeHeating: PI, 0 to 255
+        {15, u8_t(cMalfunctionValue)}, // ucActuatingValueMalfunction
+        {19, u8_t(minutes)}, // usTmrActTemp (low byte)
+        {32, 18}, // ucControllerParamHeating1: proportional band 1.8 K
+        {33, 0}, // ucControllerParamHeating2: no integral part
+    };
+    for (const auto& [offset, value] : fields)
+        record[offset] = char(value);
+    start(record);
+    if (QTest::currentTestFailed())
+        return;
+    leaveLoadingMessage();
+    const auto send = [&] {
+        m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, cDpExternalTemp1, temperature));
+        // Taken before the clock moves on: the value, not the test's pace, re-arms the monitoring.
+        QVERIFY(boSettled());
+    };
+    send();
+    QVERIFY(waitForWrite(0, cDpOnOff, byte(1), false) >= 0);
+
+    // Three monitoring times and more (each at most 15 s beyond its nominal length).
+    const int steady = 3 * (minutes * 60000 + 15000);
+    for (int moved = 0; moved < steady; moved += periodMs) {
+        QVERIFY(boMoveClock(periodMs));
+        send();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    for (const QByteArray& p : writes(0, cDpMalfunction, true))
+        QVERIFY2(p.mid(3) != byte(1), qPrintable(QString::fromLatin1(p.toHex(' '))));
+    for (const QByteArray& p : writes(0, cDpActuatingValueHeating, true))
+        QVERIFY2(p.mid(3) != byte(cMalfunctionValue), qPrintable(QString::fromLatin1(p.toHex(' '))));
+
+    // The sensor falls silent past its monitoring time: malfunction, the output at its malfunction
+    // value. The clock moves on in the sensor's period, as while it sent: one long move would
+    // carry so many of the core's timers that a busy machine takes longer than a move may.
+    int from = m_peer->frames().size();
+    for (int silent = 0; silent <= minutes * 60000 + 15000; silent += periodMs)
+        QVERIFY(boMoveClock(periodMs));
+    QVERIFY(waitForWrite(from, cDpMalfunction, byte(1), false) >= 0);
+    QVERIFY(waitForWrite(from, cDpActuatingValueHeating, byte(cMalfunctionValue), false) >= 0);
+
+    // It comes back with the value it had: the malfunction ends and the control takes over again.
+    from = m_peer->frames().size();
+    send();
+    QVERIFY(waitForWrite(from, cDpMalfunction, byte(0), false) >= 0);
+    QVERIFY(waitForWrite(from, cDpActuatingValueHeating, byte(control), false) >= 0);
 }
 
 // A substation has only the data points it shares with its main unit; it neither plays a

@@ -559,12 +559,14 @@ bool QLuUniRtrModel::initConfig(const QByteArray& config, u16_t channel)
     m_boFanEntryHeating = (c.ucConfigUi1 & 0x40) != 0;
     m_boFanEntryCooling = (c.ucConfigUi1 & 0x80) != 0;
 
+    // Every value from the bus reaches the core, changed or not: the core counts deliveries (a
+    // sensor that sends the same temperature cyclically re-arms its monitoring with each one).
     for (const RIO_DataPointBinding_t* pRow = pGetDptTable(); pRow->iNumber != -1; ++pRow) {
         const u8_t flags = m_boRunsController ? pRow->ucFlagsCtrl : pRow->ucFlagsSub;
         if (flags == 0)
             continue;
         if (boCreateDpt(QString::fromLatin1(pRow->pszName), EMIB::DPTOperationFlags(flags), pRow->iNumber, pRow->typ,
-                        false, pRow->boAutoConfirm))
+                        true, pRow->boAutoConfirm))
             subscribeToData(&m_Controller, pRow->iNumber, pRow->iNumber);
     }
     initPersistentDefaults();
