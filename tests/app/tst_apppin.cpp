@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <tuple>
+
 #include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/TaveroRun.h"
@@ -11,6 +13,7 @@
 #include "mvc/pin/LuPinCodeMVC.h"
 #include "support/BauTestPeer.h"
 #include "util/LuConfigBuilder.h"
+#include "util/LuLogHandler.h"
 
 // The real program with a PIN/cleaning record and a PIN-protected list behind the circle main
 // menu, configured by the bus access unit peer and operated with the knob: a wrong PIN is
@@ -36,12 +39,13 @@ private:
         QList<int> partial;
         QList<int> wrong;
     };
-    // What a run leaves behind: what its log holds from each start of the entry to its end, the
-    // numbers counted from the start; the pictures it saved; and what breaks the run of record
-    // numbers, if anything.
+    // What a run leaves behind: what its log file and its debug frames hold from each start of
+    // the entry to its end, the numbers counted from the start; the pictures it saved; and what
+    // breaks the run of the file's record numbers, if anything.
     struct sOutput_t
     {
-        QStringList entries;
+        QStringList fileEntries;
+        QStringList debugEntries;
         QStringList pictures;
         QString numberGap;
     };
@@ -165,6 +169,36 @@ QString strPinTraces(const QString& log)
     if (releases != QLatin1String("123401234"))
         traces << QStringLiteral("releases: ") + releases;
     return traces.join(QLatin1Char('\n'));
+}
+
+// The lines from each start of the PIN entry to its end, each with the record number that
+// number finds counted from the start's: what tells how far the knob was turned is the
+// difference of the numbers.
+QStringList entriesOf(const QStringList& lines, const QRegularExpression& number)
+{
+    static const QString ends = QStringLiteral("secret input ended: routine records written again");
+    QStringList entries;
+    QStringList entry;
+    qint64 first = -1;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch m = number.match(line);
+        if (!m.hasMatch())
+            continue;
+        const qint64 n = m.captured(1).toLongLong();
+        if (line.contains(cPinEntry)) {
+            first = n;
+            entry.clear();
+        }
+        if (first < 0)
+            continue;
+        entry << QString(line).replace(m.capturedStart(1), m.capturedEnd() - m.capturedStart(1),
+                                       QStringLiteral("+%1").arg(n - first));
+        if (line.contains(ends)) {
+            entries << entry.join(QLatin1Char('\n'));
+            first = -1;
+        }
+    }
+    return entries;
 }
 
 // The knob module's buzzer sound 1, the negative acknowledge.
@@ -302,6 +336,7 @@ TestAppPin::sOutput_t TestAppPin::entryOutput(int logMode, const sEntry_t& entry
                           QStringList{QStringLiteral("Thread=5"), QStringLiteral("ModelHandler=5"),
                                       QStringLiteral("Controller=5"), QStringLiteral("Time=5"),
                                       QStringLiteral("Appl=5")});
+    m_run->setSetting(QStringLiteral("LogHandler/u8LogChannels"), enLogChannelFile | enLogChannelI2c);
     m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
     // The PIN of the settings, which holds while no PIN record has come: the two runs differ in
     // nothing but the digits.
@@ -352,39 +387,44 @@ TestAppPin::sOutput_t TestAppPin::entryOutput(int logMode, const sEntry_t& entry
     step("the menu key on the switch", [&] {
         knob({cKnobMoveMenu});
         QVERIFY(boWaitForLog(grabbed));
+        // The debug frames follow the log: the picture's comes after every one of the entry.
+        QVERIFY(!m_peer
+                     ->waitForFrame(
+                         [](const QByteArray& frame) {
+                             return quint8(frame.at(2)) == BauTestPeer::enServiceDebug
+                                 && BauTestPeer::payload(frame).contains(grabbed.toUtf8());
+                         },
+                         0, 40000)
+                     .isEmpty());
     });
     if (QTest::currentTestFailed())
         return output;
 
-    static const QString begins = cPinEntry;
-    static const QString ends = QStringLiteral("secret input ended: routine records written again");
-    static const QRegularExpression number(QStringLiteral("No:(\\d+), PID:\\d+\\]$"));
     QString log = m_run->log();
     // Whole lines, up to the picture.
     log.truncate(log.indexOf(QLatin1Char('\n'), log.lastIndexOf(grabbed)));
+    static const QRegularExpression fileNumber(QStringLiteral("No:(\\d+), PID:\\d+\\]$"));
+    const QStringList lines = log.split(QLatin1Char('\n'));
+    output.fileEntries = entriesOf(lines, fileNumber);
     qint64 last = -1;
-    qint64 first = -1;
-    QStringList lines;
-    for (const QString& line : log.split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch m = number.match(line);
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch m = fileNumber.match(line);
         if (!m.hasMatch())
             continue;
         const qint64 n = m.captured(1).toLongLong();
-        if (last >= 0 && n != last + 1 && output.numberGap.isEmpty())
+        if (last >= 0 && n != last + 1) {
             output.numberGap = QStringLiteral("after %1: %2").arg(last).arg(line.left(300));
+            break;
+        }
         last = n;
-        if (line.contains(begins)) {
-            first = n;
-            lines.clear();
-        }
-        if (first < 0)
-            continue;
-        lines << QString(line).replace(m.capturedStart(), m.capturedLength(), QStringLiteral("No:+%1]").arg(n - first));
-        if (line.contains(ends)) {
-            output.entries << lines.join(QLatin1Char('\n'));
-            first = -1;
-        }
     }
+    QStringList debugTexts;
+    for (const QByteArray& frame : m_peer->frames()) {
+        if (quint8(frame.at(2)) == BauTestPeer::enServiceDebug)
+            debugTexts << QString::fromUtf8(BauTestPeer::payload(frame));
+    }
+    static const QRegularExpression debugNumber(QStringLiteral("\\[No:(\\d+)\\]$"));
+    output.debugEntries = entriesOf(debugTexts, debugNumber);
     output.pictures = QDir(m_run->path("")).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
     return output;
 }
@@ -414,19 +454,24 @@ void TestAppPin::differentPinsLeaveTheSameOutput()
 
     QVERIFY2(a.numberGap.isEmpty(), qPrintable(a.numberGap));
     QVERIFY2(b.numberGap.isEmpty(), qPrintable(b.numberGap));
-    QCOMPARE(a.entries.size(), 2);
-    QCOMPARE(b.entries.size(), 2);
-    for (int e = 0; e < 2; ++e) {
-        const QStringList linesA = a.entries.at(e).split(QLatin1Char('\n'));
-        const QStringList linesB = b.entries.at(e).split(QLatin1Char('\n'));
-        for (int i = 0; i < qMin(linesA.size(), linesB.size()); ++i)
-            QVERIFY2(linesA.at(i) == linesB.at(i),
-                     qPrintable(QStringLiteral("entry %1, line %2 differs:\n%3\n%4")
-                                    .arg(e + 1)
-                                    .arg(i + 1)
-                                    .arg(linesA.at(i), linesB.at(i))));
-        QCOMPARE(linesA.size(), linesB.size());
+    for (const auto& [what, entriesA, entriesB] :
+         {std::make_tuple("log file", a.fileEntries, b.fileEntries),
+          std::make_tuple("debug frames", a.debugEntries, b.debugEntries)}) {
+        QVERIFY2(entriesA.size() == 2 && entriesB.size() == 2, what);
+        for (int e = 0; e < 2; ++e) {
+            const QStringList linesA = entriesA.at(e).split(QLatin1Char('\n'));
+            const QStringList linesB = entriesB.at(e).split(QLatin1Char('\n'));
+            for (int i = 0; i < qMin(linesA.size(), linesB.size()); ++i)
+                QVERIFY2(linesA.at(i) == linesB.at(i),
+                         qPrintable(QStringLiteral("%1, entry %2, line %3 differs:\n%4\n%5")
+                                        .arg(QLatin1String(what))
+                                        .arg(e + 1)
+                                        .arg(i + 1)
+                                        .arg(linesA.at(i), linesB.at(i))));
+            QVERIFY2(linesA.size() == linesB.size(), what);
+        }
     }
+    const QStringList& entries = a.fileEntries;
 
     // What the entries let through: the releases, the wrong PIN and its sound, and why the
     // menu key saved no picture.
@@ -437,12 +482,12 @@ void TestAppPin::differentPinsLeaveTheSameOutput()
             counts += it.next().captured(1);
         return counts;
     };
-    QCOMPARE(releases(a.entries.at(0)), QStringLiteral("12"));
-    QCOMPARE(releases(a.entries.at(1)), QStringLiteral("123401234"));
-    QVERIFY(a.entries.at(0).contains(QStringLiteral("Grabbing screen left out: a secret is being entered")));
-    const int wrong = int(a.entries.at(1).indexOf(QStringLiteral("PIN code input: wrong PIN")));
+    QCOMPARE(releases(entries.at(0)), QStringLiteral("12"));
+    QCOMPARE(releases(entries.at(1)), QStringLiteral("123401234"));
+    QVERIFY(entries.at(0).contains(QStringLiteral("Grabbing screen left out: a secret is being entered")));
+    const int wrong = int(entries.at(1).indexOf(QStringLiteral("PIN code input: wrong PIN")));
     QVERIFY(wrong >= 0);
-    QVERIFY(a.entries.at(1).indexOf(QStringLiteral("PlaySound: 'negative quit'"), wrong) > wrong);
+    QVERIFY(entries.at(1).indexOf(QStringLiteral("PlaySound: 'negative quit'"), wrong) > wrong);
 
     // The pictures of the switch only, none of the entry.
     const QStringList switchOnly = {QStringLiteral("foc_001.png"), QStringLiteral("log_001.png")};
