@@ -452,8 +452,6 @@ void TestAppPin::differentPinsLeaveTheSameOutput()
     if (QTest::currentTestFailed())
         return;
 
-    QVERIFY2(a.numberGap.isEmpty(), qPrintable(a.numberGap));
-    QVERIFY2(b.numberGap.isEmpty(), qPrintable(b.numberGap));
     for (const auto& [what, entriesA, entriesB] :
          {std::make_tuple("log file", a.fileEntries, b.fileEntries),
           std::make_tuple("debug frames", a.debugEntries, b.debugEntries)}) {
@@ -471,10 +469,18 @@ void TestAppPin::differentPinsLeaveTheSameOutput()
             QVERIFY2(linesA.size() == linesB.size(), what);
         }
     }
-    const QStringList& entries = a.fileEntries;
+    // Every record written takes the next number, in the entry and around it.
+    QVERIFY2(a.numberGap.isEmpty(), qPrintable(a.numberGap));
+    QVERIFY2(b.numberGap.isEmpty(), qPrintable(b.numberGap));
+
+    // The pictures of the switch only, none of the entry.
+    const QStringList switchOnly = {QStringLiteral("foc_001.png"), QStringLiteral("log_001.png")};
+    QCOMPARE(a.pictures, switchOnly);
+    QCOMPARE(b.pictures, switchOnly);
 
     // What the entries let through: the releases, the wrong PIN and its sound, and why the
     // menu key saved no picture.
+    const QStringList& entries = a.fileEntries;
     static const QRegularExpression released(QStringLiteral("PIN code input: knob released, (\\d) of 4"));
     const auto releases = [](const QString& text) {
         QString counts;
@@ -488,11 +494,6 @@ void TestAppPin::differentPinsLeaveTheSameOutput()
     const int wrong = int(entries.at(1).indexOf(QStringLiteral("PIN code input: wrong PIN")));
     QVERIFY(wrong >= 0);
     QVERIFY(entries.at(1).indexOf(QStringLiteral("PlaySound: 'negative quit'"), wrong) > wrong);
-
-    // The pictures of the switch only, none of the entry.
-    const QStringList switchOnly = {QStringLiteral("foc_001.png"), QStringLiteral("log_001.png")};
-    QCOMPARE(a.pictures, switchOnly);
-    QCOMPARE(b.pictures, switchOnly);
 }
 
 void TestAppPin::cleaningTimeHoldsTheFocus()
