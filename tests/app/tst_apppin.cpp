@@ -171,9 +171,9 @@ QString strPinTraces(const QString& log)
     return traces.join(QLatin1Char('\n'));
 }
 
-// The lines from each start of the PIN entry to its end, each with the record number that
-// number finds counted from the start's: what tells how far the knob was turned is the
-// difference of the numbers.
+// The lines from each start of the PIN entry to its end, the record number (where number
+// finds it) counted from that of the entry's first record: the differences of the numbers are
+// what would tell how far the knob was turned.
 QStringList entriesOf(const QStringList& lines, const QRegularExpression& number)
 {
     static const QString ends = QStringLiteral("secret input ended: routine records written again");
