@@ -580,8 +580,9 @@ void QLuLogHandler::writeRecursive(const QLuBasicLogger& record)
     DebugBreakpoint();
 }
 
-void QLuLogHandler::writeLastResort(const QLuBasicLogger& record)
+void QLuLogHandler::writeLastResort(QLuBasicLogger& record)
 {
+    record.takeNumber();
     static const QLuLineFormat format(rGetDefaults().strLineFormatLastResort);
     QString line;
     formatLine(line, record, format);

@@ -376,11 +376,13 @@ bool QLuLogHandler::boIsExDisabled(const QString& text) const
 
 // -------------------------------------------------------------- dispatch
 
-void QLuLogHandler::dispatch(const QLuBasicLogger& record)
+void QLuLogHandler::dispatch(QLuBasicLogger& record)
 {
     if (boPassesFilter(record)) {
         s_boWriting.store(true, std::memory_order_release);
         if (m_lock.tryLock(1000)) {
+            // Under the lock: the channels get the records in the order of their numbers.
+            record.takeNumber();
             sRelayedLines_t relayed;
             writeFile(record);
             writeI2c(record, relayed);
@@ -395,6 +397,7 @@ void QLuLogHandler::dispatch(const QLuBasicLogger& record)
                 QCoreApplication::postEvent(
                     m_pRelay, new QLuLogRelayEvent(relayed.boI2c, relayed.i2cLine, relayed.iMsgType, relayed.msgLine));
         } else {
+            record.takeNumber();
             writeRecursive(record);
         }
         s_boWriting.store(false, std::memory_order_release);

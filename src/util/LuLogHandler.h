@@ -111,7 +111,8 @@ public:
     static void setSecretInput(bool boOn);
     static bool boSecretInput() { return s_boSecretInput.load(std::memory_order_acquire); }
 
-    void dispatch(const QLuBasicLogger& record);
+    // Filters the record and writes it to the channels; a record written takes its number here.
+    void dispatch(QLuBasicLogger& record);
     static void HandlerOfQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& msg);
 
     static void readSettingsOnce();
@@ -129,8 +130,8 @@ public:
     static QString itemName(const QLuBasicLogger& record);
     static QString modeName(const QLuBasicLogger& record);
     static qint64 processId();
-    // The last-resort road: no handler exists.
-    static void writeLastResort(const QLuBasicLogger& record);
+    // The last-resort road: no handler exists. The record takes its number here.
+    static void writeLastResort(QLuBasicLogger& record);
     // For a fatal-signal handler that ends the process at once: writes the lines that wait
     // for the flush timer to the log file. Async-signal-safe.
     static void writeBufferedLinesOnFatalSignal();

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <limits>
 
 #include "util/LuClock.h"
 #include "util/LuLogHandler.h"
@@ -190,7 +191,7 @@ QLuString QLuString::argHexBytes(const QByteArray& bytes, int maxCount) const
 
 QLuBasicLogger::QLuBasicLogger(const char* file, int line, const char* function, int item, int mode, bool timed,
                                const QString& threadName)
-    : m_u32Number(nextNumber())
+    : m_u32Number(0)
     , m_pFile(file)
     , m_iLine(line)
     , m_pFunction(function)
@@ -225,11 +226,10 @@ u32_t QLuBasicLogger::nextNumber()
 
 QLuLogger::QLuLogger(const char* file, int line, const char* function, int item, int mode, bool timed)
     : QLuBasicLogger(file, line, function, item, mode, timed, currentThreadName())
+    , m_i64Start(LuClock::currentMSecsSinceEpoch())
     , m_boActive(true)
     , m_boWanted(QLuLogHandler::boMayPass(item, mode))
-{
-    m_start.start();
-}
+{ }
 
 QLuLogger::~QLuLogger()
 {
@@ -261,7 +261,9 @@ void QLuLogger::logPrintf(const char* file, int line, const char* function, int 
 
 int QLuLogger::elapsed() const
 {
-    return int(m_start.elapsed());
+    // A clock set back while the record is open makes no negative duration.
+    return int(
+        qBound(qint64(0), LuClock::currentMSecsSinceEpoch() - m_i64Start, qint64(std::numeric_limits<int>::max())));
 }
 
 void QLuLogger::addValue(const QString& valueText, char before, char after)

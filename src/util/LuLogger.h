@@ -2,7 +2,6 @@
 #define LULOGGER_H
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QString>
 
 #include "util/LuBasicTypes.h"
@@ -129,6 +128,7 @@ public:
     bool isTimed() const { return m_boTimed; }
     int duration() const { return m_iDuration; }
     void setDuration(int ms) { m_iDuration = ms; }
+    // Given when the record is written (QLuBasicLogger::takeNumber); 0 until then.
     u32_t number() const { return m_u32Number; }
     QString threadName() const { return m_strThreadName; }
     // Passes while a secret is entered (QLuLogHandler::setSecretInput): set by the code of the
@@ -139,6 +139,9 @@ public:
     void appendInt(int v);
     void appendDouble(float v);
 
+    // Only a record that is written takes a number: a record held back or filtered out leaves
+    // no gap, so the numbers tell nothing of what was not written (a secret's input among it).
+    void takeNumber() { m_u32Number = nextNumber(); }
     static u32_t nextNumber();
 
 protected:
@@ -217,7 +220,8 @@ private:
     }
     void addValue(const QString& valueText, char before, char after);
 
-    QElapsedTimer m_start;
+    // On the program's clock, as every time the record carries.
+    qint64 m_i64Start;
     bool m_boActive;
     const bool m_boWanted;
 };

@@ -1,6 +1,9 @@
+#include <QDir>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QtTest>
+
+#include <tuple>
 
 #include "app/AppFixture.h"
 #include "app/AppKnob.h"
@@ -10,6 +13,7 @@
 #include "mvc/pin/LuPinCodeMVC.h"
 #include "support/BauTestPeer.h"
 #include "util/LuConfigBuilder.h"
+#include "util/LuLogHandler.h"
 
 // The real program with a PIN/cleaning record and a PIN-protected list behind the circle main
 // menu, configured by the bus access unit peer and operated with the knob: a wrong PIN is
@@ -22,11 +26,37 @@ private slots:
     void init();
     void cleanup();
     void wrongThenRightPinEntersTheList();
+    void differentPinsLeaveTheSameOutput_data();
+    void differentPinsLeaveTheSameOutput();
     void longPressShowsTheCleaningMessage();
     void entryPutzsperreShowsTheCleaningMessage();
 
 private:
+    // A run of the entry: the PIN of the settings and the digits entered.
+    struct sEntry_t
+    {
+        u16_t u16Pin;
+        QList<int> partial;
+        QList<int> wrong;
+    };
+    // What a run leaves behind: what its log file and its debug frames hold from each start of
+    // the entry to its end, the numbers counted from the start; the pictures it saved; and what
+    // breaks the run of the file's record numbers, if anything.
+    struct sOutput_t
+    {
+        QStringList fileEntries;
+        QStringList debugEntries;
+        QStringList pictures;
+        QString numberGap;
+    };
+
     void start();
+    void start(bool boPinRecord, bool boClockStill);
+    void enterDigits(const QList<int>& digits);
+    // The program at the log mode, in a folder of its own, through the entry of the PIN: two
+    // digits and away with the menu key, back, a wrong PIN, a fresh start and the right PIN,
+    // then a picture of the switch behind the PIN.
+    sOutput_t entryOutput(int logMode, const sEntry_t& entry);
     // Turns to button position pos from position from and releases the knob there.
     void pressButton(int& from, int pos);
     // Events during the cleaning time stay with the message; the program's clock then moves
@@ -141,6 +171,36 @@ QString strPinTraces(const QString& log)
     return traces.join(QLatin1Char('\n'));
 }
 
+// The lines from each start of the PIN entry to its end, the record number (where number
+// finds it) counted from that of the entry's first record: the differences of the numbers are
+// what would tell how far the knob was turned.
+QStringList entriesOf(const QStringList& lines, const QRegularExpression& number)
+{
+    static const QString ends = QStringLiteral("secret input ended: routine records written again");
+    QStringList entries;
+    QStringList entry;
+    qint64 first = -1;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch m = number.match(line);
+        if (!m.hasMatch())
+            continue;
+        const qint64 n = m.captured(1).toLongLong();
+        if (line.contains(cPinEntry)) {
+            first = n;
+            entry.clear();
+        }
+        if (first < 0)
+            continue;
+        entry << QString(line).replace(m.capturedStart(1), m.capturedEnd() - m.capturedStart(1),
+                                       QStringLiteral("+%1").arg(n - first));
+        if (line.contains(ends)) {
+            entries << entry.join(QLatin1Char('\n'));
+            first = -1;
+        }
+    }
+    return entries;
+}
+
 // The knob module's buzzer sound 1, the negative acknowledge.
 bool boNegativeQuit(const QByteArray& f)
 {
@@ -164,14 +224,23 @@ void TestAppPin::cleanup()
 
 void TestAppPin::start()
 {
+    start(true, false);
+}
+
+void TestAppPin::start(bool boPinRecord, bool boClockStill)
+{
+    if (boClockStill)
+        m_run->standClockStill();
     QVERIFY(m_run->boStart());
     m_peer.reset(new BauTestPeer);
     QVERIFY(m_peer->boConnect(m_u16Port));
     m_peer->setAutoConfirm(true);
-    m_peer->playStartup({{cSystemChannel, BauTestPeer::soundOnSystemRecord()},
-                         {cPinChannel, pinRecord()},
-                         {cListChannel, lockedListRecord()},
-                         {cSwitchChannel, switchRecord()}});
+    QList<QPair<quint8, QByteArray>> records = {{cSystemChannel, BauTestPeer::soundOnSystemRecord()},
+                                                {cListChannel, lockedListRecord()},
+                                                {cSwitchChannel, switchRecord()}};
+    if (boPinRecord)
+        records.insert(1, {cPinChannel, pinRecord()});
+    m_peer->playStartup(records);
     // The knob module, for the buzzer.
     m_peer->sendFrame(BauTestPeer::knobHelloFrame());
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
@@ -238,6 +307,193 @@ void TestAppPin::wrongThenRightPinEntersTheList()
         log.contains(QStringLiteral("QLuPinCodeInputModel: minSize=9, Dump= c0 04 ** ** 03 01 02 00 05 (9 bytes);")));
     const QString walk = strPinTraces(log);
     QVERIFY2(walk.isEmpty(), qPrintable(walk));
+}
+
+void TestAppPin::enterDigits(const QList<int>& digits)
+{
+    // Every entry starts at the button "1".
+    int pos = 0;
+    for (const int digit : digits) {
+        pressButton(pos, (digit + 9) % 10);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+TestAppPin::sOutput_t TestAppPin::entryOutput(int logMode, const sEntry_t& entry)
+{
+    sOutput_t output;
+    cleanupRun();
+    if (!boInitRun(logMode)) {
+        QTest::qFail("no folder for the program", __FILE__, __LINE__);
+        return output;
+    }
+    // The test follows the program by the records of its start, the focus, the events, the
+    // entry's start, knob releases and end, and the clock: below Verbose these items log at
+    // Verbose, the others at the mode.
+    if (logMode < enLogModeVerbose)
+        m_run->setSetting(QStringLiteral("LogHandler/strLstModeOfItems"),
+                          QStringList{QStringLiteral("Thread=5"), QStringLiteral("ModelHandler=5"),
+                                      QStringLiteral("Controller=5"), QStringLiteral("Time=5"),
+                                      QStringLiteral("Appl=5")});
+    m_run->setSetting(QStringLiteral("LogHandler/u8LogChannels"), enLogChannelFile | enLogChannelI2c);
+    m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
+    // The PIN of the settings, which holds while no PIN record has come: the two runs differ in
+    // nothing but the digits.
+    m_run->setSetting(QStringLiteral("SystemModel/Authorisation/u16DefaultPinCode"), entry.u16Pin);
+    // The still clock makes the time stamps and durations exact.
+    start(false, true);
+    const auto step = [&](const char* pszWhat, auto&& operate) {
+        if (QTest::currentTestFailed())
+            return;
+        operate();
+        if (QTest::currentTestFailed())
+            qWarning("failed at: %s", pszWhat);
+    };
+    step("onto the locked list", [&] {
+        // The main menu turns its circle, then shows it for a moment on the program's clock;
+        // until then the model handler keeps the knob's events waiting.
+        static const QString shown = QStringLiteral("Timer.start: MainMenuViewMinDisp: active");
+        const int before = int(m_run->log().count(shown));
+        knob({1});
+        QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuListMenuModel 'Tresor', Id: %1").arg(cListGuiId)));
+        QVERIFY(boWaitForLog(shown, before + 1));
+        QVERIFY(m_run->boMoveClock(100));
+    });
+    // The entry holds the records of the knob's and the menu key's events back: the focus tells.
+    static const QString onList = QStringLiteral("SetFocus of: QLuListMenuModel 'Tresor'");
+    step("the PIN entry", [&] { knob({0}); });
+    step("two digits", [&] { enterDigits(entry.partial); });
+    step("away with the menu key", [&] {
+        const int before = int(m_run->log().count(onList));
+        m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 1));
+        m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 0));
+        QVERIFY(boWaitForLog(onList, before + 1));
+    });
+    step("the PIN entry again", [&] { knob({0}); });
+    step("a wrong PIN", [&] {
+        enterDigits(entry.wrong);
+        QVERIFY(boWaitForLog(QStringLiteral("PIN code input: wrong PIN")));
+    });
+    step("a fresh start", [&] { QVERIFY(boPinMoves(*m_peer, *m_run, {0})); });
+    step("the right PIN", [&] {
+        QList<int> digits;
+        for (int d = 1000; d >= 1; d /= 10)
+            digits << entry.u16Pin / d % 10;
+        enterDigits(digits);
+        QVERIFY(boWaitForLog(QStringLiteral("SetFocus of: QLuAbsDimmSwitchModel 'Decke', Id: %1").arg(cSwitchGuiId)));
+    });
+    static const QString grabbed = QStringLiteral("Grabbed screen ");
+    step("the menu key on the switch", [&] {
+        knob({cKnobMoveMenu});
+        QVERIFY(boWaitForLog(grabbed));
+        // The debug frames follow the log: the picture's comes after every one of the entry.
+        QVERIFY(!m_peer
+                     ->waitForFrame(
+                         [](const QByteArray& frame) {
+                             return quint8(frame.at(2)) == BauTestPeer::enServiceDebug
+                                 && BauTestPeer::payload(frame).contains(grabbed.toUtf8());
+                         },
+                         0, 40000)
+                     .isEmpty());
+    });
+    if (QTest::currentTestFailed())
+        return output;
+
+    QString log = m_run->log();
+    // Whole lines, up to the picture.
+    log.truncate(log.indexOf(QLatin1Char('\n'), log.lastIndexOf(grabbed)));
+    static const QRegularExpression fileNumber(QStringLiteral("No:(\\d+), PID:\\d+\\]$"));
+    const QStringList lines = log.split(QLatin1Char('\n'));
+    output.fileEntries = entriesOf(lines, fileNumber);
+    qint64 last = -1;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch m = fileNumber.match(line);
+        if (!m.hasMatch())
+            continue;
+        const qint64 n = m.captured(1).toLongLong();
+        if (last >= 0 && n != last + 1) {
+            output.numberGap = QStringLiteral("after %1: %2").arg(last).arg(line.left(300));
+            break;
+        }
+        last = n;
+    }
+    QStringList debugTexts;
+    for (const QByteArray& frame : m_peer->frames()) {
+        if (quint8(frame.at(2)) == BauTestPeer::enServiceDebug)
+            debugTexts << QString::fromUtf8(BauTestPeer::payload(frame));
+    }
+    static const QRegularExpression debugNumber(QStringLiteral("\\[No:(\\d+)\\]$"));
+    output.debugEntries = entriesOf(debugTexts, debugNumber);
+    output.pictures = QDir(m_run->path("")).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    return output;
+}
+
+// Two runs that enter different PINs with as many key presses, the knob turned as far as each
+// PIN needs, at every log mode: from each start of the entry to its end the log is the same in
+// every field of every record (numbers, time stamps, durations, counts), its numbers leave no
+// gap where records were held back or filtered out, and no picture shows the entry. (Around the
+// test's key presses the records of the bus link's reads and of the repaints follow the
+// machine's timing, so the rest of the log is not compared line for line.)
+void TestAppPin::differentPinsLeaveTheSameOutput_data()
+{
+    QTest::addColumn<int>("logMode");
+    for (int mode = enLogModeOff; mode <= enLogModeExtraVerbose; ++mode)
+        QTest::addRow("log mode %d", mode) << mode;
+}
+
+void TestAppPin::differentPinsLeaveTheSameOutput()
+{
+    QFETCH(int, logMode);
+    const sOutput_t a = entryOutput(logMode, {2963, {2, 9}, {5, 8, 1, 4}});
+    if (QTest::currentTestFailed())
+        return;
+    const sOutput_t b = entryOutput(logMode, {7180, {7, 1}, {0, 3, 6, 9}});
+    if (QTest::currentTestFailed())
+        return;
+
+    for (const auto& [what, entriesA, entriesB] :
+         {std::make_tuple("log file", a.fileEntries, b.fileEntries),
+          std::make_tuple("debug frames", a.debugEntries, b.debugEntries)}) {
+        QVERIFY2(entriesA.size() == 2 && entriesB.size() == 2, what);
+        for (int e = 0; e < 2; ++e) {
+            const QStringList linesA = entriesA.at(e).split(QLatin1Char('\n'));
+            const QStringList linesB = entriesB.at(e).split(QLatin1Char('\n'));
+            for (int i = 0; i < qMin(linesA.size(), linesB.size()); ++i)
+                QVERIFY2(linesA.at(i) == linesB.at(i),
+                         qPrintable(QStringLiteral("%1, entry %2, line %3 differs:\n%4\n%5")
+                                        .arg(QLatin1String(what))
+                                        .arg(e + 1)
+                                        .arg(i + 1)
+                                        .arg(linesA.at(i), linesB.at(i))));
+            QVERIFY2(linesA.size() == linesB.size(), what);
+        }
+    }
+    // Every record written takes the next number, in the entry and around it.
+    QVERIFY2(a.numberGap.isEmpty(), qPrintable(a.numberGap));
+    QVERIFY2(b.numberGap.isEmpty(), qPrintable(b.numberGap));
+
+    // The pictures of the switch only, none of the entry.
+    const QStringList switchOnly = {QStringLiteral("foc_001.png"), QStringLiteral("log_001.png")};
+    QCOMPARE(a.pictures, switchOnly);
+    QCOMPARE(b.pictures, switchOnly);
+
+    // What the entries let through: the releases, the wrong PIN and its sound, and why the
+    // menu key saved no picture.
+    const QStringList& entries = a.fileEntries;
+    static const QRegularExpression released(QStringLiteral("PIN code input: knob released, (\\d) of 4"));
+    const auto releases = [](const QString& text) {
+        QString counts;
+        for (QRegularExpressionMatchIterator it = released.globalMatch(text); it.hasNext();)
+            counts += it.next().captured(1);
+        return counts;
+    };
+    QCOMPARE(releases(entries.at(0)), QStringLiteral("12"));
+    QCOMPARE(releases(entries.at(1)), QStringLiteral("123401234"));
+    QVERIFY(entries.at(0).contains(QStringLiteral("Grabbing screen left out: a secret is being entered")));
+    const int wrong = int(entries.at(1).indexOf(QStringLiteral("PIN code input: wrong PIN")));
+    QVERIFY(wrong >= 0);
+    QVERIFY(entries.at(1).indexOf(QStringLiteral("PlaySound: 'negative quit'"), wrong) > wrong);
 }
 
 void TestAppPin::cleaningTimeHoldsTheFocus()

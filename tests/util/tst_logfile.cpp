@@ -59,7 +59,6 @@ public:
         : QLuBasicLogger(file, 42, function, enLogItemDpt, enLogModeNormal, true, thread)
     {
         m_strText = text;
-        m_u32Number = 2147483650u;
         setDuration(7);
     }
 };
@@ -163,7 +162,8 @@ void TestLogFile::fileLineIsTheTextLineInUtf8()
     QFETCH(QString, thread);
     QFETCH(QString, text);
     makeHandler(0, format);
-    const FixedRecord record(file.constData(), function.constData(), thread, text);
+    // The record takes its number when it is written.
+    FixedRecord record(file.constData(), function.constData(), thread, text);
     const auto textLine = [&] {
         QString line;
         QLuLogHandler::formatLine(line, record, format);
@@ -179,9 +179,9 @@ void TestLogFile::fileLineIsTheTextLineInUtf8()
         const int clock = written.left(8).toInt();
         QVERIFY(clock >= before.left(8).toInt() && clock <= after.left(8).toInt());
         written.remove(0, 8);
-        before.remove(0, 8);
+        after.remove(0, 8);
     }
-    QCOMPARE(written, before);
+    QCOMPARE(written, after);
 }
 
 // --------------------------------------------------------------- fast mode

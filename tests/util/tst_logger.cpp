@@ -42,6 +42,7 @@ private slots:
     void tokens();
     void defaultFileLine();
     void programClockWrapsAfterADay();
+    void durationOnTheProgramClock();
     void namesOutsideTables();
 
 private:
@@ -334,6 +335,20 @@ void TestLogger::defaultFileLine()
              QStringLiteral("00001500-000 GUI x [src/f.cpp(42):void f(int); Item:DEVERROR, Mode:Normal, "
                             "No:7, PID:%1]\n")
                  .arg(QCoreApplication::applicationPid()));
+}
+
+// A record times its work on the program's clock, as its time stamp: a clock that stands
+// still makes the duration exact, and one set back makes none below 0.
+void TestLogger::durationOnTheProgramClock()
+{
+    LuClock::standStill();
+    StdCapture capture;
+    QLuLogger record(LU_POS, enLogItemView, enLogModeNormal, true);
+    QCOMPARE(record.elapsed(), 0);
+    LuClock::setOffsetMSecs(LuClock::offsetMSecs() + 1234);
+    QCOMPARE(record.elapsed(), 1234);
+    LuClock::setOffsetMSecs(LuClock::offsetMSecs() - 5000);
+    QCOMPARE(record.elapsed(), 0);
 }
 
 void TestLogger::programClockWrapsAfterADay()

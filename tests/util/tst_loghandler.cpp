@@ -34,6 +34,7 @@ private slots:
     void recordTextBuiltOnlyWhereItMayPass_data();
     void recordTextBuiltOnlyWhereItMayPass();
     void secretInputHoldsRoutineRecordsBack();
+    void onlyWrittenRecordsTakeNumbers();
     void queueKeepsTheNewest();
     void queueIndexesStayInStep();
     void queueOff_data();
@@ -481,6 +482,38 @@ void TestLogHandler::secretInputHoldsRoutineRecordsBack()
     const QStringList expected = passes ? QStringList{begins, QStringLiteral("Pabc"), ends, QStringLiteral("after")}
                                         : QStringList{begins, ends, QStringLiteral("after")};
     QCOMPARE(queuedTexts(), expected);
+    // A record held back takes no number: the numbers would count what was entered.
+    const QList<QLuBasicLogger> queued = m_pHandler->queuedRecords();
+    for (int i = 1; i < queued.size(); ++i)
+        QCOMPARE(queued.at(i).number(), queued.first().number() + u32_t(i));
+}
+
+// Records above their item's level, dropped by the exception list or held back take no number:
+// the written ones count on without a gap.
+void TestLogHandler::onlyWrittenRecordsTakeNumbers()
+{
+    makeHandler({{"i8LogMode", 4},
+                 {"boIgnoreEx", false},
+                 {"strLstExLogDisable", QStringList{"drop"}},
+                 {"u8LogChannels", enLogChannelLocal},
+                 {"iMaxLogQueueSize", 10}});
+    QLuLogger::log(LU_POS, enLogItemModel, enLogModeNormal, QLuString("first"));
+    {
+        // Built without asking, as the paint records are.
+        QLuLogger above(LU_POS, enLogItemView, enLogModeVerbose, true);
+        above.addText(QStringLiteral("above"));
+    }
+    QLuLogger::log(LU_POS, enLogItemModel, enLogModeNormal, QLuString("dropped"));
+    QLuLogHandler::setSecretInput(true);
+    QLuLogger::log(LU_POS, enLogItemModel, enLogModeNormal, QLuString("held back"));
+    QLuLogHandler::setSecretInput(false);
+    QLuLogger::log(LU_POS, enLogItemModel, enLogModeNormal, QLuString("second"));
+    const QList<QLuBasicLogger> queued = m_pHandler->queuedRecords();
+    QCOMPARE(textsOf(queued),
+             (QStringList{"first", "secret input: routine records held back until it ends",
+                          "secret input ended: routine records written again", "second"}));
+    for (int i = 1; i < queued.size(); ++i)
+        QCOMPARE(queued.at(i).number(), queued.first().number() + u32_t(i));
 }
 
 // ------------------------------------------------------------------- queue

@@ -365,6 +365,12 @@ void QLuModelHandler::openPinCodeInput()
 
 void QLuModelHandler::grabPictures()
 {
+    // A picture of the PIN entry would show which button the knob has reached.
+    if (QLuLogHandler::boSecretInput()) {
+        LU_LOG_SECRET_SAFE(enLogItemModelHandler, enLogModeNormal,
+                           "Grabbing screen left out: a secret is being entered");
+        return;
+    }
     ++s_iScreenshotCounter;
     const QString number = QStringLiteral("%1").arg(s_iScreenshotCounter, 3, 10, QLatin1Char('0'));
     // Whoever looks at a picture later learns from here which screen it is.

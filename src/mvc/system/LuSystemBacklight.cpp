@@ -156,7 +156,8 @@ void QLuSystemModel::playSound(int index, int durationMs)
     if (index == enSoundStop) {
         stopSound();
     } else if (index == enSoundNegativeQuit) {
-        LU_LOG(enLogItemAppl, enLogModeNormal, "PlaySound: 'negative quit'");
+        // Tells at most that a PIN was wrong, which the entry's own records tell as well.
+        LU_LOG_SECRET_SAFE(enLogItemAppl, enLogModeNormal, "PlaySound: 'negative quit'");
         postBuzzer(1);
         m_pSoundDurationTimer->start(cNegativeQuitMs);
     } else if (index >= 1 && index <= enSoundLast) {
