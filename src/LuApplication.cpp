@@ -153,7 +153,7 @@ QLuApplication::~QLuApplication()
     // The event loop has ended: what the models left for the bus access unit on their way out
     // (the stop of a sound they started) is delivered here, or it would go with the layer.
     if (m_pEMIBControllayer)
-        QCoreApplication::sendPostedEvents(m_pEMIBControllayer, 0);
+        QLuControllayerOutbox::pOf(m_pEMIBControllayer)->handAll();
     // The download driver has no parent: it goes last, after the control layer that hands it
     // frames, while the framework can still stop its states' timers.
     delete m_pEMIBControllayer;
