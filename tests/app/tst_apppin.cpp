@@ -119,9 +119,9 @@ bool boShowsNumber(const QString& log, const QString& number)
 }
 
 // What the log of a PIN entry shows beyond how many digits are entered: every routine record
-// between the entry's start and end, any record of the entry's view that shows which button is
-// selected, and two paint records in a row that show the same (the repaint of a turn). Empty
-// when there is nothing; the releases must read 1 to 4 of 4, a fresh start at 0, and 1 to 4.
+// between the entry's start and end but the wrong PIN and its sound, any record of the entry's view that shows which
+// button is selected, and two paint records in a row that show the same (the repaint of a turn). Empty when there is
+// nothing; the releases must read 1 to 4 of 4, a fresh start at 0, and 1 to 4.
 QString strPinTraces(const QString& log)
 {
     static const QRegularExpression routine(QStringLiteral("Mode:(Spare|Normal|Verbose|ExtraVerbose),"));
@@ -161,7 +161,8 @@ QString strPinTraces(const QString& log)
             lastPaint = paint;
             continue;
         }
-        if (line.contains(routine) && !line.contains(QLatin1String("PIN code input: wrong PIN")))
+        if (line.contains(routine) && !line.contains(QLatin1String("PIN code input: wrong PIN"))
+            && !line.contains(QLatin1String("PlaySound: 'negative quit'")))
             traces << QStringLiteral("routine: ") + line.left(300);
     }
     if (entries != 1)

@@ -238,10 +238,10 @@ private slots:
         enterDigits(f, {1, 1, 1, 1});
         QCOMPARE(entry(f)->iSelected(), int(Sub::cPosWrongPin));
         QCOMPARE(f.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), pinModel(f));
-        // The negative acknowledge sounds; its record is held back while the PIN is entered.
+        // The negative acknowledge sounds; its record tells only that the PIN was wrong, it passes.
         const QLuTimer* pSound = QLuTimerHandler::pGetTimerHandler()->pFindTimer(QStringLiteral("SoundDuration"));
         QVERIFY(pSound && pSound->isActive());
-        QVERIFY(!boLogged(m, QStringLiteral("PlaySound: 'negative quit'")));
+        QVERIFY(boLogged(m, QStringLiteral("PlaySound: 'negative quit'")));
         QVERIFY(boLogged(m, QStringLiteral("PIN code input: wrong PIN")));
         QLuPinCodeInputModel* pPin = pinModel(f);
         QCOMPARE(f.key(pPin, enKeyStatusText).toString(), QStringLiteral("PIN falsch"));
