@@ -8,7 +8,13 @@ class tst_datetimeswitch : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_fx.initTestCase(); }
+    void initTestCase()
+    {
+        // Each check reads the clock right after a start-up or a switch; on a busy machine the
+        // start alone can take seconds of the machine's time.
+        LuClock::standStill();
+        m_fx.initTestCase();
+    }
     void init()
     {
         Fixture::clearPersistentFile();
