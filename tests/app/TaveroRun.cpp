@@ -133,5 +133,7 @@ bool TaveroRun::boMoveClock(qint64 ms)
     if (!clock.open(QIODevice::WriteOnly) || clock.write(QByteArray::number(m_i64ClockMoved)) < 0 || !clock.commit())
         return false;
     const QString done = QStringLiteral("test clock: moved by %1 ms to +%2 ms").arg(ms).arg(m_i64ClockMoved);
-    return QTest::qWaitFor([&] { return log().contains(done); }, 30000);
+    // A long move carries every timer on the way (a minute: some six hundred of the status line
+    // alone), which a busy machine takes its time over.
+    return QTest::qWaitFor([&] { return log().contains(done); }, 120000);
 }
