@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "HundredFunctions.h"
-#include "ipc/LuDPT.h"
-#include "ipc/LuEMIBControllayer.h"
-#include "ipc/LuEvent.h"
+#include "ipc/dpt/LuDPT.h"
+#include "ipc/events/LuEvent.h"
+#include "ipc/link/LuEMIBControllayer.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "support/BauTestPeer.h"

@@ -20,7 +20,7 @@
 #include "HundredFunctions.h"
 #include "LuApplication.h"
 #include "app/InProcessApp.h"
-#include "ipc/LuDPT.h"
+#include "ipc/dpt/LuDPT.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "mvc/view/LuBasicView.h"

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ipc/LuEvent.h"
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuEvent.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"

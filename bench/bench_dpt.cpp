@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "ipc/LuDPT.h"
+#include "ipc/dpt/LuDPT.h"
 #include "support/DptTestModel.h"
 #include "support/FakeAppServices.h"
 #include "support/FakeControllayer.h"

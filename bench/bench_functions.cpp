@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ipc/LuDataPointEvents.h"
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuDataPointEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/dimm/LuDimmSwitchMVC.h"

@@ -2,9 +2,9 @@
 #include <QByteArray>
 
 #include "FuzzSupport.h"
-#include "ipc/LuDPT.h"
-#include "ipc/LuDataPointEvents.h"
-#include "ipc/LuEvent.h"
+#include "ipc/dpt/LuDPT.h"
+#include "ipc/events/LuDataPointEvents.h"
+#include "ipc/events/LuEvent.h"
 
 namespace {
 const DPTTyp_t s_types[] = {eDPT_u8_t,  eDPT_i8_t,          eDPT_KNX_Float, eDPT_u16_t,  eDPT_i16_t,

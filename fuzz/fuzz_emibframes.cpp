@@ -5,11 +5,11 @@
 #include <QObject>
 
 #include "FuzzSupport.h"
-#include "ipc/LuEMIBEncoder.h"
-#include "ipc/LuEMIBFrameInterpreter.h"
-#include "ipc/LuEMIBFramePruefer.h"
-#include "ipc/LuEvent.h"
-#include "ipc/LuTCP_Connection.h"
+#include "ipc/events/LuEvent.h"
+#include "ipc/link/LuEMIBEncoder.h"
+#include "ipc/link/LuEMIBFrameInterpreter.h"
+#include "ipc/link/LuEMIBFramePruefer.h"
+#include "ipc/link/LuTCP_Connection.h"
 
 namespace {
 constexpr u8_t s_ucOwnAddress = 0xB2;

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "FuzzSupport.h"
-#include "ipc/LuPIDFileParser.h"
+#include "ipc/download/LuPIDFileParser.h"
 
 namespace {
 u16_t u16At(const uint8_t* data, size_t size, size_t pos)

@@ -5,8 +5,8 @@
 #include <QObject>
 
 #include "FuzzSupport.h"
-#include "ipc/LuSupervisorLink.h"
-#include "ipc/LuTCP_Connection.h"
+#include "ipc/link/LuTCP_Connection.h"
+#include "ipc/mng/LuSupervisorLink.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

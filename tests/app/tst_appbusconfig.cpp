@@ -4,7 +4,7 @@
 
 #include "LuApplication.h"
 #include "app/InProcessApp.h"
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/system/LuSystemModel.h"
 #include "support/BauTestPeer.h"

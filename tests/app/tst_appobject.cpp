@@ -6,7 +6,7 @@
 
 #include "LuApplication.h"
 #include "app/InProcessApp.h"
-#include "ipc/LuEMIBControllayer.h"
+#include "ipc/link/LuEMIBControllayer.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/system/LuSystemModel.h"
 #include "support/LogCapture.h"

@@ -2,7 +2,7 @@
 #include <QTcpSocket>
 #include <QtTest>
 
-#include "ipc/LuTCP_Connection.h"
+#include "ipc/link/LuTCP_Connection.h"
 #include "support/BauTestPeer.h"
 #include "support/BauUnitModel.h"
 #include "support/LogCapture.h"

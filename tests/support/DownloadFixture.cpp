@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 
-#include "ipc/LuDataPointEvents.h"
-#include "ipc/LuLinkEvents.h"
-#include "ipc/LuMngEvents.h"
-#include "ipc/LuPIDFileDownload.h"
+#include "ipc/download/LuPIDFileDownload.h"
+#include "ipc/events/LuDataPointEvents.h"
+#include "ipc/events/LuLinkEvents.h"
+#include "ipc/events/LuMngEvents.h"
 #include "qtx/LuTimerDateTime.h"
 #include "support/BauUnitModel.h"
 #include "support/FakeControllayer.h"

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "ipc/LuPIDZustand.h"
+#include "ipc/download/LuPIDZustand.h"
 #include "support/FakeAppServices.h"
 
 class BauUnitModel;

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "ipc/LuDataPointEvents.h"
+#include "ipc/events/LuDataPointEvents.h"
 #include "util/LuClock.h"
 
 bool FakeControllayer::event(QEvent* pEvent)

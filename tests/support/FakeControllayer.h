@@ -5,7 +5,7 @@
 #include <QList>
 #include <QObject>
 
-#include "ipc/LuEmib.h"
+#include "ipc/events/LuEmib.h"
 #include "support/FakeAppServices.h"
 
 class QEvent;

@@ -1,7 +1,7 @@
 #include "mvc/basic/LuBasicController.h"
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "mvc/basic/LuBasicSubController.h"
 #include "mvc/basic/LuMvcProtocol.h"

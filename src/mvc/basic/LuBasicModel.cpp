@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "util/LuLog.h"

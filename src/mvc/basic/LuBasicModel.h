@@ -8,8 +8,8 @@
 #include "core/LuDptLinks.h"
 #include "core/LuMvcTypes.h"
 #include "core/LuObject.h"
-#include "ipc/LuDPT.h"
-#include "ipc/LuEmib.h"
+#include "ipc/dpt/LuDPT.h"
+#include "ipc/events/LuEmib.h"
 #include "util/LuLogger.h"
 
 class QDataStream;

@@ -3,7 +3,7 @@
 #include <QIODevice>
 #include <cstring>
 
-#include "ipc/LuDPTCodec.h"
+#include "ipc/value/LuDPTCodec.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "util/LuLog.h"
 

@@ -1,10 +1,10 @@
 // The model's side of its data points: creation, values in and out, subscriptions, enable state.
 #include "mvc/basic/LuBasicModel.h"
 
-#include "ipc/LuDPT.h"
-#include "ipc/LuDPTAutoConfirm.h"
-#include "ipc/LuDPTRelDimm.h"
-#include "ipc/LuDataPointEvents.h"
+#include "ipc/dpt/LuDPT.h"
+#include "ipc/dpt/LuDPTAutoConfirm.h"
+#include "ipc/dpt/LuDPTRelDimm.h"
+#include "ipc/events/LuDataPointEvents.h"
 #include "mvc/basic/LuBasicController.h"
 #include "util/LuLog.h"
 #include "util/LuValueKeys.h"

@@ -1,6 +1,6 @@
 #include "mvc/basic/LuBasicSubController.h"
 
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "util/LuLog.h"

@@ -1,6 +1,6 @@
 #include "mvc/datetime/LuDateTimeMVC.h"
 
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/sub/LuDateSubController.h"
 #include "mvc/sub/LuGenericListSubController.h"

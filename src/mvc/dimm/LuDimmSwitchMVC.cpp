@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuDPTAutoConfirm.h"
+#include "ipc/dpt/LuDPTAutoConfirm.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "mvc/dimm/LuKnobEvents.h"
 #include "mvc/dimm/LuRelDimmSubController.h"

@@ -1,7 +1,7 @@
 #ifndef LUKNOBEVENTS_H
 #define LUKNOBEVENTS_H
 
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 
 // Which knob or menu key operation a GUI event is; the function screens branch on these.
 inline bool boIsEventType(const QLuEvent* pEvent, int type)

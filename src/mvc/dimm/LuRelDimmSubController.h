@@ -1,7 +1,7 @@
 #ifndef LURELDIMMSUBCONTROLLER_H
 #define LURELDIMMSUBCONTROLLER_H
 
-#include "ipc/LuDPT.h"
+#include "ipc/dpt/LuDPT.h"
 #include "mvc/sub/LuSubController.h"
 #include "qtx/LuTimerDateTime.h"
 

@@ -1,6 +1,6 @@
 #include "mvc/handler/LuModelHandler.h"
 
-#include "ipc/LuPIDFileDownload.h"
+#include "ipc/download/LuPIDFileDownload.h"
 #include "mvc/msg/LuMessageMVC.h"
 #include "util/LuBasicTypes.h"
 #include "util/LuLog.h"

@@ -1,8 +1,8 @@
 #include "mvc/handler/LuModelHandler.h"
 
-#include "ipc/LuDataPointEvents.h"
-#include "ipc/LuLinkEvents.h"
-#include "ipc/LuMngEvents.h"
+#include "ipc/events/LuDataPointEvents.h"
+#include "ipc/events/LuLinkEvents.h"
+#include "ipc/events/LuMngEvents.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/handler/LuScreenIdentity.h"
 #include "mvc/handler/LuViewHandler.h"

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "ipc/LuDataPointEvents.h"
+#include "ipc/events/LuDataPointEvents.h"
 #include "mvc/system/LuSystemModel.h"
 #include "util/LuLog.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "util/LuLog.h"
 
 QLuOperationEventQueue::IdleControl_t QLuOperationEventQueue::s_pIdleControl = nullptr;

@@ -4,7 +4,7 @@
 #include <QIODevice>
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "qtx/LuPixHandler.h"

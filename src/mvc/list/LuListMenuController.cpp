@@ -3,7 +3,7 @@
 #include <QSettings>
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "util/LuLog.h"

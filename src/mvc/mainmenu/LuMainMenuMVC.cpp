@@ -1,7 +1,7 @@
 #include "mvc/mainmenu/LuMainMenuMVC.h"
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/mainmenu/LuMainMenuView.h"

@@ -6,7 +6,7 @@
 #include <QVarLengthArray>
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "mvc/dimm/LuKnobEvents.h"
 #include "util/LuConfigBuilder.h"

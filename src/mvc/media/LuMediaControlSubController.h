@@ -1,7 +1,7 @@
 #ifndef LUMEDIACONTROLSUBCONTROLLER_H
 #define LUMEDIACONTROLSUBCONTROLLER_H
 
-#include "ipc/LuDPT.h"
+#include "ipc/dpt/LuDPT.h"
 #include "mvc/sub/LuSubController.h"
 
 class QLuBasicController;

@@ -1,6 +1,6 @@
 #include "mvc/media/LuVolumeSubController.h"
 
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "mvc/dimm/LuMediaVolumeView.h"

@@ -1,7 +1,7 @@
 #ifndef LUVOLUMESUBCONTROLLER_H
 #define LUVOLUMESUBCONTROLLER_H
 
-#include "ipc/LuDPT.h"
+#include "ipc/dpt/LuDPT.h"
 #include "mvc/sub/LuSubController.h"
 #include "qtx/LuTimerDateTime.h"
 

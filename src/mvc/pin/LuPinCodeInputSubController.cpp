@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "mvc/handler/LuModelHandler.h"

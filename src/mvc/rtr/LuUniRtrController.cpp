@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuDPT.h"
-#include "ipc/LuEvent.h"
+#include "ipc/dpt/LuDPT.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "mvc/rtr/LuUniRtrConvert.h"
 #include "mvc/rtr/LuUniRtrMVC.h"

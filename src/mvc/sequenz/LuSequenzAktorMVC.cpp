@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "ipc/LuDPT.h"
-#include "ipc/LuDPTAutoConfirm.h"
-#include "ipc/LuDPTCodec.h"
+#include "ipc/dpt/LuDPT.h"
+#include "ipc/dpt/LuDPTAutoConfirm.h"
+#include "ipc/value/LuDPTCodec.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/list/LuListMenuModel.h"
 #include "mvc/sequenz/LuSequenzSchritt.h"

@@ -1,8 +1,8 @@
 #include <QCoreApplication>
 
-#include "ipc/LuDPT.h"
-#include "ipc/LuDPTCodec.h"
-#include "ipc/LuEvent.h"
+#include "ipc/dpt/LuDPT.h"
+#include "ipc/events/LuEvent.h"
+#include "ipc/value/LuDPTCodec.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/list/LuListMenuModel.h"
 #include "mvc/sequenz/LuSequenzAktorMVC.h"

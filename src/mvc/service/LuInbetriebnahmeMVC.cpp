@@ -1,7 +1,7 @@
 #include "mvc/service/LuInbetriebnahmeMVC.h"
 
-#include "ipc/LuEvent.h"
-#include "ipc/LuLinkEvents.h"
+#include "ipc/events/LuEvent.h"
+#include "ipc/events/LuLinkEvents.h"
 #include "mvc/sub/LuFileBrowserSubController.h"
 #include "util/LuLog.h"
 #include "util/LuSysKeys.h"

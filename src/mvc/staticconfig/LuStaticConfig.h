@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "core/LuMvcTypes.h"
-#include "ipc/LuDPT.h"
+#include "ipc/dpt/LuDPT.h"
 #include "util/LuConfigBuilder.h"
 
 class QLuModelHandler;

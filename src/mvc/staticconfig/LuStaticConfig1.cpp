@@ -1,6 +1,6 @@
 #include "mvc/handler/LuModelHandler.h"
 
-#include "ipc/LuDPTCodec.h"
+#include "ipc/value/LuDPTCodec.h"
 #include "mvc/aktorsetup/LuActuatorSetupMVC.h"
 #include "mvc/dimm/LuDimmSwitchMVC.h"
 #include "mvc/jalousie/LuJalousieMVC.h"

@@ -4,7 +4,7 @@
 #include <QIODevice>
 #include <cmath>
 
-#include "ipc/LuDPTCodec.h"
+#include "ipc/value/LuDPTCodec.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/statusbar/LuStatusBarKeys.h"
 #include "qtx/LuPainter.h"

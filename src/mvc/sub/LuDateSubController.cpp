@@ -1,6 +1,6 @@
 #include "mvc/sub/LuDateSubController.h"
 
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuValueKeys.h"

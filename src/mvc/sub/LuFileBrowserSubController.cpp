@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "util/LuLog.h"

@@ -1,7 +1,7 @@
 #include "mvc/sub/LuSliderSubController.h"
 
-#include "ipc/LuDPTCodec.h"
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
+#include "ipc/value/LuDPTCodec.h"
 #include "mvc/basic/LuBasicController.h"
 #include "util/LuBasicTypes.h"
 #include "util/LuLocaleFormat.h"

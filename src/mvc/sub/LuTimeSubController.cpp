@@ -1,6 +1,6 @@
 #include "mvc/sub/LuTimeSubController.h"
 
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "util/LuLocaleFormat.h"
 #include "util/LuLog.h"

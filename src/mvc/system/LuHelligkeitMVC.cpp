@@ -1,7 +1,7 @@
 #include "mvc/system/LuHelligkeitMVC.h"
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/sub/LuSliderSubController.h"
 #include "util/LuLog.h"
 #include "util/LuSysKeys.h"

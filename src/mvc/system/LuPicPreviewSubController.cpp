@@ -5,7 +5,7 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/msg/LuMsg.h"
 #include "qtx/LuPixHandler.h"

@@ -4,7 +4,7 @@
 #include <QTime>
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "mvc/msg/LuMsg.h"
 #include "mvc/sub/LuFileBrowserSubController.h"

@@ -2,8 +2,8 @@
 
 #include <QFile>
 
-#include "ipc/LuDataPointEvents.h"
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuDataPointEvents.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuLog.h"

@@ -3,8 +3,8 @@
 #include <QDir>
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuDataPointEvents.h"
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuDataPointEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "mvc/handler/LuModelHandler.h"

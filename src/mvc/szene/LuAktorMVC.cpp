@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "ipc/LuDPTCodec.h"
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
+#include "ipc/value/LuDPTCodec.h"
 #include "mvc/sub/LuSimpleListSubController.h"
 #include "mvc/sub/LuSliderSubController.h"
 #include "mvc/szene/LuSzenenAktorMVC.h"

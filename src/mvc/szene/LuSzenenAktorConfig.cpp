@@ -3,7 +3,7 @@
 #include <QDataStream>
 #include <QIODevice>
 
-#include "ipc/LuDPTAutoConfirm.h"
+#include "ipc/dpt/LuDPTAutoConfirm.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/list/LuListMenuModel.h"
 #include "mvc/szene/LuAktorMVC.h"

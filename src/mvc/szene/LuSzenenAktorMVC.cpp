@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ipc/LuDPTCodec.h"
+#include "ipc/value/LuDPTCodec.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/szene/LuAktorMVC.h"
 #include "util/LuLog.h"

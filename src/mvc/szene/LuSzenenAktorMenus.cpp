@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "mvc/sub/LuGenericListSubController.h"
 #include "mvc/sub/LuSimpleListSubController.h"

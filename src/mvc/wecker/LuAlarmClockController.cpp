@@ -2,7 +2,7 @@
 
 #include <QTime>
 
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/msg/LuMsg.h"
 #include "mvc/sub/LuGenericListSubController.h"

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuDPTAutoConfirm.h"
+#include "ipc/dpt/LuDPTAutoConfirm.h"
 #include "mvc/basic/LuMvcProtocol.h"
 #include "mvc/dimm/LuKnobEvents.h"
 #include "mvc/handler/LuModelHandler.h"

@@ -1,7 +1,7 @@
 #include <QDataStream>
 #include <QIODevice>
 
-#include "ipc/LuDPTCodec.h"
+#include "ipc/value/LuDPTCodec.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
 #include "util/LuConfigBuilder.h"

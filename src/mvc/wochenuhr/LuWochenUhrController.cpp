@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/sub/LuDateSubController.h"
 #include "mvc/sub/LuGenericListSubController.h"

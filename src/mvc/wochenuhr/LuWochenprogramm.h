@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVariant>
 
-#include "ipc/LuDPT.h"
+#include "ipc/dpt/LuDPT.h"
 #include "util/LuBasicTypes.h"
 
 class QLuWochenUhrModel;

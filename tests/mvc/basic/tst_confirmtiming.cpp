@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ipc/LuDataPointEvents.h"
+#include "ipc/events/LuDataPointEvents.h"
 #include "qtx/LuTimerDateTime.h"
 #include "support/DptTestModel.h"
 #include "support/FakeControllayer.h"

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "ipc/LuEvent.h"
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuEvent.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/basic/tst_model_tree.h"
 #include "support/FakeMvcServices.h"
 #include "support/LogCapture.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "ipc/LuDPT.h"
-#include "ipc/LuDataPointEvents.h"
+#include "ipc/dpt/LuDPT.h"
+#include "ipc/events/LuDataPointEvents.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "support/DptTestModel.h"
 #include "support/FakeAppServices.h"

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "ipc/LuDataPointEvents.h"
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuDataPointEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/handler/LuModelHandler.h"

@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QtTest>
 
-#include "ipc/LuDPTRelDimm.h"
+#include "ipc/dpt/LuDPTRelDimm.h"
 #include "mvc/dimm/LuDimmSwitchMVC.h"
 #include "mvc/dimm/LuMediaVolumeView.h"
 #include "mvc/dimm/LuRelDimmSubController.h"

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "LuApplication.h"
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/handler/tst_mhevents_models.h"
 #include "support/LogCapture.h"

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "ipc/LuDataPointEvents.h"
-#include "ipc/LuLinkEvents.h"
-#include "ipc/LuPIDFileDownload.h"
+#include "ipc/download/LuPIDFileDownload.h"
+#include "ipc/events/LuDataPointEvents.h"
+#include "ipc/events/LuLinkEvents.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/msg/LuMessageMVC.h"

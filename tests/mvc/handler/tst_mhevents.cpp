@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "ipc/LuGuiEvents.h"
-#include "ipc/LuLinkEvents.h"
-#include "ipc/LuMngEvents.h"
+#include "ipc/events/LuGuiEvents.h"
+#include "ipc/events/LuLinkEvents.h"
+#include "ipc/events/LuMngEvents.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/handler/tst_mhevents_models.h"

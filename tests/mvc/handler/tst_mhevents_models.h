@@ -9,8 +9,8 @@
 #include <QObject>
 
 #include "core/LuMvcServices.h"
-#include "ipc/LuDataPointEvents.h"
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuDataPointEvents.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"
 

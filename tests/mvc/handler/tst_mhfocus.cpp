@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/handler/tst_mhsupport.h"
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/handler/LuOperationEventQueue.h"
 #include "support/LogCapture.h"
 

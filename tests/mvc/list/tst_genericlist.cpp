@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/list/LuGenericList.h"
 #include "mvc/list/LuGenericListView.h"
 #include "mvc/view/LuZeile.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/basic/tst_model_tree.h"
 #include "mvc/list/LuListElement.h"
 #include "support/FakeMvcServices.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/mainmenu/LuMainMenuMVC.h"

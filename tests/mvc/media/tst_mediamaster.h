@@ -9,7 +9,7 @@
 #include <QPair>
 #include <QtTest>
 
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "mvc/basic/LuBasicSubController.h"

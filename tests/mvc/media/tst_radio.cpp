@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/media/LuRadioMVC.h"
 #include "mvc/media/RadioRecord.h"

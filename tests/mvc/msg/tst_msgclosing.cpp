@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/handler/tst_mhsupport.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuClock.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ipc/LuDPT.h"
+#include "ipc/dpt/LuDPT.h"
 #include "mvc/rtr/LuUniRtrController.h"
 #include "mvc/rtr/LuUniRtrConvert.h"
 #include "mvc/rtr/LuUniRtrInstanceHandler.h"

@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-#include "ipc/LuDPTAutoConfirm.h"
+#include "ipc/dpt/LuDPTAutoConfirm.h"
 #include "mvc/rtr/LuUniRtrConvert.h"
 #include "mvc/rtr/UniRtrTestSupport.h"
 #include "util/LuPixTypes.h"

@@ -6,7 +6,7 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "ipc/LuDPTCodec.h"
+#include "ipc/value/LuDPTCodec.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "mvc/rtr/LuUniRtrSubControllers.h"
 #include "mvc/rtr/LuUniRtrViews.h"

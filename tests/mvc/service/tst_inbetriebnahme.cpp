@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "ipc/LuLinkEvents.h"
+#include "ipc/events/LuLinkEvents.h"
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/dimm/tst_fnviews.h"
 #include "mvc/list/LuGenericListView.h"

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QtTest>
 
-#include "ipc/LuMngEvents.h"
+#include "ipc/events/LuMngEvents.h"
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/service/LuVersionListView.h"
 #include "mvc/service/LuVersionMVC.h"

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "ipc/LuMngEvents.h"
+#include "ipc/events/LuMngEvents.h"
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/dimm/tst_fnviews.h"
 #include "mvc/service/LuVersionListView.h"

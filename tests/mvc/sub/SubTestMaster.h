@@ -10,7 +10,7 @@
 #include <QPair>
 #include <QStringList>
 
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicModel.h"
 #include "mvc/basic/LuBasicSubController.h"

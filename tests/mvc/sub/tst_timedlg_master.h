@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QVariant>
 
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/basic/LuBasicSubController.h"
 #include "mvc/sub/LuSubController.h"

@@ -16,7 +16,7 @@
 
 #include "LuApplication.h"
 #include "app/InProcessApp.h"
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/handler/LuModelHandler.h"

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "ipc/LuDataPointEvents.h"
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuDataPointEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuFamilyRegistry.h"
 #include "mvc/handler/LuModelHandler.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "ipc/LuDataPointEvents.h"
+#include "ipc/events/LuDataPointEvents.h"
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuModelHandler.h"
 #include "mvc/system/LuSystemModel.h"

@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-#include "ipc/LuGuiEvents.h"
+#include "ipc/events/LuGuiEvents.h"
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/dimm/tst_fnviews.h"
 #include "mvc/list/LuGenericListView.h"

@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "ipc/LuDPTAutoConfirm.h"
+#include "ipc/dpt/LuDPTAutoConfirm.h"
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/list/LuListMenuModel.h"
 #include "mvc/szene/LuAktorMVC.h"

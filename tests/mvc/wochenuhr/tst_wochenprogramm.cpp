@@ -10,7 +10,7 @@
 #include <ctime>
 #include <memory>
 
-#include "ipc/LuEvent.h"
+#include "ipc/events/LuEvent.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
 #include "mvc/wochenuhr/WochenUhrTestClock.h"
 #include "qtx/LuTimerDateTime.h"
