@@ -169,8 +169,8 @@ void TestKnobDesk::panelFrames_data()
     const quint8 bau = P::s_ucBauAddress;
     const quint8 knobModule = P::s_ucKnobAddress;
     const QByteArray confirmedWrite = P::frame(bau, P::s_ucDisplayAddress, 0xF5, bytes({0x30, 155, 1, 0x01}));
-    QTest::newRow("confirmed write") << P::stuff(confirmedWrite)
-                                     << QStringLiteral("<- panel writes channel 155, index 1: 01 (asks for confirmation)")
+    QTest::newRow("confirmed write") << P::stuff(
+        confirmedWrite) << QStringLiteral("<- panel writes channel 155, index 1: 01 (asks for confirmation)")
                                      << QList<QByteArray>{P::stuff(P::confirmationFrame(confirmedWrite))};
     QTest::newRow("write") << fromPanel(bau, 0xF5, bytes({0x10, 166, 1, 0x4d}))
                            << QStringLiteral("<- panel writes channel 166, index 1: 4d") << QList<QByteArray>{};
@@ -203,9 +203,10 @@ void TestKnobDesk::panelFrames_data()
                                 << QList<QByteArray>{};
     QByteArray shortLength = P::frame(bau, P::s_ucDisplayAddress, 0xF5, bytes({0x30, 155, 1, 0x01}));
     shortLength[4] = 3;
-    QTest::newRow("length field wrong")
-        << P::stuff(shortLength) << QStringLiteral("<- panel: unsound frame ") + QString::fromLatin1(shortLength.toHex(' '))
-        << QList<QByteArray>{};
+    QTest::newRow("length field wrong") << P::stuff(shortLength)
+                                        << QStringLiteral("<- panel: unsound frame ")
+            + QString::fromLatin1(shortLength.toHex(' '))
+                                        << QList<QByteArray>{};
     QTest::newRow("too short") << P::stuff(bytes({0x20, 0xBD, 0xF5}))
                                << QStringLiteral("<- panel: unsound frame 20 bd f5") << QList<QByteArray>{};
 }

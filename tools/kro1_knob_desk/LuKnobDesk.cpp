@@ -284,7 +284,8 @@ void QLuKnobDesk::sendHello(quint8 source, quint32 deviceType)
 void QLuKnobDesk::frame(const QByteArray& frame)
 {
     const int length = frame.size() >= EMIB::iFrameHeaderSize ? u8At(frame, 3) * 256 + u8At(frame, 4) : -1;
-    if (frame.size() < EMIB::iFrameMinSize || length + EMIB::iFrameMinSize != frame.size() || calcFrameCRC(frame) != 0) {
+    if (frame.size() < EMIB::iFrameMinSize || length + EMIB::iFrameMinSize != frame.size()
+        || calcFrameCRC(frame) != 0) {
         line(QStringLiteral("<- panel: unsound frame %1").arg(strHex(frame)));
         return;
     }
@@ -313,7 +314,7 @@ void QLuKnobDesk::frame(const QByteArray& frame)
 void QLuKnobDesk::dataSystem(const QByteArray& frame, const QByteArray& payload)
 {
     const quint8 destination = u8At(frame, 0) & 0xFE;
-    const QString to = destination == 0 ? QStringLiteral("to all")
+    const QString to = destination == 0  ? QStringLiteral("to all")
         : destination == s_ucUnitAddress ? QStringLiteral("to the bus access unit")
         : destination == s_ucKnobAddress ? QStringLiteral("to the knob module")
                                          : QStringLiteral("to %1").arg(strAddress(destination));

@@ -51,7 +51,14 @@ signals:
     void sigQuit();
 
 private:
-    enum enKnobIndex_t { enIndexConfig = 0, enIndexColour = 1, enIndexPush = 2, enIndexTurn = 3, enIndexMenu = 4, enIndexBuzzer = 5 };
+    enum enKnobIndex_t {
+        enIndexConfig = 0,
+        enIndexColour = 1,
+        enIndexPush = 2,
+        enIndexTurn = 3,
+        enIndexMenu = 4,
+        enIndexBuzzer = 5
+    };
     // A key of the module: down while held, its repeat reporting it still down.
     struct sKey_t
     {

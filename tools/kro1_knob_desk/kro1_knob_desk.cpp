@@ -85,6 +85,7 @@ int main(int argc, char** argv)
     QTcpSocket socket;
     QProcess panel;
     bool boQuitting = false;
+    bool boConnected = false;
     bool boWaitingShown = false;
 
     QObject::connect(&desk, &QLuKnobDesk::sigLine, &print);
@@ -96,15 +97,15 @@ int main(int argc, char** argv)
     });
     QObject::connect(&socket, &QTcpSocket::readyRead, &desk, [&] { desk.received(socket.readAll()); });
     QObject::connect(&socket, &QTcpSocket::connected, &desk, [&] {
+        boConnected = true;
         print(QStringLiteral("connected to the panel at %1:%2; h lists the keys").arg(host).arg(port));
         desk.connected();
     });
     QObject::connect(&socket, &QTcpSocket::errorOccurred, &app, [&](QAbstractSocket::SocketError) {
-        if (boQuitting)
+        // A connection that stood and broke ends the desk (disconnected); one refused while the
+        // panel starts up is tried again: the panel listens once it has read its settings.
+        if (boQuitting || boConnected)
             return;
-        if (socket.state() == QAbstractSocket::ConnectedState)
-            return;
-        // Refused while the panel starts up: it listens once it has read its settings.
         if (!boWaitingShown) {
             print(QStringLiteral("waiting for the panel at %1:%2 (%3)").arg(host).arg(port).arg(socket.errorString()));
             boWaitingShown = true;
