@@ -69,12 +69,20 @@ int main(int argc, char** argv)
             program = args;
             break;
         }
-        if (arg.startsWith(QLatin1String("--port=")))
-            port = quint16(arg.mid(7).toUInt(&boOk));
-        else if (arg.startsWith(QLatin1String("--host=")))
+        if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
+            std::fputs(cUsage, stdout);
+            std::fputs(qPrintable(QLuKnobDesk::strKeyHelp() + QLatin1Char('\n')), stdout);
+            return 0;
+        }
+        if (arg.startsWith(QLatin1String("--port="))) {
+            const uint value = arg.mid(7).toUInt(&boOk);
+            boOk = boOk && value > 0 && value <= 0xFFFF;
+            port = quint16(value);
+        } else if (arg.startsWith(QLatin1String("--host="))) {
             host = arg.mid(7);
-        else
+        } else {
             boOk = false;
+        }
         if (!boOk) {
             std::fputs(cUsage, stderr);
             return 2;
