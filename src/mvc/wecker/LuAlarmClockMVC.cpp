@@ -123,8 +123,16 @@ QVariant& QLuAlarmClockModel::doValue(int key, QVariant& v, Selector_t sel) cons
         break;
     case enKeyActions: {
         const sAlarmWeekDay_t& wd = weekDay(sel);
-        v = uint((wd.boReleaseActive ? enActionRelease : 0) | (wd.boSnoozeActive ? enActionSnooze : 0)
-                 | (wd.boDeactiveActive ? enActionDeactivate : 0) | (wd.boHurryAheadActive ? enActionHurryAhead : 0));
+        uint mask = 0;
+        if (wd.boReleaseActive)
+            mask |= enActionRelease;
+        if (wd.boSnoozeActive)
+            mask |= enActionSnooze;
+        if (wd.boDeactiveActive)
+            mask |= enActionDeactivate;
+        if (wd.boHurryAheadActive)
+            mask |= enActionHurryAhead;
+        v = mask;
         break;
     }
     case enKeyReleaseValue:
