@@ -121,28 +121,26 @@ QString strLineFault(QByteArrayView line)
     const QByteArrayView text = line.trimmed();
     if (text.isEmpty() || text.startsWith(';'))
         return QString();
-    // One pass over the line, as every start reads the whole file.
-    bool boQuoted = false;
-    bool boEquals = false;
-    bool boEscaped = false;
-    for (const char c : line) {
+    for (const char c : line)
         if (uchar(c) < 0x20 && c != '\t')
             return QStringLiteral("control character");
-        if (boEscaped)
-            boEscaped = false;
-        else if (c == '\\')
-            boEscaped = true;
-        else if (c == '"')
-            boQuoted = !boQuoted;
-        else if (c == '=')
-            boEquals = true;
-    }
     if (!line.isValidUtf8())
         return QStringLiteral("not UTF-8");
     if (text.startsWith('['))
         return text.endsWith(']') ? QString() : QStringLiteral("group header without ']'");
-    if (boEscaped)
-        return QStringLiteral("continued on the next line");
+    bool boQuoted = false;
+    bool boEquals = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line.at(i);
+        if (c == '\\') {
+            if (++i >= line.size())
+                return QStringLiteral("continued on the next line");
+        } else if (c == '"') {
+            boQuoted = !boQuoted;
+        } else if (c == '=') {
+            boEquals = true;
+        }
+    }
     if (boQuoted)
         return QStringLiteral("quote left open");
     return boEquals ? QString() : QStringLiteral("no '='");
