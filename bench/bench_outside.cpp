@@ -1,19 +1,22 @@
 // The real display program measured from outside, side by side with the floors in the same
-// run: bench_floor, a bare Qt 6 widget program, for start-up and memory, and bench_floor_knob,
-// which takes a frame over TCP, repaints and answers, for the knob's round trip. Start-up is
-// paired on two platforms: on Qt's vnc platform this benchmark's own RFB client watches the
-// screens (a frame counts as painted when its update reaches the client), which loads
-// QtNetwork and a vnc server into the floor as well; on the offscreen platform the floor loads
-// only what a board's display loads, and a frame counts as painted when the program reports
-// its window's first flush. The knob's turns are paired on both platforms as well: on vnc the
-// server's frame update is part of every round trip, of the floor's too, and hides part of the
-// difference. The program's bus link is played over TCP by the bus access unit peer, which
-// configures 100 functions and sends the knob's turns and the bus values; memory and CPU time
-// come from /proc. The benchmark keeps a CPU of its own and the programs run on the others, as
-// the bus access unit is a chip of its own beside the board's processor. That a value arrived
-// is seen from the Ping behind it: the program takes the frames of its link in order, so the
-// answer tells that all before the Ping were taken. The program runs with its own default log
-// settings. Prints one table of figures and ratios; asserts nothing.
+// run: bench_floor, a bare Qt 6 widget program, and bench_floor_net, the same program with a
+// listening TCP server and one client socket of QtNetwork, for start-up and memory, and
+// bench_floor_knob, which takes a frame over TCP, repaints and answers, for the knob's round
+// trip. Start-up is paired on two platforms: on Qt's vnc platform this benchmark's own RFB
+// client watches the screens (a frame counts as painted when its update reaches the client),
+// which loads QtNetwork and a vnc server into every floor as well; on the offscreen platform
+// the floors load only what a board's display loads, and a frame counts as painted when the
+// widget layer hands it to the window's backing store, which bench_flushmark, preloaded into
+// every program alike, reports with one write of its own. The knob's turns are paired on both
+// platforms as well: on vnc the server's frame update is part of every round trip, of the
+// floor's too, and hides part of the difference. The program's bus link is played over TCP by
+// the bus access unit peer, which configures 100 functions and sends the knob's turns and the
+// bus values; memory and CPU time come from /proc. The benchmark keeps a CPU of its own and
+// the programs run on the others, as the bus access unit is a chip of its own beside the
+// board's processor. That a value arrived is seen from the Ping behind it: the program takes
+// the frames of its link in order, so the answer tells that all before the Ping were taken.
+// The program runs with its own default log settings. Prints one table of figures and
+// ratios; asserts nothing.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,6 +35,7 @@
 #include <memory>
 #include <vector>
 
+#include "FlushMark.h"
 #include "HundredFunctions.h"
 #include "RfbClient.h"
 #include "app/TaveroRun.h"
@@ -167,11 +171,6 @@ QString platformName(enPlatform_t platform)
     return platform == enPlatformVnc ? QStringLiteral("vnc") : QStringLiteral("offscreen");
 }
 
-// What Qt's widget painting reports when it puts a window's painted region on the screen; the
-// reports are switched on for both programs alike (the program writes some forty of them up to
-// its first frame, as records of its log).
-const char* const cFlushReport = "Flushing top level";
-
 // A program on the vnc or the offscreen platform, its screen watched from its spawn on.
 class OnScreen
 {
@@ -206,7 +205,7 @@ public:
             m_Process.setStandardOutputFile(m_strFolder + QStringLiteral("/output.txt"));
         } else {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-            env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.widgets.painting.info=true"));
+            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FLUSHMARK_LIBRARY));
             m_Process.setStandardOutputFile(QString());
         }
         m_Process.setProcessEnvironment(env);
@@ -246,7 +245,7 @@ public:
     qint64 pid() const { return m_Process.processId(); }
     bool boRunning() const { return m_Process.state() == QProcess::Running; }
     // The frames painted since the start: on vnc those the RFB client received, on offscreen the
-    // flush reports read so far (each stamped when it was read).
+    // flush marks read so far (each stamped when it was read).
     size_t frames()
     {
         if (m_enPlatform == enPlatformVnc)
@@ -269,21 +268,21 @@ public:
     }
 
 private:
-    // Takes what the program wrote, each flush report in it stamped on arrival.
+    // Takes what the program wrote, each flush mark in it stamped on arrival.
     void takeOutput()
     {
         const QByteArray more = m_Process.readAll();
         if (more.isEmpty())
             return;
         const qint64 now = s_Clock.nsecsElapsed();
-        // A report may arrive cut in two: it is looked for again from where the last whole one ended.
+        // A mark may arrive cut in two: it is looked for again from where the last whole one ended.
         m_Output += more;
-        for (qsizetype at; (at = m_Output.indexOf(cFlushReport, m_iSearchFrom)) >= 0;) {
+        for (qsizetype at; (at = m_Output.indexOf(cFlushMark, m_iSearchFrom)) >= 0;) {
             m_FlushNs.push_back(now);
-            m_iSearchFrom = at + qsizetype(qstrlen(cFlushReport));
+            m_iSearchFrom = at + qsizetype(qstrlen(cFlushMark));
         }
     }
-    // True once the first flush report came.
+    // True once the first flush mark came.
     bool boFlushed()
     {
         takeOutput();
@@ -374,22 +373,26 @@ QString loadAverage()
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2) : QString();
 }
 
-// Start-up to the first painted frame and the peak memory just after it, both programs started
-// in turn on the platform, each once first to warm the caches.
-bool boStartUps(OnScreen& tavero, OnScreen& floor, enPlatform_t platform)
+// Start-up to the first painted frame and the peak memory just after it, the program and the
+// two floors started in turn on the platform, each once first to warm the caches; the goals are
+// held against the floor with QtNetwork, which the program's TCP server and supervisor link
+// load (the bare floor's ratios show what that costs).
+bool boStartUps(OnScreen& tavero, OnScreen& floor, OnScreen& netFloor, enPlatform_t platform)
 {
-    std::vector<double> ms[2], kb[2];
-    OnScreen* programs[2] = {&tavero, &floor};
+    enum { cPrograms = 3 };
+    std::vector<double> ms[cPrograms], kb[cPrograms];
+    OnScreen* programs[cPrograms] = {&tavero, &floor, &netFloor};
     for (int i = -1; i < cStarts; ++i) {
-        for (int p = 0; p < 2; ++p) {
-            OnScreen& program = *programs[(p + i + 1) % 2 == 0 ? 0 : 1];
+        for (int p = 0; p < cPrograms; ++p) {
+            // Each round begins with the next program, so that none always follows the same one.
+            const int which = (p + i + 1) % cPrograms;
+            OnScreen& program = *programs[which];
             if (!program.boStart(platform)) {
                 std::printf("start-up: %s\n", qPrintable(program.error()));
                 return false;
             }
             QTest::qWait(cSettleMs);
             if (i >= 0) {
-                const int which = &program == &tavero ? 0 : 1;
                 ms[which].push_back(program.firstFrameMs());
                 kb[which].push_back(double(statusKb(program.pid(), "VmHWM:")));
             }
@@ -397,12 +400,21 @@ bool boStartUps(OnScreen& tavero, OnScreen& floor, enPlatform_t platform)
         }
     }
     const QString on = platformName(platform);
-    addRow(QStringLiteral("%1: start-up to first painted frame, median of %2").arg(on).arg(cStarts),
-           QStringLiteral("%1 ms").arg(median(ms[0]), 0, 'f', 1), QStringLiteral("<= 1.3 x"),
-           QStringLiteral("%1 ms").arg(median(ms[1]), 0, 'f', 1), median(ms[0]) / median(ms[1]));
-    addRow(QStringLiteral("%1: peak memory %2 s after it (VmHWM, median)").arg(on).arg(cSettleMs / 1000.0),
-           QStringLiteral("%1 MiB").arg(mib(qint64(median(kb[0])))), QStringLiteral("<= 1.2 x"),
-           QStringLiteral("%1 MiB").arg(mib(qint64(median(kb[1])))), median(kb[0]) / median(kb[1]));
+    const QString floors[cPrograms] = {QString(), QStringLiteral("bare floor"), QStringLiteral("QtNetwork floor")};
+    const QString goals[2][cPrograms] = {{QString(), QStringLiteral("-"), QStringLiteral("<= 1.3 x")},
+                                         {QString(), QStringLiteral("-"), QStringLiteral("<= 1.2 x")}};
+    for (int f = 1; f < cPrograms; ++f)
+        addRow(
+            QStringLiteral("%1: start-up to first painted frame, median of %2, %3").arg(on).arg(cStarts).arg(floors[f]),
+            QStringLiteral("%1 ms").arg(median(ms[0]), 0, 'f', 1), goals[0][f],
+            QStringLiteral("%1 ms").arg(median(ms[f]), 0, 'f', 1), median(ms[0]) / median(ms[f]));
+    for (int f = 1; f < cPrograms; ++f)
+        addRow(QStringLiteral("%1: peak memory %2 s after it (VmHWM, median), %3")
+                   .arg(on)
+                   .arg(cSettleMs / 1000.0)
+                   .arg(floors[f]),
+               QStringLiteral("%1 MiB").arg(mib(qint64(median(kb[0])))), goals[1][f],
+               QStringLiteral("%1 MiB").arg(mib(qint64(median(kb[f])))), median(kb[0]) / median(kb[f]));
     return true;
 }
 
@@ -808,22 +820,24 @@ int main(int argc, char** argv)
     run.setSetting(QStringLiteral("LogHandler/u8LogChannels"), 8);
     run.setSetting(QStringLiteral("Application/boUseI2c"), false);
     run.setSetting(QStringLiteral("CServerConnection/u16TcpPort"), busPort);
-    QTemporaryDir floorDir;
+    QTemporaryDir floorDir, netFloorDir;
     const QString folder = QFileInfo(run.path("Tavero.ini")).absolutePath();
     OnScreen tavero(QStringLiteral(TAVERO_BINARY), {QStringLiteral("-P") + folder}, folder);
     OnScreen floor(QStringLiteral(FLOOR_BINARY), {}, floorDir.path());
+    OnScreen netFloor(QStringLiteral(NET_FLOOR_BINARY), {}, netFloorDir.path());
 
     const int cores = QThread::idealThreadCount();
     const QString cpus = pinCpus();
     const QString loadBefore = loadAverage();
-    const bool boOk = boStartUps(tavero, floor, enPlatformOffscreen) && boStartUps(tavero, floor, enPlatformVnc)
-        && boLoaded(tavero, floor, busPort, enPlatformOffscreen) && boLoaded(tavero, floor, busPort, enPlatformVnc);
-    std::printf("\nbench_outside: Tavero beside the floors (bench_floor, bench_floor_knob for the knob) in one run, "
-                "measured from outside\n"
+    const bool boOk = boStartUps(tavero, floor, netFloor, enPlatformOffscreen)
+        && boStartUps(tavero, floor, netFloor, enPlatformVnc) && boLoaded(tavero, floor, busPort, enPlatformOffscreen)
+        && boLoaded(tavero, floor, busPort, enPlatformVnc);
+    std::printf("\nbench_outside: Tavero beside the floors (bench_floor bare and bench_floor_net with QtNetwork, "
+                "bench_floor_knob for the knob) in one run, measured from outside\n"
                 "machine: %d cores, load average %s before, %s after; %s\n"
                 "Qt platform vnc:size=320x240, frames as this benchmark's RFB client receives them, and offscreen, "
-                "frames as the window's first flush reported; bus link over TCP; the program's default log "
-                "settings\n\n",
+                "frames as the widget layer hands them to the window's backing store (bench_flushmark preloaded "
+                "into every program); bus link over TCP; the program's default log settings\n\n",
                 cores, qPrintable(loadBefore), qPrintable(loadAverage()), qPrintable(cpus));
     printTable();
     return boOk ? 0 : 1;

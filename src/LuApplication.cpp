@@ -95,7 +95,7 @@ QLuApplication::QLuApplication(int& argc, char** argv)
     std::set_new_handler(NewHandler);
 
     // Before the log handler reads its group: what it reads must be the file made sound.
-    const QList<sSettingsFileRecord_t> iniRecords = checkSettingsFile(strGetIniPath());
+    const QList<sSettingsFileRecord_t> iniRecords = openCheckedIniSettings();
     if (QLuLogHandler::pInstance()) {
         LU_LOG(enLogItemAppl, enLogModeSysInfo,
                QStringLiteral("Application '%1' v %2 (compiled %3 - %4) started at %5")

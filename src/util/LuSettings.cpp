@@ -9,13 +9,13 @@
 #include <QRect>
 #include <QSet>
 #include <QSettings>
-#include <QStringDecoder>
 #include <QVariant>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -116,23 +116,21 @@ void removeWriterLeftovers(const QString& path, QList<sSettingsFileRecord_t>& re
 
 // Why a settings object would misread the line (without its line end); empty when it reads
 // it as written. A quote left open or a backslash at the end joins the lines below to it.
-QString strLineFault(const QByteArray& line)
+QString strLineFault(QByteArrayView line)
 {
-    const QByteArray text = line.trimmed();
+    const QByteArrayView text = line.trimmed();
     if (text.isEmpty() || text.startsWith(';'))
         return QString();
     for (const char c : line)
         if (uchar(c) < 0x20 && c != '\t')
             return QStringLiteral("control character");
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder.decode(line);
-    if (decoder.hasError())
+    if (!line.isValidUtf8())
         return QStringLiteral("not UTF-8");
     if (text.startsWith('['))
         return text.endsWith(']') ? QString() : QStringLiteral("group header without ']'");
     bool boQuoted = false;
     bool boEquals = false;
-    for (int i = 0; i < line.size(); ++i) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
         const char c = line.at(i);
         if (c == '\\') {
             if (++i >= line.size())
@@ -150,7 +148,7 @@ QString strLineFault(const QByteArray& line)
 
 // An installer's comment: the settings object knows only ';' for one. It would take a "#" line
 // with '=' for a key, and any other for a fault that hides every later failed save behind it.
-bool boIsHashComment(const QByteArray& line)
+bool boIsHashComment(QByteArrayView line)
 {
     return line.trimmed().startsWith('#');
 }
@@ -327,36 +325,43 @@ QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
     const QByteArray head = file.read(boOversized ? cMaxSettingsFileSize / 2 : size > 0 ? size : cMaxSettingsFileSize);
     file.close();
 
-    QList<QByteArray> lines = head.split('\n');
-    if (boOversized) {
+    // The lines are looked at in place: a sound file, as nearly every start finds it, is only read.
+    std::vector<QByteArrayView> lines;
+    for (qsizetype from = 0; from < head.size();) {
+        qsizetype end = head.indexOf('\n', from);
+        if (end < 0) {
+            // Of a file too large the limit cuts through the last line.
+            if (boOversized)
+                break;
+            end = head.size();
+        }
+        lines.push_back(QByteArrayView(head).sliced(from, end - from));
+        from = end + 1;
+    }
+    if (boOversized)
         records.append({true,
                         QStringLiteral("ERROR: '%1' has %2 bytes, more than any sound file (%3): read no "
                                        "further")
                             .arg(path)
                             .arg(size)
                             .arg(cMaxSettingsFileSize)});
-        // The limit cuts through the last line.
-        lines.removeLast();
-    } else if (lines.last().isEmpty()) {
-        // What follows the last line end is no line.
-        lines.removeLast();
-    }
-    QByteArray kept;
+    std::vector<bool> keep(lines.size(), true);
     int dropped = 0;
     bool boHashComments = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        QByteArray line = lines.at(i);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        QByteArrayView line = lines[i];
         if (line.endsWith('\r'))
             line.chop(1);
+        lines[i] = line;
         if (boIsHashComment(line)) {
             boHashComments = true;
+            keep[i] = false;
             continue;
         }
         const QString fault = strLineFault(line);
-        if (fault.isEmpty()) {
-            kept += line + '\n';
+        if (fault.isEmpty())
             continue;
-        }
+        keep[i] = false;
         if (dropped++ == 0)
             records.append(
                 {true, QStringLiteral("ERROR: '%1' line %2 cannot be read (%3)").arg(path).arg(i + 1).arg(fault)});
@@ -364,21 +369,50 @@ QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
     if (dropped > 1)
         records.append(
             {true, QStringLiteral("ERROR: '%1': %2 lines cannot be read and are dropped").arg(path).arg(dropped)});
-    if (!boOversized && dropped == 0) {
-        // A fault the lines do not show: the settings object's own verdict.
-        if (QSettings(path, QSettings::IniFormat).status() != QSettings::FormatError) {
-            // Comments hold no setting: they go without a backup, as the settings object drops
-            // the ";" ones when it saves. (Left out, they also make the file's size change, by
-            // which the settings object tells that the file it read above was replaced.)
-            if (boHashComments)
-                replaceFile(path, kept, false, records);
-            return records;
-        }
-        records.append(
-            {true, QStringLiteral("ERROR: '%1' is refused by the settings reader (format error)").arg(path)});
-        kept.clear();
+    if (!boOversized && dropped == 0 && !boHashComments)
+        return records;
+    QByteArray kept;
+    kept.reserve(head.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (keep[i])
+            kept.append(lines[i]).append('\n');
     }
-    replaceFile(path, kept, true, records);
+    // Comments hold no setting: they go without a backup, as the settings object drops the ";"
+    // ones when it saves.
+    replaceFile(path, kept, boOversized || dropped > 0, records);
+    return records;
+}
+
+namespace {
+// The settings object's own reading of a checked file: a file it refuses, for a fault the
+// lines do not show, is kept as its backup (unless its check kept it already, with more in it)
+// and emptied, and the object is made anew on the empty file.
+template <typename Settings> Settings* pOpenChecked(const QString& path, QList<sSettingsFileRecord_t>& records)
+{
+    Settings* pSettings = new Settings(path, QSettings::IniFormat);
+    if (pSettings->status() != QSettings::FormatError)
+        return pSettings;
+    delete pSettings;
+    records.append({true, QStringLiteral("ERROR: '%1' is refused by the settings reader (format error)").arg(path)});
+    bool boKept = false;
+    {
+        QMutexLocker lock(&s_mutex);
+        boKept = s_keptFiles.contains(path) && QFile::exists(strBrokenBackupPath(path));
+    }
+    replaceFile(path, QByteArray(), !boKept, records);
+    return new Settings(path, QSettings::IniFormat);
+}
+}
+
+QList<sSettingsFileRecord_t> openCheckedIniSettings()
+{
+    // An object made before the check holds the file as it was; it saves what it holds and goes.
+    resetIniSettings();
+    const QString path = strGetIniPath();
+    QList<sSettingsFileRecord_t> records = checkSettingsFile(path);
+    QSettings* pSettings = pOpenChecked<QLuIniSettings>(path, records);
+    QMutexLocker lock(&s_mutex);
+    s_pSettings = pSettings;
     return records;
 }
 
@@ -452,10 +486,11 @@ QSettings* pGetPersistentSettings()
 {
     if (!s_pPersistent) {
         const QString path = strGetPersistentPath();
-        for (const sSettingsFileRecord_t& record : checkSettingsFile(path))
+        QList<sSettingsFileRecord_t> records = checkSettingsFile(path);
+        s_pPersistent = pOpenChecked<QSettings>(path, records);
+        for (const sSettingsFileRecord_t& record : records)
             LU_LOG(enLogItemModelHandler, record.boError ? enLogModeError : enLogModeWarning,
                    QStringLiteral("PersistentSettings: ") + record.strText);
-        s_pPersistent = new QSettings(path, QSettings::IniFormat);
     }
     return s_pPersistent;
 }
@@ -474,45 +509,43 @@ void resetIniSettings()
     s_boIniSaveFailureLogged = false;
 }
 
-namespace {
-// Whether the file holds the key whose stored value this is: the settings object writes an empty
-// list as an invalid value, which reads back as invalid as a missing key does.
-bool boHolds(QSettings& s, const QString& key, const QVariant& stored)
-{
-    return stored.isValid() || s.contains(key);
-}
+QLuStoredSetting::QLuStoredSetting(QSettings& s, const QString& key)
+    : m_Settings(s)
+    , m_strKey(key)
+    , m_Value(s.value(key))
+    , m_boHeld(m_Value.isValid() || s.contains(key))
+{ }
 
-// Writes the value unless the file holds it already: an unchanged key must not mark the file
-// changed, or the whole file is saved again.
-void writeSettingOver(QSettings& s, const QString& key, const QVariant& stored, const QVariant& value)
+void QLuStoredSetting::writeBack(const QVariant& value)
 {
-    if (boHolds(s, key, stored)) {
+    if (m_boHeld) {
         // A value read from the file comes back as its text (a list when it holds commas), one
         // set in this run as it was set.
-        const bool boSame = value.typeId() == QMetaType::QStringList ? stored.toStringList() == value.toStringList()
-            : stored.typeId() == value.typeId()
-            ? stored == value
-            : stored.typeId() == QMetaType::QString && stored.toString() == value.toString();
+        const bool boSame = value.typeId() == QMetaType::QStringList ? m_Value.toStringList() == value.toStringList()
+            : m_Value.typeId() == value.typeId()
+            ? m_Value == value
+            : m_Value.typeId() == QMetaType::QString && m_Value.toString() == value.toString();
         if (boSame)
             return;
     }
-    s.setValue(key, value);
+    m_Settings.setValue(m_strKey, value);
+    m_Value = value;
+    m_boHeld = true;
 }
 
-// Each key is looked up once: reading it and writing it back share the stored value.
+namespace {
 template <typename T, typename Convert> void readAndWriteBack(QSettings& s, const char* key, T& field, Convert convert)
 {
-    const QString name = QLatin1String(key);
-    const QVariant stored = s.value(name);
-    if (boHolds(s, name, stored))
-        field = convert(stored);
-    writeSettingOver(s, name, stored, field);
+    QLuStoredSetting stored(s, QLatin1String(key));
+    if (stored.boHeld())
+        field = convert(stored.value());
+    stored.writeBack(field);
 }
 }
 
 void writeSetting(QSettings& s, const QString& key, const QVariant& value)
 {
-    writeSettingOver(s, key, s.value(key), value);
+    QLuStoredSetting(s, key).writeBack(value);
 }
 
 void writeSettingComment(QSettings& s, const char* key, const char* text)
@@ -543,21 +576,21 @@ void readSetting(QSettings& s, const char* key, QRect& field)
 qlonglong readSettingInteger(QSettings& s, const char* key, qlonglong current, qlonglong min, qlonglong max,
                              bool boSecret)
 {
-    const QString name = QLatin1String(key);
-    const QVariant stored = s.value(name);
-    if (!stored.isValid()) {
-        writeSettingOver(s, name, stored, current);
+    QLuStoredSetting stored(s, QLatin1String(key));
+    const QVariant& value = stored.value();
+    if (!value.isValid()) {
+        stored.writeBack(current);
         return current;
     }
     qlonglong number = current;
-    if (boParseSettingInteger(stored, min, max, number))
+    if (boParseSettingInteger(value, min, max, number))
         return number;
     // Unquoted commas make the value a list.
-    const QString text = stored.typeId() == QMetaType::QStringList ? stored.toStringList().join(QStringLiteral(", "))
-                                                                   : stored.toString();
+    const QString text =
+        value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", ")) : value.toString();
     LU_LOG(enLogItemConfig, enLogModeError,
            QStringLiteral("INI-Error: %1 '%2' is no number of %3..%4; [%5]; %6 used")
-               .arg(name, boSecret ? QStringLiteral("****") : text)
+               .arg(QLatin1String(key), boSecret ? QStringLiteral("****") : text)
                .arg(min)
                .arg(max)
                .arg(s.group(), boSecret ? QStringLiteral("its default") : QString::number(current)));

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <limits>
@@ -11,7 +12,6 @@
 
 class QRect;
 class QSettings;
-class QVariant;
 
 // The settings directory ("-P" of the command line, "/tmp" when none or empty) must be
 // set before the first pGetIniSettings call; the settings file is "/Tavero.ini" in it.
@@ -48,6 +48,26 @@ void resetIniSettings();
 // every setting; a key with a description is preceded by its "-comment" key.
 // Writing back what the file already holds leaves it untouched: the settings object would
 // save the whole file again for it, and the board's flash wears with every save.
+// A key is looked up once to read it and write it back: each look-up costs the settings
+// object a normalised key and a search of the file's keys.
+class QLuStoredSetting
+{
+public:
+    QLuStoredSetting(QSettings& s, const QString& key);
+    // Whether the file holds the key: the settings object writes an empty list as an invalid
+    // value, which reads back as invalid as a missing key does.
+    bool boHeld() const { return m_boHeld; }
+    // What the file holds; invalid when it does not hold the key.
+    const QVariant& value() const { return m_Value; }
+    // Writes the value unless the file holds it already.
+    void writeBack(const QVariant& value);
+
+private:
+    QSettings& m_Settings;
+    QString m_strKey;
+    QVariant m_Value;
+    bool m_boHeld;
+};
 void writeSetting(QSettings& s, const QString& key, const QVariant& value);
 void writeSettingComment(QSettings& s, const char* key, const char* text);
 void readSetting(QSettings& s, const char* key, bool& field);
@@ -118,7 +138,9 @@ bool boKeepCheckedFile(const QString& path);
 // Comment lines begun with "#", as installers write them, are taken out (the settings object
 // knows only ";" for a comment); that alone makes no backup and no record. The file is replaced
 // only by a whole new one: when that cannot be written the file stays as it is, with a record
-// that says why. Each check starts the file anew for boKeepCheckedFile.
+// that says why. Each check starts the file anew for boKeepCheckedFile. The settings object's
+// own reading of the file is the check's last word; the one that opens the file takes it
+// (openCheckedIniSettings, pGetPersistentSettings), so that the file is parsed once.
 // Returns the records to log, none for a sound file.
 struct sSettingsFileRecord_t
 {
@@ -126,6 +148,10 @@ struct sSettingsFileRecord_t
     QString strText;
 };
 QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path);
+// Checks the settings file and makes the settings object of pGetIniSettings on it, whose
+// reading of the file is the check's last word: a file it refuses is kept as its backup (unless
+// the check kept it already) and emptied, and the object made anew. Returns the records to log.
+QList<sSettingsFileRecord_t> openCheckedIniSettings();
 
 // Resolves a path against the program's folder: ":" and "/" paths stay, "./" and
 // "../" are taken from the program folder, anything else is put below it.

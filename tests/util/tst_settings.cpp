@@ -34,6 +34,8 @@ private slots:
     void repairThatCannotBeWritten();
     void hashLinesAreComments_data();
     void hashLinesAreComments();
+    void brokenLines_data();
+    void brokenLines();
     void failedSaveLoggedOnce_data();
     void failedSaveLoggedOnce();
 };
@@ -220,15 +222,15 @@ void SettingsTest::integerSetting()
         QCOMPARE(readField(s, type), expected);
         s.sync();
     }
-    const int refusals = LogCapture::countStartingWith(mark, enLogItemConfig, enLogModeError,
-                                                       QStringLiteral("INI-Error: key "));
+    const int refusals =
+        LogCapture::countStartingWith(mark, enLogItemConfig, enLogModeError, QStringLiteral("INI-Error: key "));
     if (refusedRange.isEmpty()) {
         QCOMPARE(refusals, 0);
     } else {
         QCOMPARE(refusals, 1);
-        QCOMPARE(LogCapture::count(mark, enLogItemConfig, enLogModeError,
-                                   refusal(QString::fromLatin1(text), refusedRange)),
-                 1);
+        QCOMPARE(
+            LogCapture::count(mark, enLogItemConfig, enLogModeError, refusal(QString::fromLatin1(text), refusedRange)),
+            1);
     }
     QCOMPARE(fileText(path), before);
 }
@@ -459,6 +461,84 @@ void SettingsTest::hashLinesAreComments()
     QCOMPARE(s.status(), QSettings::NoError);
     QCOMPARE(QSettings(path, QSettings::IniFormat).allKeys(),
              (QStringList{QStringLiteral("Group/key"), QStringLiteral("Group/other")}));
+}
+
+void SettingsTest::brokenLines_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // The records, "<path>" for the file's path; none for a sound file, which stays as it is.
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QByteArray>("kept");
+    const auto line = [](int number, const char* why) {
+        return QStringLiteral("E ERROR: '<path>' line %1 cannot be read (%2)").arg(number).arg(QLatin1String(why));
+    };
+    const QString keptRecord = QStringLiteral(
+        "E ERROR: '<path>' kept as '<path>.broken-backup'; its sound lines stay, every other key takes its "
+        "default");
+
+    QTest::newRow("sound") << QByteArray("; note\n[Group]\nkey=1\n\n  \nother = a b\n") << QStringList()
+                           << QByteArray();
+    QTest::newRow("sound, CR LF and no end after the last line")
+        << QByteArray("[Group]\r\nkey=1\r\nother=\"a;b\"") << QStringList() << QByteArray();
+    QTest::newRow("sound, escaped backslash at the end")
+        << QByteArray("[Group]\nkey=a\\\\\n") << QStringList() << QByteArray();
+    QTest::newRow("sound, escaped quote") << QByteArray("[Group]\nkey=a\\\"b\n") << QStringList() << QByteArray();
+    QTest::newRow("sound, UTF-8 text") << QByteArray("[Group]\nkey=Gr\xc3\xbc\xc3\x9f\xe6\x96\x87\n") << QStringList()
+                                       << QByteArray();
+    QTest::newRow("control character") << QByteArray("[Group]\nkey=a\x01b\nother=2\n")
+                                       << QStringList{line(2, "control character"), keptRecord}
+                                       << QByteArray("[Group]\nother=2\n");
+    QTest::newRow("control character behind a backslash")
+        << QByteArray("[Group]\nkey=a\\\x02\nother=2\n") << QStringList{line(2, "control character"), keptRecord}
+        << QByteArray("[Group]\nother=2\n");
+    QTest::newRow("not UTF-8") << QByteArray("[Group]\nkey=\xff\xfe\nother=2\n")
+                               << QStringList{line(2, "not UTF-8"), keptRecord} << QByteArray("[Group]\nother=2\n");
+    QTest::newRow("UTF-8 cut short") << QByteArray("[Group]\nother=2\nkey=Gr\xc3\n")
+                                     << QStringList{line(3, "not UTF-8"), keptRecord}
+                                     << QByteArray("[Group]\nother=2\n");
+    QTest::newRow("group header without ']'")
+        << QByteArray("[Group\nkey=1\n") << QStringList{line(1, "group header without ']'"), keptRecord}
+        << QByteArray("key=1\n");
+    QTest::newRow("continued on the next line")
+        << QByteArray("[Group]\nkey=a\\\nother=2\n") << QStringList{line(2, "continued on the next line"), keptRecord}
+        << QByteArray("[Group]\nother=2\n");
+    QTest::newRow("quote left open") << QByteArray("[Group]\nkey=\"a\nother=2\n")
+                                     << QStringList{line(2, "quote left open"), keptRecord}
+                                     << QByteArray("[Group]\nother=2\n");
+    QTest::newRow("no '='") << QByteArray("[Group]\r\nkey\r\nother=2\r\n") << QStringList{line(2, "no '='"), keptRecord}
+                            << QByteArray("[Group]\nother=2\n");
+    QTest::newRow("two broken lines, a comment")
+        << QByteArray("# installer\n[Group]\nkey\nother=2\n\"\n")
+        << QStringList{line(3, "no '='"), QStringLiteral("E ERROR: '<path>': 2 lines cannot be read and are dropped"),
+                       keptRecord}
+        << QByteArray("[Group]\nother=2\n");
+}
+
+// Each kind of line that the settings object would misread is dropped, with the number of the
+// first; the sound lines stay, and a sound file is only read, not written again.
+void SettingsTest::brokenLines()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, records);
+    QFETCH(QByteArray, kept);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Tavero.ini"));
+    writeText(path, text);
+    const ino_t before = inode(path);
+    QStringList expected;
+    for (QString record : records)
+        expected << record.replace(QStringLiteral("<path>"), path);
+    QCOMPARE(recordTexts(checkSettingsFile(path)), expected);
+    if (records.isEmpty()) {
+        QCOMPARE(fileText(path), text);
+        QCOMPARE(inode(path), before);
+        QVERIFY(!QFile::exists(strBrokenBackupPath(path)));
+        return;
+    }
+    QCOMPARE(fileText(path), kept);
+    QCOMPARE(fileText(strBrokenBackupPath(path)), text);
+    QVERIFY(checkSettingsFile(path).isEmpty());
 }
 
 void SettingsTest::failedSaveLoggedOnce_data()

@@ -104,11 +104,12 @@ QString floatText(float f)
 // A text that is no number keeps the value in use.
 void readSettingFloat(QSettings& s, const char* key, float& field)
 {
+    QLuStoredSetting stored(s, QLatin1String(key));
     bool boOk = false;
-    const float f = s.value(QLatin1String(key), floatText(field)).toFloat(&boOk);
+    const float f = stored.boHeld() ? stored.value().toFloat(&boOk) : field;
     if (boOk && std::isfinite(f))
         field = f;
-    s.setValue(QLatin1String(key), floatText(field));
+    stored.writeBack(floatText(field));
 }
 
 int stretchFactor(const QLuBasicView& view)

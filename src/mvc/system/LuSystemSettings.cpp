@@ -26,14 +26,17 @@ const char* const s_aszSchemeColors[QLuSystemModel::cSchemeColorCount - 1] = {
 
 void readFloatSetting(QSettings& s, const char* key, float& field)
 {
-    field = float(s.value(QLatin1String(key), double(field)).toDouble());
-    writeSetting(s, QLatin1String(key), double(field));
+    QLuStoredSetting stored(s, QLatin1String(key));
+    if (stored.boHeld())
+        field = float(stored.value().toDouble());
+    stored.writeBack(double(field));
 }
 
 void readColorSetting(QSettings& s, QColor& colour, const QString& key)
 {
-    colour = QColor::fromString(s.value(key, colour.name()).toString());
-    writeSetting(s, key, colour.name());
+    QLuStoredSetting stored(s, key);
+    colour = QColor::fromString(stored.boHeld() ? stored.value().toString() : colour.name());
+    stored.writeBack(colour.name());
 }
 }
 
@@ -165,17 +168,12 @@ void QLuSystemModel::readColorSettings(QSettings& s)
 {
     sStaticConfig_t& c = s_sStaticConfig;
     const QString schemeKey = QStringLiteral("SchemeColors");
-    s.beginReadArray(schemeKey);
-    for (int i = 0; i < cSchemeColorCount; ++i) {
-        s.setArrayIndex(i);
-        c.SchemeColors[i] = QColor::fromString(s.value(schemeKey, c.SchemeColors[i].name()).toString());
-    }
-    s.endArray();
+    // A write array reads its elements as well: each colour is read and written back at once.
     s.beginWriteArray(schemeKey, cSchemeColorCount);
     for (int i = 0; i < cSchemeColorCount; ++i) {
         s.setArrayIndex(i);
         writeSetting(s, QStringLiteral("-scheme-color-"), QLatin1String(s_aszSchemeNames[i]));
-        writeSetting(s, schemeKey, c.SchemeColors[i].name());
+        readColorSetting(s, c.SchemeColors[i], schemeKey);
     }
     s.endArray();
 
@@ -189,17 +187,6 @@ void QLuSystemModel::readColorSettings(QSettings& s)
     const QString colorsKey = QStringLiteral("Colors");
     const QString layoutKey = QStringLiteral("Layout");
     const QString colorKey = QStringLiteral("Color");
-    s.beginReadArray(colorsKey);
-    for (int l = 0; l < cLayoutCount; ++l) {
-        s.setArrayIndex(l);
-        s.beginReadArray(layoutKey);
-        for (int t = 0; t < cColorTypeCount; ++t) {
-            s.setArrayIndex(t);
-            c.Colors[l][t] = QColor::fromString(s.value(colorKey, c.Colors[l][t].name()).toString());
-        }
-        s.endArray();
-    }
-    s.endArray();
     s.beginWriteArray(colorsKey, cLayoutCount);
     for (int l = 0; l < cLayoutCount; ++l) {
         s.setArrayIndex(l);
@@ -209,7 +196,7 @@ void QLuSystemModel::readColorSettings(QSettings& s)
             s.setArrayIndex(t);
             if (l == 0)
                 writeSetting(s, QStringLiteral("-comment-type-name-"), QLatin1String(s_aszColorTypeNames[t]));
-            writeSetting(s, colorKey, c.Colors[l][t].name());
+            readColorSetting(s, c.Colors[l][t], colorKey);
         }
         s.endArray();
     }
