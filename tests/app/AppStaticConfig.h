@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/AppFixture.h"
+#include "support/PictureTime.h"
 #include "support/ShownScreen.h"
 
 // The real program on a built-in test configuration, without a bus access unit: its model tree
@@ -81,6 +82,8 @@ protected:
     {
         if (!boInitRun(logMode))
             return false;
+        // Its status line shows the picture time.
+        m_run->standClockStill(pictureTime());
         m_run->setSetting(QStringLiteral("Application/boStaticConfig"), true);
         m_run->setSetting(QStringLiteral("Application/u8ConfigNo"), number);
         m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);

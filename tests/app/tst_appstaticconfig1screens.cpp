@@ -85,6 +85,7 @@ void TestAppStaticConfig1Screens::functionScreen()
 
     // The views' paints are logged at the extra verbose level.
     QVERIFY(boInitRun(6));
+    m_run->standClockStill(pictureTime());
     m_run->setSetting(QStringLiteral("Application/boStaticConfig"), true);
     m_run->setSetting(QStringLiteral("Application/u8ConfigNo"), 1);
     m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);

@@ -10,8 +10,12 @@
 #include "support/LogCapture.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuLog.h"
+#include "util/LuPixTypes.h"
 
 namespace {
+
+// The message views' place on the panel (the message stack's geometry).
+const QSize cMessageSize(306, 185);
 
 // What a shown message and its controller answer the views.
 class MessageKeys : public KeyController
@@ -69,6 +73,8 @@ private slots:
         delete m_pStand;
         m_pStand = nullptr;
     }
+    void frameHoldsTheTexts_data();
+    void frameHoldsTheTexts();
     void questionButtonsBelowText_data();
     void questionButtonsBelowText();
     void bigText_data();
@@ -82,6 +88,60 @@ private:
     void setStretch(int stretch) { m_pStand->setStretch(stretch); }
     ViewTestStand* m_pStand = nullptr;
 };
+
+void TstMessageView::frameHoldsTheTexts_data()
+{
+    QTest::addColumn<int>("stretch");
+    QTest::addColumn<int>("frame");
+    for (int stretch = 1; stretch <= 2; ++stretch) {
+        QTest::addRow("message %d", stretch) << stretch << int(enBitDialogue);
+        QTest::addRow("alarm %d", stretch) << stretch << int(enBitDialogueAlarm);
+    }
+}
+
+// The frame lies in the view and holds every text the view draws: title, date, message and
+// buttons stay off its border.
+void TstMessageView::frameHoldsTheTexts()
+{
+    QFETCH(int, stretch);
+    QFETCH(int, frame);
+    setStretch(stretch);
+    QLuMessageView view(nullptr);
+    view.resize(cMessageSize * stretch);
+    MessageKeys keys(enViewMessage);
+    keys.m_values.insert(QLuMsg::enMsgKeyFrameIcon, frame);
+    view.linkController(&keys);
+    const qint64 mark = LogCapture::mark();
+    renderView(view);
+    QString record;
+    const sDrawnPix_t bg = drawnPixmaps(mark, &record).value(QStringLiteral("Bg"));
+    const QRect drawn(bg.pt, bg.size);
+    QVERIFY2(view.rect().contains(drawn), qPrintable(record));
+    const int border = 3 * stretch;
+    const QRect inner = drawn.adjusted(border, border, -border, -border);
+    // A text's rectangle stands on its baseline: the glyphs above it, the descenders below.
+    static const QRegularExpression s_text(QStringLiteral("(-?\\d+),(-?\\d+),(\\d+),(\\d+),'([^']+)'"));
+    int texts = 0;
+    for (auto it = s_text.globalMatch(record); it.hasNext(); ++texts) {
+        const QRegularExpressionMatch m = it.next();
+        const int h = m.captured(4).toInt();
+        const QRect glyphs(m.captured(1).toInt(), m.captured(2).toInt() - h, m.captured(3).toInt(), h + h / 4);
+        QVERIFY2(inner.contains(glyphs), qPrintable(QStringLiteral("'%1' at %2,%3 %4x%5 leaves the frame's inside "
+                                                                   "%6,%7 %8x%9")
+                                                        .arg(m.captured(5))
+                                                        .arg(glyphs.x())
+                                                        .arg(glyphs.y())
+                                                        .arg(glyphs.width())
+                                                        .arg(glyphs.height())
+                                                        .arg(inner.x())
+                                                        .arg(inner.y())
+                                                        .arg(inner.width())
+                                                        .arg(inner.height())));
+    }
+    // Title, date, two lines of text, two buttons.
+    QCOMPARE(texts, 6);
+    view.clearController();
+}
 
 void TstMessageView::questionButtonsBelowText_data()
 {
@@ -97,7 +157,7 @@ void TstMessageView::questionButtonsBelowText()
     QFETCH(int, stretch);
     setStretch(stretch);
     QLuMessageView view(nullptr);
-    view.resize(320 * stretch, 240 * stretch);
+    view.resize(cMessageSize * stretch);
     MessageKeys keys(enViewMessage);
     view.linkController(&keys);
     const qint64 mark = LogCapture::mark();
@@ -130,7 +190,7 @@ void TstMessageView::bigText()
     auto& c = const_cast<QLuMessageView::sStaticConfig_t&>(QLuMessageView::config());
     const i8_t saved = c.i8BigTextOffsetY;
     c.i8BigTextOffsetY = i8_t(offsetY);
-    view.resize(320 * stretch, 240 * stretch);
+    view.resize(cMessageSize * stretch);
     MessageKeys keys(enViewMessage);
     keys.m_values.insert(QLuMsg::enMsgKeyTitle, QStringLiteral("Wecker"));
     keys.m_values.insert(QLuMsg::enMsgKeyText, QStringLiteral("6:30"));
@@ -169,7 +229,7 @@ void TstMessageView::picture()
     QFETCH(int, stretch);
     setStretch(stretch);
     QLuPicMessageView view(nullptr);
-    view.resize(320 * stretch, 240 * stretch);
+    view.resize(cMessageSize * stretch);
     MessageKeys keys(enViewPicMessage);
     keys.m_values.insert(QLuMsg::enMsgKeyTitle, QStringLiteral("Bild"));
     keys.m_values.insert(QLuMsg::enMsgKeyIcon, 14003);
