@@ -52,9 +52,13 @@ QHash<QString, QStringList> namedPictures()
     return named;
 }
 
+// The names one by one into the test's output (a failure's message is cut short), and how
+// many they are for the failure.
 QString listed(const QStringList& names)
 {
-    return QStringLiteral("\n  ") + names.join(QStringLiteral("\n  "));
+    for (const QString& name : names)
+        qWarning("  %s", qPrintable(name));
+    return QStringLiteral(" %1, listed above").arg(names.size());
 }
 } // namespace
 
@@ -91,7 +95,7 @@ private slots:
             else if (committed != now)
                 wrong << name + QStringLiteral(": differs from what the program draws");
         }
-        QVERIFY2(wrong.isEmpty(), qPrintable(listed(wrong)));
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("not as the program draws them:") + listed(wrong)));
     }
 
     // What a test draws for the documentation is committed too.

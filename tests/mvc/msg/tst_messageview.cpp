@@ -73,6 +73,7 @@ private slots:
         delete m_pStand;
         m_pStand = nullptr;
     }
+    void fontsGrowWithTheStretch();
     void frameHoldsTheTexts_data();
     void frameHoldsTheTexts();
     void questionButtonsBelowText_data();
@@ -88,6 +89,33 @@ private:
     void setStretch(int stretch) { m_pStand->setStretch(stretch); }
     ViewTestStand* m_pStand = nullptr;
 };
+
+// At stretch factor 2 the panel draws its texts in the font sizes of the device settings
+// times two, as the system model gives them.
+void TstMessageView::fontsGrowWithTheStretch()
+{
+    static const QRegularExpression s_size(QStringLiteral("Txt=(\\w+):[^;]*?,(\\d+)px"));
+    QHash<QString, int> sizes[2];
+    for (int stretch = 1; stretch <= 2; ++stretch) {
+        setStretch(stretch);
+        QLuMessageView view(nullptr);
+        view.resize(cMessageSize * stretch);
+        MessageKeys keys(enViewMessage);
+        view.linkController(&keys);
+        const qint64 mark = LogCapture::mark();
+        renderView(view);
+        QString record;
+        drawnPixmaps(mark, &record);
+        for (auto it = s_size.globalMatch(record); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            sizes[stretch - 1].insert(m.captured(1), m.captured(2).toInt());
+        }
+        view.clearController();
+    }
+    QCOMPARE(sizes[1].keys().size(), 4);
+    for (auto it = sizes[0].cbegin(); it != sizes[0].cend(); ++it)
+        QCOMPARE(sizes[1].value(it.key()), 2 * it.value());
+}
 
 void TstMessageView::frameHoldsTheTexts_data()
 {
@@ -120,11 +148,16 @@ void TstMessageView::frameHoldsTheTexts()
     const int border = 3 * stretch;
     const QRect inner = drawn.adjusted(border, border, -border, -border);
     // A text's rectangle stands on its baseline: the glyphs above it, the descenders below.
-    static const QRegularExpression s_text(QStringLiteral("(-?\\d+),(-?\\d+),(\\d+),(\\d+),'([^']+)'"));
+    // The later lines of the message text give the top of their rectangle only: they have the
+    // height of the line before.
+    static const QRegularExpression s_text(
+        QStringLiteral("(?:Txt=\\w+:|L:|R:|L\\d+:)(-?\\d+),(-?\\d+),(\\d+),(-?\\d+),'([^']+)'"));
     int texts = 0;
+    int h = 0;
     for (auto it = s_text.globalMatch(record); it.hasNext(); ++texts) {
         const QRegularExpressionMatch m = it.next();
-        const int h = m.captured(4).toInt();
+        if (m.captured(4).toInt() > 0)
+            h = m.captured(4).toInt();
         const QRect glyphs(m.captured(1).toInt(), m.captured(2).toInt() - h, m.captured(3).toInt(), h + h / 4);
         QVERIFY2(inner.contains(glyphs), qPrintable(QStringLiteral("'%1' at %2,%3 %4x%5 leaves the frame's inside "
                                                                    "%6,%7 %8x%9")
