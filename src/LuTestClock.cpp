@@ -26,8 +26,8 @@ void QLuTestClock::standStillFromEnvironment()
     if (!boStillRequested())
         return;
     LuClock::standStill();
-    const QDateTime start = QDateTime::fromString(qEnvironmentVariable("TAVERO_TEST_CLOCK_STILL"),
-                                                  QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QDateTime start =
+        QDateTime::fromString(qEnvironmentVariable("TAVERO_TEST_CLOCK_STILL"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     if (start.isValid())
         LuClock::setCurrentDateTime(start);
 }
@@ -41,12 +41,11 @@ QLuTestClock::QLuTestClock(const QString& path, QObject* parent)
     : QObject(parent)
     , m_strPath(path)
 {
-    LU_LOG(enLogItemTime, enLogModeWarning,
-           QStringLiteral("test clock: moved by the file %1%2")
-               .arg(path, LuClock::boStandsStill()
-                              ? QStringLiteral(", standing still from ")
-                                    + LuClock::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
-                              : QString()));
+    // A screen grabbed on the still clock shows the time it stands at.
+    const QString still = LuClock::boStandsStill() ? QStringLiteral(", standing still from ")
+            + LuClock::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                                                   : QString();
+    LU_LOG(enLogItemTime, enLogModeWarning, QStringLiteral("test clock: moved by the file %1%2").arg(path, still));
     connect(&m_poll, &QTimer::timeout, this, &QLuTestClock::poll);
     m_poll.start(cPollMs);
 }

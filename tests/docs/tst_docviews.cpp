@@ -87,11 +87,12 @@ private slots:
             if (committed.isNull())
                 wrong << name + QStringLiteral(": committed file cannot be read");
             else if (committed.size() != now.size())
-                wrong << name + QStringLiteral(": drawn at %1 x %2, committed at %3 x %4")
-                                    .arg(now.width())
-                                    .arg(now.height())
-                                    .arg(committed.width())
-                                    .arg(committed.height());
+                wrong << name
+                        + QStringLiteral(": drawn at %1 x %2, committed at %3 x %4")
+                              .arg(now.width())
+                              .arg(now.height())
+                              .arg(committed.width())
+                              .arg(committed.height());
             else if (committed != now)
                 wrong << name + QStringLiteral(": differs from what the program draws");
         }

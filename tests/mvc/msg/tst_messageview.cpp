@@ -159,17 +159,18 @@ void TstMessageView::frameHoldsTheTexts()
         if (m.captured(4).toInt() > 0)
             h = m.captured(4).toInt();
         const QRect glyphs(m.captured(1).toInt(), m.captured(2).toInt() - h, m.captured(3).toInt(), h + h / 4);
-        QVERIFY2(inner.contains(glyphs), qPrintable(QStringLiteral("'%1' at %2,%3 %4x%5 leaves the frame's inside "
-                                                                   "%6,%7 %8x%9")
-                                                        .arg(m.captured(5))
-                                                        .arg(glyphs.x())
-                                                        .arg(glyphs.y())
-                                                        .arg(glyphs.width())
-                                                        .arg(glyphs.height())
-                                                        .arg(inner.x())
-                                                        .arg(inner.y())
-                                                        .arg(inner.width())
-                                                        .arg(inner.height())));
+        QVERIFY2(inner.contains(glyphs),
+                 qPrintable(QStringLiteral("'%1' at %2,%3 %4x%5 leaves the frame's inside "
+                                           "%6,%7 %8x%9")
+                                .arg(m.captured(5))
+                                .arg(glyphs.x())
+                                .arg(glyphs.y())
+                                .arg(glyphs.width())
+                                .arg(glyphs.height())
+                                .arg(inner.x())
+                                .arg(inner.y())
+                                .arg(inner.width())
+                                .arg(inner.height())));
     }
     // Title, date, two lines of text, two buttons.
     QCOMPARE(texts, 6);
@@ -249,9 +250,12 @@ void TstMessageView::picture_data()
     QTest::addColumn<QString>("part");
     QTest::addColumn<int>("stretch");
     for (int stretch = 1; stretch <= 2; ++stretch) {
-        QTest::addRow("loading %d", stretch) << "loading" << "Pix=sandglass:" << stretch;
-        QTest::addRow("loaded %d", stretch) << "loaded" << "Pix=preview:" << stretch;
-        QTest::addRow("failed %d", stretch) << "failed" << "Txt=Msg:" << stretch;
+        QTest::addRow("loading %d", stretch) << "loading"
+                                             << "Pix=sandglass:" << stretch;
+        QTest::addRow("loaded %d", stretch) << "loaded"
+                                            << "Pix=preview:" << stretch;
+        QTest::addRow("failed %d", stretch) << "failed"
+                                            << "Txt=Msg:" << stretch;
     }
 }
 
