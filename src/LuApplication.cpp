@@ -25,7 +25,6 @@
 #include "qtx/LuPainter.h"
 #include "qtx/LuPixHandler.h"
 #include "qtx/LuTimerDateTime.h"
-#include "util/LuClock.h"
 #include "util/LuEventLoop.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
@@ -168,8 +167,7 @@ QLuApplication* QLuApplication::createLuApp(int& argc, char** argv)
     setOrganizationDomain(QStringLiteral("velbo.example"));
     setApplicationName(QStringLiteral("Tavero"));
     LuEventLoop::selectDispatcher();
-    if (QLuTestClock::boStillRequested())
-        LuClock::standStill();
+    QLuTestClock::standStillFromEnvironment();
     // Qt 6 reads and translates 8-bit strings as UTF-8 without being told.
     QLuApplication* pApp = new QLuApplication(argc, argv);
     pApp->installEventFilter(&s_EventLogger);

@@ -1,8 +1,10 @@
 #include "LuTestClock.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include "qtx/LuTimerDateTime.h"
+#include "util/LuClock.h"
 #include "util/LuLog.h"
 
 namespace {
@@ -19,6 +21,17 @@ bool QLuTestClock::boStillRequested()
     return boRequested() && !qEnvironmentVariableIsEmpty("TAVERO_TEST_CLOCK_STILL");
 }
 
+void QLuTestClock::standStillFromEnvironment()
+{
+    if (!boStillRequested())
+        return;
+    LuClock::standStill();
+    const QDateTime start =
+        QDateTime::fromString(qEnvironmentVariable("TAVERO_TEST_CLOCK_STILL"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (start.isValid())
+        LuClock::setCurrentDateTime(start);
+}
+
 QLuTestClock* QLuTestClock::pCreateFromEnvironment(QObject* parent)
 {
     return boRequested() ? new QLuTestClock(qEnvironmentVariable("TAVERO_TEST_CLOCK_FILE"), parent) : nullptr;
@@ -28,7 +41,11 @@ QLuTestClock::QLuTestClock(const QString& path, QObject* parent)
     : QObject(parent)
     , m_strPath(path)
 {
-    LU_LOG(enLogItemTime, enLogModeWarning, QStringLiteral("test clock: moved by the file %1").arg(path));
+    // A screen grabbed on the still clock shows the time it stands at.
+    const QString still = LuClock::boStandsStill() ? QStringLiteral(", standing still from ")
+            + LuClock::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                                                   : QString();
+    LU_LOG(enLogItemTime, enLogModeWarning, QStringLiteral("test clock: moved by the file %1%2").arg(path, still));
     connect(&m_poll, &QTimer::timeout, this, &QLuTestClock::poll);
     m_poll.start(cPollMs);
 }

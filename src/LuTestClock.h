@@ -12,8 +12,9 @@
 // (QLuTimerHandler::advanceClock). When TAVERO_TEST_CLOCK_STILL is set as well, the clock
 // moves only so, not with the machine's time (LuClock::standStill, from before the application
 // object is made), so that nothing falls due while a slow machine works on the test's last
-// step; the calendar functions that still plan on machine timers need it running. Without the
-// variables nothing of this exists.
+// step; the calendar functions that still plan on machine timers need it running. When that
+// variable holds a date and time (yyyy-MM-ddTHH:mm:ss), the still clock starts there, so that
+// a screen shows the same time at every run. Without the variables nothing of this exists.
 class QLuTestClock : public QObject
 {
     Q_OBJECT
@@ -22,6 +23,8 @@ public:
     static bool boRequested();
     // Whether it asks for the hook with a clock that moves only by it.
     static bool boStillRequested();
+    // Stands the clock still when the environment asks for it, at the date and time it names.
+    static void standStillFromEnvironment();
     // The hook when the environment asks for it, else null.
     static QLuTestClock* pCreateFromEnvironment(QObject* parent);
 

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/AppFixture.h"
+#include "support/PictureTime.h"
 #include "support/ShownScreen.h"
 
 // The real program on a built-in test configuration, without a bus access unit: its model tree
@@ -81,6 +82,8 @@ protected:
     {
         if (!boInitRun(logMode))
             return false;
+        // Its status line shows the picture time.
+        m_run->standClockStill(pictureTime());
         m_run->setSetting(QStringLiteral("Application/boStaticConfig"), true);
         m_run->setSetting(QStringLiteral("Application/u8ConfigNo"), number);
         m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
@@ -117,7 +120,8 @@ protected:
     }
 
     // Empty when the n-th grab had the expected screen in front, as the program names it when it
-    // grabs (strShownElse); else what it had.
+    // grabs (strShownElse), on the program's clock standing still at the picture time; else
+    // what it had.
     QString strGrabbedElse(int n, const QString& expected) const
     {
         const QString number = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
@@ -125,6 +129,10 @@ protected:
             return QStringLiteral("no screen grab %1").arg(number);
         const QString record = QStringLiteral("Grabbing screen %1 with the focus of: ").arg(number);
         const QString log = m_run->log();
+        const QString still =
+            QStringLiteral("standing still from ") + pictureTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        if (!log.contains(still))
+            return QStringLiteral("no clock %1").arg(still);
         const qsizetype at = log.indexOf(record);
         if (at < 0)
             return QStringLiteral("no record '%1'").arg(record);

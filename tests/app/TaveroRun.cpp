@@ -96,7 +96,9 @@ bool TaveroRun::boStart()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TAVERO_TEST_CLOCK_FILE"), path("clock"));
     if (m_boClockStill)
-        env.insert(QStringLiteral("TAVERO_TEST_CLOCK_STILL"), QStringLiteral("1"));
+        env.insert(QStringLiteral("TAVERO_TEST_CLOCK_STILL"),
+                   m_stillStart.isValid() ? m_stillStart.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                                          : QStringLiteral("1"));
     env.insert(m_environment);
     m_process->setProcessEnvironment(env);
     // What the program writes beside itself (its screen grabs) stays in its folder.

@@ -1,6 +1,7 @@
 #ifndef TAVERORUN_H
 #define TAVERORUN_H
 
+#include <QDateTime>
 #include <QProcess>
 #include <QScopedPointer>
 #include <QString>
@@ -58,6 +59,12 @@ public:
     // plan on machine timers, such as the alarm clock and the weekly time switch, need the
     // clock running.)
     void standClockStill() { m_boClockStill = true; }
+    // The same, the clock standing at start (a screen then shows that time at every run).
+    void standClockStill(const QDateTime& start)
+    {
+        m_boClockStill = true;
+        m_stillStart = start;
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -67,6 +74,7 @@ private:
     QString m_strSettingsFolder;
     qint64 m_i64ClockMoved = 0;
     bool m_boClockStill = false;
+    QDateTime m_stillStart;
 };
 
 #endif

@@ -8,6 +8,10 @@
 
 namespace {
 enum : int { cRight = 1, cLeft = -1, cKnob = 0, cMenu = cKnobMoveMenu };
+// What the program's still clock moves on after each move: the main menu turns on its step
+// timer. A walk has fewer than sixty moves, so the screen still shows the picture's minute.
+const qint64 cStepMs = 1000;
+const QString cSecret = QStringLiteral("secret input: routine records held back until it ends");
 // Marks the place in the path where the PIN's digits are entered.
 const int cPinDigits = 200;
 
@@ -34,6 +38,34 @@ class TestAppStaticConfig1Screens : public QObject, public AppStaticConfigFixtur
     Q_OBJECT
 private slots:
     void cleanup() { cleanupRun(); }
+
+private:
+    // The moves one by one, the clock moved on after each; true once the program took each.
+    bool boWalk(const QList<int>& moves)
+    {
+        for (const int move : moves) {
+            const int events = iProcessedEvents(*m_run) + (move == cKnob || move == cMenu ? 2 : 1);
+            const int secrets = int(m_run->log().count(cSecret));
+            if (move == cKnob || move == cMenu) {
+                const quint8 index = move == cKnob ? BauTestPeer::enKnobIndexPush : BauTestPeer::enKnobIndexMenu;
+                m_peer->sendFrame(BauTestPeer::knobFrame(index, 1));
+                m_peer->sendFrame(BauTestPeer::knobFrame(index, 0));
+            } else {
+                m_peer->sendFrame(BauTestPeer::turnFrame(move));
+            }
+            // A move that opens the PIN entry is taken once the log holds the routine records back.
+            if (!m_run->boMoveClock(cStepMs)
+                || !QTest::qWaitFor(
+                    [&] { return iProcessedEvents(*m_run) >= events || int(m_run->log().count(cSecret)) > secrets; },
+                    40000)) {
+                qWarning("the knob event %d was not processed", move);
+                return false;
+            }
+        }
+        return true;
+    }
+
+private slots:
     void functionScreen_data();
     void functionScreen();
 };
@@ -85,6 +117,7 @@ void TestAppStaticConfig1Screens::functionScreen()
 
     // The views' paints are logged at the extra verbose level.
     QVERIFY(boInitRun(6));
+    m_run->standClockStill(pictureTime());
     m_run->setSetting(QStringLiteral("Application/boStaticConfig"), true);
     m_run->setSetting(QStringLiteral("Application/u8ConfigNo"), 1);
     m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
@@ -95,7 +128,7 @@ void TestAppStaticConfig1Screens::functionScreen()
     m_peer->sendFrame(BauTestPeer::knobHelloFrame());
     QVERIFY(boWaitForLog(AppStaticConfig::cConfig1Primary));
     // The menu key leaves the primary blinds for home; it grabs the first screen on the way.
-    knob({cMenu});
+    QVERIFY(boWalk({cMenu}));
     QVERIFY(boWaitForLog(AppStaticConfig::cConfig1Home, 2));
 
     // The PIN entry keeps the knob's turns out of the log: its digits are taken by their releases.
@@ -105,7 +138,7 @@ void TestAppStaticConfig1Screens::functionScreen()
             moves << move;
             continue;
         }
-        knob(moves);
+        QVERIFY(boWalk(moves));
         moves.clear();
         // The routine records are held back while the PIN is entered: the next event done with
         // is the last release's, which opens the list.
@@ -113,18 +146,18 @@ void TestAppStaticConfig1Screens::functionScreen()
         QVERIFY2(boPinMoves(*m_peer, *m_run, pinMoves()), "the PIN entry did not take the release");
         QVERIFY(QTest::qWaitFor([&] { return iProcessedEvents(*m_run) > events; }, 40000));
     }
-    knob(moves);
+    QVERIFY(boWalk(moves));
     // A dimmer's first right turn may select its dimming icon instead of leaving it: the walk
     // goes detent by detent until the function has the focus.
     for (int turns = 0; !m_run->log().contains(focus); ++turns) {
         QVERIFY2(turns < 20, qPrintable(focus));
-        knob({cRight});
+        QVERIFY(boWalk({cRight}));
     }
     const qsizetype at = m_run->log().indexOf(focus);
     QVERIFY(QTest::qWaitFor([&] { return m_run->log().indexOf(QLatin1String("View=GenericFocusDlgView:"), at) >= 0; },
                             40000));
 
-    knob({cMenu});
+    QVERIFY(boWalk({cMenu}));
     const QImage picture = grabbed(2);
     QCOMPARE(picture.size(), QSize(320, 240));
     QCOMPARE(strGrabbedElse(2, screen), QString());

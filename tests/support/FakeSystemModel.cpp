@@ -36,10 +36,10 @@ const Qt::GlobalColor cFixedColors[] = {Qt::white,     Qt::black,       Qt::red,
                                         Qt::magenta,   Qt::darkMagenta, Qt::yellow,   Qt::darkYellow, Qt::gray,
                                         Qt::darkGray,  Qt::lightGray};
 
-// A real system model that knows nothing but its built-in device settings: it reads
-// them from an empty settings file of its own, with the board's brightness file in the
-// same folder, and the settings file of the test is used again afterwards.
-QLuSystemModel* pBuiltInSystemModel()
+// A real system model that knows nothing but its built-in device settings and the stretch
+// factor: it reads them from a settings file of its own, with the board's brightness file in
+// the same folder, and the settings file of the test is used again afterwards.
+QLuSystemModel* pBuiltInSystemModel(int stretch)
 {
     const QString previous = QFileInfo(strGetIniPath()).absolutePath();
     QTemporaryDir dir;
@@ -50,6 +50,7 @@ QLuSystemModel* pBuiltInSystemModel()
             file.write("1024\n");
         QSettings ini(dir.filePath(QStringLiteral("Tavero.ini")), QSettings::IniFormat);
         ini.setValue(QStringLiteral("SystemModel/Backlight/strMaxBrightnessFile"), brightness);
+        ini.setValue(QStringLiteral("SystemModel/u8StretchFactor"), stretch);
     }
     setIniPath(dir.path());
     resetIniSettings();
@@ -63,7 +64,7 @@ QLuSystemModel* pBuiltInSystemModel()
 
 FakeSystemModel::FakeSystemModel()
     : QLuBasicLocalModel(nullptr, 1, 0, 0)
-    , m_pReal(pBuiltInSystemModel())
+    , m_pReal(pBuiltInSystemModel(1))
 { }
 
 FakeSystemModel::~FakeSystemModel()
@@ -129,5 +130,15 @@ void FakeSystemModel::pinDistinctValues()
 void FakeSystemModel::setLayout(int layout)
 {
     m_values.remove(enSysKeyLayout);
+    m_iLayout = layout;
     m_pReal->setVal(enSysKeyLayout, QVariant::fromValue<uchar>(uchar(layout)), cNoSelector, true);
+}
+
+void FakeSystemModel::setStretch(int stretch)
+{
+    m_values.remove(enSysKeyStretchFactor);
+    delete m_pReal;
+    m_pReal = pBuiltInSystemModel(stretch);
+    if (m_iLayout >= 0)
+        setLayout(m_iLayout);
 }

@@ -35,6 +35,9 @@ public:
     void pinDistinctValues();
     // The real model's layout (colours and icons), as the system function sets it.
     void setLayout(int layout);
+    // The stretch factor of the device settings, as the program reads it at its start: the
+    // real model then answers the stretch and the font sizes (keys 30011 to 30014) times it.
+    void setStretch(int stretch);
 
     // Colour names by colour type (key 30002); other keys by number.
     QHash<int, QString> m_colors;
@@ -42,6 +45,8 @@ public:
 
 private:
     QLuSystemModel* m_pReal;
+    // The layout set by setLayout, -1 before.
+    int m_iLayout = -1;
 };
 
 #endif

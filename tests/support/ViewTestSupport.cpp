@@ -31,7 +31,11 @@ ViewTestStand::~ViewTestStand()
 
 void ViewTestStand::setStretch(int stretch)
 {
-    m_pSystem->m_values.insert(enSysKeyStretchFactor, stretch);
+    QVariant v;
+    if (!m_pSystem->m_values.contains(enSysKeyStretchFactor)
+        && m_pSystem->value(enSysKeyStretchFactor, v, cNoSelector, true).toInt() == stretch)
+        return;
+    m_pSystem->setStretch(stretch);
     QLuPixHandler::deleteInstance();
 }
 

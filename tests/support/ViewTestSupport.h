@@ -28,8 +28,9 @@ public:
     ViewTestStand(const ViewTestStand&) = delete;
     ViewTestStand& operator=(const ViewTestStand&) = delete;
 
-    // Pins the stretch factor. The pixmap handler takes it once, when it is made, as in
-    // the program; so the handler is made anew for the icons to follow.
+    // The stretch factor of the device settings, with the font sizes that the system model
+    // gives for it. The pixmap handler takes it once, when it is made, as in the program; so
+    // the handler is made anew for the icons to follow.
     void setStretch(int stretch);
 
     FakeMvcServices* m_pServices;

@@ -356,8 +356,10 @@ const Bitmap s_bitmaps[] = {
     // symbol 5 left of the right cap's centre: no wider than the cap less 10.
     {"enBitAppPinEntry", BitDefFocErr, 18, 20, KindPinEntry, "", "", false},
     {"enBitAppPinEntryBack", BitDefFoc, 20, 20, KindSymbol, "backspace", "", false},
-    {"enBitDialogue", BitPlain, 280, 150, KindFrame, "", "", false},
-    {"enBitDialogueAlarm", BitPlain, 280, 150, KindFrame, "", "", true},
+    // The message frame fills the message view (306 x 185) below its top line (15): its texts
+    // reach 4 short of the right edge, its button line's baseline lies 10 above the bottom.
+    {"enBitDialogue", BitPlain, 306, 170, KindFrame, "", "", false},
+    {"enBitDialogueAlarm", BitPlain, 306, 170, KindFrame, "", "", true},
     {"enBitPeakTriangle", BitPlain, 9, 6, KindTriangle, "", "", false},
     {"enBitMultimediaBodyLeft", BitDefDis, 6, 14, KindMediaLeft, "", "", false},
     {"enBitMultimediaBodyMiddle", BitDefDis, 8, 14, KindMediaMiddle, "", "", false},

@@ -6,6 +6,7 @@
 #include "mvc/LuFunctionFamilies.h"
 #include "mvc/handler/LuViewHandler.h"
 #include "mvc/list/LuListViews.h"
+#include "mvc/view/LuGenericFocusDlgView.h"
 #include "mvc/view/LuStackedView.h"
 #include "qtx/LuPixHandler.h"
 #include "support/FakeSystemModel.h"
@@ -49,6 +50,10 @@ public:
 };
 
 const QSize cViewSize(320, 240);
+// The function area of the panel (below the status and the title line) and the list stack's
+// place in it with the scroll bar and the current entry in the second row.
+const QSize cFunctionArea(320, 240 - 22 - 20);
+const QRect cList2Scroll(7, 29, 298, 112);
 const QString cRecordMarker = QStringLiteral(" act,count:");
 
 struct sPaint_t
@@ -82,13 +87,7 @@ private:
     ViewTestStand* m_pStand = nullptr;
     FakeSystemModel* m_pSystem = nullptr;
 
-    void setStretch(int stretch)
-    {
-        if (m_pSystem->m_values.value(enSysKeyStretchFactor).toInt() == stretch)
-            return;
-        QLuPixHandler::deleteInstance();
-        m_pSystem->m_values.insert(enSysKeyStretchFactor, stretch);
-    }
+    void setStretch(int stretch) { m_pStand->setStretch(stretch); }
 
     sPaint_t paint(ListController& ctrl, QSize size = cViewSize, const QString& pngName = QString())
     {
@@ -409,6 +408,8 @@ private slots:
         delete handler.pGetWidget(enViewRoot);
     }
 
+    // As on the panel: the list in the function area below the status and the title line, the
+    // current entry's view over its free row at the list stack's place beside the scroll bar.
     void screenshotWithScrollbar()
     {
         ListController ctrl;
@@ -419,9 +420,27 @@ private slots:
                         {2, QStringLiteral("Jalousie Küche")},
                         {3, QStringLiteral("Szene Abend")}};
         ctrl.m_icons = {{3, int(enPixListLock)}};
-        const sPaint_t p = paint(ctrl, cViewSize, QStringLiteral("list-menu-with-scrollbar"));
-        QVERIFY(p.pix.contains(QStringLiteral("ThumbMiddle")));
-        QVERIFY(p.pix.contains(QStringLiteral("Line3")));
+        QLuListMenuView view(nullptr);
+        view.resize(cFunctionArea);
+        view.setController(&ctrl);
+        KeyController entry(enViewGenericFocus);
+        entry.m_values.insert(18042, QStringLiteral("Rollladen Wohnen"));
+        entry.m_values.insert(18060, QStringLiteral("Einstellungen"));
+        entry.m_values.insert(18062, 1);
+        entry.m_values.insert(18063, int(enPixFocusJalousie));
+        entry.m_values.insert(18064, 56);
+        QLuGenericFocusDlgView focus(&view, enViewGenericFocus);
+        focus.setGeometry(cList2Scroll);
+        focus.setController(&entry);
+        const qint64 mark = LogCapture::mark();
+        renderView(view, QStringLiteral("list-menu-with-scrollbar"));
+        QString text;
+        const QHash<QString, sDrawnPix_t> pix = drawnPixmaps(mark, &text, cRecordMarker);
+        QVERIFY(pix.contains(QStringLiteral("ThumbMiddle")));
+        QVERIFY(pix.contains(QStringLiteral("Line3")));
+        QVERIFY(drawnPixmaps(mark).contains(QStringLiteral("Icon0")));
+        focus.clearController();
+        view.clearController();
     }
 };
 

@@ -16,9 +16,11 @@
 #include "qtx/LuPixHandler.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/PictureTime.h"
 #include "support/ShownScreen.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuSettings.h"
+#include "util/LuValueKeys.h"
 
 namespace {
 // The circle's controller: child count, focus position, direction and one icon per child;
@@ -106,6 +108,9 @@ private slots:
     void initTestCase()
     {
         LogCapture::install();
+        // The status line of the whole screen shows the picture time; no other timer of a
+        // view fires while a test runs.
+        standStillAtPictureTime();
         m_pStand = new ViewTestStand;
         m_pStand->m_pSystem->m_values.insert(enSysKeyFontSize3, 16);
     }
@@ -619,8 +624,32 @@ private slots:
         }
         // The selected entry's stand-in controller shows no model.
         QCOMPARE(strShownElse(strFocusIdentity(pHandler), QStringLiteral("MainSelected")), QString());
+        // The whole screen as the panel shows it: the status line with the time, the title line
+        // with the menu's name above the menu.
+        QLuBasicView* pStatusLine = pHandler->pGetView(enViewStatusLine);
+        QLuBasicView* pTitleLine = pHandler->pGetView(enViewTitleLine);
+        QVERIFY(pStatusLine);
+        QVERIFY(pTitleLine);
+        KeyController status(enViewStatusLine);
+        KeyController title(enViewTitleLine);
+        title.m_values.insert(enKeyTitle, QStringLiteral("Mainmenu"));
+        pStatusLine->setController(&status);
+        pTitleLine->setController(&title);
+        const qint64 screenMark = LogCapture::mark();
         renderView(*pHandler->pGetView(enViewRoot), QStringLiteral("main-menu-screen"));
+        QString statusPaint;
+        QString titlePaint;
+        for (const QLuBasicLogger& record : LogCapture::since(screenMark)) {
+            if (record.text().contains(QStringLiteral("View=StatusLine")))
+                statusPaint = record.text();
+            if (record.text().contains(QStringLiteral("View=TitleLine")))
+                titlePaint = record.text();
+        }
+        QVERIFY2(statusPaint.contains(QStringLiteral("'Mo. 10:15'")), qPrintable(statusPaint));
+        QVERIFY2(titlePaint.contains(QStringLiteral("MAINMENU")), qPrintable(titlePaint));
 
+        pStatusLine->setController(nullptr);
+        pTitleLine->setController(nullptr);
         pMenu->setController(nullptr);
         pSelected->setController(nullptr);
         delete pHandler->pGetView(enViewRoot);

@@ -10,8 +10,12 @@
 #include "support/LogCapture.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuLog.h"
+#include "util/LuPixTypes.h"
 
 namespace {
+
+// The message views' place on the panel (the message stack's geometry).
+const QSize cMessageSize(306, 185);
 
 // What a shown message and its controller answer the views.
 class MessageKeys : public KeyController
@@ -69,6 +73,9 @@ private slots:
         delete m_pStand;
         m_pStand = nullptr;
     }
+    void fontsGrowWithTheStretch();
+    void frameHoldsTheTexts_data();
+    void frameHoldsTheTexts();
     void questionButtonsBelowText_data();
     void questionButtonsBelowText();
     void bigText_data();
@@ -82,6 +89,93 @@ private:
     void setStretch(int stretch) { m_pStand->setStretch(stretch); }
     ViewTestStand* m_pStand = nullptr;
 };
+
+// At stretch factor 2 the panel draws its texts in the font sizes of the device settings
+// times two, as the system model gives them.
+void TstMessageView::fontsGrowWithTheStretch()
+{
+    static const QRegularExpression s_size(QStringLiteral("Txt=(\\w+):[^;]*?,(\\d+)px"));
+    QHash<QString, int> sizes[2];
+    for (int stretch = 1; stretch <= 2; ++stretch) {
+        setStretch(stretch);
+        QLuMessageView view(nullptr);
+        view.resize(cMessageSize * stretch);
+        MessageKeys keys(enViewMessage);
+        view.linkController(&keys);
+        const qint64 mark = LogCapture::mark();
+        renderView(view);
+        QString record;
+        drawnPixmaps(mark, &record);
+        for (auto it = s_size.globalMatch(record); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            sizes[stretch - 1].insert(m.captured(1), m.captured(2).toInt());
+        }
+        view.clearController();
+    }
+    QCOMPARE(sizes[1].keys().size(), 4);
+    for (auto it = sizes[0].cbegin(); it != sizes[0].cend(); ++it)
+        QCOMPARE(sizes[1].value(it.key()), 2 * it.value());
+}
+
+void TstMessageView::frameHoldsTheTexts_data()
+{
+    QTest::addColumn<int>("stretch");
+    QTest::addColumn<int>("frame");
+    for (int stretch = 1; stretch <= 2; ++stretch) {
+        QTest::addRow("message %d", stretch) << stretch << int(enBitDialogue);
+        QTest::addRow("alarm %d", stretch) << stretch << int(enBitDialogueAlarm);
+    }
+}
+
+// The frame lies in the view and holds every text the view draws: title, date, message and
+// buttons stay off its border.
+void TstMessageView::frameHoldsTheTexts()
+{
+    QFETCH(int, stretch);
+    QFETCH(int, frame);
+    setStretch(stretch);
+    QLuMessageView view(nullptr);
+    view.resize(cMessageSize * stretch);
+    MessageKeys keys(enViewMessage);
+    keys.m_values.insert(QLuMsg::enMsgKeyFrameIcon, frame);
+    view.linkController(&keys);
+    const qint64 mark = LogCapture::mark();
+    renderView(view);
+    QString record;
+    const sDrawnPix_t bg = drawnPixmaps(mark, &record).value(QStringLiteral("Bg"));
+    const QRect drawn(bg.pt, bg.size);
+    QVERIFY2(view.rect().contains(drawn), qPrintable(record));
+    const int border = 3 * stretch;
+    const QRect inner = drawn.adjusted(border, border, -border, -border);
+    // A text's rectangle stands on its baseline: the glyphs above it, the descenders below.
+    // The later lines of the message text give the top of their rectangle only: they have the
+    // height of the line before.
+    static const QRegularExpression s_text(
+        QStringLiteral("(?:Txt=\\w+:|L:|R:|L\\d+:)(-?\\d+),(-?\\d+),(\\d+),(-?\\d+),'([^']+)'"));
+    int texts = 0;
+    int h = 0;
+    for (auto it = s_text.globalMatch(record); it.hasNext(); ++texts) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(4).toInt() > 0)
+            h = m.captured(4).toInt();
+        const QRect glyphs(m.captured(1).toInt(), m.captured(2).toInt() - h, m.captured(3).toInt(), h + h / 4);
+        QVERIFY2(inner.contains(glyphs),
+                 qPrintable(QStringLiteral("'%1' at %2,%3 %4x%5 leaves the frame's inside "
+                                           "%6,%7 %8x%9")
+                                .arg(m.captured(5))
+                                .arg(glyphs.x())
+                                .arg(glyphs.y())
+                                .arg(glyphs.width())
+                                .arg(glyphs.height())
+                                .arg(inner.x())
+                                .arg(inner.y())
+                                .arg(inner.width())
+                                .arg(inner.height())));
+    }
+    // Title, date, two lines of text, two buttons.
+    QCOMPARE(texts, 6);
+    view.clearController();
+}
 
 void TstMessageView::questionButtonsBelowText_data()
 {
@@ -97,7 +191,7 @@ void TstMessageView::questionButtonsBelowText()
     QFETCH(int, stretch);
     setStretch(stretch);
     QLuMessageView view(nullptr);
-    view.resize(320 * stretch, 240 * stretch);
+    view.resize(cMessageSize * stretch);
     MessageKeys keys(enViewMessage);
     view.linkController(&keys);
     const qint64 mark = LogCapture::mark();
@@ -130,7 +224,7 @@ void TstMessageView::bigText()
     auto& c = const_cast<QLuMessageView::sStaticConfig_t&>(QLuMessageView::config());
     const i8_t saved = c.i8BigTextOffsetY;
     c.i8BigTextOffsetY = i8_t(offsetY);
-    view.resize(320 * stretch, 240 * stretch);
+    view.resize(cMessageSize * stretch);
     MessageKeys keys(enViewMessage);
     keys.m_values.insert(QLuMsg::enMsgKeyTitle, QStringLiteral("Wecker"));
     keys.m_values.insert(QLuMsg::enMsgKeyText, QStringLiteral("6:30"));
@@ -156,9 +250,12 @@ void TstMessageView::picture_data()
     QTest::addColumn<QString>("part");
     QTest::addColumn<int>("stretch");
     for (int stretch = 1; stretch <= 2; ++stretch) {
-        QTest::addRow("loading %d", stretch) << "loading" << "Pix=sandglass:" << stretch;
-        QTest::addRow("loaded %d", stretch) << "loaded" << "Pix=preview:" << stretch;
-        QTest::addRow("failed %d", stretch) << "failed" << "Txt=Msg:" << stretch;
+        QTest::addRow("loading %d", stretch) << "loading"
+                                             << "Pix=sandglass:" << stretch;
+        QTest::addRow("loaded %d", stretch) << "loaded"
+                                            << "Pix=preview:" << stretch;
+        QTest::addRow("failed %d", stretch) << "failed"
+                                            << "Txt=Msg:" << stretch;
     }
 }
 
@@ -169,7 +266,7 @@ void TstMessageView::picture()
     QFETCH(int, stretch);
     setStretch(stretch);
     QLuPicMessageView view(nullptr);
-    view.resize(320 * stretch, 240 * stretch);
+    view.resize(cMessageSize * stretch);
     MessageKeys keys(enViewPicMessage);
     keys.m_values.insert(QLuMsg::enMsgKeyTitle, QStringLiteral("Bild"));
     keys.m_values.insert(QLuMsg::enMsgKeyIcon, 14003);

@@ -16,6 +16,7 @@
 #include "qtx/LuPixHandler.h"
 #include "qtx/LuTimerDateTime.h"
 #include "support/LogCapture.h"
+#include "support/PictureTime.h"
 #include "support/SettingsFolder.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuConfigBuilder.h"
@@ -94,6 +95,8 @@ QString lastPaint(qint64 mark)
 void TstStatusLine::initTestCase()
 {
     LogCapture::install();
+    // The time and the date in the pictures; the view's ticks are the test's.
+    standStillAtPictureTime();
     QVERIFY(m_dir.isValid());
     registerFunctionFamilies();
 }

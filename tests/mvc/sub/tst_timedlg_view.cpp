@@ -29,13 +29,7 @@ private:
     QLuTimeSubController* m_pPage = nullptr;
     QLuTimeDialogView* m_pView = nullptr;
 
-    void setStretch(int stretch)
-    {
-        if (m_pSystem->m_values.value(enSysKeyStretchFactor).toInt() == stretch)
-            return;
-        QLuPixHandler::deleteInstance();
-        m_pSystem->m_values.insert(enSysKeyStretchFactor, stretch);
-    }
+    void setStretch(int stretch) { m_pStand->setStretch(stretch); }
 
     void open(const QTime& time, int format, int entries)
     {

@@ -30,6 +30,7 @@
 #include "support/BauTestPeer.h"
 #include "support/LargePhoto.h"
 #include "support/LogCapture.h"
+#include "support/PictureTime.h"
 #include "support/ShownScreen.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuPixTypes.h"
@@ -200,6 +201,8 @@ private:
 
 void TstScreensaverMenu::initTestCase()
 {
+    // The status line of the pictures shows the picture time.
+    standStillAtPictureTime();
     QLuBasicModel* pList = handler()->pGetSpecialModel(QLuModelHandler::enSpecialModelDeviceSettings);
     QVERIFY(pList);
     m_pModel = qobject_cast<QLuScreensaverModel*>(pList->pGetChildByPos(0));

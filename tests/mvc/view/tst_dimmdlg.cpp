@@ -49,14 +49,7 @@ private:
     ViewTestStand* m_pStand = nullptr;
     FakeSystemModel* m_pSystem = nullptr;
 
-    // The pixmap handler takes the stretch factor once, when it is made.
-    void setStretch(int stretch)
-    {
-        if (m_pSystem->m_values.value(enSysKeyStretchFactor).toInt() == stretch)
-            return;
-        QLuPixHandler::deleteInstance();
-        m_pSystem->m_values.insert(enSysKeyStretchFactor, stretch);
-    }
+    void setStretch(int stretch) { m_pStand->setStretch(stretch); }
 
     // Renders the dialog at the given percent and stretch, with its paint record's text and pixmaps.
     QImage paint(int percent, int stretch, QString* pText, QHash<QString, sDrawnPix_t>* pPix,

@@ -181,8 +181,9 @@ private slots:
         ctrl.m_values.insert(18040, int(enPixListLock));
         ctrl.m_values.insert(18022, QStringLiteral("Ein"));
         ctrl.m_values.insert(18042, QStringLiteral("Wohnen"));
+        // The dialog area of the panel, which every icon fits.
         QLuGenericFocusDlgView view(nullptr, enViewGenericFocusDlg);
-        view.resize(240, 160);
+        view.resize(306, 112);
         view.setController(&ctrl);
 
         const qint64 mark = LogCapture::mark();
@@ -209,15 +210,16 @@ private slots:
 
         QCOMPARE(pix.value(QStringLiteral("Bg")).pt, QPoint(0, 0));
         const sDrawnPix_t status = pix.value(QStringLiteral("FocusStatus"));
-        QCOMPARE(status.pt, QPoint(240 - status.size.width() - 7, 5));
+        QCOMPARE(status.pt, QPoint(306 - status.size.width() - 7, 5));
         QCOMPARE(pix.value(QStringLiteral("FocusTitle")).pt, QPoint(7, 5));
         QCOMPARE(pix.size(), 8);
 
         // The top line is drawn over the background.
         QCOMPARE(image.pixelColor(120, 0), QColor(m_pSystem->colorName(enColorTypeRed)));
-        // Every function icon leaves a mark in its square.
+        // Every function icon lies whole in the dialog and leaves a mark in its square.
         for (int i = 0; i < 5; ++i) {
             const sDrawnPix_t p = pix.value(QStringLiteral("Icon%1").arg(i));
+            QVERIFY2(image.rect().contains(QRect(p.pt, p.size)), qPrintable(QStringLiteral("Icon%1").arg(i)));
             const QImage area = image.copy(QRect(p.pt, p.size).intersected(image.rect()));
             const QRgb first = area.pixel(0, 0);
             bool boVaries = false;

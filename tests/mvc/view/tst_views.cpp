@@ -508,7 +508,7 @@ private slots:
         ctrl.m_values.insert(18043, int(enColorTypeDefault));
         TestFocusView view;
         view.setController(&ctrl);
-        const QImage image = renderView(view, QStringLiteral("focus-view"));
+        const QImage image = renderView(view);
         QCOMPARE(image.pixelColor(120, 100), QColor(m_pSystem->colorName(enColorTypeBackground)));
         QCOMPARE(image.pixelColor(120, 0), QColor(m_pSystem->colorName(enColorTypeRed)));
         QCOMPARE(image.pixelColor(120, 3), QColor(m_pSystem->colorName(enColorTypeBackground)));

@@ -49,6 +49,14 @@ class TestAlarmClockController : public QObject
 
     Ctrl& ctrl() { return m_pModel->controller(); }
     QVariant key(int k, Selector_t sel = cNoSelector) { return m_fx.key(m_pModel, k, sel); }
+    // Whether a view's paint record since the mark holds the text.
+    static bool boPainted(qint64 mark, const QString& text)
+    {
+        for (const QLuBasicLogger& record : LogCapture::since(mark))
+            if (record.item() == enLogItemView && record.text().contains(text))
+                return true;
+        return false;
+    }
     const sAlarmWeekDay_t& day(int d) { return m_pModel->weekDay(d); }
 
     // The alarm clock of a record with the value type selector, focused as the list's entry.
@@ -634,15 +642,21 @@ private slots:
         m_fx.pHandler->m_views.insert(enViewGenericList, m_pListView);
         m_fx.pHandler->m_views.insert(enViewTimeDialog, m_pTimeView);
         QVERIFY(start());
+        // The panel's own language, in which the days have their names.
+        m_fx.pHandler->pGetSystemModel()->setVal(enSysKeyLanguage, QStringLiteral("de"), 0, true);
         set(m_pModel, M::enKeyActiveDays, 0x1Fu);
         set(m_pModel, M::enKeyWakeUpTime, QTime(6, 45), enMonday);
         m_fx.releaseKnob();
         QCOMPARE(m_fx.pHandler->m_shown.last(), int(enViewGenericList));
+        qint64 mark = LogCapture::mark();
         renderView(*m_pListView, QStringLiteral("wecker-weekdays"));
+        QVERIFY(boPainted(mark, QStringLiteral("Montag")));
         m_fx.turnRight(1);
         m_fx.releaseKnob();
         QCOMPARE(m_fx.pHandler->m_shown.last(), int(enViewTimeDialog));
+        mark = LogCapture::mark();
         renderView(*m_pTimeView, QStringLiteral("wecker-monday"));
+        QVERIFY(boPainted(mark, QStringLiteral("Montag")));
     }
 };
 

@@ -30,13 +30,7 @@ class TstTextWertView : public QObject
 private:
     ViewTestStand* m_pStand = nullptr;
 
-    void setStretch(int stretch)
-    {
-        if (m_pStand->m_pSystem->m_values.value(enSysKeyStretchFactor).toInt() == stretch)
-            return;
-        QLuPixHandler::deleteInstance();
-        m_pStand->m_pSystem->m_values.insert(enSysKeyStretchFactor, stretch);
-    }
+    void setStretch(int stretch) { m_pStand->setStretch(stretch); }
 
     QString paint(KeyController& ctrl, const QSize& size, const QString& png = QString())
     {
