@@ -20,7 +20,13 @@ class tst_datetimepages : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_fx.initTestCase(); }
+    void initTestCase()
+    {
+        // The pages apply the moment of leaving: on the still clock that moment is the one the
+        // test set, however long a loaded machine takes between the set and the check.
+        LuClock::standStill();
+        m_fx.initTestCase();
+    }
     void init()
     {
         Fixture::clearPersistentFile();
