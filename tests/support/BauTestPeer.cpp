@@ -1,12 +1,14 @@
 #include "support/BauTestPeer.h"
 
 #include "support/BauUnitModel.h"
+#include "support/ReservedPort.h"
 
 #include <QDataStream>
 #include <QDeadlineTimer>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <list>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -418,7 +420,9 @@ QByteArray BauTestPeer::soundOnSystemRecord()
 
 quint16 BauTestPeer::u16FreePort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    // A port that was merely free when asked could be taken before the program listened there,
+    // by another test's server or as the local end of a connection ("The bound address is
+    // already in use" in a parallel run); a reserved one is no one else's.
+    static std::list<ReservedPort> s_held;
+    return s_held.emplace_back().u16Port();
 }

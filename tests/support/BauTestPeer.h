@@ -63,7 +63,8 @@ public:
     static QByteArray systemRecord(quint8 day = 100, quint8 night = 50, quint8 layout = 0);
     // The same with the buzzer's sound switched on (Cfg2 bit 3).
     static QByteArray soundOnSystemRecord();
-    // A loopback port that nothing listens on at the moment.
+    // A loopback port of the test's own for the rest of its process (a ReservedPort), for a server
+    // of the program or of the test to listen on.
     static quint16 u16FreePort();
     // The confirmation of a data-point write the display program sent, as the bus access
     // unit gives it: primitive 0x14, the write's channel and index, no value bytes.
