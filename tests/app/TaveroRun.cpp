@@ -17,6 +17,9 @@ TaveroRun::TaveroRun(int logMode)
     ini.setValue(QStringLiteral("LogHandler/u8LogChannels"), 1);
     ini.setValue(QStringLiteral("LogHandler/i8LogMode"), logMode);
     ini.setValue(QStringLiteral("LogHandler/strLogFileName"), path("log.lst"));
+    // One file for the whole run: a record that a full file took along into its older copy between
+    // two reads of the test would never be found (a long run at mode 5 writes megabytes).
+    ini.setValue(QStringLiteral("LogHandler/u32MaxLogFileSize"), 64 * 1024 * 1024);
     // Only the program clock moves: the machine's clocks are never set by a test.
     ini.setValue(QStringLiteral("DateTime/boSetSystemClock"), false);
     ini.setValue(QStringLiteral("LuTCP_ClientOmbrelConnection/u16TcpPort"), u16SupervisorPort());

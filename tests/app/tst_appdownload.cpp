@@ -169,7 +169,6 @@ void TestAppDownload::init()
 {
     QVERIFY(boInitRun(6));
     QVERIFY(QDir(m_run->path("")).mkpath(QStringLiteral("pid")));
-    m_run->setSetting(QStringLiteral("LogHandler/u32MaxLogFileSize"), 64 * 1024 * 1024);
     m_run->setSetting(QStringLiteral("SystemModel/strPidPath"), m_run->path("pid"));
     m_run->setSetting(QStringLiteral("PIDDownload/u32AuthorizeKey"), cKey);
     m_unit.reset(new BauUnitModel);

@@ -148,7 +148,6 @@ void TestAppScreenSaver::start(int saverDelay, int standbyDelay, int mode, const
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray::number(cMaxBrightness));
     }
-    m_run->setSetting(QStringLiteral("LogHandler/u32MaxLogFileSize"), 64 * 1024 * 1024);
     m_run->setSetting(QStringLiteral("SystemModel/strSdCardPath"), m_run->path("pics"));
     m_run->setSetting(QStringLiteral("SystemModel/ScreenSaver/strPicturePath"), m_run->path("pics"));
     m_run->setSetting(QStringLiteral("SystemModel/ScreenSaver/strSinglePicPath"), m_run->path("singlepic"));
