@@ -21,6 +21,11 @@ const sViewSettingKey_t<Config> s_dimmKeys[] = {
     {"u8OkTextLeftRightMargin", &Config::u8OkTextLeftRightMargin, 10},
     {"u8DrawHelper", &Config::u8DrawHelper, 0},
 };
+
+const QLuPixmap& sliderBody()
+{
+    return rGetPixmap(enBitSliderBody, 0, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
+}
 }
 
 QLuDimmDlgView::sStaticConfig_t QLuDimmDlgView::s_config;
@@ -59,6 +64,7 @@ void QLuDimmDlgView::doPaint()
     QLuLogger logger(LU_POS, enLogItemView, enLogModeNormal);
     QLuPainter painter(logger, this);
     if (QLuPaintLayer::boMayUse(painter, logger)) {
+        // A turn changes the value in the status line and the fill; the rest stands in the layer.
         const sTopBand_t band = topBand(painter);
         m_layer.paint(*this, painter, logger, band.titleKey(), [&](QLuPainter& layer, QLuLogger& record) {
             drawBackground(layer, record);
@@ -87,7 +93,7 @@ void QLuDimmDlgView::drawBackground(QLuPainter& painter, QLuLogger& logger)
 void QLuDimmDlgView::drawSlider(QLuPainter& painter, QLuLogger& logger, bool boBody, bool boFill)
 {
     const int f = u8_t(valueOf(enSysKeyStretchFactor, cNoSelector).toUInt());
-    const QLuPixmap& body = rGetPixmap(enBitSliderBody, 0, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
+    const QLuPixmap& body = sliderBody();
     const int bodyX = (width() - body.width()) / 2;
     const int bodyY = height() - body.height() - f * s_config.u8Slider_y;
     if (boBody)
@@ -110,7 +116,7 @@ void QLuDimmDlgView::drawTexts(QLuPainter& painter, QLuLogger& logger)
     const int f = u8_t(valueOf(enSysKeyStretchFactor, cNoSelector).toUInt());
     const int W = width();
     const int H = height();
-    const QLuPixmap& body = rGetPixmap(enBitSliderBody, 0, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
+    const QLuPixmap& body = sliderBody();
     const int bodyX = (W - body.width()) / 2;
 
     QFont font;

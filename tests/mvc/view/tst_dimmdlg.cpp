@@ -319,6 +319,7 @@ private slots:
             {"a wider status shortens the title more", [&] { turn(100); }},
             {"a narrower one less", [&] { turn(7); }},
             {"no status: the title alone", [&] { setText(enKeyStatusText, QString()); }},
+            {"another title in the same place", [&] { setText(enKeyFocusTitle, QStringLiteral("Licht im Flur")); }},
             {"status icon", [&] { ctrl.m_values.insert(enKeyStatusIcon, int(enPixStatusAlarm)); }},
             {"status again, beside the icon", [&] { turn(8); }},
             {"title icon", [&] { ctrl.m_values.insert(enKeyTitleIcon, int(enPixStatusAlarmClock)); }},
