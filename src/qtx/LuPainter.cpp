@@ -75,13 +75,26 @@ QLuPainter::QLuPainter(QLuLogger& logger, QPaintDevice* pDevice)
     , m_u8Ruler(0)
     , m_pLuView(dynamic_cast<const QLuPaintSource*>(pDevice))
 {
+    start(logger);
+}
+
+QLuPainter::QLuPainter(QLuLogger& logger, QPaintDevice* pDevice, const QLuPaintSource& source)
+    : QPainter(pDevice)
+    , m_u8Ruler(0)
+    , m_pLuView(&source)
+{
+    start(logger);
+}
+
+void QLuPainter::start(QLuLogger& logger)
+{
     readSettingsOnce();
     Q_ASSERT_X(m_pLuView, Q_FUNC_INFO, "NULL != _pLuView");
     beginLogItem(logger);
     logger.addPrefixed("View=", m_pLuView->pszGetViewName(), ':');
     if (logger.isActive())
         logger.addPoint(m_pLuView->ptGetRootPosition(), 0, ',');
-    logger.addIntPair(pDevice->width(), pDevice->height(), 0, ';');
+    logger.addIntPair(device()->width(), device()->height(), 0, ';');
     switchOnRenderHints();
     if (s_config.u8DrawRuler != 0
         && s_config.strLstRulerView.contains(QLatin1String("View=") + QString::fromUtf8(m_pLuView->pszGetViewName())))

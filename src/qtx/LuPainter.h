@@ -94,6 +94,8 @@ public:
     enum { cRulerRaster = 1, cRulerIcons = 2, cRulerTexts = 4 };
 
     QLuPainter(QLuLogger& logger, QPaintDevice* pDevice);
+    // Draws for source on another device: an image that the source's paints blit later.
+    QLuPainter(QLuLogger& logger, QPaintDevice* pDevice, const QLuPaintSource& source);
     ~QLuPainter();
 
     static void readSettingsOnce();
@@ -125,6 +127,19 @@ public:
     const QRect drawText2LeftRight(QLuLogger& logger, const char* pszName, const QRect& rect, int iInterspace,
                                    QPen& pen, enColorType_t leftColour, const QString& leftText, int iLeftMinLen,
                                    enColorType_t rightColour, const QString& rightText, int iRightMinLen);
+    // Two texts of one line laid out against each other as drawText2LeftRight lays them out: each
+    // as it is drawn and the rectangle it is drawn at.
+    struct sTextPair_t
+    {
+        QString left;
+        QRect leftRect;
+        QString right;
+        QRect rightRect;
+    };
+    sTextPair_t layoutText2LeftRight(const QRect& rect, int iInterspace, const QString& leftText, int iLeftMinLen,
+                                     const QString& rightText, int iRightMinLen);
+    void drawTextPair(QLuLogger& logger, const char* pszName, QPen& pen, enColorType_t leftColour,
+                      enColorType_t rightColour, const sTextPair_t& pair);
     const QRect drawText3LeftMidRight(QLuLogger& logger, const char* pszName, const QRect& rect, int iInterspace,
                                       QPen& pen, enColorType_t colour1, const QString& text1, int iMinLen1,
                                       enColorType_t colour2, const QString& text2, int iMinLen2, enColorType_t colour3,
@@ -159,6 +174,8 @@ public:
     QRect textRect(const QRect& rect, int iFlags, const QString& text);
 
 private:
+    // What both constructors do once the device is open.
+    void start(QLuLogger& logger);
     // A text's drawing at a baseline, laid out once per text and font.
     void drawTextAt(const QPoint& point, const QString& text);
     QColor viewColor(enColorType_t colour) const;

@@ -4,7 +4,7 @@
 #include "qtx/LuPainter.h"
 #include "qtx/LuTextLayoutCache.h"
 #include "util/LuLog.h"
-#include "util/LuSystemValue.h"
+#include "util/LuSysKeys.h"
 
 namespace {
 // Texts are placed by their baseline, which lies on the top edge of their rectangle.
@@ -26,7 +26,9 @@ void QLuPainter::drawTextAt(const QPoint& point, const QString& text)
 
 QString QLuPainter::truncText(const QString& text, int iWidth, QRect& rect, bool boAddEllipsis, bool boWarn)
 {
-    const QString mark = sysKeyValue(enSysKeyAbbrevMark, cNoSelector).toString();
+    // Asked of the view, which hands it to the system model, as every value a drawing uses.
+    QVariant v;
+    const QString mark = m_pLuView->value(enSysKeyAbbrevMark, v, cNoSelector, true).toString();
     const QRect measure = rect;
     QString kept = text;
     QString candidate = text;
@@ -120,6 +122,14 @@ const QRect QLuPainter::drawText2LeftRight(QLuLogger& logger, const char* pszNam
                                            int iRightMinLen)
 {
     Q_ASSERT_X(pszName, Q_FUNC_INFO, "NULL != _pszName");
+    drawTextPair(logger, pszName, pen, leftColour, rightColour,
+                 layoutText2LeftRight(rect, iInterspace, leftText, iLeftMinLen, rightText, iRightMinLen));
+    return rect;
+}
+
+QLuPainter::sTextPair_t QLuPainter::layoutText2LeftRight(const QRect& rect, int iInterspace, const QString& leftText,
+                                                         int iLeftMinLen, const QString& rightText, int iRightMinLen)
+{
     const int width = rect.width();
     const int minSum = iLeftMinLen + iInterspace + iRightMinLen;
     if (minSum > width && QLuLogHandler::boLogEnabled(enLogItemView, enLogModeSysDevError))
@@ -131,38 +141,42 @@ const QRect QLuPainter::drawText2LeftRight(QLuLogger& logger, const char* pszNam
                            .arg(iRightMinLen)
                            .arg(minSum)
                            .arg(width));
-    QString left = leftText;
-    QString right = rightText;
-    QRect L = textRect(rect, Qt::AlignLeft, left);
-    QRect R = textRect(rect, Qt::AlignLeft, right);
+    sTextPair_t pair{leftText, textRect(rect, Qt::AlignLeft, leftText), rightText, QRect()};
+    QRect& L = pair.leftRect;
+    QRect R = textRect(rect, Qt::AlignLeft, rightText);
     auto need = [&]() { return qMax(iLeftMinLen, L.width()) + iInterspace + qMax(iRightMinLen, R.width()); };
     if (need() > width && iRightMinLen != 0 && R.width() > iRightMinLen) {
-        right = truncText(right, qMax(width - L.width() - iInterspace, iRightMinLen), R, true, true);
-        R = textRect(rect, Qt::AlignLeft, right);
+        pair.right = truncText(pair.right, qMax(width - L.width() - iInterspace, iRightMinLen), R, true, true);
+        R = textRect(rect, Qt::AlignLeft, pair.right);
     }
     if (need() > width && iLeftMinLen != 0 && L.width() > iLeftMinLen) {
-        left = truncText(left, qMax(width - R.width() - iInterspace, iLeftMinLen), L, true, true);
-        L = textRect(rect, Qt::AlignLeft, left);
+        pair.left = truncText(pair.left, qMax(width - R.width() - iInterspace, iLeftMinLen), L, true, true);
+        L = textRect(rect, Qt::AlignLeft, pair.left);
     }
+    pair.rightRect = textRect(rect, Qt::AlignRight, pair.right);
+    return pair;
+}
+
+void QLuPainter::drawTextPair(QLuLogger& logger, const char* pszName, QPen& pen, enColorType_t leftColour,
+                              enColorType_t rightColour, const sTextPair_t& pair)
+{
     setPenColor(pen, leftColour);
-    drawTextAt(baseline(L), left);
+    drawTextAt(baseline(pair.leftRect), pair.left);
     beginLogItem(logger);
     logger.addPrefixed("Txt=", pszName, ':');
     logger.addText(QStringLiteral("L:"));
-    logger.addRect(L, 0, ',');
-    logger.addQuoted(left);
+    logger.addRect(pair.leftRect, 0, ',');
+    logger.addQuoted(pair.left);
     addFontAndPen(logger);
-    drawTextFrame(L, left);
-    R = textRect(rect, Qt::AlignRight, right);
+    drawTextFrame(pair.leftRect, pair.left);
     setPenColor(pen, rightColour);
-    drawTextAt(baseline(R), right);
+    drawTextAt(baseline(pair.rightRect), pair.right);
     logger.addText(QStringLiteral("R:"), ',');
-    logger.addRect(R, 0, ',');
-    logger.addQuoted(right);
+    logger.addRect(pair.rightRect, 0, ',');
+    logger.addQuoted(pair.right);
     addFontAndPen(logger);
     endLogItem(logger);
-    drawTextFrame(R, right);
-    return rect;
+    drawTextFrame(pair.rightRect, pair.right);
 }
 
 const QRect QLuPainter::drawText3LeftMidRight(QLuLogger& logger, const char* pszName, const QRect& rect,

@@ -1,5 +1,7 @@
 #include "mvc/view/LuBasicView.h"
 
+#include <algorithm>
+
 #include "core/LuMvcServices.h"
 #include "core/LuObject.h"
 #include "mvc/basic/LuBasicController.h"
@@ -44,6 +46,7 @@ QLuBasicView::QLuBasicView(QWidget* parent, Qt::WindowFlags f)
     : QWidget(parent, f)
     , m_pController(nullptr)
     , m_u32ObjId(QLuObject::newObjId())
+    , m_pAnswers(nullptr)
 { }
 
 QLuBasicView::~QLuBasicView() = default;
@@ -75,6 +78,11 @@ QVariant& QLuBasicView::value(int key, QVariant& result, Selector_t sel, bool bo
     }
     if (boWarn && !result.isValid())
         logWrongKey(this, key, sel);
+    if (m_pAnswers && s_iValueDepth == 1) {
+        const auto asked = [&](const sAnswer_t& a) { return a.key == key && a.sel == sel; };
+        if (std::none_of(m_pAnswers->cbegin(), m_pAnswers->cend(), asked))
+            m_pAnswers->append({key, sel, boWarn, result});
+    }
     --s_iValueDepth;
     return result;
 }
@@ -415,51 +423,105 @@ const QLuPixmap& topLineIcon(enPix_t id, enPixAttribut_t attr)
 }
 }
 
-void QLuBasicFocusView::drawTitleAndStatus(QLuPainter& painter, QLuLogger& logger)
+QVariantList QLuBasicFocusView::sTopBand_t::titleKey() const
+{
+    return {iTopLineHeight, int(topLineColour), int(title.icon), int(title.iconAttr), title.iconAt,
+            title.text,     title.rect,         title.iFlags,    int(title.colour)};
+}
+
+QLuBasicFocusView::sTopBand_t QLuBasicFocusView::topBand(QLuPainter& painter)
 {
     const sScaledConfig_t c = scaledConfig(u8_t(valueOf(enSysKeyStretchFactor, cNoSelector).toUInt()));
-    painter.save();
-    QPen pen(Qt::SolidLine);
-    painter.setPenColorAndWidth(pen, c.iTopLineHeight, enColorType_t(valueOf(enKeyTopLineColor, cNoSelector).toInt()));
-    painter.drawLine(logger, "Top", 0, 0, width(), c.iTopLineHeight);
+    sTopBand_t band;
+    band.iTopLineHeight = c.iTopLineHeight;
+    band.topLineColour = enColorType_t(valueOf(enKeyTopLineColor, cNoSelector).toInt());
+    band.boPair = false;
+    sTopBand_t::sSide_t& title = band.title;
+    sTopBand_t::sSide_t& status = band.status;
 
-    QFont font(valueOf(enSysKeyFont, cNoSelector).toString());
     int R = width() - c.iRightMarginStatusText;
-    const enPix_t statusIcon = enPix_t(valueOf(enKeyStatusIcon, cNoSelector).toInt());
-    if (statusIcon != enPixNone) {
-        const QLuPixmap& pm =
-            topLineIcon(statusIcon, enPixAttribut_t(valueOf(enKeyStatusIconAttr, cNoSelector).toInt()));
-        const int x = width() - pm.width() - c.iRightMarginStatusIcon;
-        painter.drawPixmap(logger, "FocusStatus", QPoint(x, c.iTopMarginStatusIcon), pm);
-        R = x - c.iMarginStatusTextToIcon;
+    status.icon = enPix_t(valueOf(enKeyStatusIcon, cNoSelector).toInt());
+    status.iconAttr = enPixAttributNone;
+    if (status.icon != enPixNone) {
+        status.iconAttr = enPixAttribut_t(valueOf(enKeyStatusIconAttr, cNoSelector).toInt());
+        const QLuPixmap& pm = topLineIcon(status.icon, status.iconAttr);
+        status.iconAt = QPoint(width() - pm.width() - c.iRightMarginStatusIcon, c.iTopMarginStatusIcon);
+        R = status.iconAt.x() - c.iMarginStatusTextToIcon;
     }
     int L = c.iLeftMarginTitleText;
-    const enPix_t titleIcon = enPix_t(valueOf(enKeyTitleIcon, cNoSelector).toInt());
-    if (titleIcon != enPixNone) {
-        const QLuPixmap& pm = topLineIcon(titleIcon, enPixAttribut_t(valueOf(enKeyTitleIconAttr, cNoSelector).toInt()));
-        painter.drawPixmap(logger, "FocusTitle", QPoint(c.iLeftMarginTitleIcon, c.iTopMarginTitleIcon), pm);
+    title.icon = enPix_t(valueOf(enKeyTitleIcon, cNoSelector).toInt());
+    title.iconAttr = enPixAttributNone;
+    if (title.icon != enPixNone) {
+        title.iconAttr = enPixAttribut_t(valueOf(enKeyTitleIconAttr, cNoSelector).toInt());
+        const QLuPixmap& pm = topLineIcon(title.icon, title.iconAttr);
+        title.iconAt = QPoint(c.iLeftMarginTitleIcon, c.iTopMarginTitleIcon);
         L = c.iLeftMarginTitleIcon + pm.width() + c.iMarginTitleTextToIcon;
     }
     const QPoint statusPoint(R, c.iText_y);
     const QPoint titlePoint(L, c.iText_y);
-    const QString status = valueOf(enKeyStatusText, cNoSelector).toString();
-    const QString title = valueOf(enKeyFocusTitle, cNoSelector).toString();
-    const enColorType_t statusColour = enColorType_t(valueOf(enKeyStatusColor, cNoSelector).toInt());
-    const enColorType_t titleColour = enColorType_t(valueOf(enKeyTitleColor, cNoSelector).toInt());
+    const QString statusText = valueOf(enKeyStatusText, cNoSelector).toString();
+    const QString titleText = valueOf(enKeyFocusTitle, cNoSelector).toString();
+    status.colour = enColorType_t(valueOf(enKeyStatusColor, cNoSelector).toInt());
+    title.colour = enColorType_t(valueOf(enKeyTitleColor, cNoSelector).toInt());
 
-    if (!status.isEmpty() && !title.isEmpty()) {
-        painter.setFontFromKey(font, enSysKeyFontSize2);
-        painter.drawText2LeftRight(logger, "FocusTitleAndStatus", QRect(titlePoint, statusPoint), c.iTextInterspace,
-                                   pen, titleColour, title, c.iTitleTextMinLen, statusColour, status,
-                                   c.iStatusTextMinLen);
-    } else if (!status.isEmpty()) {
-        const int S = painter.setFontFromKey(font, enSysKeyFontSize2);
-        painter.setPenColor(pen, statusColour);
-        painter.drawText(logger, "FocusStatus", QRect(0, c.iText_y, R, S), Qt::AlignRight, status);
-    } else if (!title.isEmpty()) {
-        painter.setFontFromKey(font, enSysKeyFontSize2);
-        painter.setPenColor(pen, titleColour);
-        painter.drawText(logger, "FocusTitle", QRect(titlePoint, statusPoint), Qt::AlignLeft, title);
+    painter.save();
+    QFont font(valueOf(enSysKeyFont, cNoSelector).toString());
+    const int S = painter.setFontFromKey(font, enSysKeyFontSize2);
+    if (!statusText.isEmpty() && !titleText.isEmpty()) {
+        const QLuPainter::sTextPair_t pair =
+            painter.layoutText2LeftRight(QRect(titlePoint, statusPoint), c.iTextInterspace, titleText,
+                                         c.iTitleTextMinLen, statusText, c.iStatusTextMinLen);
+        band.boPair = true;
+        title.text = pair.left;
+        title.rect = pair.leftRect;
+        status.text = pair.right;
+        status.rect = pair.rightRect;
+        title.iFlags = status.iFlags = Qt::AlignLeft;
+    } else {
+        title.text = titleText;
+        title.rect = QRect(titlePoint, statusPoint);
+        title.iFlags = Qt::AlignLeft;
+        status.text = statusText;
+        status.rect = QRect(0, c.iText_y, R, S);
+        status.iFlags = Qt::AlignRight;
     }
     painter.restore();
+    return band;
+}
+
+void QLuBasicFocusView::drawTopBand(QLuPainter& painter, QLuLogger& logger, const sTopBand_t& band, int iSides)
+{
+    painter.save();
+    QPen pen(Qt::SolidLine);
+    if (iSides & enTopBandTitle) {
+        painter.setPenColorAndWidth(pen, band.iTopLineHeight, band.topLineColour);
+        painter.drawLine(logger, "Top", 0, 0, width(), band.iTopLineHeight);
+    }
+    if ((iSides & enTopBandStatus) && band.status.icon != enPixNone)
+        painter.drawPixmap(logger, "FocusStatus", band.status.iconAt,
+                           topLineIcon(band.status.icon, band.status.iconAttr));
+    if ((iSides & enTopBandTitle) && band.title.icon != enPixNone)
+        painter.drawPixmap(logger, "FocusTitle", band.title.iconAt, topLineIcon(band.title.icon, band.title.iconAttr));
+
+    QFont font(valueOf(enSysKeyFont, cNoSelector).toString());
+    painter.setFontFromKey(font, enSysKeyFontSize2);
+    if (band.boPair && iSides == enTopBandBoth) {
+        painter.drawTextPair(logger, "FocusTitleAndStatus", pen, band.title.colour, band.status.colour,
+                             {band.title.text, band.title.rect, band.status.text, band.status.rect});
+    } else {
+        if ((iSides & enTopBandTitle) && !band.title.text.isEmpty()) {
+            painter.setPenColor(pen, band.title.colour);
+            painter.drawText(logger, "FocusTitle", band.title.rect, band.title.iFlags, band.title.text);
+        }
+        if ((iSides & enTopBandStatus) && !band.status.text.isEmpty()) {
+            painter.setPenColor(pen, band.status.colour);
+            painter.drawText(logger, "FocusStatus", band.status.rect, band.status.iFlags, band.status.text);
+        }
+    }
+    painter.restore();
+}
+
+void QLuBasicFocusView::drawTitleAndStatus(QLuPainter& painter, QLuLogger& logger)
+{
+    drawTopBand(painter, logger, topBand(painter), enTopBandBoth);
 }

@@ -1,6 +1,7 @@
 #ifndef LUBASICVIEW_H
 #define LUBASICVIEW_H
 
+#include <QList>
 #include <QMap>
 #include <QRect>
 #include <QVariant>
@@ -8,6 +9,7 @@
 
 #include "core/LuMvcTypes.h"
 #include "qtx/LuPainter.h"
+#include "util/LuPixTypes.h"
 
 class QLuBasicController;
 class QLuBasicView;
@@ -68,6 +70,19 @@ public:
     static QPoint mapToRootView(QWidget* pWidget);
     static void drawHelper(QWidget* pView, QLuPainter* pPainter, int iFlags);
 
+    // The keys asked of the view directly (not those its key protocol asks in turn), each key and
+    // selector once with its first answer: what a drawing was drawn from (QLuPaintLayer).
+    struct sAnswer_t
+    {
+        int key;
+        Selector_t sel;
+        bool boWarn;
+        QVariant answer;
+    };
+    using Answers_t = QList<sAnswer_t>;
+    // Records into pAnswers from now on; null ends the recording.
+    void recordAnswers(Answers_t* pAnswers) { m_pAnswers = pAnswers; }
+
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
 
@@ -75,6 +90,7 @@ private:
     QLuBasicController* m_pController;
     QMap<int, QRect> m_mapGeometry;
     u32_t m_u32ObjId;
+    Answers_t* m_pAnswers;
 };
 
 // Base of the focus windows and dialogs: the coloured top line, title and status.
@@ -125,6 +141,35 @@ public:
     static const sStaticConfig_t& config() { return s_config; }
     static sScaledConfig_t scaledConfig(int iStretch);
 
+    // The title and status lines laid out for one paint: what each side draws and where. The two
+    // sides are drawn apart when one of them changes more often than the other (QLuPaintLayer).
+    struct sTopBand_t
+    {
+        struct sSide_t
+        {
+            enPix_t icon;
+            enPixAttribut_t iconAttr;
+            QPoint iconAt;
+            // Drawn in rect with flags (QLuPainter::drawText), already shortened where the two
+            // texts were laid out against each other.
+            QString text;
+            QRect rect;
+            int iFlags;
+            enColorType_t colour;
+        };
+        int iTopLineHeight;
+        enColorType_t topLineColour;
+        sSide_t title;
+        sSide_t status;
+        // Both texts, laid out against each other.
+        bool boPair;
+        // Everything of the band that the title side draws (its top line, icon and text).
+        QVariantList titleKey() const;
+    };
+    enum enTopBandSides_t { enTopBandTitle = 1, enTopBandStatus = 2, enTopBandBoth = 3 };
+
+    sTopBand_t topBand(QLuPainter& painter);
+    void drawTopBand(QLuPainter& painter, QLuLogger& logger, const sTopBand_t& band, int iSides);
     void drawTitleAndStatus(QLuPainter& painter, QLuLogger& logger);
 
 private:

@@ -21,6 +21,11 @@ const sViewSettingKey_t<Config> s_dimmKeys[] = {
     {"u8OkTextLeftRightMargin", &Config::u8OkTextLeftRightMargin, 10},
     {"u8DrawHelper", &Config::u8DrawHelper, 0},
 };
+
+const QLuPixmap& sliderBody()
+{
+    return rGetPixmap(enBitSliderBody, 0, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
+}
 }
 
 QLuDimmDlgView::sStaticConfig_t QLuDimmDlgView::s_config;
@@ -58,23 +63,43 @@ void QLuDimmDlgView::doPaint()
 {
     QLuLogger logger(LU_POS, enLogItemView, enLogModeNormal);
     QLuPainter painter(logger, this);
+    if (QLuPaintLayer::boMayUse(painter, logger)) {
+        // A turn changes the value in the status line and the fill; the rest stands in the layer.
+        const sTopBand_t band = topBand(painter);
+        m_layer.paint(*this, painter, logger, band.titleKey(), [&](QLuPainter& layer, QLuLogger& record) {
+            drawBackground(layer, record);
+            drawTopBand(layer, record, band, enTopBandTitle);
+            drawSlider(layer, record, true, false);
+            drawTexts(layer, record);
+        });
+        drawTopBand(painter, logger, band, enTopBandStatus);
+        drawSlider(painter, logger, false, true);
+    } else {
+        drawBackground(painter, logger);
+        drawTitleAndStatus(painter, logger);
+        drawSlider(painter, logger, true, true);
+        drawTexts(painter, logger);
+    }
+    drawHelper(this, &painter, s_config.u8DrawHelper);
+}
 
-    const int f = u8_t(valueOf(enSysKeyStretchFactor, cNoSelector).toUInt());
-    const int W = width();
-    const int H = height();
-
+void QLuDimmDlgView::drawBackground(QLuPainter& painter, QLuLogger& logger)
+{
     const QLuPixmap& bg =
         rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone, enLayoutTypeCurrent);
     painter.drawPixmap(logger, "Bg", QPoint(0, 0), bg);
+}
 
-    drawTitleAndStatus(painter, logger);
+void QLuDimmDlgView::drawSlider(QLuPainter& painter, QLuLogger& logger, bool boBody, bool boFill)
+{
+    const int f = u8_t(valueOf(enSysKeyStretchFactor, cNoSelector).toUInt());
+    const QLuPixmap& body = sliderBody();
+    const int bodyX = (width() - body.width()) / 2;
+    const int bodyY = height() - body.height() - f * s_config.u8Slider_y;
+    if (boBody)
+        painter.drawPixmap(logger, "SliderBody", QPoint(bodyX, bodyY), body);
 
-    const QLuPixmap& body = rGetPixmap(enBitSliderBody, 0, enPixAttributNone, enPixAttributNone, enLayoutTypeCurrent);
-    const int bodyX = (W - body.width()) / 2;
-    const int bodyY = H - body.height() - f * s_config.u8Slider_y;
-    painter.drawPixmap(logger, "SliderBody", QPoint(bodyX, bodyY), body);
-
-    int p = valueOf(enKeyPercent, cNoSelector).toInt();
+    int p = boFill ? valueOf(enKeyPercent, cNoSelector).toInt() : 0;
     if (p > 0) {
         p = qMin(p, 100);
         const QLuPixmap& fill =
@@ -84,6 +109,15 @@ void QLuDimmDlgView::doPaint()
         painter.drawScaledPixmap(logger, "SliderFill", QPoint(bodyX + insetX, bodyY + f * s_config.u8FillInset_y), fill,
                                  length, fill.height());
     }
+}
+
+void QLuDimmDlgView::drawTexts(QLuPainter& painter, QLuLogger& logger)
+{
+    const int f = u8_t(valueOf(enSysKeyStretchFactor, cNoSelector).toUInt());
+    const int W = width();
+    const int H = height();
+    const QLuPixmap& body = sliderBody();
+    const int bodyX = (W - body.width()) / 2;
 
     QFont font;
     const int S = painter.setFontFromKeys(font, enSysKeyFont, enSysKeyFontSize2);
@@ -105,6 +139,4 @@ void QLuDimmDlgView::doPaint()
     const int okTop = valueOf(enViewKeyFunctionText_y, cNoSelector).toInt();
     painter.drawText(logger, "OK", QRect(okMargin, okTop, W - 2 * okMargin, S2), Qt::AlignHCenter,
                      valueOf(enKeyOkText, cNoSelector).toString());
-
-    drawHelper(this, &painter, s_config.u8DrawHelper);
 }

@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include <functional>
+
 #include "mvc/view/LuDimmDlgView.h"
 #include "qtx/LuPixHandler.h"
 #include "support/FakeSystemModel.h"
@@ -10,6 +12,8 @@
 #include "support/ViewTestSupport.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
+#include "util/LuSysKeys.h"
+#include "util/LuValueKeys.h"
 
 namespace {
 // The slider sub-controller's side of the dialog: end texts, confirmation text, percent.
@@ -38,6 +42,30 @@ QRect textRect(const QString& record, const QString& name)
     if (!m.hasMatch())
         return QRect();
     return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+}
+
+// With the view paints' records off a paint may draw over its layer; with them on it draws
+// every element itself, so that the record lists them.
+void setViewRecords(bool boOn)
+{
+    pGetIniSettings()->setValue(QStringLiteral("LogHandler/strLstModeOfItems"),
+                                boOn ? QStringList{QString()} : QStringList{QStringLiteral("View=0")});
+    QLuLogHandler::readSettings();
+    QLuLogHandler::pGetLogHandler()->setVarFromSettings();
+}
+
+// Where two pictures differ: the first pixel and how many.
+QString difference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    int count = 0;
+    QPoint first;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && count++ == 0)
+                first = QPoint(x, y);
+    return QStringLiteral("%1 pixels differ, the first at %2,%3").arg(count).arg(first.x()).arg(first.y());
 }
 }
 
@@ -77,7 +105,15 @@ private slots:
 
     void cleanupTestCase() { delete m_pStand; }
 
-    void cleanup() { setStretch(1); }
+    void cleanup()
+    {
+        setStretch(1);
+        for (int key : {int(enSysKeyAbbrevMark), int(enSysKeyFontSize2), int(enSysKeyFont)})
+            m_pSystem->m_values.remove(key);
+        m_pSystem->m_colors.remove(enColorTypeDefault);
+        m_pSystem->setLayout(enLayoutTypeBlack);
+        setViewRecords(true);
+    }
 
     // Must run before the first dialog view: both groups are read once.
     void settingsReadOnceAndWrittenBack()
@@ -249,6 +285,70 @@ private slots:
             rGetPixmap(enBitFocusBackground, 0, enPixAttributNoScroll, enPixAttributNone, enLayoutTypeCurrent)
                 .toImage();
         QCOMPARE(image.pixel(W - 3, H - 3), bg.pixel(bg.width() - 3, bg.height() - 3));
+    }
+
+    // The dialog of one controller through turns and through every change of what its layer
+    // holds, each painted twice over the layer (the second paint takes the layer the first one
+    // left) and compared pixel for pixel with a paint that draws everything.
+    void layerShowsWhatAFullPaintShows()
+    {
+        SliderController ctrl;
+        ctrl.m_values.insert(enKeyStatusText, QStringLiteral("50%"));
+        QLuDimmDlgView view(nullptr);
+        view.resize(cViewSize);
+        view.setController(&ctrl);
+        const QString longTitle = QStringLiteral("Helligkeit der Deckenleuchte im Wohnzimmer am Fenster");
+        const auto turn = [&](int percent) {
+            ctrl.m_values.insert(enKeyPercent, percent);
+            ctrl.m_values.insert(enKeyStatusText, QStringLiteral("%1%").arg(percent));
+        };
+        const auto setText = [&](int key, const QString& text) { ctrl.m_values.insert(key, text); };
+        const auto setSystem = [&](int key, const QVariant& v) { m_pSystem->m_values.insert(key, v); };
+        const QList<QPair<const char*, std::function<void()>>> steps = {
+            {"first paint", [] {}},
+            {"turn", [&] { turn(51); }},
+            {"turn back", [&] { turn(50); }},
+            {"title shortened against the status", [&] { setText(enKeyFocusTitle, longTitle); }},
+            {"a wider status shortens the title more", [&] { turn(100); }},
+            {"a narrower one less", [&] { turn(7); }},
+            {"no status: the title alone", [&] { setText(enKeyStatusText, QString()); }},
+            {"another title in the same place", [&] { setText(enKeyFocusTitle, QStringLiteral("Licht im Flur")); }},
+            {"status icon", [&] { ctrl.m_values.insert(enKeyStatusIcon, int(enPixStatusAlarm)); }},
+            {"status again, beside the icon", [&] { turn(8); }},
+            {"title icon", [&] { ctrl.m_values.insert(enKeyTitleIcon, int(enPixStatusAlarmClock)); }},
+            {"short title", [&] { setText(enKeyFocusTitle, QStringLiteral("Licht")); }},
+            {"low-end text", [&] { setText(enKeyMinText, QStringLiteral("Aus")); }},
+            {"high-end text shortened", [&] { setText(enKeyMaxText, QStringLiteral("Volle Helligkeit")); }},
+            {"another abbreviation mark", [&] { setSystem(enSysKeyAbbrevMark, QStringLiteral("~")); }},
+            {"confirmation text of another state", [&] { setText(enKeyOkText, QStringLiteral("Zurück")); }},
+            {"disabled: the confirmation text's colour", [&] { ctrl.m_values.insert(enKeyEnabled, false); }},
+            {"top line colour", [&] { ctrl.m_values.insert(enKeyTopLineColor, int(enColorTypeGreen)); }},
+            {"title colour", [&] { ctrl.m_values.insert(enKeyTitleColor, int(enColorTypeRed)); }},
+            {"colour of a type", [&] { m_pSystem->m_colors.insert(enColorTypeDefault, QStringLiteral("#20a0f0")); }},
+            {"font size", [&] { setSystem(enSysKeyFontSize2, 19); }},
+            {"font family", [&] { setSystem(enSysKeyFont, QStringLiteral("FreeSerif")); }},
+            {"light layout", [&] { m_pSystem->setLayout(enLayoutTypeLight); }},
+            {"size", [&] { view.resize(cViewSize - QSize(20, 10)); }},
+            {"stretch factor",
+             [&] {
+                 setStretch(2);
+                 view.resize(cViewSize * 2);
+             }},
+            {"turn at stretch 2", [&] { turn(9); }},
+        };
+        for (const auto& step : steps) {
+            step.second();
+            setViewRecords(false);
+            const QImage layered = renderView(view);
+            const QImage again = renderView(view);
+            setViewRecords(true);
+            const QImage full = renderView(view);
+            QVERIFY2(layered == full,
+                     qPrintable(QString::fromLatin1(step.first) + QStringLiteral(": ") + difference(layered, full)));
+            QVERIFY2(
+                again == full,
+                qPrintable(QString::fromLatin1(step.first) + QStringLiteral(", again: ") + difference(again, full)));
+        }
     }
 
     void unansweredKeysDrawNoTexts()
