@@ -16,7 +16,8 @@
 // board's processor. That a value arrived is seen from the Ping behind it: the program takes
 // the frames of its link in order, so the answer tells that all before the Ping were taken.
 // The program runs with its own default log settings. Prints one table of figures and
-// ratios; asserts nothing.
+// ratios; asserts nothing. Given a path, it measures that build of the program instead of its
+// own (an earlier one, for a figure before and after a change beside the same floors).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -822,7 +823,8 @@ int main(int argc, char** argv)
     run.setSetting(QStringLiteral("CServerConnection/u16TcpPort"), busPort);
     QTemporaryDir floorDir, netFloorDir;
     const QString folder = QFileInfo(run.path("Tavero.ini")).absolutePath();
-    OnScreen tavero(QStringLiteral(TAVERO_BINARY), {QStringLiteral("-P") + folder}, folder);
+    const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TAVERO_BINARY);
+    OnScreen tavero(program, {QStringLiteral("-P") + folder}, folder);
     OnScreen floor(QStringLiteral(FLOOR_BINARY), {}, floorDir.path());
     OnScreen netFloor(QStringLiteral(NET_FLOOR_BINARY), {}, netFloorDir.path());
 
@@ -832,13 +834,13 @@ int main(int argc, char** argv)
     const bool boOk = boStartUps(tavero, floor, netFloor, enPlatformOffscreen)
         && boStartUps(tavero, floor, netFloor, enPlatformVnc) && boLoaded(tavero, floor, busPort, enPlatformOffscreen)
         && boLoaded(tavero, floor, busPort, enPlatformVnc);
-    std::printf("\nbench_outside: Tavero beside the floors (bench_floor bare and bench_floor_net with QtNetwork, "
+    std::printf("\nbench_outside: Tavero (%s) beside the floors (bench_floor bare and bench_floor_net with QtNetwork, "
                 "bench_floor_knob for the knob) in one run, measured from outside\n"
                 "machine: %d cores, load average %s before, %s after; %s\n"
                 "Qt platform vnc:size=320x240, frames as this benchmark's RFB client receives them, and offscreen, "
                 "frames as the widget layer hands them to the window's backing store (bench_flushmark preloaded "
                 "into every program); bus link over TCP; the program's default log settings\n\n",
-                cores, qPrintable(loadBefore), qPrintable(loadAverage()), qPrintable(cpus));
+                qPrintable(program), cores, qPrintable(loadBefore), qPrintable(loadAverage()), qPrintable(cpus));
     printTable();
     return boOk ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what building and testing need on a Debian 12 machine (skips what is there).
 set -e
-PKGS="cmake ninja-build g++ clang libclang-rt-14-dev lld fonts-materialdesignicons-webfont fonts-freefont-ttf fonts-wqy-microhei qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins qt6-l10n-tools qt6-tools-dev libpng-dev"
+PKGS="cmake ninja-build g++ clang libclang-rt-14-dev lld fonts-materialdesignicons-webfont fonts-freefont-ttf fonts-wqy-microhei qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins qt6-l10n-tools qt6-tools-dev libpng-dev liblz4-dev"
 missing=""
 for p in $PKGS; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

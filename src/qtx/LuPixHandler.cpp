@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSettings>
+
+#include <lz4.h>
 
 #include "core/LuMvcServices.h"
 #include "qtx/LuPixIndexDelivered.h"
@@ -35,6 +38,31 @@ enLayoutType_t boundedLayout(uint layout)
 enLayoutType_t resolvedLayout(enLayoutType_t layout, enLayoutType_t current)
 {
     return layout == enLayoutTypeCurrent ? current : layout;
+}
+
+// The image of a load path that the build keeps ready, unpacked into the pixmap; false when
+// the build keeps none for it (or its block does not unpack, which is reported), so that it
+// is read from its file.
+bool boReadyImage(const QString& path, QPixmap& pixmap)
+{
+    for (const sPixReadyImage_t& ready : g_readyPixImages) {
+        if (ready.strFile != path)
+            continue;
+        QImage image(ready.iWidth, ready.iHeight, QImage::Format(ready.iFormat));
+        const qsizetype size = image.sizeInBytes();
+        if (image.isNull() || image.bytesPerLine() != ready.iBytesPerLine
+            || LZ4_decompress_safe(reinterpret_cast<const char*>(ready.pPacked), reinterpret_cast<char*>(image.bits()),
+                                   int(ready.iPackedSize), int(size))
+                != size) {
+            LU_LOG(enLogItemDevError, enLogModeSysDevError,
+                   QLuString("DEV_ERROR: QLuPixHandler: the ready image of %1 does not unpack; read from its file")
+                       .arg(path));
+            return false;
+        }
+        pixmap = QPixmap::fromImage(std::move(image), Qt::AutoColor);
+        return true;
+    }
+    return false;
 }
 }
 
@@ -188,7 +216,7 @@ void QLuPixHandler::addEntry(const sPixIndexIcon_t& icon, const QString& fileTex
         return;
     }
     QPixmap image;
-    if (!boLoadIconFile(key.strName, image)) {
+    if (!boReadyImage(key.strName, image) && !boLoadIconFile(key.strName, image)) {
         LU_LOG(enLogItemPixmap, enLogModeError, QLuString("QLuPixHandler::readXmlFile: %1 not found").arg(fileText));
         return;
     }
@@ -274,7 +302,12 @@ const QLuPixmap& QLuPixHandler::rGetPixmap(enPix_t id, enPixSize_t size, enPixAt
     }
     if (!pEntry->boIsLoaded()) {
         // The hash never changes shape after construction; loading only fills in an entry's image.
-        const_cast<QLuPixmap*>(pEntry)->doLoad();
+        QLuPixmap& entry = const_cast<QLuPixmap&>(*pEntry);
+        QPixmap ready;
+        if (boReadyImage(entry.strGetName(), ready))
+            entry.takeImage(ready);
+        else
+            entry.doLoad();
         if (!pEntry->boIsLoaded())
             return rGetErrorPixmap();
     }

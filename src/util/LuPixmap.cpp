@@ -78,6 +78,11 @@ void QLuPixmap::doLoad()
                    .arg(int(m_enAttr2)));
         return;
     }
+    takeImage(image);
+}
+
+void QLuPixmap::takeImage(const QPixmap& image)
+{
     QPixmap::operator=(pixmapScaledBy(image, m_u8Scale));
     m_boLoaded = true;
 }

@@ -39,6 +39,9 @@ public:
     bool boHasAttribut(enPixAttribut_t a) const { return a == enPixAttributNone || a == m_enAttr1 || a == m_enAttr2; }
 
     void doLoad();
+    // Takes an image that was not read from the entry's file (the build keeps some ready) as
+    // the one doLoad would read: stretched the same way, and loaded.
+    void takeImage(const QPixmap& image);
 
 private:
     enPix_t m_enGroup;

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -517,6 +518,52 @@ private slots:
         writeSettings(QStringLiteral("./src"), QStringLiteral(":TaveroIcons.xml"), preload, false);
         QCOMPARE(rGetPixmap(enPixKmLight, 0, enPixAttributNone, enPixAttributNone, enLayoutTypeBlack).size(),
                  QSize(76, 76));
+    }
+
+    // The first screen's images that the build keeps ready are the images of their files, pixel
+    // for pixel and in the same format, in every layout and size, whether loaded on first use
+    // or preloaded and at either stretch factor; and they are those of the main menu's
+    // background and its system entry's circle icon, all of them.
+    void readyImagesAreTheirFiles_data()
+    {
+        QTest::addColumn<bool>("preload");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("on first use") << false << 1;
+        QTest::newRow("preloaded") << true << 1;
+        QTest::newRow("on first use, stretched") << false << 2;
+    }
+    void readyImagesAreTheirFiles()
+    {
+        QFETCH(bool, preload);
+        QFETCH(int, scale);
+        m_pSystem->m_values.insert(30020, scale);
+        writeSettings(QStringLiteral("./src"), QString::fromLatin1(cDeliveredPixIndexName), preload, false);
+        const qint64 mark = LogCapture::mark();
+        QSet<QString> ready;
+        for (const sPixReadyImage_t& image : g_readyPixImages)
+            ready.insert(image.strFile.toString());
+        int compared = 0;
+        for (const sPixIndexEntry_t& entry : g_deliveredPixIndex) {
+            const enPix_t group = entry.icon.enGroup;
+            const QString file = entry.strFile.toString();
+            QCOMPARE(ready.contains(file), group == enBitKmMenuBackground || group == enPixKmSystem);
+            if (!ready.contains(file))
+                continue;
+            const QLuPixmap& served =
+                rGetPixmap(group, entry.icon.enSize, entry.icon.enAttr1, entry.icon.enAttr2, entry.icon.enLayout);
+            QCOMPARE(served.strGetName(), file);
+            QPixmap read;
+            QVERIFY(boLoadIconFile(file, read));
+            const QImage expected = pixmapScaledBy(read, u8_t(scale)).toImage();
+            const QImage got = served.toImage();
+            QCOMPARE(got.format(), expected.format());
+            QVERIFY2(got == expected, qPrintable(file));
+            ++compared;
+        }
+        QCOMPARE(compared, ready.size());
+        QCOMPARE(compared, 15);
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemDevError, enLogModeSysDevError, QString()), 0);
+        QCOMPARE(pixmapErrorCount(mark), 0);
     }
 
     void valueAttribut_data()

@@ -2,6 +2,7 @@
 // index, and that it stops the build, writing nothing, for an index the program would
 // have to report on.
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,8 +22,9 @@ class tst_pixindexgen : public QObject
 private:
     QTemporaryDir m_dir;
 
-    // Runs the tool on the index text; its exit code, what it said and what it wrote.
-    int run(const QByteArray& index, QByteArray& said, QByteArray& written)
+    // Runs the tool on the index text, keeping the images of the groups ready; its exit code,
+    // what it said and what it wrote.
+    int run(const QByteArray& index, QByteArray& said, QByteArray& written, const QStringList& readyGroups = {})
     {
         const QString input = m_dir.filePath(QStringLiteral("index.xml"));
         const QString output = m_dir.filePath(QStringLiteral("index.cpp"));
@@ -32,7 +34,7 @@ private:
             return -1;
         file.close();
         QProcess tool;
-        tool.start(QStringLiteral(PIXINDEX_GEN), {input, output});
+        tool.start(QStringLiteral(PIXINDEX_GEN), QStringList{input, output} + readyGroups);
         if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
             return -1;
         said = tool.readAllStandardError();
@@ -77,6 +79,11 @@ private slots:
                                    << QByteArray("the index is malformed: ");
         QTest::newRow("no entry") << s_head + s_tail << QByteArray("the index makes no entry");
         QTest::newRow("not an index") << QByteArray() << QByteArray("the index is malformed: ");
+        QTest::newRow("ready group not in the index") << s_head + "  <Icon layout=\"black\" file=\"./a.png\"/>\n"
+                + s_tail << QByteArray("no image of the group to keep ready: enPixOther");
+        QTest::newRow("ready group without its image") << QByteArray(s_head).replace("enPixOwn", "enPixOther")
+                + "  <Icon layout=\"black\" file=\":/none.png\"/>\n"
+                + s_tail << QByteArray("cannot read the image: :/none.png");
     }
     void refusesWhatTheProgramWouldReport()
     {
@@ -84,9 +91,36 @@ private slots:
         QFETCH(QByteArray, message);
         QByteArray said;
         QByteArray written;
-        QCOMPARE(run(index, said, written), 1);
+        QCOMPARE(run(index, said, written, {QStringLiteral("enPixOther")}), 1);
         QVERIFY2(said.contains("pixindex_gen: " + message), said.constData());
         QCOMPARE(written, QByteArray());
+    }
+
+    // The images of the named groups are written as the program's pixmaps hold them, each as
+    // its LZ4 block with its size and format; the other groups' are not, and without named
+    // groups the table of ready images is empty.
+    void writesTheReadyImagesOfTheNamedGroups()
+    {
+        const QByteArray index = s_head
+            + "  <Icon layout=\"black\" file=\":/bitmaps/BLACK/Bit_BK/KmMenuBackground_BK.png\"/>\n"
+              " </IconList></IconGroup>\n"
+              " <IconGroup name=\"enPixOther\" number=\"8\"><IconList>\n"
+              "  <Icon layout=\"black\" size=\"28\" file=\":/icons/BLACK/Km_BK/Size28_BK/System_BK.png\"/>\n"
+            + s_tail;
+        QByteArray said;
+        QByteArray written;
+        QCOMPARE(run(index, said, written, {QStringLiteral("enPixOther")}), 0);
+        QVERIFY2(written.contains("constexpr sPixReadyImage_t cReady[] = {\n"
+                                  "    {u\":/icons/BLACK/Km_BK/Size28_BK/System_BK.png\", 28, 28, 112, "
+                                  + QByteArray::number(int(QImage::Format_ARGB32_Premultiplied))
+                                  + ", cReady0, sizeof(cReady0)},\n};\n"),
+                 written.constData());
+        QVERIFY(written.contains("g_readyPixImages{cReady, cReady + 1};"));
+        QVERIFY(!written.contains("KmMenuBackground_BK.png\", 320"));
+
+        QCOMPARE(run(index, said, written), 0);
+        QVERIFY2(written.contains("constexpr sPixReadyImage_t cReady[] = {\n    {}\n};\n"), written.constData());
+        QVERIFY(written.contains("g_readyPixImages{cReady, cReady + 0};"));
     }
 
     void refusesAMissingIndex()

@@ -3,12 +3,27 @@
 // have to report on (a wrong layout or attribute, a fault in the document): those reports
 // come only from reading an index at run time, and the delivered index must not need them.
 //
-// Usage: pixindex_gen <index.xml> <output.cpp>
+// The images of the groups named after the two files are written beside the table, ready in
+// the pixel format the screen's pixmaps take, so that the program does not decode their PNG
+// files: the first screen's, on the way to the first frame. Each is compressed with LZ4, whose
+// unpacking costs little more than a copy, so that they take about the room of their PNG files.
+// They are taken from the icon set's resources as the program's pixmap would hold them on a
+// 32-bit screen (this tool runs on the offscreen platform), so they are the same pixels; a
+// screen of another depth has them converted, which is still no decoding.
+//
+// Usage: pixindex_gen <index.xml> <output.cpp> [<group name>...]
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QSaveFile>
+#include <QSet>
+
+#include <lz4hc.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "qtx/pixindex/LuPixIndex.h"
 
@@ -35,7 +50,35 @@ bool fail(const char* what, const QString& detail)
     return false;
 }
 
-bool prepare(const QString& indexPath, const QString& outputPath)
+// The image of a resource as the program's pixmap holds it, as an array of its LZ4 block and
+// a row of the prepared-image table; false when the resource is no image.
+bool readyImage(const QString& file, int number, QByteArray& arrays, QByteArray& rows)
+{
+    const QImage ready = QPixmap::fromImage(QImage(file), Qt::AutoColor).toImage();
+    if (ready.isNull())
+        return fail("cannot read the image", file);
+    const int size = int(ready.sizeInBytes());
+    QByteArray packed(LZ4_compressBound(size), Qt::Uninitialized);
+    const int n = LZ4_compress_HC(reinterpret_cast<const char*>(ready.constBits()), packed.data(), size,
+                                  int(packed.size()), LZ4HC_CLEVEL_MAX);
+    if (n <= 0)
+        return fail("cannot compress the image", file);
+    arrays += "constexpr unsigned char cReady" + QByteArray::number(number) + "[] = {";
+    for (int i = 0; i < n; ++i)
+        arrays += (i % 24 == 0 ? "\n    " : "") + QByteArray::number(uchar(packed[i])) + ',';
+    arrays += "\n};\n";
+    rows += QStringLiteral("    {%1, %2, %3, %4, %5, cReady%6, sizeof(cReady%6)},\n")
+                .arg(QString::fromLatin1(literal(file)))
+                .arg(ready.width())
+                .arg(ready.height())
+                .arg(qsizetype(ready.bytesPerLine()))
+                .arg(int(ready.format()))
+                .arg(number)
+                .toLatin1();
+    return true;
+}
+
+bool prepare(const QString& indexPath, const QString& outputPath, const QSet<QString>& readyGroups)
 {
     QFile index(indexPath);
     if (!index.open(QIODevice::ReadOnly))
@@ -45,7 +88,11 @@ bool prepare(const QString& indexPath, const QString& outputPath)
     QLuPixIndexReader reader(&index, attributMap);
 
     QByteArray rows;
+    QByteArray readyArrays;
+    QByteArray readyRows;
+    QSet<QString> groupsSeen;
     int count = 0;
+    int readyCount = 0;
     while (reader.boNextIcon()) {
         const QString where = QStringLiteral(" (group: %1 (%2), file: '%3')")
                                   .arg(reader.strGroupName())
@@ -69,11 +116,20 @@ bool prepare(const QString& indexPath, const QString& outputPath)
                     .toLatin1()
             + literal(reader.strFileText()) + "},\n";
         ++count;
+        if (readyGroups.contains(reader.strGroupName())) {
+            groupsSeen.insert(reader.strGroupName());
+            if (!readyImage(reader.strFileText(), readyCount++, readyArrays, readyRows))
+                return false;
+        }
     }
     if (reader.boHasError())
         return fail("the index is malformed", reader.strErrorText());
     if (count == 0)
         return fail("the index makes no entry", indexPath);
+    for (const QString& group : readyGroups) {
+        if (!groupsSeen.contains(group))
+            return fail("no image of the group to keep ready", group);
+    }
 
     QSaveFile output(outputPath);
     if (!output.open(QIODevice::WriteOnly))
@@ -84,21 +140,46 @@ bool prepare(const QString& indexPath, const QString& outputPath)
                  "namespace {\n"
                  "constexpr sPixIndexEntry_t cEntries[] = {\n");
     output.write(rows);
+    output.write("};\n");
+    output.write(readyArrays);
+    // An array of no element is not C++: a table without ready images has one empty row.
+    output.write("constexpr sPixReadyImage_t cReady[] = {\n");
+    output.write(readyRows.isEmpty() ? QByteArray("    {}\n") : readyRows);
     output.write(
         "};\n"
         "}\n"
         "\n"
         "const sPixIndexTable_t g_deliveredPixIndex{cEntries, cEntries + sizeof(cEntries) / sizeof(cEntries[0])};\n");
+    output.write(QByteArray("const sPixTable_t<sPixReadyImage_t> g_readyPixImages{cReady, cReady + ")
+                 + QByteArray::number(readyCount) + "};\n");
     return output.commit() || fail("cannot write", outputPath);
 }
 
 } // namespace
 
+// The icon set's resources, linked into this tool as into the program. Outside any namespace,
+// as the resource macro requires.
+static void initIconResources()
+{
+    Q_INIT_RESOURCE(tavero_icons);
+}
+
 int main(int argc, char* argv[])
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: pixindex_gen <index.xml> <output.cpp>\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: pixindex_gen <index.xml> <output.cpp> [<group name>...]\n");
         return 2;
     }
-    return prepare(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    const QString index = QString::fromLocal8Bit(argv[1]);
+    const QString output = QString::fromLocal8Bit(argv[2]);
+    QSet<QString> readyGroups;
+    for (int i = 3; i < argc; ++i)
+        readyGroups.insert(QString::fromLocal8Bit(argv[i]));
+    // Pixmaps need the application (which takes its own options out of the command line); an
+    // index alone does not.
+    std::unique_ptr<QGuiApplication> app;
+    if (!readyGroups.isEmpty())
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    initIconResources();
+    return prepare(index, output, readyGroups) ? 0 : 1;
 }
