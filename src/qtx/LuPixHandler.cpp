@@ -114,7 +114,7 @@ QLuPixHandler::QLuPixHandler()
     const sPixKey_t key{enPixNone,         16,
                         enLayoutTypeBlack, enPixAttributNone,
                         enPixAttributNone, QStringLiteral("Pixmap not found - errorPixmap")};
-    m_PixmapHash.insert(enPixNone, QLuPixmap(error, key, m_u8Scale));
+    m_PixmapHash.emplace(enPixNone, error, key, m_u8Scale);
 }
 
 void QLuPixHandler::readSettingsOnce()
@@ -212,7 +212,9 @@ void QLuPixHandler::addEntry(const sPixIndexIcon_t& icon, const QString& fileTex
         key.strName = folder + fileText;
 
     if (!s_settings.boPreLoadPix) {
-        m_PixmapHash.insert(icon.enGroup, QLuPixmap(key, m_u8Scale));
+        // Made in the hash: one made beside and copied in costs every entry of the index a
+        // pixmap made and destroyed at each start.
+        m_PixmapHash.emplace(icon.enGroup, key, m_u8Scale);
         return;
     }
     QPixmap image;
@@ -220,7 +222,7 @@ void QLuPixHandler::addEntry(const sPixIndexIcon_t& icon, const QString& fileTex
         LU_LOG(enLogItemPixmap, enLogModeError, QLuString("QLuPixHandler::readXmlFile: %1 not found").arg(fileText));
         return;
     }
-    m_PixmapHash.insert(icon.enGroup, QLuPixmap(pixmapScaledBy(image, m_u8Scale), key, m_u8Scale));
+    m_PixmapHash.emplace(icon.enGroup, pixmapScaledBy(image, m_u8Scale), key, m_u8Scale);
 }
 
 void QLuPixHandler::checkForUnusedFiles(const QString& folder) const
