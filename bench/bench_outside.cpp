@@ -570,7 +570,9 @@ void turns(BauTestPeer& peer, const BusWatch& watch, OnScreen& screen, enPlatfor
            boFloor && floor.cpuNs > 0 ? tavero.cpuMsPerTurn() / floor.cpuMsPerTurn() : 0.0);
 }
 
-// The idle program beside the idle floor.
+// The idle program beside the idle floor. The program is not quiet: its status line ticks every
+// 100 ms and repaints every 500 ms (its blink period), and on vnc the benchmark's client asks
+// for the next update after each frame; the floor has no status line.
 void idle(OnScreen& tavero, OnScreen& floor)
 {
     const CpuUse t0 = cpuUse(tavero.pid()), f0 = cpuUse(floor.pid());
@@ -586,7 +588,7 @@ void idle(OnScreen& tavero, OnScreen& floor)
             .arg(frames);
     };
     addRow(QStringLiteral("idle CPU over %1 s, the dialog open").arg(seconds, 0, 'f', 1),
-           cell(t0, t1, tavero.frames() - tFrames), QStringLiteral("keep (0.017 %, no wake-ups)"),
+           cell(t0, t1, tavero.frames() - tFrames), QStringLiteral("keep (10 ticks and 2 frames a second)"),
            cell(f0, f1, floor.frames() - fFrames));
 }
 
