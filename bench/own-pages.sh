@@ -60,14 +60,18 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-# A loopback port that nothing listens on now (ports in /proc/net/tcp are in hexadecimal).
+# A loopback port that nothing listens on now and that is not $1 (ports in /proc/net/tcp are
+# in hexadecimal).
 free_port() {
     while :; do
-        port=$(awk -v seed="$$$(date +%N)" 'BEGIN { srand(seed); print 20000 + int(rand() * 40000) }')
+        port=$((20000 + $(od -An -N2 -tu2 /dev/urandom) % 40000))
+        [ "$port" != "${1:-}" ] || continue
         hex=$(printf ':%04X ' "$port")
         grep -q "$hex" /proc/net/tcp /proc/net/tcp6 2>/dev/null || { echo "$port"; return; }
     done
 }
+bus_port=$(free_port)
+supervisor_port=$(free_port "$bus_port")
 
 mkdir "$work/tavero" "$work/floor"
 cat >"$work/tavero/Tavero.ini" <<INI
@@ -77,7 +81,7 @@ strPresistentPath=$work/tavero
 strProgressBarFile=$work/tavero/progressbar
 
 [CServerConnection]
-u16TcpPort=$(free_port)
+u16TcpPort=$bus_port
 
 [DateTime]
 boSetSystemClock=false
@@ -89,7 +93,7 @@ u32MaxLogFileSize=67108864
 u8LogChannels=8
 
 [LuTCP_ClientOmbrelConnection]
-u16TcpPort=$(free_port)
+u16TcpPort=$supervisor_port
 
 [ModelHandler]
 u32EventLiveTime=3600000
