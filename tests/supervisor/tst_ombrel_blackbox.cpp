@@ -172,7 +172,9 @@ void TestOmbrelBlackBox::noReadyReportEndsWithoutRestart()
     startOmbrel(QStringLiteral("silent\nnormal"));
     QTRY_COMPARE_WITH_TIMEOUT(starts(), 1, 30000);
     QVERIFY(clock.boMoveTo(15000, m_baOutput));
-    QVERIFY(m_ombrel.waitForFinished(60000));
+    // It may have ended while the clock's move was awaited, and a process that has ended
+    // is not waited for (waitForFinished would say false): its state is awaited instead.
+    QTRY_COMPARE_WITH_TIMEOUT(m_ombrel.state(), QProcess::NotRunning, 60000);
     QCOMPARE(m_ombrel.exitCode(), 1);
     QCOMPARE(starts(), 1);
     QCOMPARE(watchdogBytes(), 0);
