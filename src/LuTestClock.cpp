@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QSaveFile>
 
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuClock.h"
@@ -62,6 +63,13 @@ void QLuTestClock::poll()
     const qint64 i64Step = i64Wanted - m_i64Moved;
     m_i64Moved = i64Wanted;
     QLuTimerHandler::pGetTimerHandler()->advanceClock(i64Step);
-    LU_LOG(enLogItemTime, enLogModeWarning,
-           QStringLiteral("test clock: moved by %1 ms to +%2 ms").arg(i64Step).arg(i64Wanted));
+    // The answer goes to a file, not to the log: a test that keeps the clock going while it
+    // waits moves it as often as the machine is slow, and the log must read the same however
+    // often that was.
+    QSaveFile answer(m_strPath + QStringLiteral(".moved"));
+    if (!answer.open(QIODevice::WriteOnly) || answer.write(QByteArray::number(i64Wanted)) < 0 || !answer.commit())
+        LU_LOG(enLogItemTime, enLogModeError,
+               QStringLiteral("ERROR: test clock: moved to +%1 ms, but '%2' could not be written: %3")
+                   .arg(i64Wanted)
+                   .arg(answer.fileName(), answer.errorString()));
 }

@@ -9,7 +9,7 @@
 // only when the environment variable TAVERO_TEST_CLOCK_FILE names a file: the file holds
 // the milliseconds by which the clock is to have moved since the start, and each time
 // that number grows the clock moves on by the difference, timers falling due on the way
-// (QLuTimerHandler::advanceClock). When TAVERO_TEST_CLOCK_STILL is set as well, the clock
+// (QLuTimerHandler::advanceClock); the file's name with ".moved" behind it then holds the number. When TAVERO_TEST_CLOCK_STILL is set as well, the clock
 // moves only so, not with the machine's time (LuClock::standStill, from before the application
 // object is made), so that nothing falls due while a slow machine works on the test's last
 // step; the calendar functions that still plan on machine timers need it running. When that

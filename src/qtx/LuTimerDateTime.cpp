@@ -251,7 +251,7 @@ void QLuTimerHandler::advanceClock(qint64 ms)
     const auto moveTo = [](qint64 i64When) {
         const qint64 i64Ahead = i64When - LuClock::currentMSecsSinceEpoch();
         if (i64Ahead > 0)
-            LuClock::setOffsetMSecs(LuClock::offsetMSecs() + i64Ahead);
+            LuClock::advance(i64Ahead);
     };
     while (!m_expiryIndex.isEmpty() && m_expiryIndex.firstKey() <= i64Target) {
         const qint64 i64Expiry = m_expiryIndex.firstKey();

@@ -1,11 +1,27 @@
 #include "util/LuClock.h"
 
+#include <QElapsedTimer>
+
 #include <atomic>
 
 namespace {
 std::atomic<qint64> s_offset{0};
 // The machine's time when the clock came to stand still; 0 while it runs.
 std::atomic<qint64> s_still{0};
+// What advance moved the clock by, and the machine's steady time at the stand-still (-1 while
+// it runs).
+std::atomic<qint64> s_advanced{0};
+std::atomic<qint64> s_steadyStill{-1};
+
+qint64 steadyMSecs()
+{
+    static const QElapsedTimer s_start = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return s_start.elapsed();
+}
 
 qint64 machineMSecs()
 {
@@ -45,8 +61,21 @@ qint64 LuClock::currentMSecsSinceEpoch()
     return machineMSecs() + s_offset.load(std::memory_order_relaxed);
 }
 
+void LuClock::advance(qint64 ms)
+{
+    s_offset.fetch_add(ms, std::memory_order_relaxed);
+    s_advanced.fetch_add(ms, std::memory_order_relaxed);
+}
+
+qint64 LuClock::monotonicMSecs()
+{
+    const qint64 still = s_steadyStill.load(std::memory_order_relaxed);
+    return (still >= 0 ? still : steadyMSecs()) + s_advanced.load(std::memory_order_relaxed);
+}
+
 void LuClock::standStill()
 {
+    s_steadyStill.store(steadyMSecs(), std::memory_order_relaxed);
     s_still.store(QDateTime::currentMSecsSinceEpoch(), std::memory_order_relaxed);
 }
 

@@ -19,6 +19,13 @@ void setOffsetMSecs(qint64 offset);
 QDateTime wallOf(const QDateTime& t);
 // Moves the offset so that the clock now reads the date and time of wall.
 void setCurrentDateTime(const QDateTime& wall);
+// Moves the clock on by ms, as time passing does (a test moving it): the wall reading and the
+// monotonic reading alike, where setting the date and time moves the wall reading only.
+void advance(qint64 ms);
+// Milliseconds on the program's monotonic clock, for ages and durations: it runs with the
+// machine's steady clock (and stands with the clock in a test that stands it still) plus every
+// advance, and a set of the date and time leaves it alone. Any thread.
+qint64 monotonicMSecs();
 // From now on the clock moves only with its offset, no longer with the machine's time: a test
 // that moves it then decides alone when what time is; nothing falls due while the test works.
 void standStill();

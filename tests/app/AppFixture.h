@@ -41,9 +41,18 @@ protected:
         m_arrivals.clear();
         if (!m_run->boStart())
             return false;
-        m_peer.reset(new BauTestPeer);
+        const bool boConnected = boConnectPeer();
         QObject::connect(m_peer.data(), &BauTestPeer::frameReceived, m_peer.data(),
                          [this] { m_arrivals.append(QDateTime::currentMSecsSinceEpoch()); });
+        return boConnected;
+    }
+
+    // A new peer on the running program's bus link; the waits for the program settle it through
+    // the peer from then on (boSettled).
+    bool boConnectPeer()
+    {
+        m_peer.reset(new BauTestPeer);
+        m_run->setSettle([this] { return m_peer && boSettled(); });
         return m_peer->boConnect(m_u16Port);
     }
 
@@ -58,13 +67,17 @@ protected:
         m_arrivals.clear();
     }
 
-    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000) const
+    bool boWaitForLog(const QString& text, int n = 1, int programMs = TaveroRun::cWaitMs) const
     {
-        return m_run->boWaitForLog(text, n, timeoutMs);
+        return m_run->boWaitForLog(text, n, programMs);
     }
-    bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int timeoutMs = 40000) const
+    bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int programMs = TaveroRun::cWaitMs) const
     {
-        return m_run->boWaitForLog(pattern, n, timeoutMs);
+        return m_run->boWaitForLog(pattern, n, programMs);
+    }
+    bool boWaitFor(const std::function<bool()>& done, int programMs = TaveroRun::cWaitMs) const
+    {
+        return m_run->boWaitFor(done, programMs);
     }
 
     // The program has done what it had to do before it reads the peer's next frame, and what

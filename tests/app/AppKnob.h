@@ -23,7 +23,7 @@ inline int iProcessedEvents(const TaveroRun& run)
 // (0) or one of the menu key (cKnobMoveMenu); true once the program has taken each of them,
 // one after the other. A move that opens a secret input (the PIN entry) is taken once the log
 // has begun to hold the routine records back: the end of its event is one of them.
-inline bool boKnobMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int>& moves)
+inline bool boKnobMoves(BauTestPeer& peer, TaveroRun& run, const QList<int>& moves)
 {
     static const QString secret = QStringLiteral("secret input: routine records held back until it ends");
     const int secrets = int(run.log().count(secret));
@@ -38,8 +38,7 @@ inline bool boKnobMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int
             peer.sendFrame(BauTestPeer::turnFrame(move));
             events += 1;
         }
-        if (!QTest::qWaitFor(
-                [&] { return iProcessedEvents(run) >= events || int(run.log().count(secret)) > secrets; }, 40000))
+        if (!run.boWaitFor([&] { return iProcessedEvents(run) >= events || int(run.log().count(secret)) > secrets; }))
             return false;
     }
     return true;
@@ -49,7 +48,7 @@ inline bool boKnobMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int
 // one after the other and each press and release of the knob (0) is taken once the entry has
 // logged its release, which comes after every turn before it; true once all are. The moves end
 // with a release.
-inline bool boPinMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int>& moves)
+inline bool boPinMoves(BauTestPeer& peer, TaveroRun& run, const QList<int>& moves)
 {
     static const QString released = QStringLiteral("PIN code input: knob released, ");
     int releases = int(run.log().count(released));
@@ -61,7 +60,7 @@ inline bool boPinMoves(BauTestPeer& peer, const TaveroRun& run, const QList<int>
         peer.sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
         peer.sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
         ++releases;
-        if (!QTest::qWaitFor([&] { return int(run.log().count(released)) >= releases; }, 40000))
+        if (!run.boWaitFor([&] { return int(run.log().count(released)) >= releases; }))
             return false;
     }
     return moves.isEmpty() || moves.last() == 0;
@@ -79,13 +78,11 @@ inline bool boLeaveLoadingMessage(TaveroRun& run)
     const qsizetype shown = qMax<qsizetype>(0, run.log().lastIndexOf(added));
     if (!run.boMoveClock(3000))
         return false;
-    return QTest::qWaitFor(
-        [&] {
-            const QString log = run.log();
-            const qsizetype gone = log.indexOf(removed, shown);
-            return gone >= 0 && log.indexOf(home, gone) >= 0;
-        },
-        40000);
+    return run.boWaitFor([&] {
+        const QString log = run.log();
+        const qsizetype gone = log.indexOf(removed, shown);
+        return gone >= 0 && log.indexOf(home, gone) >= 0;
+    });
 }
 
 #endif

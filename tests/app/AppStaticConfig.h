@@ -94,8 +94,7 @@ protected:
     QImage grabScreen()
     {
         // The peer stands in for the knob module only: no start-up, no configuration.
-        m_peer.reset(new BauTestPeer);
-        if (!m_peer->boConnect(m_u16Port))
+        if (!boConnectPeer())
             return QImage();
         m_peer->sendFrame(BauTestPeer::knobHelloFrame());
         m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexMenu, 1));
@@ -109,12 +108,10 @@ protected:
         const QString name = QStringLiteral("log_%1.png").arg(n, 3, 10, QLatin1Char('0'));
         QImage image;
         // Read again until the program has written the whole file.
-        if (!QTest::qWaitFor(
-                [&] {
-                    image = QImage(m_run->path(qPrintable(name)));
-                    return !image.isNull();
-                },
-                20000))
+        if (!m_run->boWaitFor([&] {
+                image = QImage(m_run->path(qPrintable(name)));
+                return !image.isNull();
+            }))
             qWarning("no screen grab %s", qPrintable(name));
         return image;
     }

@@ -9,6 +9,11 @@
 
 #include <csignal>
 
+namespace {
+// How long a wait looks at the program before it moves the still clock on by a step.
+const int cLookMs = 20;
+}
+
 TaveroRun::TaveroRun(int logMode)
 {
     QSettings ini(path("Tavero.ini"), QSettings::IniFormat);
@@ -53,17 +58,37 @@ void TaveroRun::setSetting(const QString& key, const QVariant& value)
     ini.setValue(key, value);
 }
 
-bool TaveroRun::boWaitForLog(const QString& text, int n, int timeoutMs) const
+bool TaveroRun::boWaitFor(const std::function<bool()>& done, int programMs)
 {
-    if (QTest::qWaitFor([&] { return log().count(text) >= n; }, timeoutMs))
+    if (!m_boClockStill)
+        return QTest::qWaitFor(done, programMs);
+    // Each step waits for the program to take it, so a busy program's clock moves no faster than
+    // it gets round to its events.
+    const int steps = qMin<int>(programMs, cStillStepMs);
+    for (int moved = 0;; ++moved) {
+        if (!m_process || m_process->state() != QProcess::Running)
+            return done();
+        const bool boLooked = m_settle ? m_settle() : QTest::qWaitFor(done, cLookMs);
+        if (done())
+            return true;
+        if (!boLooked && m_settle)
+            return false;
+        if (moved >= steps || !boMoveClock(1))
+            return done();
+    }
+}
+
+bool TaveroRun::boWaitForLog(const QString& text, int n, int programMs)
+{
+    if (boWaitFor([&] { return log().count(text) >= n; }, programMs))
         return true;
     qWarning("'%s' not %d times in the log", qPrintable(text), n);
     return false;
 }
 
-bool TaveroRun::boWaitForLog(const QRegularExpression& pattern, int n, int timeoutMs) const
+bool TaveroRun::boWaitForLog(const QRegularExpression& pattern, int n, int programMs)
 {
-    if (QTest::qWaitFor([&] { return log().count(pattern) >= n; }, timeoutMs))
+    if (boWaitFor([&] { return log().count(pattern) >= n; }, programMs))
         return true;
     qWarning("'%s' not %d times in the log", qPrintable(pattern.pattern()), n);
     return false;
@@ -93,6 +118,7 @@ bool TaveroRun::boStart()
     const int before = int(log().count(started));
     // A program started again starts with its clock unmoved.
     QFile::remove(path("clock"));
+    QFile::remove(path("clock.moved"));
     m_i64ClockMoved = 0;
     m_process.reset(new QProcess);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -137,8 +163,17 @@ bool TaveroRun::boMoveClock(qint64 ms)
     QSaveFile clock(path("clock"));
     if (!clock.open(QIODevice::WriteOnly) || clock.write(QByteArray::number(m_i64ClockMoved)) < 0 || !clock.commit())
         return false;
-    const QString done = QStringLiteral("test clock: moved by %1 ms to +%2 ms").arg(ms).arg(m_i64ClockMoved);
-    // A long move carries every timer on the way (a minute: some six hundred of the status line
-    // alone), which a busy machine takes its time over.
-    return QTest::qWaitFor([&] { return log().contains(done); }, 120000);
+    // The program answers in the file beside once its timers on the way have fallen due. A long
+    // move carries every timer on the way (a minute: some six hundred of the status line alone),
+    // which a busy machine takes its time over.
+    const QString answer = path("clock.moved");
+    const bool boMoved = QTest::qWaitFor(
+        [&] {
+            QFile f(answer);
+            return f.open(QIODevice::ReadOnly) && f.readAll().toLongLong() >= m_i64ClockMoved;
+        },
+        120000);
+    if (!boMoved)
+        qWarning("the program did not move its clock to +%lld ms", m_i64ClockMoved);
+    return boMoved;
 }

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <functional>
+
 #include "support/ReservedPort.h"
 
 class QRegularExpression;
@@ -41,10 +43,27 @@ public:
     // last tailChars characters.
     QString failureReport(int tailChars) const;
     QProcess* process() { return m_process.data(); }
-    // Waits, the event loop running, until the log holds the text n times; a warning names
-    // the text when it does not come in time.
-    bool boWaitForLog(const QString& text, int n = 1, int timeoutMs = 40000) const;
-    bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int timeoutMs = 40000) const;
+    // What a wait for the program lets pass of the program's time by default.
+    enum : int { cWaitMs = 40000 };
+    // Waits, the event loop running, until done() holds; every wait for the program goes through
+    // here. On the still clock the program's time keeps going meanwhile, a millisecond at a time:
+    // the program may finish its work only after a timer of its own (a minimum display time a
+    // millisecond ahead), and a loaded machine must not leave it waiting for a move the test
+    // never makes. Before each look the program settles (see setSettle), so the clock moves only
+    // as far as the program's own timers need, however slow the machine, and the log reads the
+    // same in every run. The clock then stands a little further than the test moved it
+    // (i64ClockMoved). programMs bounds the program's time that the wait lets pass: on the still
+    // clock at most cStillStepMs of it (longer times are the test's to move), with the clock
+    // running with the machine that much of the machine's time.
+    enum : int { cStillStepMs = 2000 };
+    bool boWaitFor(const std::function<bool()>& done, int programMs = cWaitMs);
+    // How a wait on the still clock makes sure the program has done all it can without the
+    // clock moving on (the bus peer's Ping, AppFixture); without it the wait looks for a moment.
+    void setSettle(const std::function<bool()>& settle) { m_settle = settle; }
+    // Waits so until the log holds the text n times; a warning names the text when it does not
+    // come in time.
+    bool boWaitForLog(const QString& text, int n = 1, int programMs = cWaitMs);
+    bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int programMs = cWaitMs);
 
     // Starts the program; true once it logged one more "GUI started" than before.
     bool boStart();
@@ -53,6 +72,8 @@ public:
     // Moves the program's clock on by ms (the program's test clock hook), its timers
     // falling due on the way; true once the program has done so.
     bool boMoveClock(qint64 ms);
+    // How far the test has moved the program's clock since its start, waits included.
+    qint64 i64ClockMoved() const { return m_i64ClockMoved; }
     // Called before boStart: the program's clock moves only by boMoveClock, no longer with the
     // machine's time too, so that nothing falls due while a slow machine works on the test's
     // last step and the time stamps of the log are exact. (The calendar functions that still
@@ -75,6 +96,7 @@ private:
     qint64 m_i64ClockMoved = 0;
     bool m_boClockStill = false;
     QDateTime m_stillStart;
+    std::function<bool()> m_settle;
 };
 
 #endif

@@ -233,8 +233,7 @@ void TestAppPin::start(bool boPinRecord, bool boClockStill)
     if (boClockStill)
         m_run->standClockStill();
     QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(m_u16Port));
+    QVERIFY(boConnectPeer());
     m_peer->setAutoConfirm(true);
     QList<QPair<quint8, QByteArray>> records = {{cSystemChannel, BauTestPeer::soundOnSystemRecord()},
                                                 {cListChannel, lockedListRecord()},

@@ -162,8 +162,7 @@ void TestAppStaticConfig0::valueSwitchesCoupled()
     QVERIFY(boStartStatic(0));
     // The peer introduces itself as the bus access unit, whose frames are taken from then on,
     // and goes no further: no configuration comes from it.
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(m_u16Port));
+    QVERIFY(boConnectPeer());
     m_peer->sendFrame(BauTestPeer::helloFrame(BauTestPeer::s_u32BauDeviceType));
     QVERIFY(boSendValue(182, true));
     QVERIFY(boWaitForLog(takenOver(183, "true")));

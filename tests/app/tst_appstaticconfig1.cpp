@@ -175,8 +175,7 @@ void TestAppStaticConfig1::lockedListOpensWithThePinOfTheSettings()
     m_run->setSetting(QStringLiteral("Application/u8ConfigNo"), 1);
     m_run->setSetting(QStringLiteral("SystemModel/Authorisation/u16DefaultPinCode"), cConfig1Pin);
     QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(m_u16Port));
+    QVERIFY(boConnectPeer());
     m_peer->sendFrame(BauTestPeer::knobHelloFrame());
     QVERIFY(boWaitForLog(cConfig1Primary));
     knob({cMenu});

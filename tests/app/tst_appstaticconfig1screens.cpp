@@ -55,9 +55,8 @@ private:
             }
             // A move that opens the PIN entry is taken once the log holds the routine records back.
             if (!m_run->boMoveClock(cStepMs)
-                || !QTest::qWaitFor(
-                    [&] { return iProcessedEvents(*m_run) >= events || int(m_run->log().count(cSecret)) > secrets; },
-                    40000)) {
+                || !m_run->boWaitFor(
+                    [&] { return iProcessedEvents(*m_run) >= events || int(m_run->log().count(cSecret)) > secrets; })) {
                 qWarning("the knob event %d was not processed", move);
                 return false;
             }
@@ -123,8 +122,7 @@ void TestAppStaticConfig1Screens::functionScreen()
     m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
     m_run->setSetting(QStringLiteral("SystemModel/Authorisation/u16DefaultPinCode"), AppStaticConfig::cConfig1Pin);
     QVERIFY(m_run->boStart());
-    m_peer.reset(new BauTestPeer);
-    QVERIFY(m_peer->boConnect(m_u16Port));
+    QVERIFY(boConnectPeer());
     m_peer->sendFrame(BauTestPeer::knobHelloFrame());
     QVERIFY(boWaitForLog(AppStaticConfig::cConfig1Primary));
     // The menu key leaves the primary blinds for home; it grabs the first screen on the way.
@@ -144,7 +142,7 @@ void TestAppStaticConfig1Screens::functionScreen()
         // is the last release's, which opens the list.
         const int events = iProcessedEvents(*m_run);
         QVERIFY2(boPinMoves(*m_peer, *m_run, pinMoves()), "the PIN entry did not take the release");
-        QVERIFY(QTest::qWaitFor([&] { return iProcessedEvents(*m_run) > events; }, 40000));
+        QVERIFY(m_run->boWaitFor([&] { return iProcessedEvents(*m_run) > events; }));
     }
     QVERIFY(boWalk(moves));
     // A dimmer's first right turn may select its dimming icon instead of leaving it: the walk
@@ -154,8 +152,7 @@ void TestAppStaticConfig1Screens::functionScreen()
         QVERIFY(boWalk({cRight}));
     }
     const qsizetype at = m_run->log().indexOf(focus);
-    QVERIFY(QTest::qWaitFor([&] { return m_run->log().indexOf(QLatin1String("View=GenericFocusDlgView:"), at) >= 0; },
-                            40000));
+    QVERIFY(m_run->boWaitFor([&] { return m_run->log().indexOf(QLatin1String("View=GenericFocusDlgView:"), at) >= 0; }));
 
     QVERIFY(boWalk({cMenu}));
     const QImage picture = grabbed(2);

@@ -7,7 +7,10 @@
 #include <QPointer>
 #include <QThread>
 
+#include <limits>
+
 #include "util/LuAppServices.h"
+#include "util/LuClock.h"
 #include "util/LuLog.h"
 #include "util/LuLogRelay.h"
 
@@ -123,7 +126,7 @@ QLuEvent::QLuEvent(EventType_e type)
     QMutexLocker lock(&s_counterMutex);
     m_strName = typeName(type);
     if (boIsTimedType(type))
-        m_creationTime.start();
+        m_i64Created = LuClock::monotonicMSecs();
     ++s_u32LiveCount;
     LU_LOG(enLogItemRsrc, enLogModeVerbose,
            QLuString("construktor class %1 this 0x%2 objectcounter %3")
@@ -135,7 +138,7 @@ QLuEvent::QLuEvent(const QLuEvent& other)
     , m_strName(other.m_strName)
 {
     QMutexLocker lock(&s_counterMutex);
-    m_creationTime.start();
+    m_i64Created = LuClock::monotonicMSecs();
     ++s_u32LiveCount;
     LU_LOG(enLogItemRsrc, enLogModeVerbose,
            QLuString("construktor class %1 this 0x%2 objectcounter %3")
@@ -164,7 +167,9 @@ u32_t QLuEvent::u32GetObjectCount()
 
 int QLuEvent::iGetAge() const
 {
-    return m_creationTime.isValid() ? int(m_creationTime.elapsed()) : 0;
+    return m_i64Created >= 0 ? int(qBound(qint64(0), LuClock::monotonicMSecs() - m_i64Created,
+                                          qint64(std::numeric_limits<int>::max())))
+                             : 0;
 }
 
 void postEventToApplication(QEvent* pEvent)

@@ -1,7 +1,6 @@
 #ifndef LUEVENT_H
 #define LUEVENT_H
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
 #include <QObject>
@@ -93,16 +92,17 @@ public:
     // Knob turns and the presses and releases of knob and menu key.
     static bool boIsOperationType(int type);
 
-    // Milliseconds since creation; 0 for events whose creation time never ran.
+    // Milliseconds since creation on the program's monotonic clock (LuClock), which a test moves
+    // and a set of the date and time does not; 0 for events whose creation time never ran.
     int iGetAge() const;
-    bool boHasCreationTime() const { return m_creationTime.isValid(); }
+    bool boHasCreationTime() const { return m_i64Created >= 0; }
 
 protected:
     void setName(const QString& name) { m_strName = name; }
 
 private:
     QString m_strName;
-    QElapsedTimer m_creationTime;
+    qint64 m_i64Created = -1;
 };
 
 // Each hands the event to the framework's queue, which deletes it after delivery.

@@ -13,6 +13,7 @@
 #include "ipc/events/LuMngEvents.h"
 #include "support/FakeAppServices.h"
 #include "support/LogCapture.h"
+#include "util/LuClock.h"
 #include "util/LuLogRelay.h"
 
 namespace {
@@ -109,6 +110,7 @@ private slots:
     void creationTime_data();
     void creationTime();
     void copyHasCreationTime();
+    void ageOnProgramClock();
     void cloneIsPlainCopy();
     void writeResponseCopyStartsAfresh();
     void knobCommandCopyKeepsCounters();
@@ -290,6 +292,25 @@ void EventTest::copyHasCreationTime()
     QVERIFY(copy.boHasCreationTime());
     QCOMPARE(int(copy.type()), 1605);
     QCOMPARE(copy.name(), QStringLiteral("EV_I2C_SERVICE_RESPONSE"));
+}
+
+// A knob event's age decides whether the model handler still takes it: it is the time the
+// program's clock has gone since, so a test that stands the clock still sees none on a loaded
+// machine, and setting the date and time ages nothing.
+void EventTest::ageOnProgramClock()
+{
+    LuClock::standStill();
+    const QLuGuiTurnLeftEvent turn(3);
+    QTest::qSleep(30);
+    QCOMPARE(turn.iGetAge(), 0);
+    LuClock::setCurrentDateTime(LuClock::currentDateTime().addDays(1));
+    QCOMPARE(turn.iGetAge(), 0);
+    LuClock::setCurrentDateTime(LuClock::currentDateTime().addDays(-2));
+    QCOMPARE(turn.iGetAge(), 0);
+    LuClock::advance(700);
+    QCOMPARE(turn.iGetAge(), 700);
+    const QLuEvent copy(turn);
+    QCOMPARE(copy.iGetAge(), 0);
 }
 
 void EventTest::cloneIsPlainCopy()
