@@ -12,6 +12,7 @@
 #include "mvc/view/LuGenericFocusDlgView.h"
 #include "mvc/wert/LuWertSenderMVC.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
@@ -421,11 +422,11 @@ private slots:
         m_fx.focus(senders.at(0), true);
         QLuListMenuView list(nullptr);
         QLuGenericFocusDlgView page(&list, enViewGenericFocus);
-        page.setGeometry(7, 29, 298, 112);
+        page.setGeometry(panelRect(enPanelArea_t::List2Scroll));
         page.setController(senders.at(0)->pGetController());
         const qint64 mark = LogCapture::mark();
         QVERIFY(
-            !FnTest::drawPage(list, pModel->pGetController(), QStringLiteral("aktorsetup-list"), FnTest::cListPageSize)
+            !FnTest::drawPage(list, pModel->pGetController(), QStringLiteral("aktorsetup-list"), FnTest::listPageSize())
                  .isNull());
         page.setController(nullptr);
         QString painted;

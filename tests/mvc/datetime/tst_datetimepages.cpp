@@ -7,13 +7,22 @@
 #include "mvc/sub/LuDateDialogView.h"
 #include "mvc/sub/LuGenericListSubController.h"
 #include "mvc/sub/LuTimeDialogView.h"
+#include "support/PanelAreas.h"
 #include "support/ShownScreen.h"
 
 using namespace DateTimeTest;
 
 namespace {
-const QSize cListSize(320, 198);
-const QSize cDialogSize(306, 112);
+// The lists fill the function area below the status and the title line.
+QSize listSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Function, stretch);
+}
+// The dialogs stand in the dialog area.
+QSize dialogSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Dialog, stretch);
+}
 }
 
 class tst_datetimepages : public QObject
@@ -75,9 +84,9 @@ private:
     void showViews()
     {
         m_pViews = new sViews_t;
-        m_pViews->list.resize(cListSize);
-        m_pViews->time.resize(cDialogSize);
-        m_pViews->date.resize(cDialogSize);
+        m_pViews->list.resize(listSize());
+        m_pViews->time.resize(dialogSize());
+        m_pViews->date.resize(dialogSize());
         m_fx.pHandler->m_views.insert(enViewGenericList, &m_pViews->list);
         m_fx.pHandler->m_views.insert(enViewTimeDialog, &m_pViews->time);
         m_fx.pHandler->m_views.insert(enViewDateDialog, &m_pViews->date);

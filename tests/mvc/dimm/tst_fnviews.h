@@ -16,18 +16,26 @@
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/view/LuBasicView.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/ViewTestSupport.h"
 
 namespace FnTest {
 
-// The program's list and dialog areas.
-inline const QSize cListPageSize(320, 198);
-inline const QSize cDialogPageSize(306, 112);
+// The program's list and dialog areas: the function area below the status and the title
+// line, and the dialog area in it.
+inline QSize listPageSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Function, stretch);
+}
+inline QSize dialogPageSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Dialog, stretch);
+}
 
 // The view is linked for the one paint only, so that it may outlive the controller or not.
 // The paint record's pixmap parts come back in pix.
 inline QImage drawPage(QLuBasicView& view, QLuBasicController* pController, const QString& pngName,
-                       const QSize& size = cDialogPageSize, QHash<QString, sDrawnPix_t>* pPix = nullptr)
+                       const QSize& size = dialogPageSize(), QHash<QString, sDrawnPix_t>* pPix = nullptr)
 {
     view.resize(size);
     view.setController(pController);

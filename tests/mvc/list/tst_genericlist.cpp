@@ -10,6 +10,7 @@
 #include "support/FakeMvcServices.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuLog.h"
@@ -485,7 +486,7 @@ private slots:
         m_entries.at(6)->m_u8Scheme = enColorSchemeLight;
         focusEntryAt(6);
         QLuGenericListView view(nullptr, enViewGenericList);
-        view.resize(320, 200);
+        view.resize(panelArea(enPanelArea_t::Function));
         view.setController(ctrl());
         const qint64 mark = LogCapture::mark();
         QString text;

@@ -8,6 +8,7 @@
 #include "qtx/LuPixHandler.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
@@ -115,7 +116,11 @@ public:
     mutable QList<int> m_askedLines;
 };
 
-const QSize cViewSize(320, 200);
+// The lists fill the function area below the status and the title line.
+QSize viewSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Function, stretch);
+}
 const QString cRecordMarker = QStringLiteral(" act,count:");
 
 struct sPaint_t
@@ -157,7 +162,7 @@ private:
 
     template <typename View> sPaint_t paint(View& view, QLuBasicController& ctrl, const QString& pngName = QString())
     {
-        view.resize(cViewSize);
+        view.resize(viewSize());
         view.setController(&ctrl);
         const qint64 mark = LogCapture::mark();
         sPaint_t result;
@@ -294,7 +299,7 @@ private slots:
         QCOMPARE(textRect(p.text, QStringLiteral("L2")).left(), 14);
         const sDrawnPix_t mark = p.pix.value(QStringLiteral("S2"));
         QCOMPARE(mark.size, QSize(20, 20));
-        QCOMPARE(mark.pt, QPoint(cViewSize.width() - mark.size.width() - rightMargin, 2 * 28 + 5));
+        QCOMPARE(mark.pt, QPoint(viewSize().width() - mark.size.width() - rightMargin, 2 * 28 + 5));
         QCOMPARE(p.pix.contains(QStringLiteral("ArrowUp")), scroll);
     }
 
@@ -393,7 +398,7 @@ private slots:
         QVERIFY2(!p.text.contains(QStringLiteral("errorPixmap")), qPrintable(p.text));
         const sDrawnPix_t radio = p.pix.value(QStringLiteral("S1"));
         QVERIFY(!radio.size.isEmpty());
-        QCOMPARE(radio.pt, QPoint(cViewSize.width() - radio.size.width() - rightMargin, 28 + 5));
+        QCOMPARE(radio.pt, QPoint(viewSize().width() - radio.size.width() - rightMargin, 28 + 5));
         QCOMPARE(p.pix.value(QStringLiteral("F2")).pt, QPoint(7, 2 * 28 + 1));
         QVERIFY(!p.pix.contains(QStringLiteral("F1")));
         QCOMPARE(p.pix.value(QStringLiteral("B2")).pt, QPoint(14, 2 * 28 + 5));

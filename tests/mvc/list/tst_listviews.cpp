@@ -11,6 +11,7 @@
 #include "qtx/LuPixHandler.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
@@ -50,10 +51,6 @@ public:
 };
 
 const QSize cViewSize(320, 240);
-// The function area of the panel (below the status and the title line) and the list stack's
-// place in it with the scroll bar and the current entry in the second row.
-const QSize cFunctionArea(320, 240 - 22 - 20);
-const QRect cList2Scroll(7, 29, 298, 112);
 const QString cRecordMarker = QStringLiteral(" act,count:");
 
 struct sPaint_t
@@ -421,7 +418,9 @@ private slots:
                         {3, QStringLiteral("Szene Abend")}};
         ctrl.m_icons = {{3, int(enPixListLock)}};
         QLuListMenuView view(nullptr);
-        view.resize(cFunctionArea);
+        // The function area of the panel (below the status and the title line) and the list
+        // stack's place in it with the scroll bar and the current entry in the second row.
+        view.resize(panelArea(enPanelArea_t::Function));
         view.setController(&ctrl);
         KeyController entry(enViewGenericFocus);
         entry.m_values.insert(18042, QStringLiteral("Rollladen Wohnen"));
@@ -430,7 +429,7 @@ private slots:
         entry.m_values.insert(18063, int(enPixFocusJalousie));
         entry.m_values.insert(18064, 56);
         QLuGenericFocusDlgView focus(&view, enViewGenericFocus);
-        focus.setGeometry(cList2Scroll);
+        focus.setGeometry(panelRect(enPanelArea_t::List2Scroll));
         focus.setController(&entry);
         const qint64 mark = LogCapture::mark();
         renderView(view, QStringLiteral("list-menu-with-scrollbar"));

@@ -16,6 +16,7 @@
 #include "qtx/LuPixHandler.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/PictureTime.h"
 #include "support/ShownScreen.h"
 #include "support/ViewTestSupport.h"
@@ -54,8 +55,16 @@ public:
 
 // The view's place in the real tree: the function area below the status and the title line,
 // without the strip of the selected entry.
-const QSize cMenuSize(320, 173);
-const QSize cSelectedSize(320, 25);
+// The main menu over the line of its selected entry, both in the function area.
+QSize menuSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::MainMenu, stretch);
+}
+// The line of the selected entry.
+QSize selectedSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::MainSelected, stretch);
+}
 
 QString iniText()
 {
@@ -257,7 +266,7 @@ private slots:
         QFETCH(int, shown);
         CircleController ctrl(children, focus);
         QLuMainMenuView view(nullptr);
-        view.resize(cMenuSize);
+        view.resize(menuSize());
         view.setController(&ctrl);
         QCOMPARE(view.iGetEntryCount(), shown);
         QCOMPARE(view.path().size(), shown * layout(shown).ucStepCount);
@@ -295,7 +304,7 @@ private slots:
     {
         CircleController ctrl(1);
         QLuMainMenuView view(nullptr);
-        view.resize(cMenuSize);
+        view.resize(menuSize());
         view.setController(&ctrl);
         const int S = layout(1).ucStepCount;
         QCOMPARE(view.path().size(), S);
@@ -313,7 +322,7 @@ private slots:
         // places stay where they are.
         QLuPixHandler::deleteInstance();
         m_pStand->m_pSystem->m_values.insert(enSysKeyStretchFactor, 2);
-        view.resize(cMenuSize * 2);
+        view.resize(menuSize(2));
         view.setController(&ctrl);
         const QPoint M2(320, 173 + 26);
         QCOMPARE(view.path().at(0), rest0);
@@ -347,7 +356,7 @@ private slots:
         const int to = mod(from + (left ? -1 : 1), n);
         CircleController ctrl(n, from);
         QLuMainMenuView view(nullptr);
-        view.resize(cMenuSize);
+        view.resize(menuSize());
         view.setController(&ctrl);
         const QHash<QString, sDrawnPix_t> before = paint(view);
 
@@ -407,7 +416,7 @@ private slots:
         QLuMainMenuView::readSettings();
         CircleController ctrl(3, 1);
         QLuMainMenuView view(nullptr);
-        view.resize(cMenuSize);
+        view.resize(menuSize());
         view.setController(&ctrl);
         QCOMPARE(view.path().size(), 3);
         view.updateData(18066);
@@ -426,7 +435,7 @@ private slots:
         CircleController first(3);
         CircleController second(4);
         QLuMainMenuView view(nullptr);
-        view.resize(cMenuSize);
+        view.resize(menuSize());
         view.setController(&first);
         view.updateData(18066);
         QVERIFY(view.boIsRotating());
@@ -477,7 +486,7 @@ private slots:
     {
         CircleController ctrl(3, 2);
         QLuMainMenuView view(nullptr);
-        view.resize(cMenuSize);
+        view.resize(menuSize());
         view.setController(&ctrl);
         ctrl.m_values.insert(10102, true);
         ctrl.m_values.insert(18066, 1);
@@ -511,7 +520,7 @@ private slots:
         ctrl.m_values.insert(150, name);
         ctrl.m_values.insert(151, icon);
         QLuMainSelectedView view(nullptr);
-        view.resize(cSelectedSize);
+        view.resize(selectedSize());
         view.setController(&ctrl);
         QVERIFY(view.boGetShowText());
         QString text;
@@ -522,10 +531,10 @@ private slots:
         QCOMPARE(r.y(), 18);
         const int border = 5;
         QVERIFY(r.left() >= border);
-        QVERIFY(r.right() < cSelectedSize.width() - border);
+        QVERIFY(r.right() < selectedSize().width() - border);
         if (icon == 0) {
             QCOMPARE(drawnText, name);
-            QVERIFY(qAbs((r.left() + r.right() + 1) - cSelectedSize.width()) <= 1);
+            QVERIFY(qAbs((r.left() + r.right() + 1) - selectedSize().width()) <= 1);
             QVERIFY(!pix.contains(QStringLiteral("lock")));
             return;
         }
@@ -540,7 +549,7 @@ private slots:
         } else {
             QCOMPARE(drawnText, name);
             // Icon, gap and text centred together.
-            QVERIFY(qAbs((lock.pt.x() + r.right() + 1) - cSelectedSize.width()) <= 1);
+            QVERIFY(qAbs((lock.pt.x() + r.right() + 1) - selectedSize().width()) <= 1);
         }
     }
 
@@ -550,7 +559,7 @@ private slots:
         ctrl.m_values.insert(150, QStringLiteral("Licht"));
         ctrl.m_values.insert(151, 0);
         QLuMainSelectedView view(nullptr);
-        view.resize(cSelectedSize);
+        view.resize(selectedSize());
         view.setController(&ctrl);
         view.updateData(10201);
         QVERIFY(!view.boGetShowText());
@@ -597,8 +606,8 @@ private slots:
         QCOMPARE(pMenu->parentWidget(), pSelected->parentWidget());
         QCOMPARE(QString::fromLatin1(qobject_cast<QLuBasicView*>(pMenu->parentWidget())->pszGetViewName()),
                  QStringLiteral("MainArea"));
-        QCOMPARE(pMenu->geometry(), QRect(QPoint(0, 0), cMenuSize));
-        QCOMPARE(pSelected->geometry(), QRect(QPoint(0, 173), cSelectedSize));
+        QCOMPARE(pMenu->geometry(), QRect(QPoint(0, 0), menuSize()));
+        QCOMPARE(pSelected->geometry(), panelRect(enPanelArea_t::MainSelected));
 
         CircleController menu(5, 0);
         KeyController entry(enViewMainSelected);

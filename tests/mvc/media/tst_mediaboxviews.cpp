@@ -72,7 +72,7 @@ void TstMediaBoxViews::menus()
     m_fx.turnRight(icons - 2);
     QLuGenericFocusDlgView view(nullptr, enViewGenericFocusDlg);
     QHash<QString, sDrawnPix_t> pix;
-    const QImage image = drawPage(view, ctrl(), name, cDialogPageSize * TST_STRETCH, &pix);
+    const QImage image = drawPage(view, ctrl(), name, dialogPageSize(TST_STRETCH), &pix);
     QVERIFY(!image.isNull());
     for (int i = 0; i < icons; ++i)
         QVERIFY2(pix.contains(QStringLiteral("Icon%1").arg(i)), qPrintable(QString::number(i)));
@@ -95,7 +95,7 @@ void TstMediaBoxViews::cdChoice()
     m_fx.releaseKnob();
     QLuSimpleListView view(nullptr);
     const qint64 mark = LogCapture::mark();
-    const QImage image = drawPage(view, ctrl(), pngName("media-cd-choice"), cListPageSize * TST_STRETCH);
+    const QImage image = drawPage(view, ctrl(), pngName("media-cd-choice"), listPageSize(TST_STRETCH));
     QVERIFY(!image.isNull());
     QString text;
     for (const QLuBasicLogger& r : LogCapture::since(mark)) {

@@ -7,6 +7,7 @@
 #include "mvc/media/tst_mediamaster.h"
 #include "mvc/sub/tst_timedlg_master.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/SettingsFolder.h"
 
 using namespace MediaTest;
@@ -14,7 +15,11 @@ using namespace MediaTest;
 namespace {
 // The CD box opens the dialog from its menu state 4 and registers it under 5.
 enum : int { cParentKey = 4, cDialogKey = 5 };
-const QSize cDialogSize(306, 112);
+// The media control dialog stands in the dialog area.
+QSize dialogSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Dialog, stretch);
+}
 }
 
 class tst_mediacontrol : public QObject
@@ -35,7 +40,7 @@ private:
     QList<sPart_t> paint(QLuMediaControlView& view, int stretch, const QString& png)
     {
         m_pFx->stand.setStretch(stretch);
-        view.resize(cDialogSize * stretch);
+        view.resize(dialogSize(stretch));
         view.setController(&m_pFx->master());
         const QList<sPart_t> parts = paintParts(view, png);
         view.setController(nullptr);
@@ -274,7 +279,7 @@ void tst_mediacontrol::viewGeometry()
     int rowWidth = 8;
     for (const char* name : names)
         rowWidth += part(parts, QLatin1String(name)).rect.width();
-    const int W = cDialogSize.width() * stretch;
+    const int W = dialogSize(stretch).width();
     int x = (W - rowWidth) / 2;
     for (const char* name : names) {
         const QRect r = part(parts, QLatin1String(name)).rect;

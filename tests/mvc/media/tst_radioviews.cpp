@@ -68,9 +68,9 @@ private slots:
         m_pMenuView = new QLuGenericFocusDlgView(nullptr, enViewGenericFocusDlg);
         m_pStationView = new QLuSimpleListView(nullptr);
         m_pListView = new QLuGenericListView(nullptr, enViewGenericList);
-        m_pMenuView->resize(stretched(FnTest::cDialogPageSize));
-        m_pStationView->resize(stretched(FnTest::cListPageSize));
-        m_pListView->resize(stretched(FnTest::cListPageSize));
+        m_pMenuView->resize(stretched(FnTest::dialogPageSize()));
+        m_pStationView->resize(stretched(FnTest::listPageSize()));
+        m_pListView->resize(stretched(FnTest::listPageSize()));
         f.pHandler->m_views.insert(enViewGenericFocusDlg, m_pMenuView);
         f.pHandler->m_views.insert(enViewSimpleList, m_pStationView);
         f.pHandler->m_views.insert(enViewGenericList, m_pListView);

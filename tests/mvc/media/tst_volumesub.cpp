@@ -9,6 +9,7 @@
 #include "mvc/sub/tst_timedlg_master.h"
 #include "qtx/LuTimerDateTime.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/SettingsFolder.h"
 #include "util/LuClock.h"
 
@@ -17,7 +18,11 @@ using namespace MediaTest;
 namespace {
 // The CD box opens the dialog from its menu state 6 and registers it under 7.
 enum : int { cParentKey = 6, cDialogKey = 7 };
-const QSize cDialogSize(306, 112);
+// The volume dialog stands in the dialog area.
+QSize dialogSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Dialog, stretch);
+}
 using Writes = QList<QPair<int, int>>;
 
 void setGroupValue(const char* group, const char* key, int value)
@@ -97,7 +102,7 @@ private:
     QList<sPart_t> paint(QLuMediaVolumeView& view, QLuBasicController& controller, int stretch, const QString& png)
     {
         m_pFx->stand.setStretch(stretch);
-        view.resize(cDialogSize * stretch);
+        view.resize(dialogSize(stretch));
         view.setController(&controller);
         const QList<sPart_t> parts = paintParts(view, png);
         view.setController(nullptr);
@@ -419,7 +424,7 @@ void tst_volumesub::viewGeometry()
     QLuMediaVolumeView view(nullptr);
     QCOMPARE(QByteArray(view.pszGetViewName()), QByteArray("RelativeChangeView"));
     const QList<sPart_t> parts = paint(view, m_pFx->master(), stretch, png);
-    const int W = cDialogSize.width() * stretch;
+    const int W = dialogSize(stretch).width();
 
     const QRect upDown = part(parts, QStringLiteral("RelUpDown")).rect;
     QCOMPARE(upDown.x() + upDown.width() / 2, W / 2);
@@ -467,7 +472,7 @@ void tst_volumesub::relativeDimmerInTheSameView()
         paint(view, dimmer.m_controller, stretch,
               stretch == 2 ? QStringLiteral("media-volume-reldimm-x2") : QStringLiteral("media-volume-reldimm"));
     const QRect plus = part(parts, QStringLiteral("Plus")).rect;
-    QCOMPARE(plus.x() + plus.width() / 2, cDialogSize.width() * stretch / 2 + 100);
+    QCOMPARE(plus.x() + plus.width() / 2, dialogSize(stretch).width() / 2 + 100);
     QCOMPARE(part(parts, QStringLiteral("Fct")).text, QStringLiteral("Heller / Dunkler"));
 }
 

@@ -8,6 +8,7 @@
 #include "mvc/msg/LuMsg.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuLog.h"
 #include "util/LuPixTypes.h"
@@ -15,7 +16,11 @@
 namespace {
 
 // The message views' place on the panel (the message stack's geometry).
-const QSize cMessageSize(306, 185);
+// The messages stand in the message area.
+QSize messageSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Message, stretch);
+}
 
 // What a shown message and its controller answer the views.
 class MessageKeys : public KeyController
@@ -99,7 +104,7 @@ void TstMessageView::fontsGrowWithTheStretch()
     for (int stretch = 1; stretch <= 2; ++stretch) {
         setStretch(stretch);
         QLuMessageView view(nullptr);
-        view.resize(cMessageSize * stretch);
+        view.resize(messageSize(stretch));
         MessageKeys keys(enViewMessage);
         view.linkController(&keys);
         const qint64 mark = LogCapture::mark();
@@ -135,7 +140,7 @@ void TstMessageView::frameHoldsTheTexts()
     QFETCH(int, frame);
     setStretch(stretch);
     QLuMessageView view(nullptr);
-    view.resize(cMessageSize * stretch);
+    view.resize(messageSize(stretch));
     MessageKeys keys(enViewMessage);
     keys.m_values.insert(QLuMsg::enMsgKeyFrameIcon, frame);
     view.linkController(&keys);
@@ -191,7 +196,7 @@ void TstMessageView::questionButtonsBelowText()
     QFETCH(int, stretch);
     setStretch(stretch);
     QLuMessageView view(nullptr);
-    view.resize(cMessageSize * stretch);
+    view.resize(messageSize(stretch));
     MessageKeys keys(enViewMessage);
     view.linkController(&keys);
     const qint64 mark = LogCapture::mark();
@@ -224,7 +229,7 @@ void TstMessageView::bigText()
     auto& c = const_cast<QLuMessageView::sStaticConfig_t&>(QLuMessageView::config());
     const i8_t saved = c.i8BigTextOffsetY;
     c.i8BigTextOffsetY = i8_t(offsetY);
-    view.resize(cMessageSize * stretch);
+    view.resize(messageSize(stretch));
     MessageKeys keys(enViewMessage);
     keys.m_values.insert(QLuMsg::enMsgKeyTitle, QStringLiteral("Wecker"));
     keys.m_values.insert(QLuMsg::enMsgKeyText, QStringLiteral("6:30"));
@@ -266,7 +271,7 @@ void TstMessageView::picture()
     QFETCH(int, stretch);
     setStretch(stretch);
     QLuPicMessageView view(nullptr);
-    view.resize(cMessageSize * stretch);
+    view.resize(messageSize(stretch));
     MessageKeys keys(enViewPicMessage);
     keys.m_values.insert(QLuMsg::enMsgKeyTitle, QStringLiteral("Bild"));
     keys.m_values.insert(QLuMsg::enMsgKeyIcon, 14003);

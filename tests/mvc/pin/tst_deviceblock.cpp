@@ -12,6 +12,7 @@
 #include "mvc/pin/PinRecord.h"
 #include "mvc/view/LuGenericFocusDlgView.h"
 #include "qtx/LuTimerDateTime.h"
+#include "support/PanelAreas.h"
 #include "util/LuClock.h"
 #include "util/LuSysKeys.h"
 #include "util/LuValueKeys.h"
@@ -68,7 +69,7 @@ private slots:
         QLuGenericFocusDlgView view(nullptr, enViewGenericFocus);
         QHash<QString, sDrawnPix_t> pix;
         FnTest::drawPage(view, pBlock->pGetController(), QStringLiteral("pin-cleaning-lock-entry"),
-                         FnTest::cListPageSize, &pix);
+                         FnTest::listPageSize(), &pix);
         QVERIFY(!pix.isEmpty());
     }
 
@@ -129,7 +130,8 @@ private slots:
                  qPrintable(QStringLiteral("%1 not in [%2, %3]").arg(expiry - t0).arg(3000).arg(t1 - t0 + 3000)));
 
         QLuMessageView view(nullptr);
-        FnTest::drawPage(view, pMessage->pGetController(), QStringLiteral("pin-cleaning-message"), QSize(320, 240));
+        FnTest::drawPage(view, pMessage->pGetController(), QStringLiteral("pin-cleaning-message"),
+                         panelArea(enPanelArea_t::Screen));
 
         // A second release and turns stay with the message: no second one.
         QLuTimerHandler::pGetTimerHandler()->advanceClock(expiry - LuClock::currentMSecsSinceEpoch() - 1000);

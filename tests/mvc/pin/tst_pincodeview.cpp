@@ -13,7 +13,6 @@
 namespace {
 using namespace PinTest;
 using Sub = QLuPinCodeInputSubController;
-enum : int { cWidth = 306 };
 } // namespace
 
 class tst_PinCodeView : public QObject
@@ -27,7 +26,7 @@ class tst_PinCodeView : public QObject
     {
         QHash<QString, sDrawnPix_t> pix;
         const qint64 m = LogCapture::mark();
-        FnTest::drawPage(*m_pView, &pinModel(f)->controller(), pngName, FnTest::cDialogPageSize, &pix);
+        FnTest::drawPage(*m_pView, &pinModel(f)->controller(), pngName, FnTest::dialogPageSize(), &pix);
         if (pText)
             *pText = FnTest::paintRecord(m);
         return pix;
@@ -64,13 +63,13 @@ private slots:
     {
         QString text;
         const QHash<QString, sDrawnPix_t> parts = paint(QStringLiteral("pin-entry-empty"), &text);
-        const int entryLeft = (cWidth - 3 * 20) / 2;
+        const int entryLeft = (FnTest::dialogPageSize().width() - 3 * 20) / 2;
         for (int i = 0; i < 4; ++i) {
             const sDrawnPix_t d = parts.value(QStringLiteral("D%1").arg(i));
             QCOMPARE(d.pt.y(), 28);
             QCOMPARE(d.pt.x() + d.size.width() / 2, entryLeft + i * 20);
         }
-        const int xm = (cWidth - 9 * 22) / 2;
+        const int xm = (FnTest::dialogPageSize().width() - 9 * 22) / 2;
         for (int i = 1; i <= 9; ++i) {
             const sDrawnPix_t d = parts.value(QStringLiteral("MB%1").arg(i));
             QCOMPARE(d.pt, QPoint(xm + (i - 1) * 22, 50));
@@ -101,7 +100,7 @@ private slots:
         for (int i = 1; i <= 9; ++i)
             rects << qMakePair(QStringLiteral("MB%1").arg(i), QRect());
         rects << qMakePair(QStringLiteral("RB"), QRect()) << qMakePair(QStringLiteral("Back"), QRect());
-        const QRect dialog(QPoint(0, 0), FnTest::cDialogPageSize);
+        const QRect dialog(QPoint(0, 0), FnTest::dialogPageSize());
         for (auto& r : rects) {
             QVERIFY2(parts.contains(r.first), qPrintable(r.first));
             r.second = QRect(parts.value(r.first).pt, parts.value(r.first).size);
@@ -158,4 +157,5 @@ private slots:
 };
 
 QTEST_MAIN(tst_PinCodeView)
+#include "support/PanelAreas.h"
 #include "tst_pincodeview.moc"

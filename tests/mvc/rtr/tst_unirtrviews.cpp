@@ -13,6 +13,7 @@
 #include "mvc/rtr/UniRtrTestSupport.h"
 #include "mvc/system/LuSystemModel.h"
 #include "qtx/LuPixHandler.h"
+#include "support/PanelAreas.h"
 #include "util/LuPixTypes.h"
 #include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
@@ -21,7 +22,17 @@ using namespace UniRtrTest;
 
 namespace {
 
-enum : int { cChannel = 3, cViewWidth = 306, cViewHeight = 112 };
+enum : int { cChannel = 3 };
+// The room temperature controller's pages stand in the dialog area, its list entry in the
+// list's entry of the same size.
+int viewWidth()
+{
+    return panelArea(enPanelArea_t::Dialog).width();
+}
+int viewHeight()
+{
+    return panelArea(enPanelArea_t::Dialog).height();
+}
 // A substation takes these from the bus; nothing else writes them.
 enum : u8_t { cSubstation = 2 };
 
@@ -130,7 +141,7 @@ private:
     QString paint(QLuBasicView& view, QLuBasicController& controller, const QString& pngName = QString(),
                   QImage* pImage = nullptr)
     {
-        view.resize(cViewWidth * m_iStretch, cViewHeight * m_iStretch);
+        view.resize(viewWidth() * m_iStretch, viewHeight() * m_iStretch);
         view.linkController(&controller);
         const qint64 mark = LogCapture::mark();
         const QImage image = renderView(view, pngName);
@@ -175,7 +186,7 @@ private:
                                                              {enViewUniRtrSetpoint, &m_pPages->setpoint},
                                                              {enViewUniRtrFan, &m_pPages->fan}};
         for (const auto& v : views) {
-            v.second->resize(cViewWidth * m_iStretch, cViewHeight * m_iStretch);
+            v.second->resize(viewWidth() * m_iStretch, viewHeight() * m_iStretch);
             m_fx.pHandler->m_views.insert(v.first, v.second);
         }
     }
@@ -327,7 +338,7 @@ void TstUniRtrViews::viewHandlerPlacesThemInTheDialogArea()
     QVERIFY(qobject_cast<FanView*>(handler.pGetView(enViewUniRtrFan)));
     for (enView_t id : {enViewUniRtrMain, enViewUniRtrSetpoint, enViewUniRtrFan}) {
         QCOMPARE(handler.pGetView(id)->parentWidget(), handler.pGetWidget(QLuViewHandler::enViewDialogStack));
-        QCOMPARE(handler.pGetView(id)->size(), QSize(cViewWidth, cViewHeight));
+        QCOMPARE(handler.pGetView(id)->size(), QSize(viewWidth(), viewHeight()));
     }
     // The views are the widget tree's, not the handler's.
     delete handler.pGetWidget(enViewRoot);
@@ -469,8 +480,8 @@ void TstUniRtrViews::setpointButtonCentred()
              qPrintable(record));
     const sDrawnPix_t lb = pix.value(QStringLiteral("LB"));
     const sDrawnPix_t rb = pix.value(QStringLiteral("RB"));
-    const int W = cViewWidth * stretch;
-    const int H = cViewHeight * stretch;
+    const int W = viewWidth() * stretch;
+    const int H = viewHeight() * stretch;
     const int mid = 20 * stretch;
     const int B = lb.size.width() + mid + rb.size.width();
     const int cy = (H - 50) / 2 + 25;
@@ -501,12 +512,12 @@ void TstUniRtrViews::rowWithSetpointButton()
     const sDrawnPix_t lb = pix.value(QStringLiteral("LB"));
     const int B = lb.size.width() + 20 + pix.value(QStringLiteral("RB")).size.width();
     const int T = 42 + 42 + 8 * 2;
-    QCOMPARE(lb.pt.x(), (cViewWidth - (B + 14 + T)) / 2);
+    QCOMPARE(lb.pt.x(), (viewWidth() - (B + 14 + T)) / 2);
     const sDrawnPix_t icon1 = pix.value(QStringLiteral("Icon1"));
     const sDrawnPix_t icon2 = pix.value(QStringLiteral("Icon2"));
-    QCOMPARE(icon1.pt.x(), (cViewWidth - T) / 2 + (B + 14 + 8) / 2);
+    QCOMPARE(icon1.pt.x(), (viewWidth() - T) / 2 + (B + 14 + 8) / 2);
     QCOMPARE(icon2.pt.x(), icon1.pt.x() + 42 + 8);
-    const int cy = (cViewHeight - 50) / 2 + 25;
+    const int cy = (viewHeight() - 50) / 2 + 25;
     QCOMPARE(icon1.pt.y(), cy - icon1.size.height() / 2);
     QCOMPARE(lb.pt.y(), cy - lb.size.height() / 2);
 }
@@ -537,7 +548,7 @@ void TstUniRtrViews::rowWithoutSetpointButton()
     const int s = stretch;
     const int d = 8 * s;
     const int T = s * (56 + 42 + 42) + 2 * d;
-    const int x0 = (cViewWidth * s - T) / 2;
+    const int x0 = (viewWidth() * s - T) / 2;
     QCOMPARE(pix.value(QStringLiteral("Icon0")).pt.x(), x0);
     QCOMPARE(pix.value(QStringLiteral("Icon1")).pt.x(), x0 + s * 56 + d);
     QCOMPARE(pix.value(QStringLiteral("Icon2")).pt.x(), x0 + s * (56 + 42) + 2 * d);
@@ -599,7 +610,7 @@ void TstUniRtrViews::fanStatus()
     QFETCH(int, stretch);
     useStretch(stretch);
     const int s = stretch;
-    const int W = cViewWidth * s;
+    const int W = viewWidth() * s;
     RowController controller(enViewUniRtrMain);
     setRow(controller, true);
     controller.m_entries = {{0, 56, enPixAttributFoc}};
@@ -647,7 +658,7 @@ void TstUniRtrViews::fanPage()
     const sTxt_t text = drawnText(record, QStringLiteral("FanTxt"));
     QVERIFY2(fan.size.width() > 0 && text.rect.width() > 0, qPrintable(record));
     const int s = stretch;
-    QCOMPARE(fan.pt, QPoint((cViewWidth * s - (fan.size.width() + 5 * s + text.rect.width())) / 2, 52 * s));
+    QCOMPARE(fan.pt, QPoint((viewWidth() * s - (fan.size.width() + 5 * s + text.rect.width())) / 2, 52 * s));
     QCOMPARE(text.rect.topLeft(), QPoint(fan.pt.x() + fan.size.width() + 5 * s, 72 * s));
     QCOMPARE(text.text, QStringLiteral("AUTO (3)"));
 }
@@ -871,7 +882,7 @@ void TstUniRtrViews::screenshots()
     QImage image;
     const QString record = paintShown(QStringLiteral("unirtr-%1-stretch%2").arg(scene).arg(stretch), &image);
     QVERIFY2(record.contains(shows), qPrintable(record));
-    QCOMPARE(image.size(), QSize(cViewWidth * stretch, cViewHeight * stretch));
+    QCOMPARE(image.size(), QSize(viewWidth() * stretch, viewHeight() * stretch));
     // A page text stands out from the background.
     const sTxt_t text = drawnText(record, QStringLiteral("FuncTxt"));
     if (!text.text.isEmpty())

@@ -12,6 +12,7 @@
 #include "mvc/sequenz/LuSequenzSchrittFocusDlgView.h"
 #include "mvc/view/LuGenericFocusDlgView.h"
 #include "qtx/LuTimerDateTime.h"
+#include "support/PanelAreas.h"
 #include "util/LuClock.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuSettings.h"
@@ -259,7 +260,7 @@ private slots:
         QHash<QString, sDrawnPix_t> pix;
         const qint64 mark = LogCapture::mark();
         QVERIFY(!FnTest::drawPage(screen, &pModel->controller(), QStringLiteral("sequenz-screen-playing"),
-                                  FnTest::cDialogPageSize, &pix)
+                                  FnTest::dialogPageSize(), &pix)
                      .isNull());
         for (int i = 0; i < 4; ++i)
             QVERIFY2(pix.contains(QStringLiteral("Icon%1").arg(i)), qPrintable(QString::number(i)));
@@ -268,10 +269,10 @@ private slots:
         pModel->prepareSchrittModelle();
         QLuListMenuView steps(nullptr);
         QLuSequenzSchrittFocusDlgView page(&steps);
-        page.setGeometry(7, 29, 298, 112);
+        page.setGeometry(panelRect(enPanelArea_t::List2Scroll));
         page.setController(pModel->schrittModelle().at(0)->pGetController());
         QVERIFY(!FnTest::drawPage(steps, pModel->pGetSchrittListe()->pGetController(),
-                                  QStringLiteral("sequenz-step-list"), FnTest::cListPageSize)
+                                  QStringLiteral("sequenz-step-list"), FnTest::listPageSize())
                      .isNull());
         page.setController(nullptr);
     }

@@ -11,6 +11,7 @@
 #include "mvc/sequenz/LuSequenzSchritt.h"
 #include "mvc/sequenz/LuSequenzSchrittFocusDlgView.h"
 #include "mvc/sequenz/tst_sequenzsupport.h"
+#include "support/PanelAreas.h"
 #include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
 
@@ -247,7 +248,7 @@ private slots:
         Step* pStep = step(pModel, 0);
         pStep->SetDauer(u16_t(hms(2, 3, 4)));
         QLuSequenzSchrittFocusDlgView view(nullptr);
-        view.resize(306, 112);
+        view.resize(panelArea(enPanelArea_t::List2NoScroll));
         f.pHandler->m_views.insert(enViewSequenceStep, &view);
         f.focus(pStep, true);
         QCOMPARE(view.pGetController(), pStep->pGetController());
@@ -255,7 +256,7 @@ private slots:
         const QImage image = view.grab().toImage();
         QVERIFY(!image.isNull());
         if (!dir.isEmpty())
-            QVERIFY(image.save(dir + QStringLiteral("/sequenz-step-page.png")));
+            QVERIFY(QDir().mkpath(dir) && image.save(dir + QStringLiteral("/sequenz-step-page.png")));
         // The handler goes first: it unlinks the view it showed.
         f.tearDown();
     }

@@ -133,7 +133,7 @@ void tst_inbetriebnahme::cleanup()
 void tst_inbetriebnahme::pickedFileGoesToApplicationThenDriver()
 {
     m_pView = new QLuGenericListView(nullptr, enViewGenericList);
-    m_pView->resize(cListPageSize);
+    m_pView->resize(listPageSize());
     m_fx.pHandler->m_views.insert(enViewGenericList, m_pView);
     openBrowser();
     QCOMPARE(ctrl()->iGetState(), int(QLuInbetriebnahmeController::cSubBrowser));

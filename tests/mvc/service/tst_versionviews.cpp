@@ -63,7 +63,7 @@ class tst_VersionViews : public QObject
     QString paint(M* pModel, const QString& png, QImage* pImage = nullptr)
     {
         const qint64 mark = LogCapture::mark();
-        const QImage image = FnTest::drawPage(*m_pView, &pModel->controller(), png, FnTest::cListPageSize);
+        const QImage image = FnTest::drawPage(*m_pView, &pModel->controller(), png, FnTest::listPageSize());
         if (pImage)
             *pImage = image;
         QString record;
@@ -110,8 +110,8 @@ private slots:
         }
         // The long firmware text is cut to its column.
         QVERIFY(t.at(3).text.endsWith(QChar(0x2026)) || t.at(3).text.endsWith(QStringLiteral("...")));
-        QVERIFY(t.at(3).rect.right() <= FnTest::cListPageSize.width() - 7);
-        QVERIFY(t.at(3).rect.right() > FnTest::cListPageSize.width() - 16);
+        QVERIFY(t.at(3).rect.right() <= FnTest::listPageSize().width() - 7);
+        QVERIFY(t.at(3).rect.right() > FnTest::listPageSize().width() - 16);
         QVERIFY(record.contains(QStringLiteral("Pix=Focuszeile:7,29,")));
         QVERIFY(!record.contains(QStringLiteral("Pix=Focuszeile:7,1,")));
     }
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(t.at(10).text, QStringLiteral("63430000"));
         QCOMPARE(t.at(11).text, QStringLiteral("1.2.3"));
         QCOMPARE(t.at(11).rect.top(), 28 * 5 + 22);
-        QVERIFY(t.at(1).rect.right() <= FnTest::cListPageSize.width() - 16);
+        QVERIFY(t.at(1).rect.right() <= FnTest::listPageSize().width() - 16);
         QVERIFY(record.contains(QStringLiteral("Pix=Focuszeile:7,141,")));
     }
 };

@@ -16,6 +16,7 @@
 #include "qtx/LuPixHandler.h"
 #include "qtx/LuTimerDateTime.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/PictureTime.h"
 #include "support/SettingsFolder.h"
 #include "support/ViewTestSupport.h"
@@ -123,7 +124,7 @@ void TstStatusLine::start(const QVariantMap& settings)
     const int s = m_pHandler->value(enSysKeyStretchFactor, stretch, cNoSelector).toInt();
     m_pView = new QLuStatusLineView(nullptr);
     m_pView->findChild<QLuTimer*>()->stop();
-    m_pView->resize(320 * s, 22 * s);
+    m_pView->resize(panelArea(enPanelArea_t::StatusLine, s));
     m_pView->setController(controller());
 }
 
@@ -363,7 +364,7 @@ void TstStatusLine::titleLineWithParent()
     title.m_values.insert(enKeyTitle, QStringLiteral("Licht"));
     title.m_values.insert(enKeyParentTitle, QStringLiteral("Wohnzimmer"));
     QLuTitleLineView view(nullptr);
-    view.resize(320 * stretch, 20 * stretch);
+    view.resize(panelArea(enPanelArea_t::TitleLine, stretch));
     view.setController(&title);
     const qint64 mark = LogCapture::mark();
     renderView(view, QStringLiteral("title-line-parent-x%1").arg(stretch));

@@ -9,11 +9,16 @@
 #include "qtx/LuPixHandler.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuSettings.h"
 
 namespace {
-const QSize cViewSize(320, 150);
+// The date dialog stands in the dialog area.
+QSize viewSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Dialog, stretch);
+}
 enum : int { cPageKey = 3, cNameKey = 12600 };
 }
 
@@ -82,7 +87,7 @@ private slots:
         QCOMPARE(QString::fromLatin1(view.pszGetViewName()), QStringLiteral("DateDialogView"));
 
         m_pView = new QLuDateDialogView(nullptr);
-        m_pView->resize(cViewSize);
+        m_pView->resize(viewSize());
         m_pView->setController(m_pMaster);
     }
 
@@ -90,7 +95,7 @@ private slots:
     {
         m_pView->setController(m_pMaster);
         const QList<sPart_t> parts = paintParts(*m_pView, QStringLiteral("date-dialog"));
-        const int x = (cViewSize.width() - (40 + 2)) / 2;
+        const int x = (viewSize().width() - (40 + 2)) / 2;
         QCOMPARE(part(parts, "Bg").rect.topLeft(), QPoint(0, 0));
         const sPart_t left = part(parts, "L");
         QCOMPARE(left.rect.topLeft(), QPoint(x - 2 - left.rect.width() - 10, 50));
@@ -179,14 +184,14 @@ private slots:
         QLuPixHandler::deleteInstance();
         m_pSystem->m_values.insert(enSysKeyStretchFactor, 2);
         m_pView->setController(m_pMaster);
-        m_pView->resize(cViewSize * 2);
+        m_pView->resize(viewSize(2));
         const QList<sPart_t> parts = paintParts(*m_pView);
         QCOMPARE(part(parts, "M").rect.top(), 50);
         QCOMPARE(part(parts, "M").rect.width(), 40);
         QCOMPARE(part(parts, "FuncTxt").rect.top(), 105);
         QLuPixHandler::deleteInstance();
         m_pSystem->m_values.insert(enSysKeyStretchFactor, 1);
-        m_pView->resize(cViewSize);
+        m_pView->resize(viewSize());
         delete m_pView;
         m_pView = nullptr;
     }

@@ -8,13 +8,18 @@
 #include "support/FakeAppServices.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/ViewTestSupport.h"
 
 namespace {
 enum : int { cPageKey = 4, cNameKey = 12400 };
 enum : int { L = 1006, R = 1007, K = 1303, M = 1305 };
 // The dialog area of the panel.
-const QSize cViewSize(306, 112);
+// The slider page stands in the dialog area.
+QSize viewSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Dialog, stretch);
+}
 }
 
 class tst_slider : public QObject
@@ -297,7 +302,7 @@ private slots:
         open(0, 100, step, 40);
         m_pMaster->sendAll({R, R});
         QLuDimmDlgView view(nullptr);
-        view.resize(cViewSize);
+        view.resize(viewSize());
         view.setController(m_pMaster);
         const qint64 mark = LogCapture::mark();
         renderView(view, fill < 0 ? QString() : QStringLiteral("slider-page-%1").arg(fill));

@@ -9,11 +9,16 @@
 #include "qtx/LuPixHandler.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuSettings.h"
 
 namespace {
-const QSize cViewSize(320, 150);
+// The time dialog stands in the dialog area.
+QSize viewSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Dialog, stretch);
+}
 enum : int { cPageKey = 5 };
 
 }
@@ -42,7 +47,7 @@ private:
 
     QList<sPart_t> paint(int stretch = 1, const QString& png = QString())
     {
-        m_pView->resize(cViewSize * stretch);
+        m_pView->resize(viewSize(stretch));
         return paintParts(*m_pView, png);
     }
 
@@ -126,7 +131,7 @@ private slots:
         const qint64 mark = LogCapture::mark();
         const QList<sPart_t> parts = paint(stretch);
         const int s = stretch;
-        const int W = cViewSize.width() * s;
+        const int W = viewSize(s).width();
         const int aSp[] = {28, 100, 80, 60};
         const int aSp2[] = {28, 100, 80, 67};
         const int base = W / 2 - ((entries + 1) * aSp[entries] * s) / 2;
@@ -223,7 +228,7 @@ private slots:
         m_pSystem->setLayout(layout);
         open(QTime(6, 30, 15), format, 0);
         m_pMaster->sendAll(events);
-        m_pView->resize(cViewSize);
+        m_pView->resize(viewSize());
         const qint64 mark = LogCapture::mark();
         const QImage image = renderView(*m_pView);
         const QList<sPart_t> parts = paintedParts(mark);
@@ -285,7 +290,7 @@ private slots:
         const sPart_t left = part(parts, "EBround-High");
         const int w0 = left.rect.width() + 5;
         const int total = 2 * w0 + 4 + 35;
-        const int x = (cViewSize.width() - total) / 2;
+        const int x = (viewSize().width() - total) / 2;
         QCOMPARE(left.rect.topLeft(), QPoint(x, 48));
         QCOMPARE(part(parts, "EB-High").rect.topLeft(), QPoint(x + left.rect.width(), 48));
         QCOMPARE(part(parts, "EB-Mid").rect, QRect(x + w0 + 2, 48, 35, fieldMiddlePixmap(enPixAttributDef).height()));
@@ -304,7 +309,7 @@ private slots:
         KeyController ctrl(enViewTimeDialog);
         ctrl.m_values.insert(15806, 4);
         QLuTimeDialogView view(nullptr);
-        view.resize(cViewSize);
+        view.resize(viewSize());
         view.setController(&ctrl);
         const qint64 mark = LogCapture::mark();
         renderView(view);

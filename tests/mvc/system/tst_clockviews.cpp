@@ -12,6 +12,7 @@
 #include "mvc/system/LuScreenSaverClockViews.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/SettingsFolder.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuClock.h"
@@ -102,11 +103,11 @@ private:
 
     FakeSystemModel& system() { return *m_pStand->m_pSystem; }
 
-    // Renders the view at 320 x 240 times the stretch factor and returns its paint record.
+    // Renders the view on the whole screen at the stretch factor and returns its paint record.
     QString paint(QLuBasicView& view, int stretch, const QString& pngName = QString(), QImage* pImage = nullptr)
     {
         m_pStand->setStretch(stretch);
-        view.resize(320 * stretch, 240 * stretch);
+        view.resize(panelArea(enPanelArea_t::Screen, stretch));
         KeyController controller(view.enGetView());
         view.linkController(&controller);
         const qint64 mark = LogCapture::mark();

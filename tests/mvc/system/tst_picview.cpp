@@ -8,6 +8,7 @@
 #include "mvc/system/LuScreenSaverPicView.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuValueKeys.h"
 
@@ -165,7 +166,7 @@ void TstPicView::slide()
     m_pStand->setStretch(stretch);
     PictureController ctrl(landscape(240 * stretch, 160 * stretch));
     QLuScreenSaverPicView pic(nullptr);
-    pic.resize(320 * stretch, 240 * stretch);
+    pic.resize(panelArea(enPanelArea_t::Screen, stretch));
     pic.linkController(&ctrl);
     const QImage shot = renderView(pic, QStringLiteral("picture-view-slide-stretch%1").arg(stretch));
     QCOMPARE(shot.pixelColor(0, 0), background());

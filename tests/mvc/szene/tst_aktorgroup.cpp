@@ -313,7 +313,7 @@ private slots:
         QLuGenericFocusDlgView page(nullptr, enViewGenericFocus);
         QHash<QString, sDrawnPix_t> pix;
         QVERIFY(!FnTest::drawPage(page, pPercent->pGetController(), QStringLiteral("szene-group-entry"),
-                                  FnTest::cDialogPageSize, &pix)
+                                  FnTest::dialogPageSize(), &pix)
                      .isNull());
         QVERIFY(pix.contains(QStringLiteral("Icon0")) && pix.contains(QStringLiteral("Icon1")));
         QVERIFY(event(pPercent, QLuGuiTurnRightEvent(1)));
@@ -328,7 +328,7 @@ private slots:
         QCOMPARE(state(pSwitch), 4);
         QLuSimpleListView onOff(nullptr);
         QVERIFY(!FnTest::drawPage(onOff, pSwitch->pGetController(), QStringLiteral("szene-group-on-off"),
-                                  FnTest::cListPageSize)
+                                  FnTest::listPageSize())
                      .isNull());
     }
 

@@ -175,7 +175,7 @@ private slots:
         m_fx.releaseKnob();
         QCOMPARE(state(), int(cSceneList));
         QLuGenericListView list(nullptr, enViewGenericList);
-        QVERIFY(!FnTest::drawPage(list, &ctrl(), QStringLiteral("szene-list"), FnTest::cListPageSize).isNull());
+        QVERIFY(!FnTest::drawPage(list, &ctrl(), QStringLiteral("szene-list"), FnTest::listPageSize()).isNull());
         m_fx.releaseKnob();
         m_fx.turnRight();
         m_fx.releaseKnob();
@@ -183,7 +183,7 @@ private slots:
         QLuGenericFocusDlgView page(nullptr, enViewGenericFocusDlg);
         QHash<QString, sDrawnPix_t> pix;
         const qint64 mark = LogCapture::mark();
-        QVERIFY(!FnTest::drawPage(page, &ctrl(), QStringLiteral("szene-page-playing"), FnTest::cDialogPageSize, &pix)
+        QVERIFY(!FnTest::drawPage(page, &ctrl(), QStringLiteral("szene-page-playing"), FnTest::dialogPageSize(), &pix)
                      .isNull());
         for (int i = 0; i < 4; ++i)
             QVERIFY2(pix.contains(QStringLiteral("Icon%1").arg(i)), qPrintable(QString::number(i)));

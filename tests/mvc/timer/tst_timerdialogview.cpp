@@ -9,6 +9,7 @@
 #include "mvc/timer/LuTimerDialogView.h"
 #include "mvc/timer/LuTimerMVC.h"
 #include "mvc/timer/TimerRecord.h"
+#include "support/PanelAreas.h"
 #include "util/LuSettings.h"
 #include "util/LuValueKeys.h"
 
@@ -17,7 +18,11 @@ namespace {
 using M = QLuTimerModel;
 using C = QLuTimerController;
 
-enum : int { cWidth = 306, cHeight = 112 };
+// The timer dialog stands in the dialog area.
+QSize dialogSize()
+{
+    return panelArea(enPanelArea_t::Dialog);
+}
 
 } // namespace
 
@@ -43,7 +48,7 @@ private slots:
     {
         f.setUp();
         m_pView = new QLuTimerDialogView(nullptr);
-        m_pView->resize(cWidth, cHeight);
+        m_pView->resize(dialogSize());
         f.pHandler->m_views.insert(enViewTimerDialog, m_pView);
         m_pModel = qobject_cast<M*>(f.focused(TimerTest::cChannel, TimerTest::record(0x07)));
         QVERIFY(m_pModel);
@@ -64,7 +69,7 @@ private slots:
     void rowLayout()
     {
         const QHash<QString, sDrawnPix_t> parts = paint(QString());
-        const int c = cWidth / 2;
+        const int c = dialogSize().width() / 2;
         QCOMPARE(parts.value(QStringLiteral("Icon0")).pt, QPoint(c - 142, 48));
         QCOMPARE(parts.value(QStringLiteral("Icon1")).pt, QPoint(c - 105 + 5, 48));
         QCOMPARE(parts.value(QStringLiteral("Icon3")).pt, QPoint(c - 36, 48));

@@ -9,6 +9,7 @@
 #include "qtx/LuPixHandler.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
@@ -32,7 +33,11 @@ public:
     }
 };
 
-const QSize cViewSize(320, 200);
+// The percent slider dialog stands in the dialog area.
+QSize viewSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Dialog, stretch);
+}
 
 // The drawn rectangle of a text part of a paint record.
 QRect textRect(const QString& record, const QString& name)
@@ -87,7 +92,7 @@ private:
         SliderController ctrl;
         ctrl.m_values.insert(19004, percent);
         QLuDimmDlgView view(nullptr);
-        view.resize(cViewSize * stretch);
+        view.resize(viewSize(stretch));
         view.setController(&ctrl);
         const qint64 mark = LogCapture::mark();
         const QImage image = renderView(view, pngName);
@@ -211,9 +216,9 @@ private slots:
         QVERIFY2(!text.contains(QStringLiteral("errorPixmap")), qPrintable(text));
 
         const sDrawnPix_t body = pix.value(QStringLiteral("SliderBody"));
-        const QSize viewSize = cViewSize * stretch;
-        QCOMPARE(body.pt.x(), (viewSize.width() - body.size.width()) / 2);
-        QCOMPARE(viewSize.height() - (body.pt.y() + body.size.height()), 34 * stretch);
+        const QSize area = viewSize(stretch);
+        QCOMPARE(body.pt.x(), (area.width() - body.size.width()) / 2);
+        QCOMPARE(area.height() - (body.pt.y() + body.size.height()), 34 * stretch);
         if (length < 0) {
             QVERIFY2(!pix.contains(QStringLiteral("SliderFill")), qPrintable(text));
             return;
@@ -250,8 +255,8 @@ private slots:
         QString text;
         QHash<QString, sDrawnPix_t> pix;
         const QImage image = paint(50, stretch, &text, &pix);
-        const int W = cViewSize.width() * stretch;
-        const int H = cViewSize.height() * stretch;
+        const int W = viewSize(stretch).width();
+        const int H = viewSize(stretch).height();
         const sDrawnPix_t body = pix.value(QStringLiteral("SliderBody"));
         const int top = H - 40 * stretch;
         const int minLeft = 10 * stretch;
@@ -295,7 +300,7 @@ private slots:
         SliderController ctrl;
         ctrl.m_values.insert(enKeyStatusText, QStringLiteral("50%"));
         QLuDimmDlgView view(nullptr);
-        view.resize(cViewSize);
+        view.resize(viewSize());
         view.setController(&ctrl);
         const QString longTitle = QStringLiteral("Helligkeit der Deckenleuchte im Wohnzimmer am Fenster");
         const auto turn = [&](int percent) {
@@ -328,11 +333,11 @@ private slots:
             {"font size", [&] { setSystem(enSysKeyFontSize2, 19); }},
             {"font family", [&] { setSystem(enSysKeyFont, QStringLiteral("FreeSerif")); }},
             {"light layout", [&] { m_pSystem->setLayout(enLayoutTypeLight); }},
-            {"size", [&] { view.resize(cViewSize - QSize(20, 10)); }},
+            {"size", [&] { view.resize(viewSize() - QSize(20, 10)); }},
             {"stretch factor",
              [&] {
                  setStretch(2);
-                 view.resize(cViewSize * 2);
+                 view.resize(viewSize(2));
              }},
             {"turn at stretch 2", [&] { turn(9); }},
         };
@@ -355,7 +360,7 @@ private slots:
     {
         KeyController ctrl(enViewDimmDlg);
         QLuDimmDlgView view(nullptr);
-        view.resize(cViewSize);
+        view.resize(viewSize());
         view.setController(&ctrl);
         const qint64 mark = LogCapture::mark();
         renderView(view);

@@ -7,6 +7,7 @@
 #include "qtx/LuPixHandler.h"
 #include "support/FakeSystemModel.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "support/ViewTestSupport.h"
 #include "util/LuLog.h"
 #include "util/LuSettings.h"
@@ -183,7 +184,7 @@ private slots:
         ctrl.m_values.insert(18042, QStringLiteral("Wohnen"));
         // The dialog area of the panel, which every icon fits.
         QLuGenericFocusDlgView view(nullptr, enViewGenericFocusDlg);
-        view.resize(306, 112);
+        view.resize(panelArea(enPanelArea_t::Dialog));
         view.setController(&ctrl);
 
         const qint64 mark = LogCapture::mark();
@@ -210,7 +211,7 @@ private slots:
 
         QCOMPARE(pix.value(QStringLiteral("Bg")).pt, QPoint(0, 0));
         const sDrawnPix_t status = pix.value(QStringLiteral("FocusStatus"));
-        QCOMPARE(status.pt, QPoint(306 - status.size.width() - 7, 5));
+        QCOMPARE(status.pt, QPoint(view.width() - status.size.width() - 7, 5));
         QCOMPARE(pix.value(QStringLiteral("FocusTitle")).pt, QPoint(7, 5));
         QCOMPARE(pix.size(), 8);
 

@@ -16,6 +16,7 @@
 #include "mvc/sub/LuTimeDialogView.h"
 #include "mvc/wecker/tst_alarmclocksupport.h"
 #include "support/LogCapture.h"
+#include "support/PanelAreas.h"
 #include "util/LuPixTypes.h"
 #include "util/LuSettings.h"
 #include "util/LuSysKeys.h"
@@ -31,8 +32,16 @@ using Ctrl = QLuAlarmClockController;
 enum : u8_t { cCfgOverwrite = 0x80 };
 enum : int { cMsPerMinute = 60000 };
 
-const QSize cListSize(320, 198);
-const QSize cDialogSize(306, 112);
+// The lists fill the function area below the status and the title line.
+QSize listSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Function, stretch);
+}
+// The dialogs stand in the dialog area.
+QSize dialogSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Dialog, stretch);
+}
 
 } // namespace
 
@@ -637,8 +646,8 @@ private slots:
     {
         m_pListView = new QLuGenericListView(nullptr, enViewGenericList);
         m_pTimeView = new QLuTimeDialogView(nullptr);
-        m_pListView->resize(cListSize);
-        m_pTimeView->resize(cDialogSize);
+        m_pListView->resize(listSize());
+        m_pTimeView->resize(dialogSize());
         m_fx.pHandler->m_views.insert(enViewGenericList, m_pListView);
         m_fx.pHandler->m_views.insert(enViewTimeDialog, m_pTimeView);
         QVERIFY(start());

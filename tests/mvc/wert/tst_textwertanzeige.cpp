@@ -6,6 +6,7 @@
 #include "mvc/dimm/tst_fnsupport.h"
 #include "mvc/wert/LuTextWertAnzeigeMVC.h"
 #include "mvc/wert/tst_wertsupport.h"
+#include "support/PanelAreas.h"
 
 using namespace FnTest;
 
@@ -312,7 +313,8 @@ void TstTextWertAnzeige::knob()
 void TstTextWertAnzeige::viewFollowsTheBus()
 {
     QLuTextWertAnzeigeView view(nullptr);
-    view.resize(320, 120);
+    // The display is the list entry's view over the list's free row.
+    view.resize(panelArea(enPanelArea_t::List2NoScroll));
     m_fx.pHandler->m_views.insert(enViewTextWertAnzeige, &view);
     QVERIFY(focused(record(eDPT_KNX_Float, 0x05, 0, 0, QStringLiteral("°C"))));
     QCOMPARE(view.pGetController(), model()->pGetController());

@@ -6,6 +6,7 @@
 #include "mvc/view/LuGenericFocusDlgView.h"
 #include "mvc/wert/LuWertSchalterMVC.h"
 #include "mvc/wert/tst_wertsupport.h"
+#include "support/PanelAreas.h"
 
 using namespace FnTest;
 
@@ -307,7 +308,8 @@ void TstWertSchalter::statusIcon()
 void TstWertSchalter::busValueRepaints()
 {
     QLuGenericFocusDlgView entry(nullptr, enViewGenericFocus);
-    entry.resize(320, 200);
+    // The switch is the list entry's view over the list's free row.
+    entry.resize(panelArea(enPanelArea_t::List2NoScroll));
     m_fx.pHandler->m_views.insert(enViewGenericFocus, &entry);
     QVERIFY(focused(record(0x08, 0x0A, 0, 10, 20)));
     QCOMPARE(entry.pGetController(), model()->pGetController());

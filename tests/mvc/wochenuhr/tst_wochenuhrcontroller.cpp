@@ -18,6 +18,7 @@
 #include "mvc/view/LuDimmDlgView.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
 #include "mvc/wochenuhr/WochenUhrTestClock.h"
+#include "support/PanelAreas.h"
 #include "support/ShownScreen.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuSettings.h"
@@ -38,8 +39,16 @@ enum : int { cMainFixedRows = 2, cProgramFixedRows = 1 };
 // The program and block the page tests edit.
 enum : u8_t { cEditProgram = 1, cEditBlock = 2 };
 
-const QSize cListSize(320, 198);
-const QSize cDialogSize(306, 112);
+// The lists fill the function area below the status and the title line.
+QSize listSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Function, stretch);
+}
+// The dialogs stand in the dialog area.
+QSize dialogSize(int stretch = 1)
+{
+    return panelArea(enPanelArea_t::Dialog, stretch);
+}
 
 const QStringList& names()
 {
@@ -208,7 +217,7 @@ class TestWochenUhrController : public QObject
                                                              {enViewDateDialog, &m_pViews->date},
                                                              {enViewDimmDlg, &m_pViews->slider}};
         for (const auto& v : views) {
-            v.second->resize(v.first == enViewGenericList ? cListSize : cDialogSize);
+            v.second->resize(v.first == enViewGenericList ? listSize() : dialogSize());
             m_fx.pHandler->m_views.insert(v.first, v.second);
         }
     }
