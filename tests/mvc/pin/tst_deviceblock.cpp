@@ -66,10 +66,11 @@ private slots:
         QCOMPARE(f.key(pBlock, enKeyIconCount).toInt(), 1);
         QCOMPARE(QLuDeviceBlockController::config().u16PixmapId, u16_t(5079));
 
+        // The entry's view over the list's free row.
         QLuGenericFocusDlgView view(nullptr, enViewGenericFocus);
         QHash<QString, sDrawnPix_t> pix;
         FnTest::drawPage(view, pBlock->pGetController(), QStringLiteral("pin-cleaning-lock-entry"),
-                         FnTest::listPageSize(), &pix);
+                         panelArea(enPanelArea_t::List2NoScroll), &pix);
         QVERIFY(!pix.isEmpty());
     }
 
@@ -129,9 +130,10 @@ private slots:
         QVERIFY2(expiry >= t0 + 3000 && expiry <= t1 + 3000,
                  qPrintable(QStringLiteral("%1 not in [%2, %3]").arg(expiry - t0).arg(3000).arg(t1 - t0 + 3000)));
 
+        // The message view stands in the message area below the status line.
         QLuMessageView view(nullptr);
         FnTest::drawPage(view, pMessage->pGetController(), QStringLiteral("pin-cleaning-message"),
-                         panelArea(enPanelArea_t::Screen));
+                         panelArea(enPanelArea_t::Message));
 
         // A second release and turns stay with the message: no second one.
         QLuTimerHandler::pGetTimerHandler()->advanceClock(expiry - LuClock::currentMSecsSinceEpoch() - 1000);
