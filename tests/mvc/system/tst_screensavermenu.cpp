@@ -677,6 +677,9 @@ int main(int argc, char** argv)
         ini.setValue(QStringLiteral("SystemModel/ScreenSaver/strSinglePicPath"), singlePicFolder());
         // No time-out takes the focus away while a test runs.
         ini.setValue(QStringLiteral("ModelHandler/i32OperationTimeout"), 3600000);
+        // The status line shows the time alone: its tick runs from the start of the views, before
+        // the clock stands still, and would turn it to the date after a while on a loaded machine.
+        ini.setValue(QStringLiteral("SystemModel/DateTime/boDateInStatusLine"), false);
     }
     QDir().mkpath(sdCard());
     registerFunctionFamilies();
