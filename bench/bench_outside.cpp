@@ -820,8 +820,8 @@ void flood(BauTestPeer& peer, const BusWatch& watch, ValueStream& stream, BusRou
 void busRows(const QString& name, const BusRounds& rounds, const QString& valuesGoal, const QString& pingGoal)
 {
     addRow(name + QStringLiteral(": values arrived"),
-           QStringLiteral("%1 of %2/s sent, %3 of %4 rounds unanswered")
-               .arg(spread(rounds.rates, 0, "/s"))
+           QStringLiteral("%1 of %2 values/s sent, %3 of %4 rounds unanswered")
+               .arg(spread(rounds.rates, 0, "values/s"))
                .arg(rounds.sentPerSecond, 0, 'f', 0)
                .arg(rounds.unanswered)
                .arg(cRounds),
@@ -898,18 +898,21 @@ bool boLoaded(OnScreen& tavero, OnScreen& floor, quint16 busPort, enPlatform_t p
         flood(peer, watch, stream, floodRounds);
     }
     const bool boPacedMet = pacedRounds.unanswered == 0 && p99(pacedRounds.pingMs) <= 20.0;
+    // Taken at the rate they came: the last Ping's answer, which the time to it includes, costs
+    // the rate a few per cent.
+    const bool boRateMet = pacedRounds.unanswered == 0 && median(pacedRounds.rates) >= 0.95 * cPacedPerSecond;
     busRows(QStringLiteral("bus values paced %1/s, rounds of %2 s").arg(cPacedPerSecond).arg(cPacedRoundMs / 1000.0),
-            pacedRounds, QStringLiteral("keep (150,000/s, none lost)"),
+            pacedRounds, QStringLiteral("taken at >= 95 % of the rate, none lost: %1").arg(metCell(boRateMet)),
             QStringLiteral("p99 of all <= 20 ms: %1").arg(metCell(boPacedMet)));
     const bool boFloodMet = floodRounds.unanswered == 0 && !floodRounds.pingMs.empty()
         && *std::max_element(floodRounds.pingMs.begin(), floodRounds.pingMs.end()) <= 100.0;
     busRows(QStringLiteral("bus values unpaced flood, rounds of %1 s").arg(cFloodRoundMs / 1000.0), floodRounds,
             QStringLiteral("-"), QStringLiteral("every next Ping within 100 ms: %1").arg(metCell(boFloodMet)));
+    const qint64 rssAfter = statusKb(tavero.pid(), "VmRSS:");
     addRow(QStringLiteral("memory over the bus rounds"),
            QStringLiteral("VmRSS %1 -> %2, VmHWM %3 -> %4 MiB")
-               .arg(mib(rssBefore), mib(statusKb(tavero.pid(), "VmRSS:")), mib(hwmBefore),
-                    mib(statusKb(tavero.pid(), "VmHWM:"))),
-           QStringLiteral("flat"));
+               .arg(mib(rssBefore), mib(rssAfter), mib(hwmBefore), mib(statusKb(tavero.pid(), "VmHWM:"))),
+           QStringLiteral("flat (VmRSS up by < 1 MiB): %1").arg(metCell(rssAfter - rssBefore < 1024)));
     // Not the memory goal, which is the start-up's: the program's peak over the whole loaded run
     // (100 functions configured, the turns, idle, the bus rounds) beside the bare floor, which
     // has sat idle on the same platform since its start.
