@@ -19,8 +19,9 @@
 // the program and its floors in turn within each round and each round begun by the next of
 // them, so that a load that comes and goes falls on all of them alike; a ratio is the program's
 // figure over the floor's of the same round, and the table gives the median of the rounds with
-// their quartiles, each goal met or not by that median. Prints one table; asserts nothing. Given a path, it measures that build of the program instead of its
-// own (an earlier one, for a figure before and after a change beside the same floors).
+// their quartiles, each goal met or not by that median. Prints one table; asserts nothing. Given a path, it measures
+// that build of the program instead of its own (an earlier one, for a figure before and after a change beside the same
+// floors).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -448,9 +449,10 @@ bool boStartUps(OnScreen& tavero, OnScreen& floor, OnScreen& netFloor, enPlatfor
     }
     for (int f = 1; f < cPrograms; ++f) {
         const std::vector<double> r = ratios(peakMib[0], peakMib[f]);
-        addRow(QStringLiteral("%1: peak memory %2 s after it (VmHWM), %3").arg(on).arg(cSettleMs / 1000.0).arg(floors[f]),
-               spread(peakMib[0], 1, "MiB"), f == 2 ? goalCell(r, 1.2) : QStringLiteral("-"), spread(peakMib[f], 1, "MiB"),
-               spread(r, 2, "x"));
+        addRow(
+            QStringLiteral("%1: peak memory %2 s after it (VmHWM), %3").arg(on).arg(cSettleMs / 1000.0).arg(floors[f]),
+            spread(peakMib[0], 1, "MiB"), f == 2 ? goalCell(r, 1.2) : QStringLiteral("-"), spread(peakMib[f], 1, "MiB"),
+            spread(r, 2, "x"));
     }
     return true;
 }
@@ -560,8 +562,7 @@ struct KnobFloor
 {
     explicit KnobFloor(const QStringList& options)
         : screen(QStringLiteral(KNOB_FLOOR_BINARY), QStringList{QString::number(port)} + options, folder.path())
-    {
-    }
+    { }
 
     bool boStart(enPlatform_t platform)
     {
@@ -629,20 +630,22 @@ void turns(BauTestPeer& peer, const BusWatch& watch, OnScreen& screen, enPlatfor
         const std::vector<double> r = ratios(tavero.*rounds, floor.series.*rounds);
         const double p99Ratio = p99(floor.series.*all) > 0.0 ? p99(tavero.*all) / p99(floor.series.*all) : 0.0;
         addRow(QStringLiteral("%1: %2, against the knob floor %3").arg(on, what, floorName),
-               turnCell(tavero.*rounds, tavero.*all, tavero.*lost), QStringLiteral("%1, p99 %2")
-                   .arg(goalCell(r, 1.3))
-                   .arg(metCell(p99Ratio <= 1.3)),
+               turnCell(tavero.*rounds, tavero.*all, tavero.*lost),
+               QStringLiteral("%1, p99 %2").arg(goalCell(r, 1.3)).arg(metCell(p99Ratio <= 1.3)),
                turnCell(floor.series.*rounds, floor.series.*all, floor.series.*lost),
                QStringLiteral("%1, p99 %2 x").arg(spread(r, 2, "x")).arg(p99Ratio, 0, 'f', 2));
     };
-    const QString frames = QStringLiteral("knob turn -> frame painted (%1 frames a turn)").arg(tavero.framesPerTurn(), 0, 'f', 1);
+    const QString frames =
+        QStringLiteral("knob turn -> frame painted (%1 frames a turn)").arg(tavero.framesPerTurn(), 0, 'f', 1);
     for (const KnobFloor* floor : {&atOnce, &later}) {
-        const QString name = floor == &atOnce ? QStringLiteral("repainting at once") : QStringLiteral("repainting later");
+        const QString name =
+            floor == &atOnce ? QStringLiteral("repainting at once") : QStringLiteral("repainting later");
         row(QStringLiteral("knob turn -> data-point write"), &TurnSeries::roundAnswers, &TurnSeries::answers,
             &TurnSeries::answersLost, *floor, name);
         row(frames, &TurnSeries::roundFrames, &TurnSeries::frames, &TurnSeries::framesLost, *floor, name);
     }
-    addRow(QStringLiteral("%1: knob turn, the program's CPU time a turn, against the knob floor repainting at once").arg(on),
+    addRow(QStringLiteral("%1: knob turn, the program's CPU time a turn, against the knob floor repainting at once")
+               .arg(on),
            spread(tavero.roundCpuMs, 3, "ms"), QStringLiteral("-"), spread(atOnce.series.roundCpuMs, 3, "ms"),
            spread(ratios(tavero.roundCpuMs, atOnce.series.roundCpuMs), 2, "x"));
 }
@@ -732,8 +735,7 @@ public:
         , m_Watch(watch)
         , m_helloBase(watch.helloNs.size())
         , m_i64StartNs(s_Clock.nsecsElapsed())
-    {
-    }
+    { }
     qint64 startNs() const { return m_i64StartNs; }
     QByteArray ping()
     {
@@ -759,7 +761,8 @@ public:
             worst = std::max(worst, ms);
         }
         rounds.roundWorstMs.push_back(worst);
-        rounds.rates.push_back(double(values) / (msSince(m_i64StartNs, m_Watch.helloNs[m_helloBase + pings - 1]) / 1000.0));
+        rounds.rates.push_back(double(values)
+                               / (msSince(m_i64StartNs, m_Watch.helloNs[m_helloBase + pings - 1]) / 1000.0));
     }
 
 private:
@@ -826,13 +829,14 @@ void busRows(const QString& name, const BusRounds& rounds, const QString& values
                .arg(rounds.unanswered)
                .arg(cRounds),
            valuesGoal);
-    addRow(name + QStringLiteral(": Ping among them"),
-           QStringLiteral("worst of a round %1, p99 of all %2 ms, max %3 ms (%4 Pings)")
-               .arg(spread(rounds.roundWorstMs, 2, "ms"))
-               .arg(p99(rounds.pingMs), 0, 'f', 2)
-               .arg(rounds.pingMs.empty() ? 0.0 : *std::max_element(rounds.pingMs.begin(), rounds.pingMs.end()), 0, 'f', 2)
-               .arg(rounds.pingMs.size()),
-           pingGoal);
+    addRow(
+        name + QStringLiteral(": Ping among them"),
+        QStringLiteral("worst of a round %1, p99 of all %2 ms, max %3 ms (%4 Pings)")
+            .arg(spread(rounds.roundWorstMs, 2, "ms"))
+            .arg(p99(rounds.pingMs), 0, 'f', 2)
+            .arg(rounds.pingMs.empty() ? 0.0 : *std::max_element(rounds.pingMs.begin(), rounds.pingMs.end()), 0, 'f', 2)
+            .arg(rounds.pingMs.size()),
+        pingGoal);
 }
 
 // The program with 100 functions: the knob beside the knob floor on the platform; on vnc then
@@ -961,7 +965,8 @@ int main(int argc, char** argv)
                 "Qt platform vnc:size=320x240, frames as this benchmark's RFB client receives them, and offscreen, "
                 "frames as the widget layer hands them to the window's backing store (bench_flushmark preloaded "
                 "into every program); bus link over TCP; the program's default log settings\n\n",
-                qPrintable(program), int(cRounds), cores, qPrintable(loadBefore), qPrintable(loadAverage()), qPrintable(cpus));
+                qPrintable(program), int(cRounds), cores, qPrintable(loadBefore), qPrintable(loadAverage()),
+                qPrintable(cpus));
     printTable();
     return boOk ? 0 : 1;
 }

@@ -111,7 +111,8 @@ private slots:
         for (const QString& b : broken)
             qWarning("  %s", qPrintable(b));
         QVERIFY2(links > 0, "no relative link found: the pages were not read");
-        QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("%1 links lead nowhere, listed above").arg(broken.size())));
+        QVERIFY2(broken.isEmpty(),
+                 qPrintable(QStringLiteral("%1 links lead nowhere, listed above").arg(broken.size())));
     }
 };
 
