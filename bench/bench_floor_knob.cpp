@@ -3,6 +3,9 @@
 // byte-stuffed frame that comes (up to its end byte), repaints its one 320 × 240 window with
 // the count of frames taken, and then sends the frame back as its answer, as the display
 // program writes a data point once it has repainted. It looks at nothing else of the frame.
+// With --later it asks for the repaint (update()) instead of making it at once, and the widget
+// layer makes it at the next pass of the event loop, as the display program's views ask for
+// theirs; the answer is handed to the socket before that paint.
 #include <QApplication>
 #include <QPainter>
 #include <QTcpServer>
@@ -39,6 +42,7 @@ int main(int argc, char** argv)
     window.resize(320, 240);
     window.show();
     QTcpServer server;
+    const bool boLater = argc > 2 && QByteArray(argv[2]) == "--later";
     if (argc < 2 || !server.listen(QHostAddress::LocalHost, quint16(QByteArray(argv[1]).toUInt())))
         return 1;
     QByteArray pending;
@@ -49,7 +53,10 @@ int main(int argc, char** argv)
             pending += pSocket->readAll();
             for (qsizetype end; (end = pending.indexOf(cEtx)) >= 0;) {
                 window.take();
-                window.repaint();
+                if (boLater)
+                    window.update();
+                else
+                    window.repaint();
                 pSocket->write(pending.left(end + 1));
                 pending.remove(0, end + 1);
             }

@@ -15,9 +15,13 @@
 // the programs run on the others, as the bus access unit is a chip of its own beside the
 // board's processor. That a value arrived is seen from the Ping behind it: the program takes
 // the frames of its link in order, so the answer tells that all before the Ping were taken.
-// The program runs with its own default log settings. Prints one table of figures and
-// ratios; asserts nothing. Given a path, it measures that build of the program instead of its
-// own (an earlier one, for a figure before and after a change beside the same floors).
+// The program runs with its own default log settings. Every figure is taken in rounds (cRounds),
+// the program and its floors in turn within each round and each round begun by the next of
+// them, so that a load that comes and goes falls on all of them alike; a ratio is the program's
+// figure over the floor's of the same round, and the table gives the median of the rounds with
+// their quartiles, each goal met or not by that median. Prints one table; asserts nothing. Given a path, it measures
+// that build of the program instead of its own (an earlier one, for a figure before and after a change beside the same
+// floors).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,19 +51,20 @@
 
 namespace {
 enum : int {
-    cStarts = 10,
+    // Odd, so that the median is one of the rounds.
+    cRounds = 21,
     // Past the first frame: what a program still sets up right after it counts to its peak.
     cSettleMs = 300,
-    cTurns = 300,
+    cTurnsPerRound = 15,
     // A program that stops answering turns ends the series early instead of in minutes.
     cTurnsLostAtMost = 10,
     // Between two turns, so that the next does not wait for the paints of the one before.
     cTurnPauseMs = 15,
-    cIdleMs = 5000,
+    cIdleRoundMs = 250,
     cPacedPerSecond = 150000,
-    cPacedMs = 2000,
+    cPacedRoundMs = 200,
     cPacedPingEveryMs = 10,
-    cFloodMs = 2000,
+    cFloodRoundMs = 200,
     // Values the flood hands the socket at a time, each time it has taken all before them;
     // a Ping follows each such chunk.
     cFloodChunk = 1000,
@@ -80,10 +85,55 @@ double msSince(qint64 fromNs, qint64 toNs)
     return double(toNs - fromNs) / 1e6;
 }
 
-double median(std::vector<double> v)
+// The value at the fraction p of the sorted values (the nearest rank): 0.25, 0.5 and 0.75 give
+// the quartiles and the median.
+double quantile(std::vector<double> v, double p)
 {
+    if (v.empty())
+        return 0.0;
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
+    return v[size_t(p * double(v.size() - 1) + 0.5)];
+}
+
+double median(const std::vector<double>& v)
+{
+    return quantile(v, 0.5);
+}
+
+// The rounds' figures, each over the same round's figure of the floor.
+std::vector<double> ratios(const std::vector<double>& figures, const std::vector<double>& floorFigures)
+{
+    std::vector<double> r;
+    for (size_t i = 0; i < std::min(figures.size(), floorFigures.size()); ++i) {
+        if (floorFigures[i] > 0.0)
+            r.push_back(figures[i] / floorFigures[i]);
+    }
+    return r;
+}
+
+// The median of the rounds' figures and their quartiles: "1.23 x (1.15 to 1.31)".
+QString spread(const std::vector<double>& v, int decimals, const char* unit)
+{
+    if (v.empty())
+        return QStringLiteral("no sample");
+    return QStringLiteral("%1%2 (%3 to %4)")
+        .arg(quantile(v, 0.5), 0, 'f', decimals)
+        .arg(*unit ? QStringLiteral(" ") + QLatin1String(unit) : QString())
+        .arg(quantile(v, 0.25), 0, 'f', decimals)
+        .arg(quantile(v, 0.75), 0, 'f', decimals);
+}
+
+QString metCell(bool boMet)
+{
+    return boMet ? QStringLiteral("met") : QStringLiteral("NOT met");
+}
+
+// A goal of at most limit times the floor, judged by the median of the rounds' ratios.
+QString goalCell(const std::vector<double>& roundRatios, double limit)
+{
+    if (roundRatios.empty())
+        return QStringLiteral("<= %1 x: no sample").arg(limit, 0, 'f', 1);
+    return QStringLiteral("<= %1 x: %2").arg(limit, 0, 'f', 1).arg(metCell(median(roundRatios) <= limit));
 }
 
 double p99(std::vector<double> v)
@@ -334,16 +384,6 @@ void addRow(const QString& figure, const QString& tavero, const QString& goal, c
     addRow(figure, tavero, goal, floor, ratio > 0.0 ? QStringLiteral("%1 x").arg(ratio, 0, 'f', 2) : QString());
 }
 
-QString latencyCell(const std::vector<double>& ms, int lost)
-{
-    if (ms.empty())
-        return QStringLiteral("no sample (%1 lost)").arg(lost);
-    return QStringLiteral("median %1 ms, p99 %2 ms (%3 lost)")
-        .arg(median(ms), 0, 'f', 2)
-        .arg(p99(ms), 0, 'f', 2)
-        .arg(lost);
-}
-
 void printTable()
 {
     int widths[5] = {6, 6, 5, 5, 4};
@@ -375,15 +415,15 @@ QString loadAverage()
 }
 
 // Start-up to the first painted frame and the peak memory just after it, the program and the
-// two floors started in turn on the platform, each once first to warm the caches; the goals are
-// held against the floor with QtNetwork, which the program's TCP server and supervisor link
-// load (the bare floor's ratios show what that costs).
+// two floors started in turn on the platform in each round, after one round first to warm the
+// caches; the goals are held against the floor with QtNetwork, which the program's TCP server
+// and supervisor link load (the bare floor's ratios show what that costs).
 bool boStartUps(OnScreen& tavero, OnScreen& floor, OnScreen& netFloor, enPlatform_t platform)
 {
     enum { cPrograms = 3 };
-    std::vector<double> ms[cPrograms], kb[cPrograms];
+    std::vector<double> ms[cPrograms], peakMib[cPrograms];
     OnScreen* programs[cPrograms] = {&tavero, &floor, &netFloor};
-    for (int i = -1; i < cStarts; ++i) {
+    for (int i = -1; i < cRounds; ++i) {
         for (int p = 0; p < cPrograms; ++p) {
             // Each round begins with the next program, so that none always follows the same one.
             const int which = (p + i + 1) % cPrograms;
@@ -395,27 +435,25 @@ bool boStartUps(OnScreen& tavero, OnScreen& floor, OnScreen& netFloor, enPlatfor
             QTest::qWait(cSettleMs);
             if (i >= 0) {
                 ms[which].push_back(program.firstFrameMs());
-                kb[which].push_back(double(statusKb(program.pid(), "VmHWM:")));
+                peakMib[which].push_back(double(statusKb(program.pid(), "VmHWM:")) / 1024.0);
             }
             program.stop();
         }
     }
     const QString on = platformName(platform);
     const QString floors[cPrograms] = {QString(), QStringLiteral("bare floor"), QStringLiteral("QtNetwork floor")};
-    const QString goals[2][cPrograms] = {{QString(), QStringLiteral("-"), QStringLiteral("<= 1.3 x")},
-                                         {QString(), QStringLiteral("-"), QStringLiteral("<= 1.2 x")}};
-    for (int f = 1; f < cPrograms; ++f)
+    for (int f = 1; f < cPrograms; ++f) {
+        const std::vector<double> r = ratios(ms[0], ms[f]);
+        addRow(QStringLiteral("%1: start-up to first painted frame, %2").arg(on, floors[f]), spread(ms[0], 1, "ms"),
+               f == 2 ? goalCell(r, 1.3) : QStringLiteral("-"), spread(ms[f], 1, "ms"), spread(r, 2, "x"));
+    }
+    for (int f = 1; f < cPrograms; ++f) {
+        const std::vector<double> r = ratios(peakMib[0], peakMib[f]);
         addRow(
-            QStringLiteral("%1: start-up to first painted frame, median of %2, %3").arg(on).arg(cStarts).arg(floors[f]),
-            QStringLiteral("%1 ms").arg(median(ms[0]), 0, 'f', 1), goals[0][f],
-            QStringLiteral("%1 ms").arg(median(ms[f]), 0, 'f', 1), median(ms[0]) / median(ms[f]));
-    for (int f = 1; f < cPrograms; ++f)
-        addRow(QStringLiteral("%1: peak memory %2 s after it (VmHWM, median), %3")
-                   .arg(on)
-                   .arg(cSettleMs / 1000.0)
-                   .arg(floors[f]),
-               QStringLiteral("%1 MiB").arg(mib(qint64(median(kb[0])))), goals[1][f],
-               QStringLiteral("%1 MiB").arg(mib(qint64(median(kb[f])))), median(kb[0]) / median(kb[f]));
+            QStringLiteral("%1: peak memory %2 s after it (VmHWM), %3").arg(on).arg(cSettleMs / 1000.0).arg(floors[f]),
+            spread(peakMib[0], 1, "MiB"), f == 2 ? goalCell(r, 1.2) : QStringLiteral("-"), spread(peakMib[f], 1, "MiB"),
+            spread(r, 2, "x"));
+    }
     return true;
 }
 
@@ -470,26 +508,27 @@ void knob(BauTestPeer& peer, const QList<int>& moves)
     }
 }
 
-// A series of knob turns: the time from each to the program's answer on its link and to the
-// next frame on its screen.
+// Knob turns in rounds: the time from each to the program's answer on its link and to the next
+// frame on its screen, and of each round the medians and the CPU time a turn.
 struct TurnSeries
 {
     std::vector<double> answers, frames;
+    std::vector<double> roundAnswers, roundFrames, roundCpuMs;
     int answersLost = 0, framesLost = 0;
     int done = 0;
     size_t updates = 0;
-    // The program's CPU time over the series, its pauses included.
-    qint64 cpuNs = 0;
 
+    bool boGoing() const { return answersLost + framesLost < cTurnsLostAtMost; }
     double framesPerTurn() const { return done > 0 ? double(updates) / done : 0.0; }
-    double cpuMsPerTurn() const { return done > 0 ? double(cpuNs) / 1e6 / done : 0.0; }
 };
 
-TurnSeries turnSeries(BauTestPeer& peer, const std::vector<qint64>& answerNs, OnScreen& screen)
+// One round's turns of a program: its answers come in answerNs, its frames on its screen.
+void turnRound(TurnSeries& series, BauTestPeer& peer, const std::vector<qint64>& answerNs, OnScreen& screen)
 {
-    TurnSeries series;
+    std::vector<double> answers, frames;
     const qint64 cpuBefore = cpuUse(screen.pid()).ns;
-    for (; series.done < cTurns && series.answersLost + series.framesLost < cTurnsLostAtMost; ++series.done) {
+    int turns = 0;
+    for (; turns < cTurnsPerRound && series.boGoing(); ++turns, ++series.done) {
         const size_t answersBefore = answerNs.size();
         const size_t framesBefore = screen.frames();
         const qint64 sent = s_Clock.nsecsElapsed();
@@ -497,99 +536,148 @@ TurnSeries turnSeries(BauTestPeer& peer, const std::vector<qint64>& answerNs, On
         peer.sendFrame(BauTestPeer::turnFrame(series.done % 2 == 0 ? -1 : 1));
         boBusySpin([&] { return answerNs.size() > answersBefore && screen.frames() > framesBefore; }, cAnswerTimeoutMs);
         if (answerNs.size() > answersBefore)
-            series.answers.push_back(msSince(sent, answerNs[answersBefore]));
+            answers.push_back(msSince(sent, answerNs[answersBefore]));
         else
             ++series.answersLost;
         if (screen.frames() > framesBefore)
-            series.frames.push_back(msSince(sent, screen.frameNs(framesBefore)));
+            frames.push_back(msSince(sent, screen.frameNs(framesBefore)));
         else
             ++series.framesLost;
         QTest::qWait(cTurnPauseMs);
         series.updates += screen.frames() - framesBefore;
     }
-    series.cpuNs = cpuUse(screen.pid()).ns - cpuBefore;
-    return series;
+    series.answers.insert(series.answers.end(), answers.begin(), answers.end());
+    series.frames.insert(series.frames.end(), frames.begin(), frames.end());
+    if (!answers.empty())
+        series.roundAnswers.push_back(median(answers));
+    if (!frames.empty())
+        series.roundFrames.push_back(median(frames));
+    if (turns > 0)
+        series.roundCpuMs.push_back(double(cpuUse(screen.pid()).ns - cpuBefore) / 1e6 / turns);
 }
 
-// The floor's turns: each frame sent comes back once the floor has repainted.
-bool boFloorTurns(TurnSeries& series, enPlatform_t platform)
+// A knob floor on a port of its own, turned through a peer of its own: each frame sent comes
+// back once the floor has taken it.
+struct KnobFloor
 {
+    explicit KnobFloor(const QStringList& options)
+        : screen(QStringLiteral(KNOB_FLOOR_BINARY), QStringList{QString::number(port)} + options, folder.path())
+    { }
+
+    bool boStart(enPlatform_t platform)
+    {
+        if (!screen.boStart(platform)) {
+            std::printf("%s\n", qPrintable(screen.error()));
+            return false;
+        }
+        if (!QTest::qWaitFor([&] { return peer.boConnect(port, QHostAddress::LocalHost, 1000); }, cStartTimeoutMs)) {
+            std::printf("no connection to the knob floor on port %d\n", int(port));
+            return false;
+        }
+        peerSocket(peer)->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        QObject::connect(&peer, &BauTestPeer::frameReceived, &peer,
+                         [this](const QByteArray&) { answerNs.push_back(s_Clock.nsecsElapsed()); });
+        return true;
+    }
+
+    void round() { turnRound(series, peer, answerNs, screen); }
+
     QTemporaryDir folder;
     const quint16 port = BauTestPeer::u16FreePort();
-    OnScreen floor(QStringLiteral(KNOB_FLOOR_BINARY), {QString::number(port)}, folder.path());
-    if (!floor.boStart(platform)) {
-        std::printf("%s\n", qPrintable(floor.error()));
-        return false;
-    }
+    OnScreen screen;
     BauTestPeer peer;
-    if (!QTest::qWaitFor([&] { return peer.boConnect(port, QHostAddress::LocalHost, 1000); }, cStartTimeoutMs)) {
-        std::printf("no connection to the knob floor on port %d\n", int(port));
-        return false;
-    }
-    peerSocket(peer)->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     std::vector<qint64> answerNs;
-    QObject::connect(&peer, &BauTestPeer::frameReceived, &peer,
-                     [&answerNs](const QByteArray&) { answerNs.push_back(s_Clock.nsecsElapsed()); });
-    series = turnSeries(peer, answerNs, floor);
-    return true;
-}
+    TurnSeries series;
+};
 
-// The median's and the p99's ratio to the floor's.
-QString ratioCell(const std::vector<double>& ms, const std::vector<double>& floorMs)
+// The program's or a floor's turns: the median of the rounds' medians with their quartiles, the
+// p99 of all the turns, the turns lost.
+QString turnCell(const std::vector<double>& roundMs, const std::vector<double>& ms, int lost)
 {
-    if (ms.empty() || floorMs.empty())
-        return QStringLiteral("-");
-    return QStringLiteral("%1 x, p99 %2 x")
-        .arg(median(ms) / median(floorMs), 0, 'f', 2)
-        .arg(p99(ms) / p99(floorMs), 0, 'f', 2);
+    return QStringLiteral("%1, p99 %2 ms, %3 lost").arg(spread(roundMs, 2, "ms")).arg(p99(ms), 0, 'f', 2).arg(lost);
 }
 
-// Turns in the focused dimmer's dialog, beside the same turns of the knob floor on the same
-// platform: the time to the write of its brightness (the floor's answer) and to the next frame.
+// Turns in the focused dimmer's dialog, round by round beside the same turns of the two knob
+// floors on the same platform: the one that repaints at once, as it takes the frame, and the one
+// that asks for its repaint at the next pass of its event loop. The time to the write of the
+// brightness (the floor's answer) and to the next frame; the goal is held against both floors.
 void turns(BauTestPeer& peer, const BusWatch& watch, OnScreen& screen, enPlatform_t platform)
 {
-    const TurnSeries tavero = turnSeries(peer, watch.writeNs, screen);
-    TurnSeries floor;
-    const bool boFloor = boFloorTurns(floor, platform);
+    KnobFloor atOnce({}), later({QStringLiteral("--later")});
+    if (!atOnce.boStart(platform) || !later.boStart(platform))
+        return;
+    TurnSeries tavero;
+    for (int r = 0; r < cRounds && tavero.boGoing(); ++r) {
+        // Each round begins with the next of the three, so that none always follows the same one.
+        for (int k = 0; k < 3; ++k) {
+            switch ((r + k) % 3) {
+            case 0:
+                turnRound(tavero, peer, watch.writeNs, screen);
+                break;
+            case 1:
+                atOnce.round();
+                break;
+            default:
+                later.round();
+                break;
+            }
+        }
+    }
     const QString on = platformName(platform);
-    addRow(QStringLiteral("%1: knob turn -> data-point write, %2 turns").arg(on).arg(tavero.done),
-           latencyCell(tavero.answers, tavero.answersLost), QStringLiteral("<= 1.3 x (median and p99)"),
-           boFloor ? latencyCell(floor.answers, floor.answersLost) : QString(),
-           boFloor ? ratioCell(tavero.answers, floor.answers) : QString());
-    addRow(QStringLiteral("%1: knob turn -> frame painted, %2 frames a turn")
-               .arg(on)
-               .arg(tavero.framesPerTurn(), 0, 'f', 1),
-           latencyCell(tavero.frames, tavero.framesLost), QStringLiteral("<= 1.3 x (median and p99)"),
-           boFloor ? latencyCell(floor.frames, floor.framesLost) : QString(),
-           boFloor ? ratioCell(tavero.frames, floor.frames) : QString());
-    const auto cpuCell = [](const TurnSeries& series) {
-        return QStringLiteral("%1 ms").arg(series.cpuMsPerTurn(), 0, 'f', 3);
+    const auto row = [&](const QString& what, const std::vector<double> TurnSeries::*rounds,
+                         const std::vector<double> TurnSeries::*all, int TurnSeries::*lost, const KnobFloor& floor,
+                         const QString& floorName) {
+        const std::vector<double> r = ratios(tavero.*rounds, floor.series.*rounds);
+        const double p99Ratio = p99(floor.series.*all) > 0.0 ? p99(tavero.*all) / p99(floor.series.*all) : 0.0;
+        addRow(QStringLiteral("%1: %2, against the knob floor %3").arg(on, what, floorName),
+               turnCell(tavero.*rounds, tavero.*all, tavero.*lost),
+               QStringLiteral("%1, p99 %2").arg(goalCell(r, 1.3)).arg(metCell(p99Ratio <= 1.3)),
+               turnCell(floor.series.*rounds, floor.series.*all, floor.series.*lost),
+               QStringLiteral("%1, p99 %2 x").arg(spread(r, 2, "x")).arg(p99Ratio, 0, 'f', 2));
     };
-    addRow(QStringLiteral("%1: knob turn, the program's CPU time a turn").arg(on), cpuCell(tavero), QStringLiteral("-"),
-           boFloor ? cpuCell(floor) : QString(),
-           boFloor && floor.cpuNs > 0 ? tavero.cpuMsPerTurn() / floor.cpuMsPerTurn() : 0.0);
+    const QString frames =
+        QStringLiteral("knob turn -> frame painted (%1 frames a turn)").arg(tavero.framesPerTurn(), 0, 'f', 1);
+    for (const KnobFloor* floor : {&atOnce, &later}) {
+        const QString name =
+            floor == &atOnce ? QStringLiteral("repainting at once") : QStringLiteral("repainting later");
+        row(QStringLiteral("knob turn -> data-point write"), &TurnSeries::roundAnswers, &TurnSeries::answers,
+            &TurnSeries::answersLost, *floor, name);
+        row(frames, &TurnSeries::roundFrames, &TurnSeries::frames, &TurnSeries::framesLost, *floor, name);
+    }
+    addRow(QStringLiteral("%1: knob turn, the program's CPU time a turn, against the knob floor repainting at once")
+               .arg(on),
+           spread(tavero.roundCpuMs, 3, "ms"), QStringLiteral("-"), spread(atOnce.series.roundCpuMs, 3, "ms"),
+           spread(ratios(tavero.roundCpuMs, atOnce.series.roundCpuMs), 2, "x"));
 }
 
-// The idle program beside the idle floor. The program is not quiet: its status line ticks every
-// 100 ms and repaints every 500 ms (its blink period), and on vnc the benchmark's client asks
-// for the next update after each frame; the floor has no status line.
+// The idle program beside the idle floor, in rounds of cIdleRoundMs. The program is not quiet:
+// its status line ticks every 100 ms and repaints every 500 ms (its blink period), and on vnc
+// the benchmark's client asks for the next update after each frame; the floor has no status line.
 void idle(OnScreen& tavero, OnScreen& floor)
 {
-    const CpuUse t0 = cpuUse(tavero.pid()), f0 = cpuUse(floor.pid());
-    const size_t tFrames = tavero.frames(), fFrames = floor.frames();
-    const qint64 start = s_Clock.nsecsElapsed();
-    QTest::qWait(cIdleMs);
-    const double seconds = double(s_Clock.nsecsElapsed() - start) / 1e9;
-    const CpuUse t1 = cpuUse(tavero.pid()), f1 = cpuUse(floor.pid());
-    const auto cell = [&](const CpuUse& a, const CpuUse& b, size_t frames) {
-        return QStringLiteral("%1 %, %2 wake-ups/s, %3 frames")
-            .arg(double(b.ns - a.ns) / 1e9 / seconds * 100.0, 0, 'f', 3)
-            .arg(double(b.wakeups - a.wakeups) / seconds, 0, 'f', 1)
-            .arg(frames);
+    std::vector<double> cpu[2], wakeups[2];
+    OnScreen* programs[2] = {&tavero, &floor};
+    const size_t frames[2] = {tavero.frames(), floor.frames()};
+    for (int r = 0; r < cRounds; ++r) {
+        CpuUse before[2], after[2];
+        for (int p = 0; p < 2; ++p)
+            before[p] = cpuUse(programs[p]->pid());
+        const qint64 start = s_Clock.nsecsElapsed();
+        QTest::qWait(cIdleRoundMs);
+        const double seconds = double(s_Clock.nsecsElapsed() - start) / 1e9;
+        for (int p = 0; p < 2; ++p) {
+            after[p] = cpuUse(programs[p]->pid());
+            cpu[p].push_back(double(after[p].ns - before[p].ns) / 1e9 / seconds * 100.0);
+            wakeups[p].push_back(double(after[p].wakeups - before[p].wakeups) / seconds);
+        }
+    }
+    const auto cell = [&](int p) {
+        return QStringLiteral("%1 CPU, %2 wake-ups/s, %3 frames in all")
+            .arg(spread(cpu[p], 3, "%"), spread(wakeups[p], 1, ""))
+            .arg(programs[p]->frames() - frames[p]);
     };
-    addRow(QStringLiteral("idle CPU over %1 s, the dialog open").arg(seconds, 0, 'f', 1),
-           cell(t0, t1, tavero.frames() - tFrames), QStringLiteral("keep (10 ticks and 2 frames a second)"),
-           cell(f0, f1, floor.frames() - fFrames));
+    addRow(QStringLiteral("idle, the dialog open, %1 rounds of %2 s").arg(cRounds).arg(cIdleRoundMs / 1000.0), cell(0),
+           QStringLiteral("keep (10 ticks and 2 frames a second)"), cell(1));
 }
 
 // Bus values to the entries' data points in turn, each alternating between 0 and 1 so that
@@ -629,117 +717,126 @@ private:
     int m_iNext = 0;
 };
 
-// A run of bus values: what went, the Pings among them and the program's memory around it.
-struct BusRun
+// Rounds of bus values: the rate at which they arrived, the Pings among them, and the rounds
+// whose last Ping no answer reached.
+struct BusRounds
 {
-    qint64 values = 0;
-    qint64 startNs = 0;
-    qint64 sentEndNs = 0;
-    std::vector<qint64> pingSentNs;
-    qint64 rssBefore = 0, hwmBefore = 0;
+    std::vector<double> rates, roundWorstMs, pingMs;
+    double sentPerSecond = 0.0;
+    int unanswered = 0;
+};
 
-    void begin(qint64 pid, const BusWatch& watch)
-    {
-        rssBefore = statusKb(pid, "VmRSS:");
-        hwmBefore = statusKb(pid, "VmHWM:");
-        m_helloBase = watch.helloNs.size();
-        startNs = s_Clock.nsecsElapsed();
-    }
+// One round of bus values: what went and the Pings among them.
+class BusRun
+{
+public:
+    BusRun(BauTestPeer& peer, const BusWatch& watch)
+        : m_Peer(peer)
+        , m_Watch(watch)
+        , m_helloBase(watch.helloNs.size())
+        , m_i64StartNs(s_Clock.nsecsElapsed())
+    { }
+    qint64 startNs() const { return m_i64StartNs; }
     QByteArray ping()
     {
-        pingSentNs.push_back(s_Clock.nsecsElapsed());
-        return BauTestPeer::stuff(BauTestPeer::pingFrame(quint16(pingSentNs.size())));
+        m_PingSentNs.push_back(s_Clock.nsecsElapsed());
+        return BauTestPeer::stuff(BauTestPeer::pingFrame(quint16(m_PingSentNs.size())));
     }
-    // Sends the last Ping and waits for it; then the rows.
-    void finish(const QString& name, BauTestPeer& peer, const BusWatch& watch, qint64 pid, const QString& valuesGoal,
-                const QString& pingGoal)
+    // Sends the last Ping, waits for it and adds the round's figures.
+    void finish(qint64 values, BusRounds& rounds)
     {
-        sentEndNs = s_Clock.nsecsElapsed();
-        peer.sendWire(ping());
-        const size_t pings = pingSentNs.size();
-        boBusySpin([&] { return watch.helloNs.size() >= m_helloBase + pings; }, cFinalPingTimeoutMs);
-        std::vector<double> ms;
-        for (size_t i = 0; i + 1 < pings && m_helloBase + i < watch.helloNs.size(); ++i)
-            ms.push_back(msSince(pingSentNs[i], watch.helloNs[m_helloBase + i]));
-        const bool boLastAnswered = watch.helloNs.size() >= m_helloBase + pings;
-        const double seconds = msSince(startNs, sentEndNs) / 1000.0;
-        const QString sent = QStringLiteral("%1/s sent").arg(double(values) / seconds, 0, 'f', 0);
-        if (boLastAnswered) {
-            const qint64 lastNs = watch.helloNs[m_helloBase + pings - 1];
-            addRow(name + QStringLiteral(": values arrived"),
-                   QStringLiteral("%1/s of %2; last Ping %3 ms")
-                       .arg(double(values) / (msSince(startNs, lastNs) / 1000.0), 0, 'f', 0)
-                       .arg(sent)
-                       .arg(msSince(pingSentNs.back(), lastNs), 0, 'f', 2),
-                   valuesGoal);
-        } else {
-            addRow(name + QStringLiteral(": values arrived"),
-                   QStringLiteral("%1; last Ping NOT answered in %2 s").arg(sent).arg(cFinalPingTimeoutMs / 1000),
-                   valuesGoal);
+        const qint64 sentEndNs = s_Clock.nsecsElapsed();
+        m_Peer.sendWire(ping());
+        const size_t pings = m_PingSentNs.size();
+        boBusySpin([&] { return m_Watch.helloNs.size() >= m_helloBase + pings; }, cFinalPingTimeoutMs);
+        rounds.sentPerSecond += double(values) / (msSince(m_i64StartNs, sentEndNs) / 1000.0) / cRounds;
+        if (m_Watch.helloNs.size() < m_helloBase + pings) {
+            ++rounds.unanswered;
+            return;
         }
-        addRow(name + QStringLiteral(": Ping among them"),
-               QStringLiteral("p99 %1 ms, max %2 ms, %3 of %4 answered")
-                   .arg(p99(ms), 0, 'f', 2)
-                   .arg(ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()), 0, 'f', 2)
-                   .arg(ms.size())
-                   .arg(pings - 1),
-               pingGoal);
-        addRow(name + QStringLiteral(": memory"),
-               QStringLiteral("VmRSS %1 -> %2, VmHWM %3 -> %4 MiB")
-                   .arg(mib(rssBefore), mib(statusKb(pid, "VmRSS:")), mib(hwmBefore), mib(statusKb(pid, "VmHWM:"))),
-               QStringLiteral("flat"));
+        double worst = 0.0;
+        for (size_t i = 0; i + 1 < pings; ++i) {
+            const double ms = msSince(m_PingSentNs[i], m_Watch.helloNs[m_helloBase + i]);
+            rounds.pingMs.push_back(ms);
+            worst = std::max(worst, ms);
+        }
+        rounds.roundWorstMs.push_back(worst);
+        rounds.rates.push_back(double(values)
+                               / (msSince(m_i64StartNs, m_Watch.helloNs[m_helloBase + pings - 1]) / 1000.0));
     }
 
 private:
-    size_t m_helloBase = 0;
+    BauTestPeer& m_Peer;
+    const BusWatch& m_Watch;
+    size_t m_helloBase;
+    qint64 m_i64StartNs;
+    std::vector<qint64> m_PingSentNs;
 };
 
-// Values at a fixed rate, a Ping among them at a fixed period.
-void paced(BauTestPeer& peer, const BusWatch& watch, ValueStream& stream, qint64 pid)
+// One round of values at a fixed rate, a Ping among them at a fixed period.
+void paced(BauTestPeer& peer, const BusWatch& watch, ValueStream& stream, BusRounds& rounds)
 {
-    BusRun run;
-    run.begin(pid, watch);
-    qint64 nextPingNs = run.startNs;
-    const qint64 total = qint64(cPacedPerSecond) * cPacedMs / 1000;
+    BusRun run(peer, watch);
+    qint64 nextPingNs = run.startNs();
+    qint64 values = 0;
+    const qint64 total = qint64(cPacedPerSecond) * cPacedRoundMs / 1000;
     boBusySpin(
         [&] {
             const qint64 now = s_Clock.nsecsElapsed();
-            const qint64 due = std::min(total, (now - run.startNs) * cPacedPerSecond / 1000000000);
-            QByteArray wire = stream.next(due - run.values);
-            run.values = due;
+            const qint64 due = std::min(total, (now - run.startNs()) * cPacedPerSecond / 1000000000);
+            QByteArray wire = stream.next(due - values);
+            values = due;
             if (now >= nextPingNs && due < total) {
                 wire += run.ping();
                 nextPingNs += qint64(cPacedPingEveryMs) * 1000000;
             }
             if (!wire.isEmpty())
                 peer.sendWire(wire);
-            return run.values >= total;
+            return values >= total;
         },
-        cPacedMs * 10);
-    run.finish(QStringLiteral("bus values paced %1/s, %2 s").arg(cPacedPerSecond).arg(cPacedMs / 1000), peer, watch,
-               pid, QStringLiteral("keep (150,000/s, none lost)"), QStringLiteral("p99 <= 20 ms, also loaded"));
+        cPacedRoundMs * 10);
+    run.finish(values, rounds);
 }
 
-// Values as fast as the socket takes them: a chunk whenever the one before has gone to the
-// system, a Ping behind each.
-void flood(BauTestPeer& peer, const BusWatch& watch, ValueStream& stream, qint64 pid)
+// One round of values as fast as the socket takes them: a chunk whenever the one before has gone
+// to the system, a Ping behind each.
+void flood(BauTestPeer& peer, const BusWatch& watch, ValueStream& stream, BusRounds& rounds)
 {
     QTcpSocket* pSocket = peerSocket(peer);
-    BusRun run;
-    run.begin(pid, watch);
+    BusRun run(peer, watch);
+    qint64 values = 0;
     boBusySpin(
         [&] {
             if (pSocket->bytesToWrite() == 0) {
                 peer.sendWire(stream.next(cFloodChunk) + run.ping());
-                run.values += cFloodChunk;
+                values += cFloodChunk;
             }
-            return s_Clock.nsecsElapsed() - run.startNs >= qint64(cFloodMs) * 1000000;
+            return s_Clock.nsecsElapsed() - run.startNs() >= qint64(cFloodRoundMs) * 1000000;
         },
-        cFloodMs * 10);
+        cFloodRoundMs * 10);
     // What the socket still holds was not taken yet: it goes before the last Ping.
     boBusySpin([&] { return pSocket->bytesToWrite() == 0; }, cFinalPingTimeoutMs);
-    run.finish(QStringLiteral("bus values unpaced flood, %1 s").arg(cFloodMs / 1000), peer, watch, pid,
-               QStringLiteral("-"), QStringLiteral("next Ping within 100 ms"));
+    run.finish(values, rounds);
+}
+
+// The rows of one kind of bus rounds.
+void busRows(const QString& name, const BusRounds& rounds, const QString& valuesGoal, const QString& pingGoal)
+{
+    addRow(name + QStringLiteral(": values arrived"),
+           QStringLiteral("%1 of %2 values/s sent, %3 of %4 rounds unanswered")
+               .arg(spread(rounds.rates, 0, "values/s"))
+               .arg(rounds.sentPerSecond, 0, 'f', 0)
+               .arg(rounds.unanswered)
+               .arg(cRounds),
+           valuesGoal);
+    addRow(
+        name + QStringLiteral(": Ping among them"),
+        QStringLiteral("worst of a round %1, p99 of all %2 ms, max %3 ms (%4 Pings)")
+            .arg(spread(rounds.roundWorstMs, 2, "ms"))
+            .arg(p99(rounds.pingMs), 0, 'f', 2)
+            .arg(rounds.pingMs.empty() ? 0.0 : *std::max_element(rounds.pingMs.begin(), rounds.pingMs.end()), 0, 'f', 2)
+            .arg(rounds.pingMs.size()),
+        pingGoal);
 }
 
 // The program with 100 functions: the knob beside the knob floor on the platform; on vnc then
@@ -796,11 +893,35 @@ bool boLoaded(OnScreen& tavero, OnScreen& floor, quint16 busPort, enPlatform_t p
     if (!boAll)
         return tavero.boRunning() || fail(QStringLiteral("the program ENDED during the turns"));
     idle(tavero, floor);
+    // Paced and flood rounds in turn, the program's memory before the first and after the last.
     ValueStream stream(entries);
-    paced(peer, watch, stream, tavero.pid());
-    flood(peer, watch, stream, tavero.pid());
-    addRow(QStringLiteral("peak memory after the runs (VmHWM)"),
-           QStringLiteral("%1 MiB").arg(mib(statusKb(tavero.pid(), "VmHWM:"))), QStringLiteral("<= 1.2 x"),
+    const qint64 rssBefore = statusKb(tavero.pid(), "VmRSS:"), hwmBefore = statusKb(tavero.pid(), "VmHWM:");
+    BusRounds pacedRounds, floodRounds;
+    for (int r = 0; r < cRounds; ++r) {
+        paced(peer, watch, stream, pacedRounds);
+        flood(peer, watch, stream, floodRounds);
+    }
+    const bool boPacedMet = pacedRounds.unanswered == 0 && p99(pacedRounds.pingMs) <= 20.0;
+    // Taken at the rate they came: the last Ping's answer, which the time to it includes, costs
+    // the rate a few per cent.
+    const bool boRateMet = pacedRounds.unanswered == 0 && median(pacedRounds.rates) >= 0.95 * cPacedPerSecond;
+    busRows(QStringLiteral("bus values paced %1/s, rounds of %2 s").arg(cPacedPerSecond).arg(cPacedRoundMs / 1000.0),
+            pacedRounds, QStringLiteral("taken at >= 95 % of the rate, none lost: %1").arg(metCell(boRateMet)),
+            QStringLiteral("p99 of all <= 20 ms: %1").arg(metCell(boPacedMet)));
+    const bool boFloodMet = floodRounds.unanswered == 0 && !floodRounds.pingMs.empty()
+        && *std::max_element(floodRounds.pingMs.begin(), floodRounds.pingMs.end()) <= 100.0;
+    busRows(QStringLiteral("bus values unpaced flood, rounds of %1 s").arg(cFloodRoundMs / 1000.0), floodRounds,
+            QStringLiteral("-"), QStringLiteral("every next Ping within 100 ms: %1").arg(metCell(boFloodMet)));
+    const qint64 rssAfter = statusKb(tavero.pid(), "VmRSS:");
+    addRow(QStringLiteral("memory over the bus rounds"),
+           QStringLiteral("VmRSS %1 -> %2, VmHWM %3 -> %4 MiB")
+               .arg(mib(rssBefore), mib(rssAfter), mib(hwmBefore), mib(statusKb(tavero.pid(), "VmHWM:"))),
+           QStringLiteral("flat (VmRSS up by < 1 MiB): %1").arg(metCell(rssAfter - rssBefore < 1024)));
+    // Not the memory goal, which is the start-up's: the program's peak over the whole loaded run
+    // (100 functions configured, the turns, idle, the bus rounds) beside the bare floor, which
+    // has sat idle on the same platform since its start.
+    addRow(QStringLiteral("vnc: peak memory over the loaded run, 100 functions (VmHWM), against the idle bare floor"),
+           QStringLiteral("%1 MiB").arg(mib(statusKb(tavero.pid(), "VmHWM:"))), QStringLiteral("- (no goal)"),
            QStringLiteral("%1 MiB").arg(mib(statusKb(floor.pid(), "VmHWM:"))),
            double(statusKb(tavero.pid(), "VmHWM:")) / double(statusKb(floor.pid(), "VmHWM:")));
     if (!tavero.boRunning())
@@ -838,11 +959,14 @@ int main(int argc, char** argv)
         && boLoaded(tavero, floor, busPort, enPlatformVnc);
     std::printf("\nbench_outside: Tavero (%s) beside the floors (bench_floor bare and bench_floor_net with QtNetwork, "
                 "bench_floor_knob for the knob) in one run, measured from outside\n"
+                "every figure in %d rounds, the programs in turn in each: the median of the rounds and, in "
+                "brackets, their quartiles; a ratio is of the same round's figures; p99 of all the rounds' samples\n"
                 "machine: %d cores, load average %s before, %s after; %s\n"
                 "Qt platform vnc:size=320x240, frames as this benchmark's RFB client receives them, and offscreen, "
                 "frames as the widget layer hands them to the window's backing store (bench_flushmark preloaded "
                 "into every program); bus link over TCP; the program's default log settings\n\n",
-                qPrintable(program), cores, qPrintable(loadBefore), qPrintable(loadAverage()), qPrintable(cpus));
+                qPrintable(program), int(cRounds), cores, qPrintable(loadBefore), qPrintable(loadAverage()),
+                qPrintable(cpus));
     printTable();
     return boOk ? 0 : 1;
 }

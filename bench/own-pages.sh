@@ -3,7 +3,7 @@
 # QtNetwork floor, and the instructions each takes to that frame; or, with --order, the list of
 # the program's functions that its start-up runs, which the Release build places together.
 #
-#   bench/own-pages.sh [build folder, default build-rel] [starts, default 7]
+#   bench/own-pages.sh [build folder, default build-rel] [rounds, default 21]
 #   bench/own-pages.sh --order [build folder, default build-rel]
 #
 # Each program starts on the offscreen platform with bench_flushmark preloaded, as
@@ -19,11 +19,11 @@
 # program's own file: code (r-xp), read-only data (r--p: the read-only segments and, once the
 # loader has relocated it, the relocated read-only part) and written data (rw-p). Which file
 # pages are resident varies from start to start (where the program is loaded), so each figure
-# is the median of the starts.
-#
-# Then three runs of each under valgrind --tool=callgrind, where bench_flushmark dumps the
-# counts at the first flush: the instructions from the program's first one to its first frame,
-# the median of the three. The last line counts the functions of the program that ran to its
+# is taken in rounds: in each round one start of the program and one of the floor, in turn (each
+# round begun by the other), then one run of each under valgrind --tool=callgrind, where
+# bench_flushmark dumps the counts at the first flush: the instructions from the program's first
+# one to its first frame. Each figure is the median of the rounds with their quartiles, and the
+# ratios to the floor are of the same round's figures. The last line counts the functions of the program that ran to its
 # first frame and that src/startup-functions.txt lacks (those lie apart from the others).
 #
 # --order runs the program once under callgrind and writes src/startup-functions.txt: the
@@ -43,7 +43,7 @@ if [ "${1:-}" = --order ]; then
     shift
 fi
 build=$(realpath "${1:-build-rel}")
-starts=${2:-7}
+rounds=${2:-21}
 tavero=$build/src/Tavero
 floor=$build/bench/bench_floor_net
 flushmark=$build/bench/libbench_flushmark.so
@@ -128,9 +128,13 @@ stop() {
     pid=
 }
 
-# The median of the numbers on standard input, one a line.
-median() {
-    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+# The median of the numbers on standard input, one a line, and their quartiles (the nearest
+# rank), scaled by $1 and printed with $2 decimals: "1.23 (1.15 to 1.31)".
+spread() {
+    sort -g | awk -v scale="$1" -v decimals="$2" '
+        function at(p) { return v[int(p * (NR - 1) + 0.5) + 1] / scale }
+        { v[NR] = $1 }
+        END { f = "%." decimals "f"; printf f " (" f " to " f ")", at(0.5), at(0.25), at(0.75) }'
 }
 
 # One start of $1 in folder $2: "VmHWM code rodata data total" in KiB.
@@ -242,28 +246,41 @@ fi
 
 : >"$work/tavero.txt"
 : >"$work/floor.txt"
-i=0
-while [ $i -lt "$starts" ]; do
-    measure "$tavero" "$work/tavero" >>"$work/tavero.txt"
-    measure "$floor" "$work/floor" >>"$work/floor.txt"
-    i=$((i + 1))
-done
 : >"$work/tavero.ir"
 : >"$work/floor.ir"
-for i in 1 2 3; do
-    instructions "$tavero" "$work/tavero" >>"$work/tavero.ir"
-    unlisted >"$work/unlisted"
-    instructions "$floor" "$work/floor" >>"$work/floor.ir"
+i=0
+while [ $i -lt "$rounds" ]; do
+    # Each round begins with the other program, so that neither always follows the same one.
+    if [ $((i % 2)) -eq 0 ]; then first=tavero; else first=floor; fi
+    for p in $first $([ $first = tavero ] && echo floor || echo tavero); do
+        if [ $p = tavero ]; then measure "$tavero" "$work/tavero"; else measure "$floor" "$work/floor"; fi >>"$work/$p.txt"
+    done
+    for p in $first $([ $first = tavero ] && echo floor || echo tavero); do
+        if [ $p = tavero ]; then
+            instructions "$tavero" "$work/tavero" >>"$work/tavero.ir"
+            unlisted >"$work/unlisted"
+        else
+            instructions "$floor" "$work/floor" >>"$work/floor.ir"
+        fi
+    done
+    i=$((i + 1))
 done
 
-printf 'own-pages: %s, %s starts, %s bytes\n' "$tavero" "$starts" "$(stat -L -c %s "$tavero")"
-printf '%-16s %8s %8s %8s %8s %8s %12s\n' program VmHWM code rodata data own instructions
+printf 'own-pages: %s, %s rounds, %s bytes, %s cores, load average %s\n' "$tavero" "$rounds" \
+    "$(stat -L -c %s "$tavero")" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 for p in tavero floor; do
-    printf '%-16s' "$([ $p = tavero ] && echo Tavero || echo bench_floor_net)"
-    for c in 1 2 3 4 5; do
-        printf ' %8s' "$(mib "$(cut -d' ' -f$c "$work/$p.txt" | median)")"
+    echo "$([ $p = tavero ] && echo Tavero || echo bench_floor_net):"
+    c=1
+    for name in VmHWM code rodata data own; do
+        printf '  %-13s %s MiB\n' "$name" "$(cut -d' ' -f$c "$work/$p.txt" | spread 1024 2)"
+        c=$((c + 1))
     done
-    printf ' %12s\n' "$(median <"$work/$p.ir")"
+    printf '  %-13s %s M\n' instructions "$(spread 1000000 2 <"$work/$p.ir")"
 done
-echo "(MiB, medians; code r-xp, rodata r--p, data rw-p of the program's own file; instructions to the first frame, median of 3)"
+# The ratios of each round's figures.
+printf 'ratio VmHWM          %s x\n' "$(cut -d' ' -f1 "$work/tavero.txt" | paste -d' ' - "$work/floor.txt" | awk '{ print $1 / $2 }' | spread 1 2)"
+printf 'ratio instructions   %s x (goal <= 1.3 x: ' "$(paste -d' ' "$work/tavero.ir" "$work/floor.ir" | awk '{ print $1 / $2 }' | spread 1 2)"
+paste -d' ' "$work/tavero.ir" "$work/floor.ir" | awk '{ print $1 / $2 }' | sort -g | awk '{ v[NR] = $1 } END { print (v[int(0.5 * (NR - 1) + 0.5) + 1] <= 1.3) ? "met)" : "NOT met)" }'
+echo "(medians of the rounds and their quartiles; code r-xp, rodata r--p, data rw-p of the program's own file;"
+echo " instructions from the first one to the first frame)"
 echo "functions that ran to the first frame and are not in $list: $(cat "$work/unlisted")"

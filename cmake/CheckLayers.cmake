@@ -17,7 +17,7 @@ set(LU_LAYERS
     mvc/staticconfig mvc .)
 
 # "lower>higher": the includes of a higher folder that a lower one may make, each with its reason
-# (the README's Architecture lists them).
+# (docs/architecture.md lists them).
 set(LU_LAYER_EXCEPTIONS
     # The model handler makes and holds the special models: the system model (settings, sound,
     # authorisation) and the message stack that it shows before every other focus.

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "DocPages.h"
 #include "support/PanelAreas.h"
 #include "util/LuSettings.h"
 
@@ -45,22 +46,12 @@ QString committedDir()
     return cSourceDir + QStringLiteral("/docs/views");
 }
 
-// The pages of the documentation: the README and the pages of docs/.
-QStringList pages()
-{
-    QStringList paths{cSourceDir + QStringLiteral("/README.md")};
-    const QDir docs(cSourceDir + QStringLiteral("/docs"));
-    for (const QString& page : docs.entryList({QStringLiteral("*.md")}, QDir::Files, QDir::Name))
-        paths << docs.filePath(page);
-    return paths;
-}
-
 // The pictures of docs/views that a page names, with the pages that name them.
 QHash<QString, QStringList> namedPictures()
 {
     static const QRegularExpression s_link(QStringLiteral("views/([A-Za-z0-9._-]+\\.png)"));
     QHash<QString, QStringList> named;
-    for (const QString& path : pages()) {
+    for (const QString& path : docPages(cSourceDir)) {
         QFile page(path);
         if (!page.open(QIODevice::ReadOnly)) {
             qWarning("cannot read %s", qPrintable(path));
