@@ -227,9 +227,9 @@ void TestAppWecker::playStartup(const QByteArray& systemRecord)
 
 QList<QPair<quint8, QByteArray>> TestAppWecker::records(const QByteArray& systemRecord) const
 {
-    return QList<QPair<quint8, QByteArray>>{
-               {cSystemChannel, systemRecord}, {cListChannel, listRecord()}, {cAlarmChannel, alarmRecord()}}
-        + m_MoreRecords;
+    const QList<QPair<quint8, QByteArray>> all{
+        {cSystemChannel, systemRecord}, {cListChannel, listRecord()}, {cAlarmChannel, alarmRecord()}};
+    return all + m_MoreRecords;
 }
 
 void TestAppWecker::ring(const QByteArray& systemRecord, const QDateTime& due)
@@ -499,10 +499,11 @@ void TestAppWecker::knobRequestsKeepTheirOrder()
         return;
 
     const int end = int(m_peer->frames().size());
-    m_peer->sendWire(BauTestPeer::stuff(BauTestPeer::restartFrame())
-                     + BauTestPeer::stuff(BauTestPeer::valueFrame(cSymbolChannel, 1, QByteArray(1, '\x01')))
-                     + BauTestPeer::stuff(BauTestPeer::knobHelloFrame())
-                     + BauTestPeer::stuff(BauTestPeer::valueFrame(cAlarmChannel, M::cDptQuittierung, QByteArray(1, '\x01'))));
+    m_peer->sendWire(
+        BauTestPeer::stuff(BauTestPeer::restartFrame())
+        + BauTestPeer::stuff(BauTestPeer::valueFrame(cSymbolChannel, 1, QByteArray(1, '\x01')))
+        + BauTestPeer::stuff(BauTestPeer::knobHelloFrame())
+        + BauTestPeer::stuff(BauTestPeer::valueFrame(cAlarmChannel, M::cDptQuittierung, QByteArray(1, '\x01'))));
     const int deactivate = waitForWrite(end, M::cDptWert);
     QVERIFY(deactivate >= 0);
     QCOMPARE(valueOf(m_peer->frames().at(deactivate)), int(cDeactivate));

@@ -85,8 +85,8 @@ void QLuEMIBDelayEvent::customEvent(QEvent* e)
     }
     // Handed over here, in the thread of the control layer, while it sends the module's
     // configuration: a request made after these can reach the layer only after them, so a
-    // light or a sound held since before never overtakes its own end. Without the lock, since
-    // the layer holds a command again when the module has gone meanwhile.
+    // light or a sound held since before never overtakes its own end. Outside the lock: a
+    // layer that finds the module gone again hands the command back here.
     for (QDataPointEvent* pEvent : std::as_const(due)) {
         QCoreApplication::sendEvent(parent(), pEvent);
         delete pEvent;
