@@ -4,15 +4,18 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 
 #include "app/AppBusTime.h"
 #include "app/AppFixture.h"
 #include "app/AppKnob.h"
 #include "app/AppStartFunction.h"
 #include "app/TaveroRun.h"
+#include "mvc/statusbar/LuStatusSymbolMVC.h"
 #include "mvc/wecker/LuAlarmClockMVC.h"
 #include "support/BauTestPeer.h"
 #include "util/LuConfigBuilder.h"
+#include "util/LuPixTypes.h"
 
 // The real program with an alarm clock configured by the bus access unit peer, today's
 // weekday active a few seconds ahead on the program's clock: the hurry-ahead value goes out
@@ -33,6 +36,9 @@ private slots:
     void clockSetWhileRingingEndsTheRing();
     void soundStopsWithItsOwner_data();
     void soundStopsWithItsOwner();
+    void soundStopsBeforeClearForgetsKnob_data();
+    void soundStopsBeforeClearForgetsKnob();
+    void knobRequestsKeepTheirOrder();
 
 private:
     // Starts the program with the user's settings stored and the bus access unit peer
@@ -43,6 +49,7 @@ private:
                const QDateTime& runAt = {}, bool boClockStill = false);
     // The start-up of the bus access unit with the system record, the list and the alarm clock.
     void playStartup(const QByteArray& systemRecord);
+    QList<QPair<quint8, QByteArray>> records(const QByteArray& systemRecord) const;
     // Starts with the clock standing still cLeadMs before the wake-up due with every action;
     // returns once the alarm rings: its release value and its sound have reached the peer.
     void ring(const QByteArray& systemRecord, const QDateTime& due);
@@ -53,6 +60,8 @@ private:
 
     qint64 m_i64MovedAt = 0;
     int m_iFrom = 0;
+    // Records of a test's own behind those of every start.
+    QList<QPair<quint8, QByteArray>> m_MoreRecords;
 };
 
 namespace {
@@ -142,11 +151,32 @@ int valueOf(const QByteArray& frame)
 {
     return BauTestPeer::u8At(BauTestPeer::payload(frame), 3);
 }
+
+// A status symbol on cSymbolChannel that plays sound 5 for about 21 minutes while its object is on.
+const quint8 cSymbolChannel = 40;
+const u8_t cSymbolSound = 5;
+QByteArray soundSymbolRecord()
+{
+    QLuConfigBuilder builder(0, 0, 5);
+    QByteArray r;
+    return QLuStatusSymbolModel::pBuildConfig(builder, r, 0xC01A, 302, enPixStatusIntercom, 0x02, cSymbolSound, 10,
+                                              250);
+}
+
+// The knob module's configuration: a write to its channel 0, index 0.
+bool boKnobConfiguration(const QByteArray& frame)
+{
+    const QByteArray p = BauTestPeer::payload(frame);
+    return BauTestPeer::u8Destination(frame) == BauTestPeer::s_ucKnobAddress
+        && BauTestPeer::u8Service(frame) == (BauTestPeer::enServiceDataIo & 0x0F) && BauTestPeer::u8At(p, 1) == 0
+        && BauTestPeer::u8At(p, 2) == 0;
+}
 } // namespace
 
 void TestAppWecker::cleanup()
 {
     cleanupRun();
+    m_MoreRecords.clear();
 }
 
 int TestAppWecker::waitForWrite(int from, int index, int timeoutMs)
@@ -192,7 +222,14 @@ void TestAppWecker::start(const QByteArray& systemRecord, const M::sPersistentCo
 
 void TestAppWecker::playStartup(const QByteArray& systemRecord)
 {
-    m_peer->playStartup({{cSystemChannel, systemRecord}, {cListChannel, listRecord()}, {cAlarmChannel, alarmRecord()}});
+    m_peer->playStartup(records(systemRecord));
+}
+
+QList<QPair<quint8, QByteArray>> TestAppWecker::records(const QByteArray& systemRecord) const
+{
+    const QList<QPair<quint8, QByteArray>> all{
+        {cSystemChannel, systemRecord}, {cListChannel, listRecord()}, {cAlarmChannel, alarmRecord()}};
+    return all + m_MoreRecords;
 }
 
 void TestAppWecker::ring(const QByteArray& systemRecord, const QDateTime& due)
@@ -391,6 +428,103 @@ void TestAppWecker::soundStopsWithItsOwner()
     QVERIFY2(QTest::qWaitFor([&] { return m_peer->buzzerValues(end).contains('\x00'); }, 20000),
              "the buzzer was not stopped");
     QCOMPARE(m_peer->buzzerValues(end), QByteArray(1, '\x00'));
+}
+
+void TestAppWecker::soundStopsBeforeClearForgetsKnob_data()
+{
+    QTest::addColumn<int>("spacingMs");
+    QTest::newRow("clear alone") << -1;
+    QTest::newRow("records 0.3 s apart") << 300;
+    QTest::newRow("records 1.0 s apart") << 1000;
+}
+
+// The alarm rings; the bus access unit sends a Clear alone, or the Clear and then the
+// configuration's records and the Run at a slow unit's pace, each well within the five seconds
+// the program waits for the next. The system model that plays the sound goes with the Clear,
+// and the sound's stop reaches the knob module while it still counts as configured: before
+// the module's next configuration, however long the unit takes to send it.
+void TestAppWecker::soundStopsBeforeClearForgetsKnob()
+{
+    QFETCH(int, spacingMs);
+    const QDateTime due = dueAhead();
+    if (!due.isValid())
+        QSKIP("the minutes around midnight");
+    ring(BauTestPeer::soundOnSystemRecord(), due);
+    if (QTest::currentTestFailed())
+        return;
+
+    const int end = int(m_peer->frames().size());
+    auto firstConfiguration = [&] {
+        const QList<QByteArray>& frames = m_peer->frames();
+        int i = end;
+        while (i < frames.size() && !boKnobConfiguration(frames.at(i)))
+            ++i;
+        return i;
+    };
+    m_peer->sendFrame(BauTestPeer::clearFrame());
+    if (spacingMs >= 0) {
+        const QList<QPair<quint8, QByteArray>> sent = records(BauTestPeer::soundOnSystemRecord());
+        // The pace of the unit, on the machine's time, which the knob's held commands count by.
+        for (const auto& record : sent) {
+            QTest::qWait(spacingMs);
+            m_peer->sendFrame(BauTestPeer::configFrame(record.first, record.second));
+        }
+        QTest::qWait(spacingMs);
+        m_peer->sendFrame(BauTestPeer::runFrame(quint16(sent.size())));
+        // The Run has the module configured again.
+        QVERIFY(boWaitFor([&] { return firstConfiguration() < int(m_peer->frames().size()); }));
+    } else {
+        QVERIFY2(boWaitFor([&] { return m_peer->buzzerValues(end).contains('\x00'); }), "the buzzer was not stopped");
+    }
+    QVERIFY(boSettled());
+    // The values sent to the module from the Clear up to its configuration.
+    const QByteArray after = m_peer->buzzerValues(firstConfiguration());
+    const QByteArray values = m_peer->buzzerValues(end);
+    QCOMPARE(values.left(values.size() - after.size()), QByteArray(1, '\x00'));
+}
+
+// The alarm rings; then, in one piece, the bus access unit restarts, a status symbol starts its
+// sound, the knob module says Hello and the unit acknowledges the alarm. The sound waits for
+// the module's configuration, the alarm's stop of the buzzer and its deactivation value are
+// asked for after it: the module gets its configuration, the sound and then the stop, and the
+// deactivation value follows. The buzzer ends silent.
+void TestAppWecker::knobRequestsKeepTheirOrder()
+{
+    const QDateTime due = dueAhead();
+    if (!due.isValid())
+        QSKIP("the minutes around midnight");
+    m_MoreRecords = {{cSymbolChannel, soundSymbolRecord()}};
+    ring(BauTestPeer::soundOnSystemRecord(), due);
+    if (QTest::currentTestFailed())
+        return;
+
+    const int end = int(m_peer->frames().size());
+    m_peer->sendWire(
+        BauTestPeer::stuff(BauTestPeer::restartFrame())
+        + BauTestPeer::stuff(BauTestPeer::valueFrame(cSymbolChannel, 1, QByteArray(1, '\x01')))
+        + BauTestPeer::stuff(BauTestPeer::knobHelloFrame())
+        + BauTestPeer::stuff(BauTestPeer::valueFrame(cAlarmChannel, M::cDptQuittierung, QByteArray(1, '\x01'))));
+    const int deactivate = waitForWrite(end, M::cDptWert);
+    QVERIFY(deactivate >= 0);
+    QCOMPARE(valueOf(m_peer->frames().at(deactivate)), int(cDeactivate));
+    QVERIFY(boSettled());
+    QCOMPARE(m_peer->buzzerValues(end), QByteArray(1, char(cSymbolSound)) + '\x00');
+    const QList<QByteArray>& frames = m_peer->frames();
+    auto first = [&](const std::function<bool(const QByteArray&)>& match) {
+        int i = end;
+        while (i < frames.size() && !match(frames.at(i)))
+            ++i;
+        return i;
+    };
+    const int configuration = first(&boKnobConfiguration);
+    const int sound = first([](const QByteArray& f) { return BauTestPeer::buzzerValue(f) == int(cSymbolSound); });
+    const int stop = first([](const QByteArray& f) { return BauTestPeer::buzzerValue(f) == 0; });
+    QVERIFY2(configuration < sound && sound < stop && stop < deactivate,
+             qPrintable(QStringLiteral("configuration %1, sound %2, stop %3, deactivation %4")
+                            .arg(configuration)
+                            .arg(sound)
+                            .arg(stop)
+                            .arg(deactivate)));
 }
 
 QTEST_MAIN(TestAppWecker)

@@ -316,16 +316,23 @@ void BauTestPeer::playStartup(const QList<QPair<quint8, QByteArray>>& records, q
     sendFrame(knobHelloFrame());
 }
 
+int BauTestPeer::buzzerValue(const QByteArray& frame)
+{
+    const QByteArray p = payload(frame);
+    // Knob data point 5 on channel 0.
+    if (u8Destination(frame) == s_ucKnobAddress && u8Service(frame) == (enServiceDataIo & 0x0F) && u8At(p, 1) == 0
+        && u8At(p, 2) == 5 && p.size() == 4)
+        return u8At(p, 3);
+    return -1;
+}
+
 QByteArray BauTestPeer::buzzerValues(int from) const
 {
     QByteArray values;
     for (int i = from; i < m_Frames.size(); ++i) {
-        const QByteArray& f = m_Frames.at(i);
-        const QByteArray p = payload(f);
-        // Knob data point 5 on channel 0.
-        if (u8Destination(f) == s_ucKnobAddress && u8Service(f) == (enServiceDataIo & 0x0F) && u8At(p, 1) == 0
-            && u8At(p, 2) == 5 && p.size() == 4)
-            values += char(u8At(p, 3));
+        const int value = buzzerValue(m_Frames.at(i));
+        if (value >= 0)
+            values += char(value);
     }
     return values;
 }

@@ -114,6 +114,8 @@ public:
     const QList<QByteArray>& frames() const { return m_Frames; }
     // The buzzer values sent to the knob module, from frame number from on.
     QByteArray buzzerValues(int from) const;
+    // The buzzer value of a frame to the knob module, -1 for any other frame.
+    static int buzzerValue(const QByteArray& frame);
     void clearFrames() { m_Frames.clear(); }
     // Waits (event loop running) until a frame received after the index "from" matches;
     // the frame, or an empty array when none came in time.

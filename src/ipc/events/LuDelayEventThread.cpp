@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 
+#include <utility>
+
 #include "ipc/events/LuDataPointEvents.h"
 #include "util/LuLog.h"
 
@@ -56,26 +58,49 @@ void QLuEMIBDelayEvent::wakeLocked()
 void QLuEMIBDelayEvent::customEvent(QEvent* e)
 {
     LU_LOGF(enLogItemEvent, enLogModeExtraVerbose, "trace");
-    QMutexLocker lock(&m_Mutex);
-    if (const auto* pDpt = dynamic_cast<const QDataPointEvent*>(e)) {
-        LU_LOG(enLogItemDelayEvents, enLogModeNormal,
-               eventText("Event-Name %1 Typ: %2 DelayTime: %3 HopeCounter: %4 wird verzoegert", pDpt));
-        if (const auto* pColor = dynamic_cast<const QLuI2CSetColorDrehDrueckEvent*>(e)) {
+    QList<QDataPointEvent*> due;
+    {
+        QMutexLocker lock(&m_Mutex);
+        if (const auto* pDpt = dynamic_cast<const QDataPointEvent*>(e)) {
             LU_LOG(enLogItemDelayEvents, enLogModeNormal,
-                   QLuString("QLuI2CSetColorDrehDrueckEvent Farbe %1").arg(QString::number(pColor->getColor())));
-            m_EventList.append(new QLuI2CSetColorDrehDrueckEvent(*pColor));
-            wakeLocked();
-        } else if (const auto* pBuzzer = dynamic_cast<const QLuI2CSetBuzzerDrehDrueckEvent*>(e)) {
-            m_EventList.append(new QLuI2CSetBuzzerDrehDrueckEvent(*pBuzzer));
-            wakeLocked();
-        } else if (const auto* pConfig = dynamic_cast<const QLuI2CConfigDrehDrueckEvent*>(e)) {
-            m_EventList.append(new QLuI2CConfigDrehDrueckEvent(*pConfig));
+                   eventText("Event-Name %1 Typ: %2 DelayTime: %3 HopeCounter: %4 wird verzoegert", pDpt));
+            if (const auto* pColor = dynamic_cast<const QLuI2CSetColorDrehDrueckEvent*>(e)) {
+                LU_LOG(enLogItemDelayEvents, enLogModeNormal,
+                       QLuString("QLuI2CSetColorDrehDrueckEvent Farbe %1").arg(QString::number(pColor->getColor())));
+                m_EventList.append(new QLuI2CSetColorDrehDrueckEvent(*pColor));
+                wakeLocked();
+            } else if (const auto* pBuzzer = dynamic_cast<const QLuI2CSetBuzzerDrehDrueckEvent*>(e)) {
+                m_EventList.append(new QLuI2CSetBuzzerDrehDrueckEvent(*pBuzzer));
+                wakeLocked();
+            } else if (const auto* pConfig = dynamic_cast<const QLuI2CConfigDrehDrueckEvent*>(e)) {
+                m_EventList.append(new QLuI2CConfigDrehDrueckEvent(*pConfig));
+                wakeLocked();
+            }
+        } else if (int(e->type()) == QLuEvent::EV_ED_PROCESS_EVENTS) {
+            LU_LOG(enLogItemDelayEvents, enLogModeNormal, QStringLiteral("EV_ED_PROCESS_EVENTS Events abarbeiten"));
+            if (m_boDrehDrueckConfigured)
+                due = takeAllForSending();
             wakeLocked();
         }
-    } else if (int(e->type()) == QLuEvent::EV_ED_PROCESS_EVENTS) {
-        LU_LOG(enLogItemDelayEvents, enLogModeNormal, QStringLiteral("EV_ED_PROCESS_EVENTS Events abarbeiten"));
-        wakeLocked();
     }
+    // Handed over here, in the thread of the control layer, while it sends the module's
+    // configuration: a request made after these can reach the layer only after them, so a
+    // light or a sound held since before never overtakes its own end. Outside the lock: a
+    // layer that finds the module gone again hands the command back here.
+    for (QDataPointEvent* pEvent : std::as_const(due)) {
+        QCoreApplication::sendEvent(parent(), pEvent);
+        delete pEvent;
+    }
+}
+
+QList<QDataPointEvent*> QLuEMIBDelayEvent::takeAllForSending()
+{
+    for (const QDataPointEvent* pEvent : std::as_const(m_EventList))
+        LU_LOG(enLogItemDelayEvents, enLogModeVerbose,
+               eventText("Verzoegertes Event Event-Name %1 Typ: %2 DelayTime: %3 HopeCounter: %4 wird erneut "
+                         "gesendet",
+                         pEvent));
+    return std::exchange(m_EventList, {});
 }
 
 void QLuEMIBDelayEvent::run()
@@ -110,12 +135,9 @@ void QLuEMIBDelayEvent::processHeldEvents()
                eventText("Verzoegertes Event Event-Name %1 Typ: %2 DelayTime: %3 HopeCounter: %4 wird bearbeitet",
                          pEvent));
         if (m_boDrehDrueckConfigured) {
-            LU_LOG(enLogItemDelayEvents, enLogModeVerbose,
-                   eventText("Verzoegertes Event Event-Name %1 Typ: %2 DelayTime: %3 HopeCounter: %4 wird erneut "
-                             "gesendet",
-                             pEvent));
-            it = m_EventList.erase(it);
-            QCoreApplication::postEvent(parent(), pEvent);
+            // The module's configuration is going out: the process request that follows it
+            // hands the held commands over in their order, ahead of anything requested later.
+            ++it;
         } else if (pEvent->getHopeCounter() == 0) {
             LU_LOG(enLogItemDelayEvents, enLogModeVerbose,
                    eventText("Event-Name %1 Typ: %2 DelayTime: %3 HopeCounter: %4 geht verloren", pEvent));

@@ -11,8 +11,8 @@
 class QDataPointEvent;
 
 // Holds the colour and buzzer commands for the knob module that came before the
-// module was configured, counts their delay down and re-posts them to the parent
-// (the control layer) once the module's configuration frame has gone out.
+// module was configured, counts their delay down and hands them to the parent (the
+// control layer) once the module's configuration frame has gone out.
 class QLuEMIBDelayEvent : public QThread
 {
 public:
@@ -28,6 +28,8 @@ protected:
 private:
     // Under m_Mutex: one pass over the held events.
     void processHeldEvents();
+    // Under m_Mutex: every held event, in its order, off the list; each logged as sent again.
+    QList<QDataPointEvent*> takeAllForSending();
     // Under m_Mutex: the next wait returns at once, also when the loop is not waiting yet.
     void wakeLocked();
 

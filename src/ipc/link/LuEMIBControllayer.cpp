@@ -391,11 +391,10 @@ void QLuEMIBControllayer::sendRead(QLuEvent* ev)
 
 void QLuEMIBControllayer::holdForDrehDrueck(QLuEvent* ev)
 {
-    // The copy keeps hop counter and delays, so a command that keeps coming back runs out.
-    if (const auto* pColor = dynamic_cast<const QLuI2CSetColorDrehDrueckEvent*>(ev))
-        QCoreApplication::postEvent(m_pDelayEvent, new QLuI2CSetColorDrehDrueckEvent(*pColor));
-    else if (const auto* pBuzzer = dynamic_cast<const QLuI2CSetBuzzerDrehDrueckEvent*>(ev))
-        QCoreApplication::postEvent(m_pDelayEvent, new QLuI2CSetBuzzerDrehDrueckEvent(*pBuzzer));
+    // The thread's copy keeps hop counter and delays, so a command that keeps coming back runs
+    // out. Handed over at once, not posted: held behind the commands held before it and ahead
+    // of every later one, also when the module's configuration goes out in between.
+    QCoreApplication::sendEvent(m_pDelayEvent, ev);
 }
 
 void QLuEMIBControllayer::passOperation(QLuEvent* ev)
@@ -476,11 +475,11 @@ QLuEMIBControllayer::InboundBatch::~InboundBatch()
         m_layer.postInbound();
 }
 
-void QLuEMIBControllayer::queueInbound(enInbound_t to, QLuEvent* ev)
+void QLuEMIBControllayer::queueInbound(enInbound_t to, QLuEvent* ev, bool boEndsDrehDrueckConfig)
 {
     // Outside a batch of the incoming road (a time-out's restart request) it is a batch of its own.
     InboundBatch batch(*this);
-    m_Inbound.append({to, ev});
+    m_Inbound.append({to, ev, boEndsDrehDrueckConfig});
     ++m_iUnpostedInbound;
 }
 
@@ -506,6 +505,8 @@ void QLuEMIBControllayer::deliverInbound(int count)
         if (QObject* pReceiver = pInboundReceiver(in.enTo))
             QCoreApplication::sendEvent(pReceiver, in.pEvent);
         delete in.pEvent;
+        if (in.boEndsDrehDrueckConfig)
+            forgetDrehDrueckConfiguration();
     }
     if (m_boReceivingHeld && m_Inbound.isEmpty()) {
         m_boReceivingHeld = false;
@@ -618,8 +619,8 @@ void QLuEMIBControllayer::ProcessRecEvent(QLuEvent* ev)
         const auto* pSystem = dynamic_cast<const QLuMngDataSystemEvent*>(ev);
         if (pSystem && int(ev->type()) != QLuEvent::EV_MNG_SERVICE_DATASYSTEM_PING)
             learnBAUAddress(pSystem->u8GetAddress());
-        superviseDataSystem(ev);
-        queueInbound(enToManagement, ev);
+        const bool boEndsDrehDrueckConfig = superviseDataSystem(ev);
+        queueInbound(enToManagement, ev, boEndsDrehDrueckConfig);
         break;
     }
     case QLuEvent::EV_MNG_SERVICE_DATASYSTEM_HELLO:
@@ -657,6 +658,11 @@ void QLuEMIBControllayer::ProcessRecEvent(QLuEvent* ev)
 
 void QLuEMIBControllayer::forgetDrehDrueckConfiguration()
 {
+    // A Clear deletes the functions, and with them the owners of the light and the sound
+    // they started on the module; their ends, requested while the Clear was handled, still
+    // reach the module as configured. Held until the next configuration they would run out
+    // long before a slow configuration is done, and the buzzer would go on.
+    QLuControllayerOutbox::pOf(this)->handAll();
     setFlag(enFlagDrehDrueckConfigured, false);
     m_pDelayEvent->setDrehDrueckConfigured(false);
 }
@@ -667,7 +673,7 @@ void QLuEMIBControllayer::requestRestart()
     queueInbound(enToManagement, new QLuMngDataSystemRestartEvent(0));
 }
 
-void QLuEMIBControllayer::superviseDataSystem(const QLuEvent* ev)
+bool QLuEMIBControllayer::superviseDataSystem(const QLuEvent* ev)
 {
     switch (int(ev->type())) {
     case QLuEvent::EV_MNG_SERVICE_DATASYSTEM_CLEAR: {
@@ -683,8 +689,7 @@ void QLuEMIBControllayer::superviseDataSystem(const QLuEvent* ev)
             m_ConfigTimeout.start(ConfigTimeoutMs);
         }
         m_FrameCounter = 0;
-        forgetDrehDrueckConfiguration();
-        break;
+        return true;
     }
     case QLuEvent::EV_GUI_SERVICE_DATAIO_WRITE_CONFIG: {
         ++m_FrameCounter;
@@ -733,11 +738,11 @@ void QLuEMIBControllayer::superviseDataSystem(const QLuEvent* ev)
         LU_LOG(
             enLogItemCom, enLogModeSpare,
             QLuString("Vergesse DrehDrueck mit der Adresse: %1; stop m_ConfigTimeout").arg(hex2(m_DrehDrueckAddress)));
-        forgetDrehDrueckConfiguration();
-        break;
+        return true;
     default:
         break;
     }
+    return false;
 }
 
 void QLuEMIBControllayer::slotConfigTimeout()

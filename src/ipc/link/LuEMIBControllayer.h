@@ -104,6 +104,9 @@ private:
     {
         enInbound_t enTo;
         QLuEvent* pEvent;
+        // A Clear or Restart of the bus access unit: the module counts as unconfigured once
+        // its receivers have handled it, and what they asked for on the way has been sent.
+        bool boEndsDrehDrueckConfig;
     };
     // Everything queued inside one is delivered together once the outermost one ends.
     class InboundBatch
@@ -117,7 +120,7 @@ private:
     private:
         QLuEMIBControllayer& m_layer;
     };
-    void queueInbound(enInbound_t to, QLuEvent* ev);
+    void queueInbound(enInbound_t to, QLuEvent* ev, bool boEndsDrehDrueckConfig = false);
     // Posts the delivery of what was queued since the last one; a post of anything else
     // from the incoming road comes after it. Holds the link while too much waits.
     void postInbound();
@@ -126,7 +129,8 @@ private:
 
     // Incoming address learning and the configuration phase.
     void learnBAUAddress(u8_t address);
-    void superviseDataSystem(const QLuEvent* ev);
+    // True for an event after whose delivery the module's configuration is forgotten.
+    bool superviseDataSystem(const QLuEvent* ev);
     void requestRestart();
     void forgetDrehDrueckConfiguration();
 

@@ -8,6 +8,7 @@
 
 #include "ipc/events/LuDataPointEvents.h"
 #include "ipc/events/LuDelayEventThread.h"
+#include "ipc/events/LuEvent.h"
 #include "ipc/events/LuGuiEvents.h"
 #include "ipc/events/LuLinkEvents.h"
 #include "ipc/events/LuMngEvents.h"
@@ -58,6 +59,8 @@ public:
             return QObject::event(e);
         const auto* pSystem = dynamic_cast<const QLuMngDataSystemEvent*>(e);
         got.append({int(e->type()), pSystem ? int(pSystem->u8GetAddress()) : -1});
+        if (onEvent)
+            onEvent(e);
         return true;
     }
 
@@ -70,6 +73,8 @@ public:
     }
 
     QList<Got> got;
+    // What the receiver does with each event, as the real one would.
+    std::function<void(const QEvent*)> onEvent;
 };
 
 // Takes the events posted to the control layer's own event assistant, for a recorder.
@@ -313,6 +318,10 @@ private slots:
 
     void heldColourSentAfterConfiguration();
     void heldCommandDroppedWhenHopsRunOut();
+    void knobRequestsKeepTheirOrder_data();
+    void knobRequestsKeepTheirOrder();
+    void endsAskedForOnClearReachModule_data();
+    void endsAskedForOnClearReachModule();
     void moduleConfigBeforeHelloDropped();
     void delayThreadRepostsToParent();
     void delayThreadIgnoresOtherDataPoints();
@@ -923,6 +932,76 @@ void ControllayerTest::heldCommandDroppedWhenHopsRunOut()
     link.configureModule();
     QTest::qWait(300);
     QCOMPARE(link.sent.size(), 1);
+}
+
+void ControllayerTest::knobRequestsKeepTheirOrder_data()
+{
+    QTest::addColumn<bool>("boHeldBefore");
+    QTest::newRow("held before the configuration is asked for") << true;
+    QTest::newRow("held on the way with it") << false;
+}
+
+// A sound asked for before the module is configured waits for its configuration; its stop and
+// a write asked for after it go through the outbox, the write at once with what waits there.
+// Each reaches the layer in the order it was asked for: configuration, sound, stop, write.
+void ControllayerTest::knobRequestsKeepTheirOrder()
+{
+    QFETCH(bool, boHeldBefore);
+    Link link;
+    link.connectLink();
+    link.knowUnit();
+    link.knowModule();
+    QLuEvent* pSound = new QLuI2CSetBuzzerDrehDrueckEvent(3, 0, 5);
+    if (boHeldBefore)
+        link.post(pSound);
+    else
+        postEventToControllayer(pSound);
+    postEventToControllayer(new QLuI2CConfigDrehDrueckEvent(0, 0, 130, 1));
+    postEventToControllayer(new QLuI2CSetBuzzerDrehDrueckEvent(0, 0, 5));
+    postWriteToControllayer(newWrite(QLuEvent::EV_I2C_SERVICE_WRITE, {}));
+    QTRY_COMPARE(link.sent.size(), 4);
+    QCOMPARE(int(quint8(link.sent.at(0).at(0))), int(ModuleAddress));
+    QCOMPARE(link.sent.at(0).mid(6, 2), bytes({0, 0}));
+    QCOMPARE(int(quint8(link.sent.at(1).at(0))), int(ModuleAddress));
+    QCOMPARE(link.sent.at(1).mid(6, 3), bytes({0, 5, 3}));
+    QCOMPARE(int(quint8(link.sent.at(2).at(0))), int(ModuleAddress));
+    QCOMPARE(link.sent.at(2).mid(6, 3), bytes({0, 5, 0}));
+    QCOMPARE(int(quint8(link.sent.at(3).at(0))), int(UnitAddress));
+}
+
+void ControllayerTest::endsAskedForOnClearReachModule_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("type");
+    QTest::newRow("clear") << "clear" << int(QLuEvent::EV_MNG_SERVICE_DATASYSTEM_CLEAR);
+    QTest::newRow("restart") << "restart" << int(QLuEvent::EV_MNG_SERVICE_DATASYSTEM_RESTART);
+}
+
+// The management hands a Clear or a Restart on to the model handler, whose functions go with
+// their light and their sound: the ends they ask for on the way reach the module before the
+// layer forgets its configuration. Later commands wait for the next one.
+void ControllayerTest::endsAskedForOnClearReachModule()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, type);
+    Link link;
+    link.connectLink();
+    link.knowUnit();
+    link.knowModule();
+    link.configureModule();
+    link.management.onEvent = [type](const QEvent* e) {
+        if (int(e->type()) != type)
+            return;
+        postEventToControllayer(new QLuI2CSetBuzzerDrehDrueckEvent(0, 0, 5));
+        postEventToControllayer(new QLuI2CSetColorDrehDrueckEvent(0, 0, 1));
+    };
+    link.sent.clear();
+    link.receive(newIncoming(kind, UnitAddress, 0));
+    QCOMPARE(link.sent.size(), 2);
+    QCOMPARE(link.sent.at(0).mid(6, 3), bytes({0, 5, 0}));
+    QCOMPARE(link.sent.at(1).mid(6, 3), bytes({0, 1, 0}));
+    link.post(new QLuI2CSetColorDrehDrueckEvent(5, 0, 1));
+    QCOMPARE(link.sent.size(), 2);
 }
 
 void ControllayerTest::moduleConfigBeforeHelloDropped()
