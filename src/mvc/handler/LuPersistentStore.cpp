@@ -143,21 +143,15 @@ void convertV0Block(const QString& key, const QByteArray& bytes, QSettings* pSet
         logV0Failure(key, QStringLiteral("converting the '%1' record failed").arg(QString::fromLatin1(typeName)));
 }
 
-// Synchronises the shared object with the file. The object keeps a failure's status for
-// good, so after one it is dropped: the next use opens the file afresh and reports its own.
+// Synchronises the shared object with the file.
 bool boSyncPersistent(const QString& key)
 {
-    QSettings* pSettings = pGetPersistentSettings();
-    pSettings->sync();
-    const QSettings::Status status = pSettings->status();
-    if (status == QSettings::NoError)
+    const QString why = strSyncPersistentSettings();
+    if (why.isEmpty())
         return true;
-    LU_LOG(
-        enLogItemModelHandler, enLogModeError,
-        QStringLiteral("PersistentSettings: ERROR: block '%1' not written to '%2' (%3)")
-            .arg(key, pSettings->fileName(),
-                 status == QSettings::AccessError ? QStringLiteral("access error") : QStringLiteral("format error")));
-    resetPersistentSettings();
+    LU_LOG(enLogItemModelHandler, enLogModeError,
+           QStringLiteral("PersistentSettings: ERROR: block '%1' not written to '%2' (%3)")
+               .arg(key, strGetPersistentPath(), why));
     return false;
 }
 
@@ -165,7 +159,7 @@ bool boSyncPersistent(const QString& key)
 // found, once, before the model's own data replace the block.
 void keepRefusedBlock(const QString& key)
 {
-    const QString path = pGetPersistentSettings()->fileName();
+    const QString path = strGetPersistentPath();
     const QString backup = strBrokenBackupPath(path);
     if (boKeepCheckedFile(path))
         LU_LOG(
