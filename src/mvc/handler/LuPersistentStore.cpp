@@ -156,19 +156,23 @@ bool boSyncPersistent(const QString& key)
 }
 
 // A block in the file that its model could not read is broken: the file is kept as it was
-// found, once, before the model's own data replace the block.
-void keepRefusedBlock(const QString& key)
+// found, once, before the model's own data replace the block. False when it cannot be kept: the
+// block then stays as it is.
+bool boKeepRefusedBlock(const QString& key)
 {
     const QString path = strGetPersistentPath();
     const QString backup = strBrokenBackupPath(path);
-    if (boKeepCheckedFile(path))
+    if (boKeepCheckedFile(path)) {
         LU_LOG(
             enLogItemModelHandler, enLogModeError,
             QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file is kept as '%2'").arg(key, backup));
-    else
-        LU_LOG(enLogItemModelHandler, enLogModeError,
-               QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file cannot be kept as '%2'")
-                   .arg(key, backup));
+        return true;
+    }
+    LU_LOG(enLogItemModelHandler, enLogModeError,
+           QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file cannot be kept as '%2': the block "
+                          "is not written over")
+               .arg(key, backup));
+    return false;
 }
 
 bool boIsIniBlank(char c)
@@ -378,7 +382,7 @@ void QLuPersistentStore::handlePersistentSettings(QLuBasicModel* pModel, bool bo
                        QStringLiteral("handlePersistentSettings data incompatible"));
             }
         } else if (pGetPersistentSettings()->childGroups().contains(key)) {
-            keepRefusedBlock(key);
+            m_RefusedBlocks.insert(key);
         }
         if (!boApplied)
             writePersistentSettings(pModel);
@@ -390,6 +394,13 @@ void QLuPersistentStore::writePersistentSettings(QLuBasicModel* pModel)
 {
     if (!pModel)
         return;
+    // The model's data go over a block that it could not read only once the file is kept.
+    const QString key = pModel->strGetPersistentKey();
+    if (m_RefusedBlocks.contains(key)) {
+        if (!boKeepRefusedBlock(key))
+            return;
+        m_RefusedBlocks.remove(key);
+    }
     pModel->updatePersistentRecord();
     pModel->writePersistentData();
     if (!boSyncPersistent(pModel->strGetPersistentKey()))
