@@ -119,7 +119,8 @@ bool boIsWriterLeftover(const QString& name, const QString& fileName)
     // The new backup of the file goes the same way.
     if (rest.startsWith(QLatin1String(cBrokenBackupSuffix)))
         rest = rest.mid(qsizetype(std::strlen(cBrokenBackupSuffix)));
-    if (rest.size() != qsizetype(sizeof(cUnfinished) - 1) + cUnfinishedRandom || !rest.startsWith(QLatin1String(cUnfinished)))
+    if (rest.size() != qsizetype(sizeof(cUnfinished) - 1) + cUnfinishedRandom
+        || !rest.startsWith(QLatin1String(cUnfinished)))
         return false;
     const QStringView random = rest.last(cUnfinishedRandom);
     return std::all_of(random.begin(), random.end(), [](QChar c) {
@@ -293,7 +294,8 @@ bool boReplaceFile(const QString& path, const QByteArray& text, bool boKeepBacku
         return false;
     };
     QByteArray temp;
-    if (const QString reason = strWriteBeside(path, path, [&text](int fd) { return strWriteAll(fd, text); }, temp);
+    if (const QString reason = strWriteBeside(
+            path, path, [&text](int fd) { return strWriteAll(fd, text); }, temp);
         !reason.isEmpty())
         return failed(reason);
     const QString backup = strBrokenBackupPath(path);
@@ -529,14 +531,16 @@ QLuCheckedSettings* pOpenChecked(const QString& path, bool boIni, QList<sSetting
     QLuCheckedSettings* pHeld = new QLuCheckedSettings(path, boIni, true);
     const QString reason = strReadText(unwritten, *pHeld);
     if (reason.isEmpty()) {
-        records.append({true, QStringLiteral("ERROR: '%1' is read as its repair would leave it; nothing is saved to "
-                                             "it until the repair can be written")
-                                  .arg(path)});
+        records.append({true,
+                        QStringLiteral("ERROR: '%1' is read as its repair would leave it; nothing is saved to "
+                                       "it until the repair can be written")
+                            .arg(path)});
         return pHeld;
     }
     delete pHeld;
-    records.append({true, QStringLiteral("ERROR: '%1' is read as it is, its sound lines cannot be read apart (%2)")
-                              .arg(path, reason)});
+    records.append(
+        {true,
+         QStringLiteral("ERROR: '%1' is read as it is, its sound lines cannot be read apart (%2)").arg(path, reason)});
     return pOpenOnFile(path, boIni, records);
 }
 

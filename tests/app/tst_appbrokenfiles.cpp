@@ -124,10 +124,10 @@ void TestAppBrokenFiles::brokenFile_data()
         << QByteArray(cPersistent)
         << systemBlock().replace("[SystemSettings]\n", "[SystemSettings] ; from the installer\n") << QString() << false
         << cStoredSlideMs;
+    const QByteArray windows = "\xef\xbb\xbf"
+        + systemBlock().replace("\n", "\r\n").replace("i32ScreenSaverSlideTime=", "i32ScreenSaverSlideTime = ");
     QTest::newRow("persistent: byte-order mark, CR LF, blanks around '='")
-        << QByteArray(cPersistent)
-        << "\xef\xbb\xbf" + systemBlock().replace("\n", "\r\n").replace("i32ScreenSaverSlideTime=", "i32ScreenSaverSlideTime = ")
-        << QString() << false << cStoredSlideMs;
+        << QByteArray(cPersistent) << windows << QString() << false << cStoredSlideMs;
     QTest::newRow("persistent: garbage on top")
         << QByteArray(cPersistent) << (cGarbage + systemBlock())
         << QStringLiteral("PersistentSettings: ERROR: '%1' line 1 cannot be read (control character)") << true
@@ -331,7 +331,8 @@ void TestAppBrokenFiles::repairOnFullFileSystem()
                                     .arg(path);
     QVERIFY2(log.contains(notRepaired), qPrintable(notRepaired));
     // One record for each look at the file.
-    QCOMPARE(log.count(notRepaired), log.count(QStringLiteral("ERROR: '%1' line %2 cannot be read").arg(path).arg(line)));
+    QCOMPARE(log.count(notRepaired),
+             log.count(QStringLiteral("ERROR: '%1' line %2 cannot be read").arg(path).arg(line)));
     QVERIFY(!log.contains(QStringLiteral("kept as '%1'").arg(backup)));
     QVERIFY(!log.contains(QStringLiteral("block 'SystemSettings' refused")));
     if (boIni)

@@ -529,14 +529,12 @@ void SettingsTest::linesTheReaderTakes_data()
 {
     // Each holds "key" = 1 and "other" = 2 in [Group], as installers and editors write them.
     QTest::addColumn<QByteArray>("text");
-    QTest::newRow("comment behind the group header")
-        << QByteArray("[Group] ; from the installer\nkey=1\nother=2\n");
+    QTest::newRow("comment behind the group header") << QByteArray("[Group] ; from the installer\nkey=1\nother=2\n");
     QTest::newRow("comment behind the group header, no blank") << QByteArray("[Group];x\nkey=1\nother=2\n");
     QTest::newRow("quote in a comment behind the group header")
         << QByteArray("[Group] ; the \"installer\nkey=1\nother=2\n");
     QTest::newRow("quote in a comment behind a value") << QByteArray("[Group]\nkey=1 ; the \"one\nother=2\n");
-    QTest::newRow("comment behind a value ends in a backslash")
-        << QByteArray("[Group]\nkey=1 ; in C:\\\nother=2\n");
+    QTest::newRow("comment behind a value ends in a backslash") << QByteArray("[Group]\nkey=1 ; in C:\\\nother=2\n");
     QTest::newRow("blanks and tabs around '='") << QByteArray("[Group]\nkey = 1\nother\t=\t2 \n");
     QTest::newRow("indented lines") << QByteArray("  [Group]\n\tkey=1\n   other=2\n  ; note\n");
     QTest::newRow("blanks inside the group header") << QByteArray("[ Group ]\nkey=1\nother=2\n");
@@ -604,9 +602,10 @@ void SettingsTest::olderBackupSurvivesFailedCopy()
     }
     QVERIFY(boLimited);
     if (boRepair)
-        QCOMPARE(recordTexts(records),
-                 (QStringList{QStringLiteral("E ERROR: '%1' line 1 cannot be read (control character)").arg(path),
-                              QStringLiteral("E ERROR: '%1' cannot be kept as '%2': left as it is").arg(path, backup)}));
+        QCOMPARE(
+            recordTexts(records),
+            (QStringList{QStringLiteral("E ERROR: '%1' line 1 cannot be read (control character)").arg(path),
+                         QStringLiteral("E ERROR: '%1' cannot be kept as '%2': left as it is").arg(path, backup)}));
     else
         QVERIFY(!boKept);
     QCOMPARE(fileText(backup), QByteArray("older backup\n"));
