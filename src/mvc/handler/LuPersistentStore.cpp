@@ -372,6 +372,7 @@ void QLuPersistentStore::handlePersistentSettings(QLuBasicModel* pModel, bool bo
         QByteArray record;
         bool boApplied = false;
         if (pModel->readPersistentRecord(record)) {
+            m_RefusedBlocks.remove(key);
             pModel->updatePersistentRecord();
             if (pModel->boPersistentDataCompatible(record)) {
                 pModel->applyPersistentData(record);
