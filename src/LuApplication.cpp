@@ -112,8 +112,7 @@ QLuApplication::QLuApplication(int& argc, char** argv)
         LU_LOG(enLogItemAppl, enLogModeExtraVerbose,
                QStringLiteral("Modes of Items: '%1'").arg(QLuLogHandler::strGetModesOfItems()));
     }
-    for (const sSettingsFileRecord_t& record : iniRecords)
-        LU_LOG(enLogItemAppl, record.boError ? enLogModeError : enLogModeWarning, record.strText);
+    logIniFileRecords(iniRecords);
 
     readSettingsOnce();
     QLuModelHandler::setIdleControl(switchIdle);

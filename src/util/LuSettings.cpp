@@ -18,19 +18,47 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "util/LuLog.h"
 
 namespace {
+// The settings object of a settings or persistent-data file. While the repair of a broken file
+// cannot be written, the object holds what the repair would leave, and what the program writes
+// after it, in memory: it lies on a path below /dev/null, where nothing can be saved, and only a
+// save that writes the repair first takes it over to the file (strSaveChecked).
+class QLuCheckedSettings : public QSettings
+{
+public:
+    QLuCheckedSettings(const QString& path, bool boIni, bool boHeld)
+        : QSettings(boHeld ? QStringLiteral("/dev/null/") + path : path, QSettings::IniFormat)
+        , m_strPath(path)
+        , m_boIni(boIni)
+        , m_boHeld(boHeld)
+    { }
+    const QString& strPath() const { return m_strPath; }
+    bool boIni() const { return m_boIni; }
+    bool boHeld() const { return m_boHeld; }
+
+protected:
+    // The object saves by itself too, from the event loop, after keys were written.
+    bool event(QEvent* pEvent) override;
+
+private:
+    QString m_strPath;
+    bool m_boIni;
+    bool m_boHeld;
+};
+
 QMutex s_mutex;
 QString s_strDir;
-QSettings* s_pSettings = nullptr;
+QLuCheckedSettings* s_pSettings = nullptr;
 bool s_boIniSaveFailureLogged = false;
 QString s_strPersistentFolder;
 QString s_strPersistentFileName;
-QSettings* s_pPersistent = nullptr;
+QLuCheckedSettings* s_pPersistent = nullptr;
 // The files kept as their backup since their last check.
 QSet<QString> s_keptFiles;
 
@@ -45,10 +73,11 @@ QString iniPathLocked()
 }
 
 // A save that fails leaves the file as it was and the object's status at an access error for
-// good: the first one is told, with the file, the later ones would tell nothing new.
-void reportFailedIniSave(const QSettings& settings)
+// good, and a held object stays so until the repair can be written: the first failure is told,
+// with the file, the later ones would tell nothing new.
+void reportFailedIniSave(const QString& path, const QString& why)
 {
-    if (settings.status() != QSettings::AccessError)
+    if (why.isEmpty())
         return;
     {
         QMutexLocker lock(&s_mutex);
@@ -56,42 +85,48 @@ void reportFailedIniSave(const QSettings& settings)
             return;
         s_boIniSaveFailureLogged = true;
     }
-    LU_LOG(enLogItemConfig, enLogModeError,
-           QStringLiteral("ERROR: settings not saved to '%1' (access error)").arg(settings.fileName()));
+    LU_LOG(enLogItemConfig, enLogModeError, QStringLiteral("ERROR: settings not saved to '%1' (%2)").arg(path, why));
 }
 
-// The settings object saves by itself too, from the event loop, after keys were written.
-class QLuIniSettings : public QSettings
+bool QLuCheckedSettings::event(QEvent* pEvent)
 {
-public:
-    using QSettings::QSettings;
+    if (pEvent->type() != QEvent::UpdateRequest)
+        return QSettings::event(pEvent);
+    // What a held object holds is saved with the repair, by the next save of the program's own.
+    if (m_boHeld)
+        return true;
+    const bool boDone = QSettings::event(pEvent);
+    if (m_boIni && status() == QSettings::AccessError)
+        reportFailedIniSave(m_strPath, QStringLiteral("access error"));
+    return boDone;
+}
 
-protected:
-    bool event(QEvent* pEvent) override
-    {
-        const bool boDone = QSettings::event(pEvent);
-        if (pEvent->type() == QEvent::UpdateRequest)
-            reportFailedIniSave(*this);
-        return boDone;
-    }
-};
+// This program's writer names each new file after the file it takes the place of, with
+// ".unfinished-" and six random letters and digits: no person names a copy so. Only its files
+// and the lock file of a settings object are a writer's leftovers. The temporary file of the
+// settings object's own save (the name, a dot and six letters) is not: a person's copy, such as
+// "Tavero.ini.Backup", has the same form.
+const char cUnfinished[] = ".unfinished-";
+constexpr int cUnfinishedRandom = 6;
 
-// The lock file of a settings object, or the temporary file its save goes through: the
-// file's name, a dot and six random letters and digits. A name of six lower-case letters
-// ("backup") is a person's, not a writer's.
 bool boIsWriterLeftover(const QString& name, const QString& fileName)
 {
     if (name == fileName + QStringLiteral(".lock"))
         return true;
-    if (name.size() != fileName.size() + 7 || !name.startsWith(fileName + QLatin1Char('.')))
+    if (!name.startsWith(fileName))
         return false;
-    bool boAllLower = true;
-    for (const QChar c : name.mid(fileName.size() + 1)) {
-        if (c.unicode() > 127 || !c.isLetterOrNumber())
-            return false;
-        boAllLower = boAllLower && c.isLower();
-    }
-    return !boAllLower;
+    QStringView rest = QStringView(name).mid(fileName.size());
+    // The new backup of the file goes the same way.
+    if (rest.startsWith(QLatin1String(cBrokenBackupSuffix)))
+        rest = rest.mid(qsizetype(std::strlen(cBrokenBackupSuffix)));
+    if (rest.size() != qsizetype(sizeof(cUnfinished) - 1) + cUnfinishedRandom
+        || !rest.startsWith(QLatin1String(cUnfinished)))
+        return false;
+    const QStringView random = rest.last(cUnfinishedRandom);
+    return std::all_of(random.begin(), random.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+    });
 }
 
 void removeWriterLeftovers(const QString& path, QList<sSettingsFileRecord_t>& records)
@@ -114,36 +149,48 @@ void removeWriterLeftovers(const QString& path, QList<sSettingsFileRecord_t>& re
     }
 }
 
-// Why a settings object would misread the line (without its line end); empty when it reads
-// it as written. A quote left open or a backslash at the end joins the lines below to it.
+// Why a settings object would misread or drop the line (without its line end); empty when it
+// reads it as written. It reads a line as far as a ';' outside quotes, the rest is a comment; a
+// group header's name ends at its ']', and what follows is not read. A quote left open or a
+// backslash at the end joins the lines below to it; a line without '=' outside quotes, or with
+// nothing before it, gives no key.
 QString strLineFault(QByteArrayView line)
 {
-    const QByteArrayView text = line.trimmed();
-    if (text.isEmpty() || text.startsWith(';'))
-        return QString();
-    for (const char c : line)
-        if (uchar(c) < 0x20 && c != '\t')
-            return QStringLiteral("control character");
-    if (!line.isValidUtf8())
-        return QStringLiteral("not UTF-8");
-    if (text.startsWith('['))
-        return text.endsWith(']') ? QString() : QStringLiteral("group header without ']'");
     bool boQuoted = false;
-    bool boEquals = false;
+    bool boContinued = false;
+    qsizetype equals = -1;
+    qsizetype end = line.size();
     for (qsizetype i = 0; i < line.size(); ++i) {
         const char c = line.at(i);
         if (c == '\\') {
-            if (++i >= line.size())
-                return QStringLiteral("continued on the next line");
+            boContinued = ++i >= line.size();
         } else if (c == '"') {
             boQuoted = !boQuoted;
-        } else if (c == '=') {
-            boEquals = true;
+        } else if (c == '=' && !boQuoted && equals < 0) {
+            equals = i;
+        } else if (c == ';' && !boQuoted) {
+            end = i;
+            break;
         }
     }
+    const QByteArrayView read = line.first(end);
+    for (const char c : read)
+        if (uchar(c) < 0x20 && c != '\t')
+            return QStringLiteral("control character");
+    if (!read.isValidUtf8())
+        return QStringLiteral("not UTF-8");
+    if (boContinued)
+        return QStringLiteral("continued on the next line");
     if (boQuoted)
         return QStringLiteral("quote left open");
-    return boEquals ? QString() : QStringLiteral("no '='");
+    const QByteArrayView text = read.trimmed();
+    if (text.isEmpty())
+        return QString();
+    if (text.startsWith('['))
+        return text.contains(']') ? QString() : QStringLiteral("group header without ']'");
+    if (equals < 0)
+        return QStringLiteral("no '='");
+    return read.first(equals).trimmed().isEmpty() ? QStringLiteral("no key before '='") : QString();
 }
 
 // An installer's comment: the settings object knows only ';' for one. It would take a "#" line
@@ -158,28 +205,37 @@ QString strErrno()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Writes the text to a new file beside path (named in temp), with the file's permissions; why
-// not, empty once the new file is whole: every write, the sync to the medium and the close are
-// checked (a save file's commit would rename a file whose last write failed). A new file that
-// is not whole is removed.
-QString strWriteBeside(const QString& path, const QByteArray& text, QByteArray& temp)
+// Writes every byte; why not, empty when done.
+QString strWriteAll(int fd, QByteArrayView bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
-    temp = name + ".XXXXXX";
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (written > 0)
+            done += written;
+        else if (written == 0)
+            return QStringLiteral("nothing written");
+        else if (errno != EINTR)
+            return strErrno();
+    }
+    return QString();
+}
+
+// Writes a new file beside path (named in temp) through fill, which gets its descriptor and
+// says why it failed, with the permissions of the file at modeOf; why not, empty once the new
+// file is whole: every write, the sync to the medium and the close are checked (a save file's
+// commit would rename a file whose last write failed). A new file that is not whole is removed.
+template <typename Fill> QString strWriteBeside(const QString& path, const QString& modeOf, Fill fill, QByteArray& temp)
+{
+    temp = QFile::encodeName(path) + cUnfinished + QByteArray(cUnfinishedRandom, 'X');
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return strErrno();
     QString reason;
     struct stat info;
-    if (::stat(name.constData(), &info) == 0 && ::fchmod(fd, info.st_mode & 07777) != 0)
+    if (::stat(QFile::encodeName(modeOf).constData(), &info) == 0 && ::fchmod(fd, info.st_mode & 07777) != 0)
         reason = strErrno();
-    for (qsizetype done = 0; reason.isEmpty() && done < text.size();) {
-        const ssize_t written = ::write(fd, text.constData() + done, size_t(text.size() - done));
-        if (written > 0)
-            done += written;
-        else if (written == 0 || errno != EINTR)
-            reason = written == 0 ? QStringLiteral("nothing written") : strErrno();
-    }
+    if (reason.isEmpty())
+        reason = fill(fd);
     if (reason.isEmpty() && ::fsync(fd) != 0)
         reason = strErrno();
     if (::close(fd) != 0 && reason.isEmpty())
@@ -189,10 +245,45 @@ QString strWriteBeside(const QString& path, const QByteArray& text, QByteArray& 
     return reason;
 }
 
+// Puts the new file in path's place; why not, empty when done. The new file goes either way.
+QString strRenameOver(const QByteArray& temp, const QString& path)
+{
+    if (::rename(temp.constData(), QFile::encodeName(path).constData()) == 0)
+        return QString();
+    const QString reason = strErrno();
+    ::unlink(temp.constData());
+    return reason;
+}
+
+// Keeps the file as it is now as its backup, replaced as every file is: the copy is written
+// whole beside the backup and renamed over it, so that an older backup stays until a newer one
+// is whole. False when it cannot be kept.
+bool boCopyToBackup(const QString& path)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    // In pieces: a file far too large is not read whole.
+    const auto copy = [&source](int fd) {
+        for (;;) {
+            const QByteArray piece = source.read(64 * 1024);
+            if (piece.isEmpty())
+                return source.error() == QFileDevice::NoError ? QString() : source.errorString();
+            if (const QString reason = strWriteAll(fd, piece); !reason.isEmpty())
+                return reason;
+        }
+    };
+    const QString backup = strBrokenBackupPath(path);
+    QByteArray temp;
+    return strWriteBeside(backup, path, copy, temp).isEmpty() && strRenameOver(temp, backup).isEmpty();
+}
+
 // Puts the text in the file's place, the file as it was found kept as its backup first when
 // boKeepBackup. The text is written whole beside the file before anything else happens, and
 // renamed over it last: on a full file system the file, and an older backup, stay as they were.
-void replaceFile(const QString& path, const QByteArray& text, bool boKeepBackup, QList<sSettingsFileRecord_t>& records)
+// False when the file is left as it is.
+bool boReplaceFile(const QString& path, const QByteArray& text, bool boKeepBackup,
+                   QList<sSettingsFileRecord_t>& records)
 {
     const auto failed = [&](const QString& reason) {
         records.append(
@@ -200,35 +291,32 @@ void replaceFile(const QString& path, const QByteArray& text, bool boKeepBackup,
              QStringLiteral("ERROR: '%1' cannot be repaired, its sound lines cannot be written (%2): left as it "
                             "is")
                  .arg(path, reason)});
+        return false;
     };
     QByteArray temp;
-    if (const QString reason = strWriteBeside(path, text, temp); !reason.isEmpty()) {
-        failed(reason);
-        return;
-    }
+    if (const QString reason = strWriteBeside(
+            path, path, [&text](int fd) { return strWriteAll(fd, text); }, temp);
+        !reason.isEmpty())
+        return failed(reason);
     const QString backup = strBrokenBackupPath(path);
     if (boKeepBackup) {
-        QFile::remove(backup);
-        if (!QFile::copy(path, backup)) {
+        if (!boCopyToBackup(path)) {
             ::unlink(temp.constData());
             records.append(
                 {true, QStringLiteral("ERROR: '%1' cannot be kept as '%2': left as it is").arg(path, backup)});
-            return;
+            return false;
         }
         QMutexLocker lock(&s_mutex);
         s_keptFiles.insert(path);
     }
-    if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = strErrno();
-        ::unlink(temp.constData());
-        failed(reason);
-        return;
-    }
+    if (const QString reason = strRenameOver(temp, path); !reason.isEmpty())
+        return failed(reason);
     if (boKeepBackup)
         records.append({true,
                         QStringLiteral("ERROR: '%1' kept as '%2'; its sound lines stay, every other key takes "
                                        "its default")
                             .arg(path, backup)});
+    return true;
 }
 
 // A decimal or "0x" hexadecimal number within min..max; for anything else out stays as it was.
@@ -297,24 +385,25 @@ bool boKeepCheckedFile(const QString& path)
     QMutexLocker lock(&s_mutex);
     if (s_keptFiles.contains(path) && QFile::exists(backup))
         return true;
-    QFile::remove(backup);
-    if (!QFile::copy(path, backup))
+    if (!boCopyToBackup(path))
         return false;
     s_keptFiles.insert(path);
     return true;
 }
 
-QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
+namespace {
+// The check of checkSettingsFile, its records appended. False when the file needs a repair that
+// cannot be written: unwritten then holds the text the repair would have left.
+bool boCheckFile(const QString& path, QList<sSettingsFileRecord_t>& records, QByteArray& unwritten)
 {
     {
         QMutexLocker lock(&s_mutex);
         s_keptFiles.remove(path);
     }
-    QList<sSettingsFileRecord_t> records;
     removeWriterLeftovers(path, records);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return records;
+        return true;
     const qint64 size = file.size();
     const bool boOversized = size > cMaxSettingsFileSize;
     // Of a file too large only the first half of the limit is kept: with the keys that are
@@ -326,17 +415,19 @@ QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
     file.close();
 
     // The lines are looked at in place: a sound file, as nearly every start finds it, is only read.
+    // The settings object skips a byte-order mark in front, and ends a line at a line feed, a
+    // carriage return or both, as the editors of each system write them.
     std::vector<QByteArrayView> lines;
-    for (qsizetype from = 0; from < head.size();) {
-        qsizetype end = head.indexOf('\n', from);
-        if (end < 0) {
-            // Of a file too large the limit cuts through the last line.
-            if (boOversized)
-                break;
-            end = head.size();
-        }
+    const QByteArrayView bom("\xef\xbb\xbf");
+    for (qsizetype from = QByteArrayView(head).startsWith(bom) ? bom.size() : 0; from < head.size();) {
+        qsizetype end = from;
+        while (end < head.size() && head.at(end) != '\n' && head.at(end) != '\r')
+            ++end;
+        // Of a file too large the limit cuts through the last line.
+        if (end == head.size() && boOversized)
+            break;
         lines.push_back(QByteArrayView(head).sliced(from, end - from));
-        from = end + 1;
+        from = end + (QByteArrayView(head).sliced(end).startsWith("\r\n") ? 2 : 1);
     }
     if (boOversized)
         records.append({true,
@@ -349,10 +440,7 @@ QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
     int dropped = 0;
     bool boHashComments = false;
     for (size_t i = 0; i < lines.size(); ++i) {
-        QByteArrayView line = lines[i];
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines[i] = line;
+        const QByteArrayView line = lines[i];
         if (boIsHashComment(line)) {
             boHashComments = true;
             keep[i] = false;
@@ -370,7 +458,7 @@ QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
         records.append(
             {true, QStringLiteral("ERROR: '%1': %2 lines cannot be read and are dropped").arg(path).arg(dropped)});
     if (!boOversized && dropped == 0 && !boHashComments)
-        return records;
+        return true;
     QByteArray kept;
     kept.reserve(head.size());
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -379,17 +467,18 @@ QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
     }
     // Comments hold no setting: they go without a backup, as the settings object drops the ";"
     // ones when it saves.
-    replaceFile(path, kept, boOversized || dropped > 0, records);
-    return records;
+    if (boReplaceFile(path, kept, boOversized || dropped > 0, records))
+        return true;
+    unwritten = kept;
+    return false;
 }
 
-namespace {
 // The settings object's own reading of a checked file: a file it refuses, for a fault the
 // lines do not show, is kept as its backup (unless its check kept it already, with more in it)
 // and emptied, and the object is made anew on the empty file.
-template <typename Settings> Settings* pOpenChecked(const QString& path, QList<sSettingsFileRecord_t>& records)
+QLuCheckedSettings* pOpenOnFile(const QString& path, bool boIni, QList<sSettingsFileRecord_t>& records)
 {
-    Settings* pSettings = new Settings(path, QSettings::IniFormat);
+    QLuCheckedSettings* pSettings = new QLuCheckedSettings(path, boIni, false);
     if (pSettings->status() != QSettings::FormatError)
         return pSettings;
     delete pSettings;
@@ -399,9 +488,97 @@ template <typename Settings> Settings* pOpenChecked(const QString& path, QList<s
         QMutexLocker lock(&s_mutex);
         boKept = s_keptFiles.contains(path) && QFile::exists(strBrokenBackupPath(path));
     }
-    replaceFile(path, QByteArray(), !boKept, records);
-    return new Settings(path, QSettings::IniFormat);
+    boReplaceFile(path, QByteArray(), !boKept, records);
+    return new QLuCheckedSettings(path, boIni, false);
 }
+
+// Every key of one object written to the other, in place of what that one held.
+void copySettings(const QSettings& from, QSettings& to)
+{
+    to.clear();
+    const QStringList keys = from.allKeys();
+    for (const QString& key : keys)
+        to.setValue(key, from.value(key));
+}
+
+// The text read as the settings object reads a file, from a file in memory; why not, empty
+// when read.
+QString strReadText(const QByteArray& text, QSettings& into)
+{
+    const int fd = ::memfd_create("settings", MFD_CLOEXEC);
+    if (fd < 0)
+        return strErrno();
+    QString reason = strWriteAll(fd, text);
+    if (reason.isEmpty()) {
+        const QSettings reader(QStringLiteral("/proc/self/fd/%1").arg(fd), QSettings::IniFormat);
+        if (reader.status() == QSettings::NoError)
+            copySettings(reader, into);
+        else
+            reason = QStringLiteral("not readable");
+    }
+    ::close(fd);
+    return reason;
+}
+
+// Checks the file and makes its settings object: on the file, or, when its repair cannot be
+// written, holding what the repair would have left, so that no key below a broken line is taken
+// for missing and its default saved over it once there is room.
+QLuCheckedSettings* pOpenChecked(const QString& path, bool boIni, QList<sSettingsFileRecord_t>& records)
+{
+    QByteArray unwritten;
+    if (boCheckFile(path, records, unwritten))
+        return pOpenOnFile(path, boIni, records);
+    QLuCheckedSettings* pHeld = new QLuCheckedSettings(path, boIni, true);
+    const QString reason = strReadText(unwritten, *pHeld);
+    if (reason.isEmpty()) {
+        records.append({true,
+                        QStringLiteral("ERROR: '%1' is read as its repair would leave it; nothing is saved to "
+                                       "it until the repair can be written")
+                            .arg(path)});
+        return pHeld;
+    }
+    delete pHeld;
+    records.append(
+        {true,
+         QStringLiteral("ERROR: '%1' is read as it is, its sound lines cannot be read apart (%2)").arg(path, reason)});
+    return pOpenOnFile(path, boIni, records);
+}
+
+// Saves the object; why not, empty when saved. A held object tries the repair of its file
+// first; once that is written, an object on the repaired file takes over what it held and is
+// saved in its place.
+QString strSaveChecked(QLuCheckedSettings*& pSettings, QList<sSettingsFileRecord_t>& records)
+{
+    if (pSettings->boHeld()) {
+        QByteArray unwritten;
+        if (!boCheckFile(pSettings->strPath(), records, unwritten))
+            return QStringLiteral("held in memory until its repair can be written");
+        QLuCheckedSettings* pFile = pOpenOnFile(pSettings->strPath(), pSettings->boIni(), records);
+        copySettings(*pSettings, *pFile);
+        delete pSettings;
+        pSettings = pFile;
+    }
+    pSettings->sync();
+    const QSettings::Status status = pSettings->status();
+    if (status == QSettings::NoError)
+        return QString();
+    return status == QSettings::AccessError ? QStringLiteral("access error") : QStringLiteral("format error");
+}
+
+void logPersistentRecords(const QList<sSettingsFileRecord_t>& records)
+{
+    for (const sSettingsFileRecord_t& record : records)
+        LU_LOG(enLogItemModelHandler, record.boError ? enLogModeError : enLogModeWarning,
+               QStringLiteral("PersistentSettings: ") + record.strText);
+}
+}
+
+QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path)
+{
+    QList<sSettingsFileRecord_t> records;
+    QByteArray unwritten;
+    boCheckFile(path, records, unwritten);
+    return records;
 }
 
 QList<sSettingsFileRecord_t> openCheckedIniSettings()
@@ -409,11 +586,17 @@ QList<sSettingsFileRecord_t> openCheckedIniSettings()
     // An object made before the check holds the file as it was; it saves what it holds and goes.
     resetIniSettings();
     const QString path = strGetIniPath();
-    QList<sSettingsFileRecord_t> records = checkSettingsFile(path);
-    QSettings* pSettings = pOpenChecked<QLuIniSettings>(path, records);
+    QList<sSettingsFileRecord_t> records;
+    QLuCheckedSettings* pSettings = pOpenChecked(path, true, records);
     QMutexLocker lock(&s_mutex);
     s_pSettings = pSettings;
     return records;
+}
+
+void logIniFileRecords(const QList<sSettingsFileRecord_t>& records)
+{
+    for (const sSettingsFileRecord_t& record : records)
+        LU_LOG(enLogItemAppl, record.boError ? enLogModeError : enLogModeWarning, record.strText);
 }
 
 void setIniPath(const QString& dir)
@@ -432,15 +615,28 @@ QSettings* pGetIniSettings()
 {
     QMutexLocker lock(&s_mutex);
     if (!s_pSettings)
-        s_pSettings = new QLuIniSettings(iniPathLocked(), QSettings::IniFormat);
+        s_pSettings = new QLuCheckedSettings(iniPathLocked(), true, false);
     return s_pSettings;
 }
 
 void syncIniSettings()
 {
-    QSettings* pSettings = pGetIniSettings();
-    pSettings->sync();
-    reportFailedIniSave(*pSettings);
+    pGetIniSettings();
+    QLuCheckedSettings* pSettings = nullptr;
+    {
+        QMutexLocker lock(&s_mutex);
+        pSettings = s_pSettings;
+    }
+    const QString path = pSettings->strPath();
+    QList<sSettingsFileRecord_t> records;
+    // The check and the save lock the mutex on their own.
+    const QString why = strSaveChecked(pSettings, records);
+    {
+        QMutexLocker lock(&s_mutex);
+        s_pSettings = pSettings;
+    }
+    logIniFileRecords(records);
+    reportFailedIniSave(path, why);
 }
 
 const QString& strGetAppDirPath()
@@ -485,14 +681,24 @@ QString strGetPersistentPath()
 QSettings* pGetPersistentSettings()
 {
     if (!s_pPersistent) {
-        const QString path = strGetPersistentPath();
-        QList<sSettingsFileRecord_t> records = checkSettingsFile(path);
-        s_pPersistent = pOpenChecked<QSettings>(path, records);
-        for (const sSettingsFileRecord_t& record : records)
-            LU_LOG(enLogItemModelHandler, record.boError ? enLogModeError : enLogModeWarning,
-                   QStringLiteral("PersistentSettings: ") + record.strText);
+        QList<sSettingsFileRecord_t> records;
+        s_pPersistent = pOpenChecked(strGetPersistentPath(), false, records);
+        logPersistentRecords(records);
     }
     return s_pPersistent;
+}
+
+QString strSyncPersistentSettings()
+{
+    pGetPersistentSettings();
+    QList<sSettingsFileRecord_t> records;
+    const QString why = strSaveChecked(s_pPersistent, records);
+    logPersistentRecords(records);
+    // A failed save's status stays for good: the next use opens the file afresh and reports its
+    // own. A held object keeps what it holds.
+    if (!why.isEmpty() && !s_pPersistent->boHeld())
+        resetPersistentSettings();
+    return why;
 }
 
 void resetPersistentSettings()

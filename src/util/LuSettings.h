@@ -29,16 +29,24 @@ void setPersistentFolder(const QString& folder);
 // and the name stays as it was.
 bool boSetPersistentFileName(const QString& name);
 QString strGetPersistentPath();
-// Made on the first call on the path of that moment and kept until the program ends.
+// Made on the first call on the path of that moment and kept until the program ends, but for
+// a save that fails (strSyncPersistentSettings).
 QSettings* pGetPersistentSettings();
-// Drops the persistent settings object so that the next call opens the path anew (tests).
+// Saves the persistent settings object: why not, empty when saved. While the file's repair
+// cannot be written (checkSettingsFile), the object holds it in memory and each save tries the
+// repair first. After any other failure the object is dropped, and the next call of
+// pGetPersistentSettings opens the file afresh. The records of the file's check are logged.
+QString strSyncPersistentSettings();
+// Drops the persistent settings object so that the next call opens the path anew (tests); what
+// it held in memory is lost.
 void resetPersistentSettings();
 
 // Made on the first call and kept until the program ends. Only the application core
 // syncs it to disk, through syncIniSettings.
 QSettings* pGetIniSettings();
-// Saves what changed; a save that fails, here or one the settings object makes by itself,
-// gets one ERROR record with the file's path, the first time only.
+// Saves what changed, the repair of the file first while it could not be written (as
+// strSyncPersistentSettings does); a save that fails, here or one the settings object makes by
+// itself, gets one ERROR record with the file's path, the first time only.
 void syncIniSettings();
 // Drops the settings object so that the next call reads the file again (tests).
 void resetIniSettings();
@@ -130,18 +138,22 @@ QString strBrokenBackupPath(const QString& path);
 bool boKeepCheckedFile(const QString& path);
 
 // Makes a settings or persistent-data file fit for a settings object, before one opens it.
-// Removes the temporary and lock files that a killed writer left beside it. A file that the
-// settings object would misread (a line it cannot take, or one that would swallow the lines
-// below it) or that is larger than cMaxSettingsFileSize is kept as a backup, and only its
-// sound lines (of a file too large, those of the first half of the limit) are left in its
-// place: the groups that can be read keep their values, every other key takes its default.
+// Removes the temporary files that this program's writer, killed, left beside it, and the lock
+// file of a settings object; no other file. A file that the settings object would misread (a
+// line it cannot take, or one that would swallow the lines below it) or that is larger than
+// cMaxSettingsFileSize is kept as a backup, and only its sound lines (of a file too large, those
+// of the first half of the limit) are left in its place: the groups that can be read keep their
+// values, every other key takes its default. A line is sound when the settings object reads it
+// as it stands: a comment after a ';' (behind a group header or a value too), blanks and tabs
+// around '=', a byte-order mark in front, line ends of any system.
 // Comment lines begun with "#", as installers write them, are taken out (the settings object
 // knows only ";" for a comment); that alone makes no backup and no record. The file is replaced
 // only by a whole new one: when that cannot be written the file stays as it is, with a record
-// that says why. Each check starts the file anew for boKeepCheckedFile. The settings object's
-// own reading of the file is the check's last word; the one that opens the file takes it
-// (openCheckedIniSettings, pGetPersistentSettings), so that the file is parsed once.
-// Returns the records to log, none for a sound file.
+// that says why, and the settings object that opens it holds what the repair would have left
+// instead, in memory, until a save can write the repair. Each check starts the file anew for
+// boKeepCheckedFile. The settings object's own reading of the file is the check's last word; the
+// one that opens the file takes it (openCheckedIniSettings, pGetPersistentSettings), so that the
+// file is parsed once. Returns the records to log, none for a sound file.
 struct sSettingsFileRecord_t
 {
     bool boError;
@@ -152,6 +164,8 @@ QList<sSettingsFileRecord_t> checkSettingsFile(const QString& path);
 // reading of the file is the check's last word: a file it refuses is kept as its backup (unless
 // the check kept it already) and emptied, and the object made anew. Returns the records to log.
 QList<sSettingsFileRecord_t> openCheckedIniSettings();
+// Logs the records of the settings file's check.
+void logIniFileRecords(const QList<sSettingsFileRecord_t>& records);
 
 // Resolves a path against the program's folder: ":" and "/" paths stay, "./" and
 // "../" are taken from the program folder, anything else is put below it.

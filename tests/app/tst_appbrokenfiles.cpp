@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "app/AppBusTime.h"
 #include "app/AppFixture.h"
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
@@ -29,7 +30,7 @@ private slots:
 
 private:
     // Starts the program and plays the bus access unit's start-up with a system record.
-    void startAndConfigure();
+    void startAndConfigure(const QByteArray& systemRecord = BauTestPeer::systemRecord());
     QByteArray read(const char* name) const;
     void write(const char* name, const QByteArray& bytes) const;
 };
@@ -92,12 +93,12 @@ void TestAppBrokenFiles::write(const char* name, const QByteArray& bytes) const
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-void TestAppBrokenFiles::startAndConfigure()
+void TestAppBrokenFiles::startAndConfigure(const QByteArray& systemRecord)
 {
     // Over TCP: the settings below any garbage were kept.
     QVERIFY(boStartWithPeer());
     m_peer->setAutoConfirm(true);
-    m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}});
+    m_peer->playStartup({{cSystemChannel, systemRecord}});
     // The program answers: it configures the knob module once the start-up is done.
     QVERIFY(!m_peer
                  ->waitForFrame(
@@ -118,6 +119,15 @@ void TestAppBrokenFiles::brokenFile_data()
 
     QTest::newRow("persistent: sound") << QByteArray(cPersistent) << systemBlock() << QString() << false
                                        << cStoredSlideMs;
+    // Lines that the settings reader takes as written, as installers and editors write them.
+    QTest::newRow("persistent: a comment behind the group header")
+        << QByteArray(cPersistent)
+        << systemBlock().replace("[SystemSettings]\n", "[SystemSettings] ; from the installer\n") << QString() << false
+        << cStoredSlideMs;
+    const QByteArray windows = "\xef\xbb\xbf"
+        + systemBlock().replace("\n", "\r\n").replace("i32ScreenSaverSlideTime=", "i32ScreenSaverSlideTime = ");
+    QTest::newRow("persistent: byte-order mark, CR LF, blanks around '='")
+        << QByteArray(cPersistent) << windows << QString() << false << cStoredSlideMs;
     QTest::newRow("persistent: garbage on top")
         << QByteArray(cPersistent) << (cGarbage + systemBlock())
         << QStringLiteral("PersistentSettings: ERROR: '%1' line 1 cannot be read (control character)") << true
@@ -147,6 +157,9 @@ void TestAppBrokenFiles::brokenFile_data()
     QTest::newRow("settings: header left open")
         << QByteArray(cIni) << QByteArray("[Applic\n")
         << QStringLiteral("ERROR: '%1' line 1 cannot be read (group header without ']')") << true << cConfiguredSlideMs;
+    QTest::newRow("settings: byte-order mark, a comment behind a header")
+        << QByteArray(cIni) << QByteArray("\xef\xbb\xbf[Installer] ; written by the installer\nboDone=true\n")
+        << QString() << false << cConfiguredSlideMs;
     QTest::newRow("settings: an installer's comments")
         << QByteArray(cIni) << QByteArray("# written by the installer\n#RestartCounter=7\n") << QString() << false
         << cConfiguredSlideMs;
@@ -206,11 +219,18 @@ void TestAppBrokenFiles::brokenFile()
 void TestAppBrokenFiles::writerLeftoversRemoved()
 {
     write(cPersistent, systemBlock());
-    const QStringList leftovers = {QStringLiteral("TaveroPersistentData.ini.aB3xQz"),
-                                   QStringLiteral("TaveroPersistentData.ini.lock"), QStringLiteral("Tavero.ini.Zk81pQ"),
-                                   QStringLiteral("Tavero.ini.lock")};
-    // A person's copy stays.
+    // The program's writer's own, a backup's among them, and the settings object's lock files.
+    const QStringList leftovers = {QStringLiteral("TaveroPersistentData.ini.unfinished-aB3xQz"),
+                                   QStringLiteral("TaveroPersistentData.ini.lock"),
+                                   QStringLiteral("Tavero.ini.unfinished-Zk81pQ"), QStringLiteral("Tavero.ini.lock"),
+                                   QStringLiteral("Tavero.ini.broken-backup.unfinished-q1W2e3")};
+    // A person's copies stay, whatever their names look like.
     const QStringList kept = {QStringLiteral("Tavero.ini.backup"),
+                              QStringLiteral("Tavero.ini.Backup"),
+                              QStringLiteral("Tavero.ini.202412"),
+                              QStringLiteral("Tavero.ini.Zk81pQ"),
+                              QStringLiteral("Tavero.ini.unfinished-"),
+                              QStringLiteral("Tavero.ini.unfinished-1234567"),
                               QStringLiteral("TaveroPersistentData.ini.v0-backup")};
     for (const QString& name : leftovers + kept)
         write(name.toLatin1().constData(), "x=1\n");
@@ -255,16 +275,35 @@ void TestAppBrokenFiles::brokenFilesKeepOneBackupEach()
 void TestAppBrokenFiles::repairOnFullFileSystem_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("persistent") << QByteArray(cPersistent);
-    QTest::newRow("settings") << QByteArray(cIni);
+    // The file as the test writes it; for the settings file, in front of what the test wrote.
+    QTest::addColumn<QByteArray>("broken");
+    QTest::addColumn<int>("line");
+    const QByteArray header("[SystemSettings]\n");
+    const QByteArray block = systemBlock("77").replace("i32ScreenSaverDelay=60000", "i32ScreenSaverDelay=123000");
+    QTest::newRow("persistent: garbage on top") << QByteArray(cPersistent) << cGarbage + block << 1;
+    // Read as it stands, each swallows the line below, the block's version.
+    QTest::newRow("persistent: quote left open in the block")
+        << QByteArray(cPersistent) << header + "strNote=\"left open\n" + block.mid(header.size()) << 2;
+    QTest::newRow("persistent: a line of the block ends in a backslash")
+        << QByteArray(cPersistent) << header + "strNote=left open\\\n" + block.mid(header.size()) << 2;
+    // The settings file's broken line takes no line below with it: the program still logs where
+    // the test reads.
+    QTest::newRow("settings: a control character") << QByteArray(cIni) << cControlInKey << 1;
+    // Read as it stands, the quote would swallow the bus link's port.
+    QTest::newRow("settings: quote left open on top") << QByteArray(cIni) << QByteArray("strNote=\"left open\n") << 1;
 }
 
 // A broken file on a file system without a free byte: its repair cannot be written, so it stays
-// as it was, the log says why, and nothing claims it was kept. Once there is room again, the
-// next start repairs it, and the values below the broken line are still there.
+// as it was, the log says why, and nothing claims it was kept. The program works with what the
+// repair would have left, the user's values below the broken line, and writes no default over
+// them. Once there is room again, the next save repairs the file (the persistent-data file's at
+// the next write of a block, the settings file's when the program ends), and the values are
+// still there.
 void TestAppBrokenFiles::repairOnFullFileSystem()
 {
     QFETCH(QByteArray, file);
+    QFETCH(QByteArray, broken);
+    QFETCH(int, line);
     const bool boIni = file == cIni;
     const QString folder = m_run->path("full");
     const FullFileSystem full(folder);
@@ -272,9 +311,7 @@ void TestAppBrokenFiles::repairOnFullFileSystem()
         QSKIP(qPrintable(full.strError()));
     const QString path = folder + QLatin1Char('/') + QLatin1String(file);
     const QString backup = path + QLatin1String(cBackupSuffix);
-    // The settings file's broken line takes no line below with it: the program still logs where
-    // the test reads.
-    const QByteArray original = boIni ? cControlInKey + read(cIni) : cGarbage + systemBlock();
+    const QByteArray original = boIni ? broken + read(cIni) : broken;
     if (boIni)
         m_run->setSettingsFolder(folder);
     else
@@ -285,8 +322,8 @@ void TestAppBrokenFiles::repairOnFullFileSystem()
         QCOMPARE(f.write(original), original.size());
     }
     QVERIFY(full.boFill());
-    startAndConfigure();
-    QVERIFY(m_run->boStopWith(SIGTERM));
+    // The bus writes the time: the system model writes its block.
+    startAndConfigure(AppBusTime::busClockSystemRecord());
 
     const QString log = m_run->log();
     const QString notRepaired = QStringLiteral("ERROR: '%1' cannot be repaired, its sound lines cannot be written (No "
@@ -294,19 +331,30 @@ void TestAppBrokenFiles::repairOnFullFileSystem()
                                     .arg(path);
     QVERIFY2(log.contains(notRepaired), qPrintable(notRepaired));
     // One record for each look at the file.
-    QCOMPARE(log.count(notRepaired), log.count(QStringLiteral("ERROR: '%1' line 1 cannot be read").arg(path)));
+    QCOMPARE(log.count(notRepaired),
+             log.count(QStringLiteral("ERROR: '%1' line %2 cannot be read").arg(path).arg(line)));
     QVERIFY(!log.contains(QStringLiteral("kept as '%1'").arg(backup)));
+    QVERIFY(!log.contains(QStringLiteral("block 'SystemSettings' refused")));
+    if (boIni)
+        QCOMPARE(log.count(QStringLiteral("ERROR: settings not saved to '%1' (held in memory until its repair can be "
+                                          "written)")
+                               .arg(path)),
+                 1);
     QFile kept(path);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QVERIFY(kept.readAll() == original);
     kept.close();
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{QLatin1String(file), QStringLiteral("filler")}));
-    if (boIni)
-        QCOMPARE(log.count(QStringLiteral("ERROR: settings not saved to '%1' (access error)").arg(path)), 1);
 
     QVERIFY(full.boFree());
-    startAndConfigure();
+    if (!boIni) {
+        // The next write of the block repairs the file first, and writes the user's values.
+        const int writes = int(log.count(QStringLiteral("PersistentSettings: write 'QLuSystemModel'")));
+        AppBusTime::sendBusTime(*m_peer, cSystemChannel, QTime(12, 0));
+        QVERIFY(boWaitForLog(QStringLiteral("PersistentSettings: write 'QLuSystemModel'"), writes + 1));
+    }
+    // The settings file is saved when the program ends.
     QVERIFY(m_run->boStopWith(SIGTERM));
     const QString later = m_run->log().mid(log.size());
     QVERIFY(later.contains(QStringLiteral("ERROR: '%1' kept as '%2'").arg(path, backup)));
@@ -315,10 +363,13 @@ void TestAppBrokenFiles::repairOnFullFileSystem()
     QVERIFY(backupFile.open(QIODevice::ReadOnly));
     QVERIFY(backupFile.readAll() == original);
     QSettings repaired(path, QSettings::IniFormat);
-    if (boIni)
+    if (boIni) {
         QCOMPARE(repaired.value(QStringLiteral("CServerConnection/u16TcpPort")).toInt(), int(m_u16Port));
-    else
+    } else {
         QCOMPARE(repaired.value(QStringLiteral("SystemSettings/u8BacklightValueDay")).toInt(), 77);
+        QCOMPARE(repaired.value(QStringLiteral("SystemSettings/i32ScreenSaverDelay")).toInt(), 123000);
+        QCOMPARE(repaired.value(QStringLiteral("SystemSettings/VERSION")).toInt(), 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAppBrokenFiles)

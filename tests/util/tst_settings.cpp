@@ -5,11 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "util/LuBasicTypes.h"
 #include "util/LuSettings.h"
@@ -36,6 +34,11 @@ private slots:
     void hashLinesAreComments();
     void brokenLines_data();
     void brokenLines();
+    void linesTheReaderTakes_data();
+    void linesTheReaderTakes();
+    void olderBackupSurvivesFailedCopy_data();
+    void olderBackupSurvivesFailedCopy();
+    void unwrittenRepairIsHeld();
     void failedSaveLoggedOnce_data();
     void failedSaveLoggedOnce();
 };
@@ -111,37 +114,6 @@ void writeText(const QString& path, const QByteArray& text)
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(text), text.size());
 }
-
-// While it lives, every file this process writes ends at the limit: a write beyond it fails
-// ("File too large") as one on a full file system does, and its signal is ignored. Nothing
-// that needs to write files (a failed check's message to a file) may run meanwhile.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-        : m_pOldHandler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        if (getrlimit(RLIMIT_FSIZE, &m_old) == 0) {
-            rlimit limit = m_old;
-            limit.rlim_cur = bytes;
-            m_boSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-        }
-    }
-    ~FileSizeLimit()
-    {
-        if (m_boSet)
-            setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_pOldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool boSet() const { return m_boSet; }
-
-private:
-    void (*m_pOldHandler)(int);
-    rlimit m_old{};
-    bool m_boSet = false;
-};
 
 QStringList recordTexts(const QList<sSettingsFileRecord_t>& records)
 {
@@ -507,6 +479,18 @@ void SettingsTest::brokenLines_data()
                                      << QByteArray("[Group]\nother=2\n");
     QTest::newRow("no '='") << QByteArray("[Group]\r\nkey\r\nother=2\r\n") << QStringList{line(2, "no '='"), keptRecord}
                             << QByteArray("[Group]\nother=2\n");
+    QTest::newRow("no key before '='") << QByteArray("[Group]\n  =1\nother=2\n")
+                                       << QStringList{line(2, "no key before '='"), keptRecord}
+                                       << QByteArray("[Group]\nother=2\n");
+    QTest::newRow("quote left open behind a group header")
+        << QByteArray("[Group] \"x\nkey=1\n") << QStringList{line(1, "quote left open"), keptRecord}
+        << QByteArray("key=1\n");
+    QTest::newRow("group header whose ']' is in a comment")
+        << QByteArray("[Group ; x]\nkey=1\n") << QStringList{line(1, "group header without ']'"), keptRecord}
+        << QByteArray("key=1\n");
+    QTest::newRow("byte-order mark, then a broken line")
+        << QByteArray("\xef\xbb\xbf[Group]\nkey\nother=2\n") << QStringList{line(2, "no '='"), keptRecord}
+        << QByteArray("[Group]\nother=2\n");
     QTest::newRow("two broken lines, a comment")
         << QByteArray("# installer\n[Group]\nkey\nother=2\n\"\n")
         << QStringList{line(3, "no '='"), QStringLiteral("E ERROR: '<path>': 2 lines cannot be read and are dropped"),
@@ -539,6 +523,157 @@ void SettingsTest::brokenLines()
     QCOMPARE(fileText(path), kept);
     QCOMPARE(fileText(strBrokenBackupPath(path)), text);
     QVERIFY(checkSettingsFile(path).isEmpty());
+}
+
+void SettingsTest::linesTheReaderTakes_data()
+{
+    // Each holds "key" = 1 and "other" = 2 in [Group], as installers and editors write them.
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("comment behind the group header") << QByteArray("[Group] ; from the installer\nkey=1\nother=2\n");
+    QTest::newRow("comment behind the group header, no blank") << QByteArray("[Group];x\nkey=1\nother=2\n");
+    QTest::newRow("quote in a comment behind the group header")
+        << QByteArray("[Group] ; the \"installer\nkey=1\nother=2\n");
+    QTest::newRow("quote in a comment behind a value") << QByteArray("[Group]\nkey=1 ; the \"one\nother=2\n");
+    QTest::newRow("comment behind a value ends in a backslash") << QByteArray("[Group]\nkey=1 ; in C:\\\nother=2\n");
+    QTest::newRow("blanks and tabs around '='") << QByteArray("[Group]\nkey = 1\nother\t=\t2 \n");
+    QTest::newRow("indented lines") << QByteArray("  [Group]\n\tkey=1\n   other=2\n  ; note\n");
+    QTest::newRow("blanks inside the group header") << QByteArray("[ Group ]\nkey=1\nother=2\n");
+    QTest::newRow("quoted ';'") << QByteArray("[Group]\nkey=\"1\"\nnote=\"a;b\"\nother=2\n");
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf[Group]\nkey=1\nother=2\n");
+    QTest::newRow("CR LF") << QByteArray("[Group]\r\nkey=1\r\nother=2\r\n");
+    QTest::newRow("CR alone") << QByteArray("[Group]\rkey=1\rother=2\r");
+    QTest::newRow("byte-order mark, CR LF, a comment on top")
+        << QByteArray("\xef\xbb\xbf; installer\r\n[Group] ; ours\r\nkey\t= 1\r\nother=2");
+}
+
+// Every line that the settings object reads as it stands is sound: the file is only read, not
+// written again, and it holds what the user wrote.
+void SettingsTest::linesTheReaderTakes()
+{
+    QFETCH(QByteArray, text);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("TaveroPersistentData.ini"));
+    writeText(path, text);
+    const ino_t before = inode(path);
+    QCOMPARE(recordTexts(checkSettingsFile(path)), QStringList());
+    QCOMPARE(fileText(path), text);
+    QCOMPARE(inode(path), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("TaveroPersistentData.ini")});
+    const QSettings s(path, QSettings::IniFormat);
+    QCOMPARE(s.status(), QSettings::NoError);
+    QCOMPARE(s.value(QStringLiteral("Group/key")).toString(), QStringLiteral("1"));
+    QCOMPARE(s.value(QStringLiteral("Group/other")).toString(), QStringLiteral("2"));
+}
+
+void SettingsTest::olderBackupSurvivesFailedCopy_data()
+{
+    QTest::addColumn<bool>("boRepair");
+    QTest::newRow("repair of a broken line") << true;
+    QTest::newRow("a block refused") << false;
+}
+
+// On a nearly full file system, where the file's sound lines fit but a copy of the whole file
+// does not: the older backup stays until a newer one is whole, and so does the file.
+void SettingsTest::olderBackupSurvivesFailedCopy()
+{
+    QFETCH(bool, boRepair);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = QStringLiteral("TaveroPersistentData.ini");
+    const QString path = dir.filePath(name);
+    const QString backup = strBrokenBackupPath(path);
+    const QByteArray sound("[Group]\nkey=1\n");
+    const QByteArray original = (boRepair ? "\x01" : ";") + QByteArray(200, 'x') + "\n" + sound;
+    writeText(path, original);
+    writeText(backup, "older backup\n");
+
+    QList<sSettingsFileRecord_t> records;
+    bool boLimited = false;
+    bool boKept = true;
+    {
+        const FileSizeLimit limit(64);
+        boLimited = limit.boSet();
+        if (boRepair)
+            records = checkSettingsFile(path);
+        else
+            boKept = boKeepCheckedFile(path);
+    }
+    QVERIFY(boLimited);
+    if (boRepair)
+        QCOMPARE(
+            recordTexts(records),
+            (QStringList{QStringLiteral("E ERROR: '%1' line 1 cannot be read (control character)").arg(path),
+                         QStringLiteral("E ERROR: '%1' cannot be kept as '%2': left as it is").arg(path, backup)}));
+    else
+        QVERIFY(!boKept);
+    QCOMPARE(fileText(backup), QByteArray("older backup\n"));
+    QCOMPARE(fileText(path), original);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{name, name + ".broken-backup"}));
+
+    // With room the newer backup takes the older one's place.
+    if (boRepair)
+        QVERIFY(!checkSettingsFile(path).isEmpty());
+    else
+        QVERIFY(boKeepCheckedFile(path));
+    QCOMPARE(fileText(backup), original);
+}
+
+// A broken persistent-data file whose repair cannot be written: the settings object reads
+// what the repair would leave, not the file, whose open quote would swallow the block; what the
+// program writes waits in memory, and nothing reaches the file, until a save can write the
+// repair first. Then the values are all there.
+void SettingsTest::unwrittenRepairIsHeld()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    setPersistentFolder(dir.path());
+    resetPersistentSettings();
+    const QString path = strGetPersistentPath();
+    const QString backup = strBrokenBackupPath(path);
+    // The broken line makes the file larger than the limit below, its sound lines are not.
+    const QByteArray original = "[SystemSettings]\nstrNote=\"left open " + QByteArray(200, 'x')
+        + "\nVERSION=1\nu8BacklightValueDay=77\ni32ScreenSaverDelay=123000\n[Other]\nkey=1\n";
+    writeText(path, original);
+    const qint64 mark = LogCapture::mark();
+    bool boLimited = false;
+    QString why;
+    {
+        const FileSizeLimit limit(128);
+        boLimited = limit.boSet();
+        QSettings& s = *pGetPersistentSettings();
+        QCOMPARE(s.value(QStringLiteral("SystemSettings/VERSION")).toInt(), 1);
+        QCOMPARE(s.value(QStringLiteral("SystemSettings/u8BacklightValueDay")).toInt(), 77);
+        QVERIFY(!s.contains(QStringLiteral("SystemSettings/strNote")));
+        s.setValue(QStringLiteral("SystemSettings/boSoundOn"), false);
+        s.remove(QStringLiteral("Other"));
+        why = strSyncPersistentSettings();
+        QCoreApplication::sendPostedEvents(pGetPersistentSettings(), QEvent::UpdateRequest);
+    }
+    QVERIFY(boLimited);
+    QCOMPARE(why, QStringLiteral("held in memory until its repair can be written"));
+    QCOMPARE(fileText(path), original);
+    QVERIFY(!QFile::exists(backup));
+    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError,
+                               QStringLiteral("PersistentSettings: ERROR: '%1' is read as its repair would leave it; "
+                                              "nothing is saved to it until the repair can be written")
+                                   .arg(path)),
+             1);
+
+    QCOMPARE(strSyncPersistentSettings(), QString());
+    QCOMPARE(fileText(backup), original);
+    const QSettings repaired(path, QSettings::IniFormat);
+    QCOMPARE(repaired.allKeys(),
+             (QStringList{QStringLiteral("SystemSettings/VERSION"), QStringLiteral("SystemSettings/boSoundOn"),
+                          QStringLiteral("SystemSettings/i32ScreenSaverDelay"),
+                          QStringLiteral("SystemSettings/u8BacklightValueDay")}));
+    QCOMPARE(repaired.value(QStringLiteral("SystemSettings/u8BacklightValueDay")).toInt(), 77);
+    QCOMPARE(repaired.value(QStringLiteral("SystemSettings/i32ScreenSaverDelay")).toInt(), 123000);
+    QCOMPARE(repaired.value(QStringLiteral("SystemSettings/boSoundOn")).toBool(), false);
+    QCOMPARE(pGetPersistentSettings()->value(QStringLiteral("SystemSettings/u8BacklightValueDay")).toInt(), 77);
+    resetPersistentSettings();
+    setPersistentFolder(QString());
 }
 
 void SettingsTest::failedSaveLoggedOnce_data()

@@ -143,38 +143,36 @@ void convertV0Block(const QString& key, const QByteArray& bytes, QSettings* pSet
         logV0Failure(key, QStringLiteral("converting the '%1' record failed").arg(QString::fromLatin1(typeName)));
 }
 
-// Synchronises the shared object with the file. The object keeps a failure's status for
-// good, so after one it is dropped: the next use opens the file afresh and reports its own.
+// Synchronises the shared object with the file.
 bool boSyncPersistent(const QString& key)
 {
-    QSettings* pSettings = pGetPersistentSettings();
-    pSettings->sync();
-    const QSettings::Status status = pSettings->status();
-    if (status == QSettings::NoError)
+    const QString why = strSyncPersistentSettings();
+    if (why.isEmpty())
         return true;
-    LU_LOG(
-        enLogItemModelHandler, enLogModeError,
-        QStringLiteral("PersistentSettings: ERROR: block '%1' not written to '%2' (%3)")
-            .arg(key, pSettings->fileName(),
-                 status == QSettings::AccessError ? QStringLiteral("access error") : QStringLiteral("format error")));
-    resetPersistentSettings();
+    LU_LOG(enLogItemModelHandler, enLogModeError,
+           QStringLiteral("PersistentSettings: ERROR: block '%1' not written to '%2' (%3)")
+               .arg(key, strGetPersistentPath(), why));
     return false;
 }
 
 // A block in the file that its model could not read is broken: the file is kept as it was
-// found, once, before the model's own data replace the block.
-void keepRefusedBlock(const QString& key)
+// found, once, before the model's own data replace the block. False when it cannot be kept: the
+// block then stays as it is.
+bool boKeepRefusedBlock(const QString& key)
 {
-    const QString path = pGetPersistentSettings()->fileName();
+    const QString path = strGetPersistentPath();
     const QString backup = strBrokenBackupPath(path);
-    if (boKeepCheckedFile(path))
+    if (boKeepCheckedFile(path)) {
         LU_LOG(
             enLogItemModelHandler, enLogModeError,
             QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file is kept as '%2'").arg(key, backup));
-    else
-        LU_LOG(enLogItemModelHandler, enLogModeError,
-               QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file cannot be kept as '%2'")
-                   .arg(key, backup));
+        return true;
+    }
+    LU_LOG(enLogItemModelHandler, enLogModeError,
+           QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file cannot be kept as '%2': the block "
+                          "is not written over")
+               .arg(key, backup));
+    return false;
 }
 
 bool boIsIniBlank(char c)
@@ -374,6 +372,7 @@ void QLuPersistentStore::handlePersistentSettings(QLuBasicModel* pModel, bool bo
         QByteArray record;
         bool boApplied = false;
         if (pModel->readPersistentRecord(record)) {
+            m_RefusedBlocks.remove(key);
             pModel->updatePersistentRecord();
             if (pModel->boPersistentDataCompatible(record)) {
                 pModel->applyPersistentData(record);
@@ -384,7 +383,7 @@ void QLuPersistentStore::handlePersistentSettings(QLuBasicModel* pModel, bool bo
                        QStringLiteral("handlePersistentSettings data incompatible"));
             }
         } else if (pGetPersistentSettings()->childGroups().contains(key)) {
-            keepRefusedBlock(key);
+            m_RefusedBlocks.insert(key);
         }
         if (!boApplied)
             writePersistentSettings(pModel);
@@ -396,6 +395,13 @@ void QLuPersistentStore::writePersistentSettings(QLuBasicModel* pModel)
 {
     if (!pModel)
         return;
+    // The model's data go over a block that it could not read only once the file is kept.
+    const QString key = pModel->strGetPersistentKey();
+    if (m_RefusedBlocks.contains(key)) {
+        if (!boKeepRefusedBlock(key))
+            return;
+        m_RefusedBlocks.remove(key);
+    }
     pModel->updatePersistentRecord();
     pModel->writePersistentData();
     if (!boSyncPersistent(pModel->strGetPersistentKey()))

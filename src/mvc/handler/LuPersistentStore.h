@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 class QLuBasicModel;
@@ -36,6 +37,9 @@ public:
 private:
     // Null for a block of the file that no model claimed, and once the claiming model is gone.
     QMap<QString, QPointer<QLuBasicModel>> m_PersistentKeyMap;
+    // The blocks that their models refused and that no model has written over since: the file
+    // is kept before one is, and while it cannot be, the block stays as it is.
+    QSet<QString> m_RefusedBlocks;
 };
 
 #endif

@@ -20,6 +20,7 @@
 #include "mvc/szene/LuSzenenAktorMVC.h"
 #include "mvc/wecker/LuAlarmClockMVC.h"
 #include "mvc/wochenuhr/LuWochenSchaltUhrMVC.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "util/LuConfigBuilder.h"
 #include "util/LuSettings.h"
@@ -181,6 +182,7 @@ private slots:
     void newValueTypeIsNoBrokenBlock_data();
     void newValueTypeIsNoBrokenBlock();
     void refusedBlocksKeepTheFileOnce();
+    void refusedBlockStaysWhileTheFileCannotBeKept();
 
 private:
     void restart()
@@ -447,6 +449,58 @@ void TestPersistentFamilies::refusedBlocksKeepTheFileOnce()
              2);
     QCOMPARE(backups().size(), 1);
     QCOMPARE(readFile(path() + QStringLiteral(".broken-backup")), found);
+}
+
+// On a nearly full file system, where the settings object's save of the file fits but a copy
+// of it as it was found does not: a block that its model refused is not written over while the
+// file cannot be kept, and once it can, the file is kept first.
+void TestPersistentFamilies::refusedBlockStaysWhileTheFileCannotBeKept()
+{
+    QLuBasicModel* pModel = create(enAlarmClock);
+    QVERIFY(pModel);
+    const QString group = pModel->strGetPersistentKey();
+    const Block_t configured = blockIn(path(), group);
+    m_pHandler.reset();
+    resetPersistentSettings();
+    {
+        QSettings file(path(), QSettings::IniFormat);
+        file.setValue(group + QStringLiteral("/m_enDPTType"), QStringLiteral("9"));
+    }
+    // A comment that the settings object leaves out when it saves the file.
+    const QByteArray found = "; " + QByteArray(4000, 'c') + "\n" + readFile(path());
+    {
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(found), found.size());
+    }
+    const QString backup = path() + QStringLiteral(".broken-backup");
+
+    restart();
+    qint64 mark = LogCapture::mark();
+    bool boLimited = false;
+    {
+        const FileSizeLimit limit(rlim_t(found.size() - 1000));
+        boLimited = limit.boSet();
+        QVERIFY(create(enAlarmClock));
+    }
+    QVERIFY(boLimited);
+    QCOMPARE(readFile(path()), found);
+    QVERIFY(backups().isEmpty());
+    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError,
+                               QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file cannot be kept "
+                                              "as '%2': the block is not written over")
+                                   .arg(group, backup)),
+             1);
+
+    restart();
+    mark = LogCapture::mark();
+    QVERIFY(create(enAlarmClock));
+    QCOMPARE(LogCapture::count(mark, enLogItemModelHandler, enLogModeError,
+                               QStringLiteral("PersistentSettings: ERROR: block '%1' refused, the file is kept as '%2'")
+                                   .arg(group, backup)),
+             1);
+    QCOMPARE(readFile(backup), found);
+    QCOMPARE(blockIn(path(), group), configured);
 }
 
 QTEST_MAIN(TestPersistentFamilies)
