@@ -34,7 +34,10 @@ apt_armel() {
         -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= -o Debug::NoLocking=1 \
         -o APT::Architecture=armel -o APT::Architectures::=armel "$@" >/dev/null
 }
-apt_armel --download-only --no-install-recommends install qt6-base-dev qt6-qpa-plugins libpng-dev liblz4-dev
+# The fonts too: under qemu the board's fontconfig reads the board's font folders, and the icon
+# set's generator and the program draw with the display font, as on the board.
+apt_armel --download-only --no-install-recommends install qt6-base-dev qt6-qpa-plugins libpng-dev liblz4-dev \
+    fonts-freefont-ttf fonts-wqy-microhei fonts-materialdesignicons-webfont
 apt_armel autoclean
 # Unpacked anew when the packages changed (dpkg-deb keeps their files' times, so an unchanged
 # package changes nothing that the build depends on).
@@ -46,6 +49,11 @@ if ! cmp -s "$APT/unpacked.new" "$APT/unpacked"; then
     find "$ROOT" -type l -lname '/*' | while read -r link; do
         ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$ROOT$(readlink "$link")")" "$link"
     done
+    # The board's fontconfig keeps its caches in the folder: in the machine's cache folders they
+    # would stand for the machine's font folders of the same names.
+    mkdir -p "$ROOT/var/cache/fontconfig"
+    sed -i -e "s|<cachedir>/var/cache/fontconfig</cachedir>|<cachedir>$ROOT/var/cache/fontconfig</cachedir>|" \
+        -e '/<cachedir prefix="xdg">/d' -e '/<cachedir>~\/.fontconfig<\/cachedir>/d' "$ROOT/etc/fonts/fonts.conf"
     mv "$APT/unpacked.new" "$APT/unpacked"
 fi
 
@@ -82,11 +90,18 @@ INI
 LOG="$RUN/qemu-run.log"
 QT_QPA_PLATFORM=offscreen qemu-arm -L "$ROOT" build-board/src/Tavero -P"$RUN" >"$LOG" 2>&1 &
 PID=$!
-tail -f "$LOG" --pid=$PID &
-TAIL=$!
-until grep -q "@FIRST_SCREEN@" "$LOG" || ! kill -0 $PID 2>/dev/null; do sleep 1; done
+# The first screen is there when the first view has recorded its drawing ("View=..."); under
+# qemu on a desktop machine that takes some seconds. Ten minutes without it is a failure.
+waited=0
+until grep -q "GUI View=" "$LOG" || ! kill -0 $PID 2>/dev/null || [ $waited -ge 600 ]; do
+    sleep 1
+    waited=$((waited + 1))
+done
 kill -TERM $PID 2>/dev/null || true
 wait $PID || true
-kill $TAIL 2>/dev/null || true
-grep -q "@FIRST_SCREEN@" "$LOG"
-echo "the cross-built display program ran under qemu-user; its log: $LOG"
+grep -E "started at|built-in configuration|configuration running successful|GUI View=|received signal" "$LOG" | cut -c1-160
+if ! grep -q "GUI View=" "$LOG"; then
+    echo "ERROR: the cross-built display program drew no view under qemu-user; its log: $LOG"
+    exit 1
+fi
+echo "the cross-built display program ran under qemu-user and drew its first screen; its log: $LOG"
