@@ -44,15 +44,38 @@ function(lu_place_startup_functions target list)
     # The linker's own script, as the compiler links a program with the project's flags: the
     # functions go to the front of its .text, the one code section that every tool knows (a
     # section of their own beside it, added with INSERT, would hide their names from valgrind).
+    # The probe links with the options that the program's link has, since GNU ld picks its
+    # script by them: with -z now it merges .got.plt into the RELRO part, and a script taken
+    # without it would leave part of .got.plt writable. Options that only the generator knows
+    # (generator expressions) cannot be given to the probe; the functions then stay where they are.
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" _config)
+    separate_arguments(_flags NATIVE_COMMAND
+        "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${_config}} ${CMAKE_EXE_LINKER_FLAGS} ${CMAKE_EXE_LINKER_FLAGS_${_config}}")
+    # The program's own options begin with those of its directory (add_link_options).
+    get_target_property(_options ${target} LINK_OPTIONS)
+    if(NOT _options)
+        set(_options "")
+    endif()
+    foreach(_option IN LISTS _options)
+        if(_option MATCHES "\\$<")
+            message(WARNING "StartupOrder: the link option ${_option} of ${target} is known only when the "
+                            "build is generated; the functions that its start-up runs stay where they are")
+            return()
+        endif()
+        string(REGEX REPLACE "^LINKER:" "-Wl," _option "${_option}")
+        string(REGEX REPLACE "^SHELL:" "" _option "${_option}")
+        separate_arguments(_option NATIVE_COMMAND "${_option}")
+        list(APPEND _flags ${_option})
+    endforeach()
     set(_probe ${CMAKE_CURRENT_BINARY_DIR}/${target}_startup_probe)
     file(WRITE ${_probe}.cpp "int main() { return 0; }\n")
-    separate_arguments(_flags NATIVE_COMMAND "${CMAKE_EXE_LINKER_FLAGS}")
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${_flags} ${_probe}.cpp -o ${_probe} -Wl,--verbose
                     OUTPUT_VARIABLE _output ERROR_QUIET RESULT_VARIABLE _result)
     file(REMOVE ${_probe}.cpp ${_probe})
     if(NOT _result EQUAL 0 OR NOT _output MATCHES "\n=+\n(.*\n  \\.text +:\n  {\n.*)\n=+\n")
         message(WARNING "StartupOrder: the linker gives no script of its own with a .text section "
-                        "(GNU ld does); the functions that the start-up of ${target} runs stay where they are")
+                        "(GNU ld does) for the link options of ${target}; the functions that its start-up "
+                        "runs stay where they are")
         return()
     endif()
     set(_default "${CMAKE_MATCH_1}")

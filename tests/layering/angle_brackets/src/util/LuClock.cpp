@@ -1,0 +1,2 @@
+#include <QtCore/QString>
+#include <mvc/handler/LuModelHandler.h>

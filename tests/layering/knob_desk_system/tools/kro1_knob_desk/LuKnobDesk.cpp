@@ -1,0 +1,2 @@
+#include "ipc/codec/LuByteStuffing.h"
+#include "mvc/system/LuSystemModel.h"
