@@ -126,6 +126,7 @@ int main(int argc, char** argv)
     bool boQuitting = false;
     bool boConnected = false;
     bool boWaitingShown = false;
+    bool boPanelEndAsked = false;
     QLuKnobDesk desk;
     QTcpSocket socket;
     QProcess panel;
@@ -170,6 +171,7 @@ int main(int argc, char** argv)
             return;
         }
         QObject::connect(&panel, &QProcess::finished, &app, [exitCode] { QCoreApplication::exit(exitCode); });
+        boPanelEndAsked = true;
         panel.terminate();
     };
     QObject::connect(&desk, &QLuKnobDesk::sigQuit, &app, [&] { end(0); });
@@ -180,16 +182,18 @@ int main(int argc, char** argv)
         end(1);
     });
     QObject::connect(&panel, &QProcess::finished, &app, [&](int exitCode, QProcess::ExitStatus status) {
-        // Ended by this program, the panel answers its SIGTERM with exit code 1: that is the
-        // normal end, not a failure.
-        if (boQuitting) {
+        // Asked to end by this program, the panel answers its SIGTERM with exit code 1: that is
+        // the normal end, not a failure.
+        if (status != QProcess::NormalExit)
+            print(QStringLiteral("the panel crashed"));
+        else if (boPanelEndAsked)
             print(QStringLiteral("the panel has ended"));
-            return;
+        else
+            print(QStringLiteral("the panel ended with exit code %1").arg(exitCode));
+        if (!boQuitting) {
+            boQuitting = true;
+            QCoreApplication::exit(1);
         }
-        print(status == QProcess::NormalExit ? QStringLiteral("the panel ended with exit code %1").arg(exitCode)
-                                             : QStringLiteral("the panel crashed"));
-        boQuitting = true;
-        QCoreApplication::exit(1);
     });
     // A signal ends the desk as 'q' does, with the shell's code of an end by that signal.
     QSocketNotifier endSignals(g_aiSignalPipe[0], QSocketNotifier::Read);
