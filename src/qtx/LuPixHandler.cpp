@@ -367,27 +367,3 @@ bool boPixmapExists(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAt
 {
     return QLuPixHandler::pGetInstance()->boPixmapExists(id, size, attr1, attr2, layout, boWarning);
 }
-
-QImage shrunkToFit(const QImage& image, const QSize& area)
-{
-    if (image.width() > area.width() || image.height() > area.height())
-        return image.scaled(area, Qt::KeepAspectRatio, Qt::FastTransformation);
-    return image;
-}
-
-QImage readShrunkToFit(QImageReader& reader, const QSize& area)
-{
-    // A photo is decoded at the size the area needs: at its own size one of 48 MP takes
-    // 192 MB, more than the framework lets a reader allocate and far more than a board can
-    // spare. The JPEG decoder reduces while it decodes; the readers of the other formats
-    // decode the whole picture whatever they are told and then blend it, so those are
-    // shrunk from their whole picture, nearest pixel.
-    const QSize full = reader.size();
-    if (reader.format() == "jpeg" && (full.width() > area.width() || full.height() > area.height())) {
-        // The size shrunkToFit would give; a line of a picture keeps at least one pixel.
-        reader.setScaledSize(full.scaled(area, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-        // What the decoder's reduction leaves is shrunk nearest pixel, fast, as shrunkToFit does.
-        reader.setQuality(0);
-    }
-    return shrunkToFit(reader.read(), area);
-}

@@ -2,7 +2,6 @@
 #define LUPIXHANDLER_H
 
 #include <QImage>
-#include <QImageReader>
 #include <QMap>
 #include <QMultiHash>
 #include <QPixmap>
@@ -75,11 +74,5 @@ const QLuPixmap& rGetPixmap(enPix_t id, enPixSize_t size, enPixAttribut_t attr1,
                             enLayoutType_t layout);
 bool boPixmapExists(enPix_t id, enPixSize_t size, enPixAttribut_t attr1, enPixAttribut_t attr2, enLayoutType_t layout,
                     bool boWarning);
-// A picture larger than the area, shrunk into it with its aspect ratio kept (nearest
-// pixel, fast); one that fits stays as it is, never enlarged.
-QImage shrunkToFit(const QImage& image, const QSize& area);
-// The reader's picture, shrunk into the area as shrunkToFit does; null when it cannot be
-// read, and then the reader's errorString tells why.
-QImage readShrunkToFit(QImageReader& reader, const QSize& area);
 
 #endif

@@ -529,19 +529,25 @@ void TestAppScreenSaver::largePhotosShown_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("format");
     // Below the run's folder, with the size of each photo, in the order shown.
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QList<QSize>>("photos");
     // As painted on the screen of 320 x 240.
     QTest::addColumn<QStringList>("sizes");
     // At their own size 192 MB and 320 MB, beyond the 128 MB the framework lets a reader take.
-    QTest::newRow("slide show") << cModeSlideShow << QStringLiteral("enStateScreenSaverSlideShow")
-                                << QStringList{QStringLiteral("pics/a.jpg"), QStringLiteral("pics/b.jpg")}
-                                << QList<QSize>{QSize(8000, 6000), QSize(10000, 8000)}
-                                << QStringList{QStringLiteral("320x240"), QStringLiteral("300x240")};
-    QTest::newRow("single picture") << cModeSinglePic << QStringLiteral("enStateScreenSaverSinglePic")
-                                    << QStringList{QStringLiteral("singlepic/picture")}
-                                    << QList<QSize>{QSize(10000, 8000)} << QStringList{QStringLiteral("300x240")};
+    for (const char* format : {"jpg", "png"}) {
+        const QString f = QString::fromLatin1(format);
+        QTest::addRow("slide show, %s", format)
+            << cModeSlideShow << QStringLiteral("enStateScreenSaverSlideShow") << f
+            << QStringList{QStringLiteral("pics/a.") + f, QStringLiteral("pics/b.") + f}
+            << QList<QSize>{QSize(8000, 6000), QSize(10000, 8000)}
+            << QStringList{QStringLiteral("320x240"), QStringLiteral("300x240")};
+        QTest::addRow("single picture, %s", format)
+            << cModeSinglePic << QStringLiteral("enStateScreenSaverSinglePic") << f
+            << QStringList{QStringLiteral("singlepic/picture")} << QList<QSize>{QSize(10000, 8000)}
+            << QStringList{QStringLiteral("300x240")};
+    }
 }
 
 // Photos of a camera are shown fitted to the screen, each in its turn, none refused.
@@ -549,6 +555,7 @@ void TestAppScreenSaver::largePhotosShown()
 {
     QFETCH(int, mode);
     QFETCH(QString, state);
+    QFETCH(QString, format);
     QFETCH(QStringList, files);
     QFETCH(QList<QSize>, photos);
     QFETCH(QStringList, sizes);
@@ -556,7 +563,7 @@ void TestAppScreenSaver::largePhotosShown()
     start(cLongSaverDelay, 0, mode, BauTestPeer::systemRecord());
     const QDir folder(m_run->path(""));
     for (int i = 0; i < files.size(); ++i)
-        QVERIFY(boWriteLargePhoto(folder.filePath(files.at(i)), photos.at(i)));
+        QVERIFY(boWriteLargePhoto(folder.filePath(files.at(i)), photos.at(i), qPrintable(format)));
     const int from = startScreenSaver(cLongSaverDelay, state);
     QVERIFY(from >= 0);
 

@@ -5,11 +5,12 @@
 #include <QSize>
 #include <QString>
 
-// A photo of the given size written as a JPEG file at run time: grey, with a white quarter
-// at the top left that shows its orientation in any reduction. Made from a picture of one
-// bit per pixel, so that even one of 80 MP takes 10 MB while it is written; its large areas
-// of one colour keep the file small.
-inline bool boWriteLargePhoto(const QString& file, const QSize& size)
+// A photo of the given size written as a file of the format (JPEG, PNG, BMP) at run time:
+// grey, with a white quarter at the top left that shows its orientation in any reduction.
+// Made from a picture of one bit per pixel, so that even one of 80 MP takes 10 MB while it is
+// written (the PNG and BMP writers write its rows as they stand); its large areas of one
+// colour keep the file small.
+inline bool boWriteLargePhoto(const QString& file, const QSize& size, const char* format = "JPEG")
 {
     QImage image(size, QImage::Format_Mono);
     image.setColorTable({qRgb(0x80, 0x80, 0x80), qRgb(0xFF, 0xFF, 0xFF)});
@@ -18,7 +19,7 @@ inline bool boWriteLargePhoto(const QString& file, const QSize& size)
         for (int x = 0; x < size.width() / 4; ++x)
             image.setPixel(x, y, 1);
     }
-    return image.save(file, "JPEG");
+    return image.save(file, format);
 }
 
 // The photo's grey, as a JPEG decoder gives it back: within a few steps of each channel.

@@ -150,18 +150,18 @@ void TestI2cTest::noDataWithinWait()
 void TestI2cTest::fifoWithoutPreloadKeepsWaiting()
 {
     // Without the preload library the system's requests fail on a FIFO: the failed
-    // clear is told and the tool goes on; the failed positioning skips the read and the
-    // tool tries again after a pause.
+    // clear is told and the tool goes on; the failed positioning skips the read without a
+    // word and the tool waits again after a pause.
     start(false);
     QCOMPARE(::write(m_writer, "\x22", 1), ssize_t(1));
-    QByteArray errors;
-    QTRY_VERIFY_WITH_TIMEOUT((errors += m_tool->readAllStandardError()).count("unable to set the file position") >= 2,
-                             30000);
-    QVERIFY2(errors.startsWith("unable to set the file position: Illegal seek\n"), errors.constData());
     QTRY_VERIFY_WITH_TIMEOUT(output().count("data is available now\n\n") >= 2, 30000);
     QVERIFY2(output().startsWith("unable to clear buffer: " + QFile::encodeName(path("kro1_i2c")) + '\n'),
              m_out.constData());
-    QVERIFY(!output().contains("read returns length"));
+    QCOMPARE(output()
+                 .replace("unable to clear buffer: " + QFile::encodeName(path("kro1_i2c")) + '\n', "")
+                 .replace("data is available now\n\n", ""),
+             QByteArray());
+    QCOMPARE(m_tool->readAllStandardError(), QByteArray());
     QVERIFY(m_tool->state() == QProcess::Running);
 }
 
@@ -171,7 +171,7 @@ void TestI2cTest::failuresArePaced_data()
     QTest::addColumn<bool>("endOfInput");
     QTest::addColumn<QByteArray>("line"); // what the tool writes at each failure
     QTest::newRow("end of input") << true << true << QByteArray("read returns length 0\n");
-    QTest::newRow("positioning refused") << false << false << QByteArray("unable to set the file position");
+    QTest::newRow("positioning refused") << false << false << QByteArray("data is available now\n");
 }
 
 // A failure that would come back at once is followed by the board's pause of a second,
@@ -191,7 +191,7 @@ void TestI2cTest::failuresArePaced()
     }
     QByteArray texts;
     const auto count = [&] {
-        texts += endOfInput ? m_tool->readAllStandardOutput() : m_tool->readAllStandardError();
+        texts += m_tool->readAllStandardOutput();
         return texts.count(line);
     };
     QTRY_VERIFY_WITH_TIMEOUT(count() >= 1, 30000);

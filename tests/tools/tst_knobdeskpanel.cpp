@@ -1,7 +1,14 @@
 // The knob desk program with the real display program that it starts beside itself, on the
 // full demonstration configuration: keys on the desk's input operate the panel, the desk prints
-// what the panel writes, and its end is the panel's end.
+// what the panel writes, and its end is the panel's end, also on SIGTERM and SIGHUP, which give
+// the terminal back as it was. A panel that the desk did not start stays when the desk ends.
 #include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "app/TaveroRun.h"
 #include "support/BauTestPeer.h"
@@ -22,10 +29,14 @@ private slots:
     void cleanup();
     void switchesALightFromTheKeyboard();
     void endOfInputEndsBoth();
+    void signalEndsBoth_data();
+    void signalEndsBoth();
+    void panelNotStartedStays();
 
 private:
-    // Starts the desk with the panel; true once both units are known to the panel.
-    bool boStart();
+    // Starts the desk, with the panel unless the test started it; stdinFile, when given, is the
+    // desk's input. True once both units are known to the panel.
+    bool boStart(bool boWithPanel = true, const QString& stdinFile = QString());
     // Writes keys to the desk; true once the log holds the text once more than before.
     bool boKeys(const QByteArray& keys, const QString& logText);
     bool boWaitForOutput(const QString& line);
@@ -59,20 +70,25 @@ void TestKnobDeskPanel::cleanup()
     m_run.reset();
 }
 
-bool TestKnobDeskPanel::boStart()
+bool TestKnobDeskPanel::boStart(bool boWithPanel, const QString& stdinFile)
 {
     const quint16 port = BauTestPeer::u16FreePort();
     m_run->setSetting(QStringLiteral("CServerConnection/u16TcpPort"), port);
+    if (!boWithPanel && !m_run->boStart())
+        return false;
     m_desk.reset(new QProcess);
+    if (!stdinFile.isEmpty())
+        m_desk->setStandardInputFile(stdinFile);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_desk->setProcessEnvironment(env);
     m_desk->setWorkingDirectory(m_run->path(""));
     connect(m_desk.data(), &QProcess::readyReadStandardOutput, this,
             [this] { m_out += QString::fromLocal8Bit(m_desk->readAllStandardOutput()); });
-    m_desk->start(QStringLiteral(KNOB_DESK_BINARY),
-                  {QStringLiteral("--port=%1").arg(port), QStringLiteral("--"), QStringLiteral(TAVERO_BINARY),
-                   QStringLiteral("-P") + m_run->path("")});
+    QStringList args{QStringLiteral("--port=%1").arg(port)};
+    if (boWithPanel)
+        args << QStringLiteral("--") << QStringLiteral(TAVERO_BINARY) << QStringLiteral("-P") + m_run->path("");
+    m_desk->start(QStringLiteral(KNOB_DESK_BINARY), args);
     // The handshake: the panel's Hello, and its configuration of the module it learnt of.
     return m_desk->waitForStarted(30000)
         && boWaitForOutput(QStringLiteral("<- panel: Hello to all (device type 0x63440000, version 70)"))
@@ -98,8 +114,13 @@ bool TestKnobDeskPanel::boEndedBoth(int exitCode)
 {
     if (!QTest::qWaitFor([&] { return m_desk->state() == QProcess::NotRunning; }, 60000))
         return false;
+    // The panel answers the desk's SIGTERM with exit code 1: the desk tells it as the normal end.
+    if (m_out.contains(QStringLiteral("the panel ended with exit code"))) {
+        qWarning("the desk tells its own end of the panel as a failure");
+        return false;
+    }
     return m_desk->exitStatus() == QProcess::NormalExit && m_desk->exitCode() == exitCode
-        && boWaitForOutput(QStringLiteral("the panel ended with exit code 1"))
+        && boWaitForOutput(QStringLiteral("the panel has ended"))
         && m_run->log().contains(QStringLiteral("received signal SIGTERM"));
 }
 
@@ -130,6 +151,54 @@ void TestKnobDeskPanel::endOfInputEndsBoth()
     QVERIFY(boStart());
     m_desk->closeWriteChannel();
     QVERIFY(boEndedBoth(0));
+}
+
+void TestKnobDeskPanel::signalEndsBoth_data()
+{
+    QTest::addColumn<int>("sig");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// On a terminal, as a person runs it: the signal ends the desk and the panel it started, and
+// the terminal takes lines and echoes again.
+void TestKnobDeskPanel::signalEndsBoth()
+{
+    QFETCH(int, sig);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    const auto closeMaster = qScopeGuard([master] { ::close(master); });
+    QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+    const QString slavePath = QString::fromLocal8Bit(ptsname(master));
+    const int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY);
+    QVERIFY(slave >= 0);
+    const auto closeSlave = qScopeGuard([slave] { ::close(slave); });
+    termios before = {};
+    QCOMPARE(tcgetattr(slave, &before), 0);
+    QVERIFY((before.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG));
+
+    QVERIFY(boStart(true, slavePath));
+    termios now = {};
+    QVERIFY(QTest::qWaitFor([&] { return tcgetattr(slave, &now) == 0 && (now.c_lflag & ICANON) == 0; }, 30000));
+    QCOMPARE(::kill(pid_t(m_desk->processId()), sig), 0);
+    QVERIFY(boEndedBoth(128 + sig));
+    QCOMPARE(tcgetattr(slave, &now), 0);
+    QCOMPARE(now.c_lflag & (ICANON | ECHO | ISIG), before.c_lflag & (ICANON | ECHO | ISIG));
+}
+
+// At a panel the desk did not start: 'q' ends the desk alone, cleanly (the sanitizer build
+// reports nothing), and the panel goes on.
+void TestKnobDeskPanel::panelNotStartedStays()
+{
+    QVERIFY(boStart(false));
+    m_desk->write("q");
+    QVERIFY(QTest::qWaitFor([&] { return m_desk->state() == QProcess::NotRunning; }, 60000));
+    const QByteArray errors = m_desk->readAllStandardError();
+    QVERIFY2(!errors.contains("AddressSanitizer"), errors.constData());
+    QCOMPARE(m_desk->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_desk->exitCode(), 0);
+    QVERIFY(!m_out.contains(QStringLiteral("the panel has ended")));
+    QCOMPARE(m_run->process()->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestKnobDeskPanel)

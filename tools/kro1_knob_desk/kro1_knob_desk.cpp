@@ -9,7 +9,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,6 +48,31 @@ void rawTerminal()
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+}
+
+// SIGTERM and SIGHUP reach the event loop through this pipe: the handler only writes the
+// signal's number, the loop gives the terminal back and ends the panel it started.
+int g_aiSignalPipe[2] = {-1, -1};
+
+void onSignal(int sig)
+{
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(sig);
+    if (::write(g_aiSignalPipe[1], &number, 1) < 0) {
+        // A full pipe already holds a signal that ends the program.
+    }
+    errno = saved;
+}
+
+bool boCatchEndSignals()
+{
+    if (::pipe2(g_aiSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGHUP, &action, nullptr) == 0;
 }
 
 void print(const QString& line)
@@ -89,12 +117,19 @@ int main(int argc, char** argv)
         }
     }
 
-    QLuKnobDesk desk;
-    QTcpSocket socket;
-    QProcess panel;
+    if (!boCatchEndSignals()) {
+        std::perror("kro1_knob_desk: cannot catch SIGTERM and SIGHUP");
+        return 1;
+    }
+    // Before the socket and the process: their destructors still emit the signals whose
+    // handlers read these.
     bool boQuitting = false;
     bool boConnected = false;
     bool boWaitingShown = false;
+    bool boPanelEndAsked = false;
+    QLuKnobDesk desk;
+    QTcpSocket socket;
+    QProcess panel;
 
     QObject::connect(&desk, &QLuKnobDesk::sigLine, &print);
     QObject::connect(&desk, &QLuKnobDesk::sigSend, &socket, [&](const QByteArray& wire) {
@@ -126,6 +161,8 @@ int main(int argc, char** argv)
 
     // The end: the held keys are up and sent; the panel this program started ends with it.
     const auto end = [&](int exitCode) {
+        if (boQuitting)
+            return;
         boQuitting = true;
         socket.flush();
         socket.disconnectFromHost();
@@ -134,6 +171,7 @@ int main(int argc, char** argv)
             return;
         }
         QObject::connect(&panel, &QProcess::finished, &app, [exitCode] { QCoreApplication::exit(exitCode); });
+        boPanelEndAsked = true;
         panel.terminate();
     };
     QObject::connect(&desk, &QLuKnobDesk::sigQuit, &app, [&] { end(0); });
@@ -144,12 +182,27 @@ int main(int argc, char** argv)
         end(1);
     });
     QObject::connect(&panel, &QProcess::finished, &app, [&](int exitCode, QProcess::ExitStatus status) {
-        print(status == QProcess::NormalExit ? QStringLiteral("the panel ended with exit code %1").arg(exitCode)
-                                             : QStringLiteral("the panel crashed"));
+        // Asked to end by this program, the panel answers its SIGTERM with exit code 1: that is
+        // the normal end, not a failure.
+        if (status != QProcess::NormalExit)
+            print(QStringLiteral("the panel crashed"));
+        else if (boPanelEndAsked)
+            print(QStringLiteral("the panel has ended"));
+        else
+            print(QStringLiteral("the panel ended with exit code %1").arg(exitCode));
         if (!boQuitting) {
             boQuitting = true;
             QCoreApplication::exit(1);
         }
+    });
+    // A signal ends the desk as 'q' does, with the shell's code of an end by that signal.
+    QSocketNotifier endSignals(g_aiSignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&endSignals, &QSocketNotifier::activated, &app, [&] {
+        unsigned char number = 0;
+        if (::read(g_aiSignalPipe[0], &number, 1) != 1)
+            return;
+        print(QStringLiteral("ending on signal %1").arg(number));
+        end(128 + number);
     });
 
     if (!program.isEmpty()) {

@@ -74,8 +74,10 @@ void QLuModelHandler::setOrResumeFocus(bool boSet, QLuBasicModel* pModel, bool b
     LU_LOG(enLogItemMsg, enLogModeNormal, "activating cleaning message");
     setDisplayState(enDisplayStateMessage);
     m_boCleaningLock = true;
-    if (!connect(pCleaning, &QLuMessageDefModel::sigClosedMessage, this, &QLuModelHandler::blockingOperationFinished,
-                 Qt::UniqueConnection))
+    // The connection of a former lock still stands: it is made anew, so that a connection that
+    // cannot be made is a real failure.
+    disconnect(pCleaning, &QLuMessageDefModel::sigClosedMessage, this, &QLuModelHandler::blockingOperationFinished);
+    if (!connect(pCleaning, &QLuMessageDefModel::sigClosedMessage, this, &QLuModelHandler::blockingOperationFinished))
         LU_LOG(enLogItemMsg, enLogModeError, "could not connect 'blockingOperationFinished' to close message slot");
     for (QLuTimer* pTimer : {m_pOperationTimeout, m_pSysTimeout}) {
         if (pTimer && pTimer->isActive())

@@ -1,9 +1,8 @@
 #include "mvc/system/LuImgReaderThread.h"
 
-#include <QImageReader>
 #include <QMutexLocker>
 
-#include "qtx/LuPixHandler.h"
+#include "qtx/LuPictureFile.h"
 #include "util/LuLog.h"
 
 namespace {
@@ -86,10 +85,18 @@ void QLuImgReaderThread::run()
 QImage QLuImgReaderThread::doReadImage(const QString& file, const QSize& size, bool dither, bool clip)
 {
     LU_LOG(enLogItemPixmap, enLogModeVerbose, QStringLiteral("ImageReaderThread: read image, file: '%1'").arg(file));
-    QImageReader reader(file);
-    QImage image = readShrunkToFit(reader, size);
+    QString reason;
+    QImage image = readShrunkToFit(
+        file, size, [this] { return boInterrupted(); }, reason);
+    // A newer request or the end stops a long decode; the picture given up has not failed.
+    if (image.isNull() && boInterrupted()) {
+        LU_LOG(enLogItemPixmap, enLogModeVerbose,
+               QStringLiteral("ImageReaderThread: load interrupted, pix: '%1'").arg(file));
+        return QImage();
+    }
     if (image.isNull()) {
-        LU_LOG(enLogItemPixmap, enLogModeError, QStringLiteral("ImageReaderThread: can NOT load pix '%1'").arg(file));
+        LU_LOG(enLogItemPixmap, enLogModeError,
+               QStringLiteral("ImageReaderThread: can NOT load pix '%1' (%2)").arg(file, reason));
         // The failure of a request that a newer one replaced must not make the owner skip
         // the newer one.
         if (!boInterrupted())

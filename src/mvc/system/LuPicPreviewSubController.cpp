@@ -1,14 +1,13 @@
 #include "mvc/system/LuPicPreviewSubController.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <QMutexLocker>
 #include <QSaveFile>
 
 #include "ipc/events/LuEvent.h"
 #include "mvc/basic/LuBasicController.h"
 #include "mvc/msg/LuMsg.h"
-#include "qtx/LuPixHandler.h"
+#include "qtx/LuPictureFile.h"
 #include "util/LuLog.h"
 #include "util/LuPixTypes.h"
 #include "util/LuSysKeys.h"
@@ -54,11 +53,17 @@ void QLuSinglePicLoaderThread::run()
     LU_LOG(enLogItemPixmap, enLogModeVerbose,
            QStringLiteral("SinglePicLoaderThread: read image, file: '%1'").arg(file));
     // Decoded once, no larger than the larger of the two areas needs.
-    QImageReader reader(file);
-    const QImage image = readShrunkToFit(reader, saveSize.expandedTo(previewSize));
+    QString reason;
+    const QImage image = readShrunkToFit(
+        file, saveSize.expandedTo(previewSize), [this] { return bool(m_boAbort); }, reason);
+    if (image.isNull() && m_boAbort) {
+        LU_LOG(enLogItemPixmap, enLogModeVerbose,
+               QStringLiteral("SinglePicLoaderThread: abandoned pix: '%1'").arg(file));
+        return;
+    }
     if (image.isNull()) {
         LU_LOG(enLogItemPixmap, enLogModeError,
-               QStringLiteral("SinglePicLoaderThread: can NOT load pix '%1' (%2)").arg(file, reader.errorString()));
+               QStringLiteral("SinglePicLoaderThread: can NOT load pix '%1' (%2)").arg(file, reason));
         emit sigImageReadFailed();
         return;
     }

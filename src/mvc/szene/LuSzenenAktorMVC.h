@@ -57,6 +57,7 @@ private slots:
     void slotTimerReadRequestTimeOut();
 
 private:
+    QVariant& doValueEntry(int key, QVariant& v) const;
     QVariant& doValueSzenenAktorMenu(int key, QVariant& v, Selector_t sel) const;
     bool doScenePageEvent(QLuEvent* pEvent);
 

@@ -136,6 +136,8 @@ QVariant& QLuSzenenAktorController::doValue(int key, QVariant& v, Selector_t sel
             v = pModel->boIsSceneActive(u8_t(sel));
     } else if (boScenePage(m_iMenuState)) {
         doValueSzenenAktorMenu(key, v, sel);
+    } else if (m_iMenuState == cStateEntry) {
+        doValueEntry(key, v);
     } else if (m_iMenuState == cStateOnOffChoice) {
         switch (key) {
         case enKeyTitle:
@@ -155,6 +157,31 @@ QVariant& QLuSzenenAktorController::doValue(int key, QVariant& v, Selector_t sel
         default:
             break;
         }
+    }
+    return v;
+}
+
+// The entry in the focus area of its list, drawn as every function's entry there: the title
+// above, the scene icon and what a knob release does, which opens the scene list when there is
+// one.
+QVariant& QLuSzenenAktorController::doValueEntry(int key, QVariant& v) const
+{
+    const Model* pModel = pGetSzenenAktorModel();
+    switch (key) {
+    case enKeyFocusTitle:
+        v = pModel->valueOf(enKeyTitle, cNoSelector);
+        break;
+    case enKeyIconId:
+        v = int(enPixFocusScene);
+        break;
+    case enKeyFunctionText:
+        if (pModel->boPersistentConfigured())
+            value(enKeyDialogText, v, enKeyTitle, true);
+        else
+            v = pModel->valueOf(enKeyTitle, cNoSelector);
+        break;
+    default:
+        break;
     }
     return v;
 }

@@ -37,6 +37,7 @@ private slots:
     void removeUnknownMessage();
     void definitionLookUpAndClose();
     void cleaningLock();
+    void secondCleaningLock();
     void cleaningTimeFollowsSystemKey();
 
 private:
@@ -303,6 +304,31 @@ void TstMhMessages::cleaningLock()
     QCOMPARE(name(m_fx.focused()), QStringLiteral("Primary"));
     QCOMPARE(m_fx.displayState(), QStringLiteral("Primary"));
     QVERIFY(m_fx.pHandler->shownMessages().isEmpty());
+}
+
+// The lock again after the first has ended: connected to its end without a false error, and
+// that end is taken once.
+void TstMhMessages::secondCleaningLock()
+{
+    QVERIFY(m_fx.addPrimary());
+    m_fx.pHandler->setFocus(m_fx.pFn, true);
+    QLuMessageDefModel* pDef = m_fx.pHandler->pGetMessageDefModel(QLuMsg::enMsgTypeClean);
+    QVariant cleaningTime;
+    m_fx.pHandler->value(enSysKeyCleaningTime, cleaningTime, cNoSelector);
+    for (int lock = 1; lock <= 2; ++lock) {
+        const qint64 mark = LogCapture::mark();
+        m_fx.pHandler->setFocus(pDef->pShowMessage(false), true);
+        QCOMPARE(LogCapture::count(mark, enLogItemMsg, enLogModeNormal, "activating cleaning message"), 1);
+        QCOMPARE(LogCapture::count(mark, enLogItemMsg, enLogModeError,
+                                   "could not connect 'blockingOperationFinished' to close message slot"),
+                 0);
+        m_fx.pHandler->closeMessage(QLuMsg::enMsgTypeClean);
+        QLuTimerHandler::pGetTimerHandler()->advanceClock(cleaningTime.toInt());
+        QCOMPARE(LogCapture::countStartingWith(mark, enLogItemModelHandler, enLogModeNormal,
+                                               QStringLiteral("deactivating cleaning message")),
+                 1);
+        QCOMPARE(name(m_fx.focused()), QStringLiteral("Primary"));
+    }
 }
 
 QTEST_MAIN(TstMhMessages)

@@ -1,8 +1,9 @@
 // The screen saver's picture reader: the colours it leaves for the display (clipped to
 // 4-5-4 bits, or error-diffused towards them), pictures of every storage format, the fit
-// into the picture view, photos too large for the framework to decode at their own size,
-// damaged files; in its thread the newest request wins, and letting go of it while it
-// decodes neither aborts nor hangs.
+// into the picture view, photos too large for the framework to decode at their own size
+// (JPEG and PNG, shrunk while they are read, in every storage format of PNG), pictures that
+// cannot be decoded within the bound, damaged files with the reader's reason; in its thread
+// the newest request wins, and letting go of it while it decodes neither aborts nor hangs.
 #include <QFile>
 #include <QPainter>
 #include <QPointer>
@@ -42,7 +43,7 @@ QImage filled(int w, int h, QRgb colour)
 // Stored in the given format: a colour table, grey, or colours with alpha.
 QImage inFormat(const QImage& rgb, QImage::Format format)
 {
-    if (format == QImage::Format_Indexed8)
+    if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono)
         return rgb.convertToFormat(format, Qt::ThresholdDither | Qt::AvoidDither);
     return rgb.convertToFormat(format);
 }
@@ -69,6 +70,17 @@ bool boDecodeBegun(qint64 mark, const QString& file)
     return boBusySpin([&] { return LogCapture::count(mark, enLogItemPixmap, enLogModeVerbose, text) > 0; }, cWaitMs);
 }
 
+// The text of the one error record of the pixmap item since mark that begins with prefix;
+// empty when there is not exactly one.
+QString errorRecord(qint64 mark, const QString& prefix)
+{
+    QStringList texts;
+    for (const QLuBasicLogger& r : LogCapture::since(mark))
+        if (r.item() == enLogItemPixmap && r.mode() == enLogModeError && r.text().startsWith(prefix))
+            texts << r.text();
+    return texts.size() == 1 ? texts.first() : QString();
+}
+
 QString pixelText(const QImage& image, int x, int y)
 {
     const QRgb p = image.pixel(x, y);
@@ -93,6 +105,9 @@ private slots:
     void fit();
     void largePhoto_data();
     void largePhoto();
+    void shrunkWhileRead_data();
+    void shrunkWhileRead();
+    void beyondDecodeLimit();
     void damagedFile_data();
     void damagedFile();
     void newestRequestWins();
@@ -109,11 +124,10 @@ void TstImgReader::initTestCase()
 {
     LogCapture::install();
     QVERIFY(m_Dir.isValid());
-    // Long enough to decode that a second request comes while it does; stored without
-    // compression to be written quickly.
-    const QImage large = noise(4000, 3000, 7);
+    // Long enough to decode that a second request comes while it does: 48 MP, whose rows the
+    // decoder goes through one by one.
     m_strLarge = m_Dir.filePath(QStringLiteral("large.png"));
-    QVERIFY(large.save(m_strLarge, "PNG", 100));
+    QVERIFY(boWriteLargePhoto(m_strLarge, QSize(8000, 6000), "PNG"));
 }
 
 QString TstImgReader::save(const QImage& image, const QString& name, const char* format)
@@ -279,25 +293,31 @@ void TstImgReader::fit()
 
 void TstImgReader::largePhoto_data()
 {
+    QTest::addColumn<QString>("format");
     QTest::addColumn<QSize>("photo");
     QTest::addColumn<QSize>("view");
     QTest::addColumn<QSize>("expected");
     // At their own size 192 MB and 320 MB, beyond the 128 MB the framework lets a reader take.
-    QTest::newRow("48 MP") << QSize(8000, 6000) << QSize(320, 240) << QSize(320, 240);
-    QTest::newRow("80 MP, aspect kept") << QSize(10000, 8000) << QSize(320, 240) << QSize(300, 240);
-    QTest::newRow("48 MP, stretch 2") << QSize(8000, 6000) << QSize(640, 480) << QSize(640, 480);
-    QTest::newRow("too tall, aspect kept") << QSize(6000, 8000) << QSize(320, 240) << QSize(180, 240);
+    for (const char* format : {"jpg", "png"}) {
+        const QString f = QString::fromLatin1(format);
+        QTest::addRow("%s 48 MP", format) << f << QSize(8000, 6000) << QSize(320, 240) << QSize(320, 240);
+        QTest::addRow("%s 80 MP, aspect kept", format) << f << QSize(10000, 8000) << QSize(320, 240) << QSize(300, 240);
+        QTest::addRow("%s 48 MP, stretch 2", format) << f << QSize(8000, 6000) << QSize(640, 480) << QSize(640, 480);
+        QTest::addRow("%s too tall, aspect kept", format)
+            << f << QSize(6000, 8000) << QSize(320, 240) << QSize(180, 240);
+    }
 }
 
 // A photo is shown fitted into the view, the right way round, dithered and clipped as any
 // picture.
 void TstImgReader::largePhoto()
 {
+    QFETCH(QString, format);
     QFETCH(QSize, photo);
     QFETCH(QSize, view);
     QFETCH(QSize, expected);
-    const QString file = m_Dir.filePath(QStringLiteral("photo.jpg"));
-    QVERIFY(boWriteLargePhoto(file, photo));
+    const QString file = m_Dir.filePath(QStringLiteral("photo.") + format);
+    QVERIFY(boWriteLargePhoto(file, photo, qPrintable(format)));
     ReaderPtr pReader(new QLuImgReaderThread);
     QSignalSpy failed(pReader.get(), &QLuImgReaderThread::sigImageReadFailed);
     const qint64 mark = LogCapture::mark();
@@ -321,6 +341,78 @@ void TstImgReader::largePhoto()
     const QRgb p = clipped.pixel(w - 2, h - 2);
     QCOMPARE(qRed(p) & 0x0F, 0);
     QCOMPARE(qGreen(p) & 0x07, 0);
+}
+
+void TstImgReader::shrunkWhileRead_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QSize>("view");
+    QTest::newRow("rgb") << int(QImage::Format_RGB32) << QSize(320, 240);
+    QTest::newRow("alpha") << int(QImage::Format_ARGB32) << QSize(320, 240);
+    QTest::newRow("colour table") << int(QImage::Format_Indexed8) << QSize(320, 240);
+    QTest::newRow("one bit") << int(QImage::Format_Mono) << QSize(320, 240);
+    QTest::newRow("grey") << int(QImage::Format_Grayscale8) << QSize(320, 240);
+    QTest::newRow("grey, 16 bits") << int(QImage::Format_Grayscale16) << QSize(320, 240);
+    QTest::newRow("16 bits a channel") << int(QImage::Format_RGBA64) << QSize(320, 240);
+    QTest::newRow("aspect kept") << int(QImage::Format_RGB32) << QSize(300, 300);
+}
+
+// A PNG picture larger than the view, in each storage format: shrunk, it shows the colours
+// that the framework's own decoder gives for the same file, block by block.
+void TstImgReader::shrunkWhileRead()
+{
+    QFETCH(int, format);
+    QFETCH(QSize, view);
+    // 8 x 6 blocks of 160 pixels, each of its own colour; translucent with alpha.
+    enum : int { cBlocks = 8, cRows = 6, cSide = 160 };
+    QImage picture(cBlocks * cSide, cRows * cSide, QImage::Format_ARGB32);
+    {
+        QPainter p(&picture);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        quint32 v = 11;
+        for (int by = 0; by < cRows; ++by)
+            for (int bx = 0; bx < cBlocks; ++bx) {
+                v = v * 1664525u + 1013904223u;
+                const int alpha = format == QImage::Format_ARGB32 ? 40 + by * 30 : 255;
+                p.fillRect(bx * cSide, by * cSide, cSide, cSide, QColor::fromRgba((v >> 8) | (uint(alpha) << 24)));
+            }
+    }
+    const QString file = save(inFormat(picture, QImage::Format(format)), QStringLiteral("formats.png"));
+    QVERIFY(!file.isEmpty());
+    const QImage whole = QImage(file).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!whole.isNull());
+
+    ReaderPtr pReader(new QLuImgReaderThread);
+    const QImage read = pReader->doReadImage(file, view, false, false);
+    const QSize expected = picture.size().scaled(view, Qt::KeepAspectRatio);
+    QCOMPARE(read.size(), expected);
+    QCOMPARE(read.format(), QImage::Format_RGB32);
+    for (int by = 0; by < cRows; ++by)
+        for (int bx = 0; bx < cBlocks; ++bx) {
+            const int x = (2 * bx + 1) * expected.width() / (2 * cBlocks);
+            const int y = (2 * by + 1) * expected.height() / (2 * cRows);
+            const int wx = (2 * bx + 1) * cSide / 2;
+            const int wy = (2 * by + 1) * cSide / 2;
+            QVERIFY2(read.pixel(x, y) == whole.pixel(wx, wy),
+                     qPrintable(pixelText(read, x, y) + QStringLiteral(" instead of ") + pixelText(whole, wx, wy)));
+        }
+}
+
+// A picture whose reader decodes it whole, larger than that may take: refused with its size
+// and the limit, before anything of it is decoded.
+void TstImgReader::beyondDecodeLimit()
+{
+    const QString file = m_Dir.filePath(QStringLiteral("photo.bmp"));
+    QVERIFY(boWriteLargePhoto(file, QSize(8000, 6000), "BMP"));
+    ReaderPtr pReader(new QLuImgReaderThread);
+    QSignalSpy failed(pReader.get(), &QLuImgReaderThread::sigImageReadFailed);
+    const qint64 mark = LogCapture::mark();
+    QVERIFY(pReader->doReadImage(file, QSize(320, 240), false, false).isNull());
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(errorRecord(mark, QStringLiteral("ImageReaderThread: can NOT load pix")),
+             QStringLiteral("ImageReaderThread: can NOT load pix '%1' (8000 x 6000 pixels take 184 MB to decode, more "
+                            "than the limit of 32 MB)")
+                 .arg(file));
 }
 
 void TstImgReader::damagedFile_data()
@@ -357,9 +449,11 @@ void TstImgReader::damagedFile()
     QVERIFY(pReader->doReadImage(file, view, true, true).isNull());
     QCOMPARE(failed.count(), 1);
     QCOMPARE(ready.count(), 0);
-    QCOMPARE(LogCapture::count(mark, enLogItemPixmap, enLogModeError,
-                               QStringLiteral("ImageReaderThread: can NOT load pix '%1'").arg(file)),
-             1);
+    // With the reader's reason.
+    const QString record = errorRecord(mark, QStringLiteral("ImageReaderThread: can NOT load pix '%1' (").arg(file));
+    QVERIFY2(record.endsWith(QLatin1Char(')')), qPrintable(record));
+    QVERIFY2(record.size() > QStringLiteral("ImageReaderThread: can NOT load pix '%1' ()").arg(file).size(),
+             qPrintable(record));
 }
 
 // A request while a large picture decodes: that picture is dropped, the new one comes. The

@@ -433,30 +433,35 @@ void TstScreensaverMenu::pickedPictureLoadsAndOkStoresBitmap()
 
 void TstScreensaverMenu::pickedLargePhotoStoredFitted_data()
 {
+    QTest::addColumn<QString>("format");
     QTest::addColumn<QSize>("photo");
     QTest::addColumn<QSize>("stored");
     // At their own size 192 MB and 320 MB, beyond the 128 MB the framework lets a reader take.
-    QTest::newRow("48 MP") << QSize(8000, 6000) << QSize(320, 240);
-    QTest::newRow("80 MP, aspect kept") << QSize(10000, 8000) << QSize(300, 240);
+    for (const char* format : {"jpg", "png"}) {
+        const QString f = QString::fromLatin1(format);
+        QTest::addRow("%s 48 MP", format) << f << QSize(8000, 6000) << QSize(320, 240);
+        QTest::addRow("%s 80 MP, aspect kept", format) << f << QSize(10000, 8000) << QSize(300, 240);
+    }
 }
 
 // A photo of a camera: previewed, and stored fitted to the picture view the right way round.
 void TstScreensaverMenu::pickedLargePhotoStoredFitted()
 {
+    QFETCH(QString, format);
     QFETCH(QSize, photo);
     QFETCH(QSize, stored);
     // After huge.png in the root listing, and gone again at the end, so that the other
     // tests' pictures keep their places.
-    const QString file = sdCard() + QStringLiteral("/photo.jpg");
-    QVERIFY(boWriteLargePhoto(file, photo));
+    const QString file = sdCard() + QStringLiteral("/photo.") + format;
+    QVERIFY(boWriteLargePhoto(file, photo, qPrintable(format)));
     const auto removed = qScopeGuard([file] { QFile::remove(file); });
     QDir(singlePicFolder()).removeRecursively();
     const qint64 mark = LogCapture::mark();
     pick(5);
     QCOMPARE(state(), int(QLuScreensaverController::cSubPreview));
     QVERIFY(boLogged(mark,
-                     QStringLiteral("SinglePicLoaderThread::readImage: init loading pix '%1/photo.jpg'")
-                         .arg(QDir(sdCard()).canonicalPath())));
+                     QStringLiteral("SinglePicLoaderThread::readImage: init loading pix '%1/photo.%2'")
+                         .arg(QDir(sdCard()).canonicalPath(), format)));
     QVERIFY(boWaitLoadEnded());
     QVERIFY2(!ctrlValue(QLuMsg::enMsgKeyPicFailed).toBool(), "the photo was not loaded");
     const QImage preview = previewImage();

@@ -281,6 +281,26 @@ private slots:
         QVERIFY(m_pModel->boHasFocus());
     }
 
+    // The function's entry in the focus area of its list shows the function's title, the scene
+    // icon and the opening of the scene list, as the entries beside it do.
+    void entryInListFocusArea()
+    {
+        QVERIFY(start({cActive}));
+        QCOMPARE(state(), int(cEntry));
+        QLuGenericFocusDlgView entry(nullptr, enViewGenericFocus);
+        QHash<QString, sDrawnPix_t> pix;
+        const qint64 mark = LogCapture::mark();
+        QVERIFY(!FnTest::drawPage(entry, &ctrl(), QStringLiteral("szene-entry"), FnTest::cListPageSize, &pix).isNull());
+        const QString record = FnTest::paintRecord(mark);
+        QVERIFY2(record.contains(QStringLiteral("'Szenenaktor'")), qPrintable(record));
+        QVERIFY2(record.contains(QStringLiteral("'Szenenaktor...'")), qPrintable(record));
+        QVERIFY2(pix.contains(QStringLiteral("Icon0")), qPrintable(record));
+        QCOMPARE(pix.value(QStringLiteral("Icon0")).size.width(), 56);
+        QCOMPARE(
+            LogCapture::countStartingWith(mark, enLogItemPixmap, enLogModeError, QStringLiteral("There is no Pixmap")),
+            0);
+    }
+
     void wrongIconSelector_data()
     {
         QTest::addColumn<int>("key");
