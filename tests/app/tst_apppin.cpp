@@ -28,6 +28,8 @@ private slots:
     void wrongThenRightPinEntersTheList();
     void differentPinsLeaveTheSameOutput_data();
     void differentPinsLeaveTheSameOutput();
+    void refusedDefaultPinIsNotShown_data();
+    void refusedDefaultPinIsNotShown();
     void longPressShowsTheCleaningMessage();
     void entryPutzsperreShowsTheCleaningMessage();
 
@@ -513,6 +515,34 @@ void TestAppPin::differentPinsLeaveTheSameOutput()
     const int wrong = int(entries.at(1).indexOf(QStringLiteral("PIN code input: wrong PIN")));
     QVERIFY(wrong >= 0);
     QVERIFY(entries.at(1).indexOf(QStringLiteral("PlaySound: 'negative quit'"), wrong) > wrong);
+}
+
+// A default PIN in the settings that is no number of 0..65535 (a typo) is refused: its record
+// names the key, its group and the file, but neither what was written nor the PIN then in force,
+// the built-in 8061.
+void TestAppPin::refusedDefaultPinIsNotShown_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("a letter") << QStringLiteral("8O61");
+    QTest::newRow("too large") << QStringLiteral("80610");
+}
+
+void TestAppPin::refusedDefaultPinIsNotShown()
+{
+    QFETCH(QString, value);
+    m_run->setSetting(QStringLiteral("SystemModel/Authorisation/u16DefaultPinCode"), value);
+    start(false, false);
+    if (QTest::currentTestFailed())
+        return;
+    const QString refused =
+        QStringLiteral("INI-Error: u16DefaultPinCode is no number of 0..65535; [SystemModel/Authorisation] in '%1'; "
+                       "a secret: its value is not shown")
+            .arg(m_run->path("Tavero.ini"));
+    QVERIFY(boWaitForLog(refused));
+    const QString log = m_run->log();
+    QVERIFY2(!log.contains(value), qPrintable(value));
+    QVERIFY(!boShowsNumber(log, QStringLiteral("8061")));
+    QVERIFY(!boShowsNumber(log, QStringLiteral("1f7d")));
 }
 
 void TestAppPin::cleaningTimeHoldsTheFocus()
