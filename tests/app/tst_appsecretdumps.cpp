@@ -163,8 +163,7 @@ QList<sDump_t> maskedFrameDumps(const QString& channel, const QString& text)
     static const QRegularExpression dump(
         QStringLiteral("(?<![0-9A-Za-z*])(?:[0-9A-Fa-f]{2}|\\*\\*)(?: (?:[0-9A-Fa-f]{2}|\\*\\*))+(?![0-9A-Za-z*])"));
     static const QStringList kinds = {QStringLiteral("Daten Empfangen"), QStringLiteral("FrameDate"),
-                                      QStringLiteral("Erstellter EMIB-Frame (KNX data)"),
-                                      QStringLiteral("Tx I2C Msg")};
+                                      QStringLiteral("Erstellter EMIB-Frame (KNX data)"), QStringLiteral("Tx I2C Msg")};
     QList<sDump_t> dumps;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         if (!line.contains(QLatin1String("**")))
@@ -239,8 +238,8 @@ void TestAppSecretDumps::maskedFramesCannotBeSolved()
     QList<sDump_t> dumps = maskedFrameDumps(QStringLiteral("log file"), m_run->log());
     dumps += maskedFrameDumps(QStringLiteral("standard output"),
                               QString::fromUtf8(m_run->process()->readAllStandardOutput()));
-    dumps += maskedFrameDumps(QStringLiteral("standard error"),
-                              QString::fromUtf8(m_run->process()->readAllStandardError()));
+    dumps +=
+        maskedFrameDumps(QStringLiteral("standard error"), QString::fromUtf8(m_run->process()->readAllStandardError()));
     dumps += maskedFrameDumps(QStringLiteral("debug frames"), debugTexts.join(QLatin1Char('\n')));
 
     QSet<QString> seen;

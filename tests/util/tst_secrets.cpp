@@ -43,18 +43,19 @@ void TestSecrets::maskSecrets_data()
             + hex("ABCD") << -1 << 5 << 0 << hex("2011F40010") + hex("41000000000000000603D100FFFFFFFF") + hex("ABCD");
     QTest::newRow("authorisation at another offset than told") << cAuthorize << -1 << 5 << 0 << cAuthorize;
     QTest::newRow("no cEMI frame told") << cAuthorize << 0 << -1 << 0 << cAuthorize;
-    QTest::newRow("cut after two key bytes") << cAuthorize.left(14) << -1 << 0 << 0 << hex("41000000000000000603D100FFFF");
+    QTest::newRow("cut after two key bytes")
+        << cAuthorize.left(14) << -1 << 0 << 0 << hex("41000000000000000603D100FFFF");
     QTest::newRow("cut in the APCI") << cAuthorize.left(10) << -1 << 0 << 0 << cAuthorize.left(10);
     QTest::newRow("authorisation response")
         << hex("89000000000000000203D203") << -1 << 0 << 0 << hex("89000000000000000203D203");
     QTest::newRow("property write") << hex("41000000000000000603D70012345678") << -1 << 0 << 0
                                     << hex("41000000000000000603D70012345678");
-    QTest::newRow("pin record and frame offsets") << hex("2011100102c0041234") << 5 << 0 << 0 << hex("2011100102c004ffff");
+    QTest::newRow("pin record and frame offsets")
+        << hex("2011100102c0041234") << 5 << 0 << 0 << hex("2011100102c004ffff");
     QTest::newRow("pin record in a frame: the CRC hidden")
         << cPinFrame << 8 << 5 << 2 << hex("BC21F5000A000800C004FFFF03010200FFFF");
-    QTest::newRow("authorisation in a frame: the CRC hidden")
-        << hex("20BDF40010") + cAuthorize + hex("ABCD") << 8 << 5 << 2
-        << hex("20BDF40010") + hex("41000000000000000603D100FFFFFFFF") + hex("FFFF");
+    QTest::newRow("authorisation in a frame: the CRC hidden") << hex("20BDF40010") + cAuthorize
+            + hex("ABCD") << 8 << 5 << 2 << hex("20BDF40010") + hex("41000000000000000603D100FFFFFFFF") + hex("FFFF");
     QTest::newRow("frame without a secret: the CRC shown")
         << hex("BC21F5000A000800C007123403010200ABCD") << 8 << 5 << 2 << hex("BC21F5000A000800C007123403010200ABCD");
     QTest::newRow("empty") << QByteArray() << 0 << 0 << 0 << QByteArray();

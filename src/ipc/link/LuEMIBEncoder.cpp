@@ -8,8 +8,7 @@
 namespace {
 // A configuration record sits behind the DataIO header (primitive, channel, index); a cEMI
 // frame right behind the header of a KNX data frame; the CRC ends the frame.
-const sSecretOffsets_t s_sFrameSecretOffsets(EMIB::iFrameHeaderSize + 3, EMIB::iFrameHeaderSize,
-                                             EMIB::iFrameCrcSize);
+const sSecretOffsets_t s_sFrameSecretOffsets(EMIB::iFrameHeaderSize + 3, EMIB::iFrameHeaderSize, EMIB::iFrameCrcSize);
 // The service byte carries 0xF in bits 7-4 when first sent.
 constexpr u8_t s_ucServiceHighBits = 0xF0;
 

@@ -68,9 +68,7 @@ QLuUniRtrModel::QLuUniRtrModel(QLuModelHandler* parent, const QByteArray& config
 {
     setController(&m_Controller);
     LU_LOG(enLogItemRtr, enLogModeVerbose,
-           QStringLiteral("size %1 data: %2")
-               .arg(config.size())
-               .arg(strMaskedHex(config.left(cLogDumpMax))));
+           QStringLiteral("size %1 data: %2").arg(config.size()).arg(strMaskedHex(config.left(cLogDumpMax))));
     initConfig(config, channel);
     RTC_InitInstance(m_pRtcInstance, &m_sConfig);
 }
