@@ -43,11 +43,28 @@ bool boIsSecretByte(const QByteArray& bytes, sSecretOffsets_t offsets, int index
 }
 }
 
+QBitArray hiddenBytes(const QByteArray& bytes, sSecretOffsets_t offsets)
+{
+    const int size = int(bytes.size());
+    QBitArray hidden(size);
+    bool boAny = false;
+    for (int i = 0; i < size; ++i) {
+        if (boIsSecretByte(bytes, offsets, i)) {
+            hidden.setBit(i);
+            boAny = true;
+        }
+    }
+    if (boAny)
+        hidden.fill(true, qMax(0, size - offsets.iChecksum), size);
+    return hidden;
+}
+
 QByteArray maskSecrets(const QByteArray& bytes, sSecretOffsets_t offsets)
 {
+    const QBitArray hidden = hiddenBytes(bytes, offsets);
     QByteArray masked = bytes;
     for (int i = 0; i < masked.size(); ++i) {
-        if (boIsSecretByte(bytes, offsets, i))
+        if (hidden.testBit(i))
             masked[i] = char(0xFF);
     }
     return masked;
@@ -55,13 +72,18 @@ QByteArray maskSecrets(const QByteArray& bytes, sSecretOffsets_t offsets)
 
 QString strMaskedHex(const QByteArray& bytes, sSecretOffsets_t offsets, bool boUpperCase, int maxCount)
 {
+    return strHiddenHex(bytes, hiddenBytes(bytes, offsets), boUpperCase, maxCount);
+}
+
+QString strHiddenHex(const QByteArray& bytes, const QBitArray& hidden, bool boUpperCase, int maxCount)
+{
     const int n = (maxCount >= 1 && maxCount < bytes.size()) ? maxCount : int(bytes.size());
     QString text;
     text.reserve(3 * n + 3);
     for (int i = 0; i < n; ++i) {
         if (i > 0)
             text += QLatin1Char(' ');
-        if (boIsSecretByte(bytes, offsets, i)) {
+        if (i < hidden.size() && hidden.testBit(i)) {
             text += QLatin1String("**");
             continue;
         }

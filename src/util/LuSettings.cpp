@@ -791,15 +791,26 @@ qlonglong readSettingInteger(QSettings& s, const char* key, qlonglong current, q
     qlonglong number = current;
     if (boParseSettingInteger(value, min, max, number))
         return number;
+    if (boSecret) {
+        // Neither the value as written (a typo of the secret) nor the one in force: the key and
+        // the file say where to mend it.
+        LU_LOG(enLogItemConfig, enLogModeError,
+               QStringLiteral("INI-Error: %1 is no number of %2..%3; [%4] in '%5'; a secret: its value is not shown")
+                   .arg(QLatin1String(key))
+                   .arg(min)
+                   .arg(max)
+                   .arg(s.group(), s.fileName()));
+        return current;
+    }
     // Unquoted commas make the value a list.
     const QString text =
         value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", ")) : value.toString();
     LU_LOG(enLogItemConfig, enLogModeError,
            QStringLiteral("INI-Error: %1 '%2' is no number of %3..%4; [%5]; %6 used")
-               .arg(QLatin1String(key), boSecret ? QStringLiteral("****") : text)
+               .arg(QLatin1String(key), text)
                .arg(min)
                .arg(max)
-               .arg(s.group(), boSecret ? QStringLiteral("its default") : QString::number(current)));
+               .arg(s.group(), QString::number(current)));
     return current;
 }
 

@@ -89,8 +89,9 @@ void readSetting(QSettings& s, const char* key, QRect& field);
 // when the key is missing or its value is refused. A missing key is written with current; a
 // refused value gets an "INI-Error:" record (key, value, the value used) and stays in the file
 // as the user wrote it, to be mended there rather than lost; a number read stays as written,
-// so that a hexadecimal key or mask is not turned into decimal. A secret's record shows
-// neither its value nor the one used.
+// so that a hexadecimal key or mask is not turned into decimal. A secret's record names the key,
+// its group and the file, and shows neither the value written nor the one used: every setting
+// that holds a secret (a PIN, a key) reads through readSecretSetting.
 qlonglong readSettingInteger(QSettings& s, const char* key, qlonglong current, qlonglong min, qlonglong max,
                              bool boSecret);
 void writeSettingInteger(QSettings& s, const char* key, qlonglong value);

@@ -28,6 +28,8 @@ private slots:
     void wrongThenRightPinEntersTheList();
     void differentPinsLeaveTheSameOutput_data();
     void differentPinsLeaveTheSameOutput();
+    void refusedDefaultPinIsNotShown_data();
+    void refusedDefaultPinIsNotShown();
     void longPressShowsTheCleaningMessage();
     void entryPutzsperreShowsTheCleaningMessage();
 
@@ -55,8 +57,9 @@ private:
     void enterDigits(const QList<int>& digits);
     // The program at the log mode, in a folder of its own, through the entry of the PIN: two
     // digits and away with the menu key, back, a wrong PIN, a fresh start and the right PIN,
-    // then a picture of the switch behind the PIN.
-    sOutput_t entryOutput(int logMode, const sEntry_t& entry);
+    // then a picture of the switch behind the PIN. boRaised: the items of the views, the bus
+    // link and its threads log at ExtraVerbose, whatever the mode.
+    sOutput_t entryOutput(int logMode, bool boRaised, const sEntry_t& entry);
     // Turns to button position pos from position from and releases the knob there.
     void pressButton(int& from, int pos);
     // Events during the cleaning time stay with the message; the program's clock then moves
@@ -320,7 +323,7 @@ void TestAppPin::enterDigits(const QList<int>& digits)
     }
 }
 
-TestAppPin::sOutput_t TestAppPin::entryOutput(int logMode, const sEntry_t& entry)
+TestAppPin::sOutput_t TestAppPin::entryOutput(int logMode, bool boRaised, const sEntry_t& entry)
 {
     sOutput_t output;
     cleanupRun();
@@ -331,11 +334,15 @@ TestAppPin::sOutput_t TestAppPin::entryOutput(int logMode, const sEntry_t& entry
     // The test follows the program by the records of its start, the focus, the events, the
     // entry's start, knob releases and end, and the clock: below Verbose these items log at
     // Verbose, the others at the mode.
+    QStringList items;
     if (logMode < enLogModeVerbose)
-        m_run->setSetting(QStringLiteral("LogHandler/strLstModeOfItems"),
-                          QStringList{QStringLiteral("Thread=5"), QStringLiteral("ModelHandler=5"),
-                                      QStringLiteral("Controller=5"), QStringLiteral("Time=5"),
-                                      QStringLiteral("Appl=5")});
+        items << QStringLiteral("Thread=5") << QStringLiteral("ModelHandler=5") << QStringLiteral("Controller=5")
+              << QStringLiteral("Time=5") << QStringLiteral("Appl=5");
+    // The later entry of an item wins.
+    if (boRaised)
+        items << QStringLiteral("View=6") << QStringLiteral("Com=6") << QStringLiteral("Thread=6");
+    if (!items.isEmpty())
+        m_run->setSetting(QStringLiteral("LogHandler/strLstModeOfItems"), items);
     m_run->setSetting(QStringLiteral("LogHandler/u8LogChannels"), enLogChannelFile | enLogChannelI2c);
     m_run->setSetting(QStringLiteral("ModelHandler/boGrabPixOnMenuRel"), true);
     // The PIN of the settings, which holds while no PIN record has come: the two runs differ in
@@ -405,7 +412,14 @@ TestAppPin::sOutput_t TestAppPin::entryOutput(int logMode, const sEntry_t& entry
     log.truncate(log.indexOf(QLatin1Char('\n'), log.lastIndexOf(grabbed)));
     static const QRegularExpression fileNumber(QStringLiteral("No:(\\d+), PID:\\d+\\]$"));
     const QStringList lines = log.split(QLatin1Char('\n'));
-    output.fileEntries = entriesOf(lines, fileNumber);
+    // The time stamp of a record tells when the test let the program's clock move: a wait that
+    // finds the program not yet done moves it by a millisecond, which on a loaded machine happens
+    // at other moments than on an idle one. It is left out; the durations stay compared.
+    static const QRegularExpression timeStamp(QStringLiteral("^\\d+(?=-\\d+ )"));
+    QStringList untimed;
+    for (const QString& line : lines)
+        untimed << QString(line).remove(timeStamp);
+    output.fileEntries = entriesOf(untimed, fileNumber);
     qint64 last = -1;
     for (const QString& line : lines) {
         const QRegularExpressionMatch m = fileNumber.match(line);
@@ -429,26 +443,33 @@ TestAppPin::sOutput_t TestAppPin::entryOutput(int logMode, const sEntry_t& entry
     return output;
 }
 
-// Two runs that enter different PINs with as many key presses, the knob turned as far as each
-// PIN needs, at every log mode: from each start of the entry to its end the log is the same in
-// every field of every record (numbers, time stamps, durations, counts), its numbers leave no
-// gap where records were held back or filtered out, and no picture shows the entry. (Around the
-// test's key presses the records of the bus link's reads and of the repaints follow the
-// machine's timing, so the rest of the log is not compared line for line.)
+// Two runs, each with a PIN of its own set and entered, from the entry's first button, after a
+// partial entry and a wrong PIN of its own: the PINs and how far the knob turns for them differ
+// (2963 takes 14 detents, 7140 takes 21). At every log mode, and with the items of the views, the
+// bus link and its threads at ExtraVerbose, from each start of the entry to its end the log holds
+// the same records in the same order with the same numbers and fields (the time stamps aside, see
+// entryOutput), its numbers leave no gap where records were held back or filtered out, and no
+// picture shows the entry. (Around the test's key presses the records of the bus link's reads
+// and of the repaints follow the machine's timing, so the rest of the log is not compared line
+// for line.)
 void TestAppPin::differentPinsLeaveTheSameOutput_data()
 {
     QTest::addColumn<int>("logMode");
+    QTest::addColumn<bool>("boRaised");
     for (int mode = enLogModeOff; mode <= enLogModeExtraVerbose; ++mode)
-        QTest::addRow("log mode %d", mode) << mode;
+        QTest::addRow("log mode %d", mode) << mode << false;
+    for (int mode = enLogModeOff; mode < enLogModeExtraVerbose; ++mode)
+        QTest::addRow("log mode %d, View, Com and Thread at 6", mode) << mode << true;
 }
 
 void TestAppPin::differentPinsLeaveTheSameOutput()
 {
     QFETCH(int, logMode);
-    const sOutput_t a = entryOutput(logMode, {2963, {2, 9}, {5, 8, 1, 4}});
+    QFETCH(bool, boRaised);
+    const sOutput_t a = entryOutput(logMode, boRaised, {2963, {2, 9}, {5, 8, 1, 4}});
     if (QTest::currentTestFailed())
         return;
-    const sOutput_t b = entryOutput(logMode, {7180, {7, 1}, {0, 3, 6, 9}});
+    const sOutput_t b = entryOutput(logMode, boRaised, {7140, {7, 1}, {0, 3, 6, 9}});
     if (QTest::currentTestFailed())
         return;
 
@@ -494,6 +515,34 @@ void TestAppPin::differentPinsLeaveTheSameOutput()
     const int wrong = int(entries.at(1).indexOf(QStringLiteral("PIN code input: wrong PIN")));
     QVERIFY(wrong >= 0);
     QVERIFY(entries.at(1).indexOf(QStringLiteral("PlaySound: 'negative quit'"), wrong) > wrong);
+}
+
+// A default PIN in the settings that is no number of 0..65535 (a typo) is refused: its record
+// names the key, its group and the file, but neither what was written nor the PIN then in force,
+// the built-in 8061.
+void TestAppPin::refusedDefaultPinIsNotShown_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("a letter") << QStringLiteral("8O61");
+    QTest::newRow("too large") << QStringLiteral("80610");
+}
+
+void TestAppPin::refusedDefaultPinIsNotShown()
+{
+    QFETCH(QString, value);
+    m_run->setSetting(QStringLiteral("SystemModel/Authorisation/u16DefaultPinCode"), value);
+    start(false, false);
+    if (QTest::currentTestFailed())
+        return;
+    const QString refused =
+        QStringLiteral("INI-Error: u16DefaultPinCode is no number of 0..65535; [SystemModel/Authorisation] in '%1'; "
+                       "a secret: its value is not shown")
+            .arg(m_run->path("Tavero.ini"));
+    QVERIFY(boWaitForLog(refused));
+    const QString log = m_run->log();
+    QVERIFY2(!log.contains(value), qPrintable(value));
+    QVERIFY(!boShowsNumber(log, QStringLiteral("8061")));
+    QVERIFY(!boShowsNumber(log, QStringLiteral("1f7d")));
 }
 
 void TestAppPin::cleaningTimeHoldsTheFocus()

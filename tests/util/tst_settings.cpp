@@ -246,7 +246,8 @@ void SettingsTest::numberSetByTheProgram()
     QCOMPARE(readField(s, QStringLiteral("u8")), expected);
 }
 
-// The record of a refused key names neither what the file holds nor the key in use.
+// The record of a refused key names the key, its group and the file, but neither what the
+// file holds nor the key in use.
 void SettingsTest::secretIsNotShown()
 {
     QTemporaryDir dir;
@@ -261,10 +262,12 @@ void SettingsTest::secretIsNotShown()
         s.endGroup();
     }
     QCOMPARE(key, u32_t(0x5A5A5A5A));
-    QCOMPARE(LogCapture::count(
-                 mark, enLogItemConfig, enLogModeError,
-                 QStringLiteral("INI-Error: key '****' is no number of 0..4294967295; [Group]; its default used")),
-             1);
+    QCOMPARE(
+        LogCapture::count(mark, enLogItemConfig, enLogModeError,
+                          QStringLiteral("INI-Error: key is no number of 0..4294967295; [Group] in '%1'; a secret: its "
+                                         "value is not shown")
+                              .arg(path)),
+        1);
     for (const QLuBasicLogger& record : LogCapture::since(mark)) {
         QVERIFY2(!record.text().contains(QLatin1String("1234567890"), Qt::CaseInsensitive), qPrintable(record.text()));
         QVERIFY2(!record.text().contains(QString::number(0x5A5A5A5A)), qPrintable(record.text()));

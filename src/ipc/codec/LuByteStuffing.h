@@ -17,6 +17,8 @@ public:
 
     // Appends the stuffed frame to out; out is not cleared.
     static void encode(const QByteArray& frame, QByteArray& out);
+    // Appends one frame byte as it travels: itself or ESC and its code.
+    static void appendByte(char b, QByteArray& out);
 };
 
 // The receiving side, one byte at a time, so that a frame may arrive in any number of

@@ -7,8 +7,8 @@
 
 namespace {
 // A configuration record sits behind the DataIO header (primitive, channel, index); a cEMI
-// frame right behind the header of a KNX data frame.
-const sSecretOffsets_t s_sFrameSecretOffsets(EMIB::iFrameHeaderSize + 3, EMIB::iFrameHeaderSize);
+// frame right behind the header of a KNX data frame; the CRC ends the frame.
+const sSecretOffsets_t s_sFrameSecretOffsets(EMIB::iFrameHeaderSize + 3, EMIB::iFrameHeaderSize, EMIB::iFrameCrcSize);
 // The service byte carries 0xF in bits 7-4 when first sent.
 constexpr u8_t s_ucServiceHighBits = 0xF0;
 
@@ -48,9 +48,9 @@ QString strFrameHex(const QByteArray& frame)
     return strMaskedHex(frame, s_sFrameSecretOffsets, true);
 }
 
-QByteArray maskFrameSecrets(const QByteArray& frame)
+QBitArray hiddenFrameBytes(const QByteArray& frame)
 {
-    return maskSecrets(frame, s_sFrameSecretOffsets);
+    return hiddenBytes(frame, s_sFrameSecretOffsets);
 }
 
 QLuEMIBEncoder::QLuEMIBEncoder(QObject* parent, u8_t ownAddress)

@@ -1,6 +1,7 @@
 #ifndef LUEMIBENCODER_H
 #define LUEMIBENCODER_H
 
+#include <QBitArray>
 #include <QByteArray>
 #include <QFlags>
 #include <QObject>
@@ -59,10 +60,11 @@ u16_t calcFrameCRC(const QByteArray& bytes);
 
 // The hex dump of a frame for log records: upper-case digits, the PIN of a PIN-code
 // record carried behind a DataIO header and the key of an authorisation carried as the
-// payload of a KNX data frame masked.
+// payload of a KNX data frame masked, and with either the frame's CRC, which was computed
+// from them. Every dump of a frame shows it so.
 QString strFrameHex(const QByteArray& frame);
-// A copy of a frame with those secrets masked, for dumps of the frame in another form.
-QByteArray maskFrameSecrets(const QByteArray& frame);
+// The bytes of a frame that its dumps hide, for dumps of the frame in another form.
+QBitArray hiddenFrameBytes(const QByteArray& frame);
 
 // Builds every frame the display program sends. Each builder clears the output
 // first and leaves the complete frame, CRC included, in it.

@@ -7,29 +7,43 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include "core/LuObject.h"
 #include "ipc/codec/LuSocketErrorText.h"
 #include "ipc/events/LuEvent.h"
 #include "qtx/LuTimerDateTime.h"
 #include "util/LuLog.h"
+#include "util/LuSecrets.h"
 #include "util/LuSettings.h"
 
 namespace {
-// The stuffed bytes of one frame as they go out, with the frame's secrets masked: the secrets
-// are found in the frame, so it is taken out of its stuffing and stuffed again masked.
+// The stuffed bytes of one frame as they go out, with what the frame's dumps hide hidden: the
+// secrets are found in the frame, so it is taken out of its stuffing and stuffed again, a hidden
+// byte as one byte of its own, since its escape would tell what it is.
 QString strMaskedStuffedHex(const QByteArray& stuffed)
 {
     LuStuffingDecoder decoder(int(stuffed.size()));
     QByteArray frame;
-    QByteArray masked;
+    QByteArray restuffed;
+    QList<qsizetype> hiddenAt;
     for (const char b : stuffed) {
-        if (decoder.step(b, frame) == LuStuffingDecoder::enCompleted) {
-            LuByteStuffing::encode(maskFrameSecrets(frame), masked);
-            frame.clear();
+        if (decoder.step(b, frame) != LuStuffingDecoder::enCompleted)
+            continue;
+        const QBitArray hidden = hiddenFrameBytes(frame);
+        restuffed.append(LuByteStuffing::STX);
+        for (int i = 0; i < frame.size(); ++i) {
+            if (hidden.testBit(i)) {
+                hiddenAt.append(restuffed.size());
+                restuffed.append(char(0xFF));
+            } else {
+                LuByteStuffing::appendByte(frame.at(i), restuffed);
+            }
         }
+        restuffed.append(LuByteStuffing::ETX);
+        frame.clear();
     }
-    QString out;
-    return hexDump(out, masked);
+    QBitArray hidden(restuffed.size());
+    for (const qsizetype at : hiddenAt)
+        hidden.setBit(at);
+    return strHiddenHex(restuffed, hidden, true);
 }
 
 // The system's record of the connection; false when the system does not tell.

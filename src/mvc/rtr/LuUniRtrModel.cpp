@@ -9,6 +9,7 @@
 #include "util/LuConfigBuilder.h"
 #include "util/LuLog.h"
 #include "util/LuPixTypes.h"
+#include "util/LuSecrets.h"
 #include "util/LuValueKeys.h"
 
 namespace {
@@ -67,9 +68,7 @@ QLuUniRtrModel::QLuUniRtrModel(QLuModelHandler* parent, const QByteArray& config
 {
     setController(&m_Controller);
     LU_LOG(enLogItemRtr, enLogModeVerbose,
-           QStringLiteral("size %1 data: %2")
-               .arg(config.size())
-               .arg(QString::fromLatin1(config.left(cLogDumpMax).toHex(' '))));
+           QStringLiteral("size %1 data: %2").arg(config.size()).arg(strMaskedHex(config.left(cLogDumpMax))));
     initConfig(config, channel);
     RTC_InitInstance(m_pRtcInstance, &m_sConfig);
 }

@@ -268,7 +268,7 @@ void QLuSystemModel::readSettings()
     writeSettingComment(s, "u32AuthorisationTimeout",
                         "Zeit in ms bis Verfall PIN-Code-Authorisierung (ab letzter Bedienung); 0 = kein Timeout "
                         "sondern  'Verfall' bei Verlassen Liste");
-    readSetting(s, "u16DefaultPinCode", c.u16DefaultPinCode);
+    readSecretSetting(s, "u16DefaultPinCode", c.u16DefaultPinCode);
     readSetting(s, "boKnobLongPressActive", c.boKnobLongPressActive);
     readSetting(s, "i32KnobLongPressDuration", c.i32KnobLongPressDuration);
     writeSettingComment(s, "i32KnobLongPressDuration",

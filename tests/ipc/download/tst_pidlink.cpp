@@ -844,13 +844,15 @@ void TestPidLink::keyNeverLogged()
     CServerConnection server(nullptr);
     server.Send(stuffed, true);
 
-    // Each trace shows the frame with the key hidden: as "**" in the frame dumps, as 0xFF in
-    // the stuffed bytes.
+    // Each trace shows the frame with the key hidden as "**", and with it the CRC of the bus
+    // link's frame (the cEMI frame the driver received has none), in the stuffed bytes before
+    // their end byte.
     const QList<QPair<QString, QString>> traces = {
         {QStringLiteral("16 Daten Empfangen: "), QStringLiteral("03 D1 00 ** ** ** **")},
-        {QStringLiteral(" Erstellter EMIB-Frame (KNX data): "), QStringLiteral("03 D1 00 ** ** ** **")},
-        {QStringLiteral("LuTCP_PDUDecoder::decoder FrameDate: "), QStringLiteral("03 D1 00 ** ** ** **")},
-        {QStringLiteral("Es besteht keine Socket-Verbindung; Frameinhalt: "), QStringLiteral("D1 00 FF FF FF FF")},
+        {QStringLiteral(" Erstellter EMIB-Frame (KNX data): "), QStringLiteral("03 D1 00 ** ** ** ** ** **")},
+        {QStringLiteral("LuTCP_PDUDecoder::decoder FrameDate: "), QStringLiteral("03 D1 00 ** ** ** ** ** **")},
+        {QStringLiteral("Es besteht keine Socket-Verbindung; Frameinhalt: "),
+         QStringLiteral("1B F2 D1 00 ** ** ** ** ** ** 03")},
     };
     for (const auto& trace : traces) {
         int n = 0;

@@ -404,7 +404,8 @@ void EmibFramesTest::pinNeverInDumps()
     int dumps = 0;
     for (const QLuBasicLogger& record : LogCapture::since(mark)) {
         QVERIFY2(!record.text().contains(QLatin1String("12 34")), qPrintable(record.text()));
-        if (record.text().contains(QLatin1String("C0 04 ** ** 01")))
+        // The CRC behind the record would give the PIN back: it is hidden with it.
+        if (record.text().endsWith(QLatin1String("C0 04 ** ** 01 ** **")))
             ++dumps;
     }
     // The checker's refusal, two receipt records and the broadcast refusal.

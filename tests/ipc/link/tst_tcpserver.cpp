@@ -111,6 +111,7 @@ private slots:
     void sendWithoutClient_data();
     void sendWithoutClient();
     void sendAfterClientGone();
+    void stuffedDumpHidesTheEscapesOfASecret();
     void clientThatDoesNotReadDropped();
 
 private:
@@ -586,6 +587,22 @@ void TestTcpServer::sendAfterClientGone()
     const qint64 m = LogCapture::mark();
     pServer->Send(hex("02 4A FE 03"), true);
     QCOMPARE(LogCapture::count(m, enLogItemCom, enLogModeError, cNoConnection + QStringLiteral("02 4A FE 03")), 1);
+}
+
+// A PIN-code record whose PIN the stuffing escapes (0x0203, 515): the dump of the stuffed frame
+// shows each hidden byte, the PIN's and the CRC's, as one "**", so that neither an escape nor
+// the dump's length tells what they are; the record's other bytes keep their escapes.
+void TestTcpServer::stuffedDumpHidesTheEscapesOfASecret()
+{
+    QScopedPointer<CServerConnection> pServer(newServer());
+    const QByteArray frame = BauTestPeer::configFrame(8, hex("C0 04 02 03 03 01 02 00 05"));
+    const qint64 m = LogCapture::mark();
+    pServer->Send(encoded(frame), true);
+    QCOMPARE(
+        LogCapture::count(m, enLogItemCom, enLogModeError,
+                          cNoConnection
+                              + QStringLiteral("02 BC 21 F5 00 0C 00 08 00 C0 04 ** ** 1B F2 01 1B F1 00 05 ** ** 03")),
+        1);
 }
 
 void TestTcpServer::clientThatDoesNotReadDropped()
