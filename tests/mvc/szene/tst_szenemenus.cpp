@@ -290,7 +290,7 @@ private slots:
         QLuGenericFocusDlgView entry(nullptr, enViewGenericFocus);
         QHash<QString, sDrawnPix_t> pix;
         const qint64 mark = LogCapture::mark();
-        QVERIFY(!FnTest::drawPage(entry, &ctrl(), QStringLiteral("szene-entry"), FnTest::listPageSize(), &pix).isNull());
+        QVERIFY(!FnTest::drawPage(entry, &ctrl(), QStringLiteral("szene-entry"), FnTest::dialogPageSize(), &pix).isNull());
         const QString record = FnTest::paintRecord(mark);
         QVERIFY2(record.contains(QStringLiteral("'Szenenaktor'")), qPrintable(record));
         QVERIFY2(record.contains(QStringLiteral("'Szenenaktor...'")), qPrintable(record));
