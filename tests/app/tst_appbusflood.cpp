@@ -30,7 +30,7 @@ private:
     // Without a warning of its own: the reconnecting peers expect to miss.
     bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int timeoutMs = 30000) const
     {
-        return QTest::qWaitFor([&] { return m_run->log().count(pattern) >= n; }, timeoutMs);
+        return boWaitFor([&] { return m_run->log().count(pattern) >= n; }, timeoutMs);
     }
     static QRegularExpression pingRecord(int info);
     // The Hello that answers a Ping of the bus access unit, among the frames from "from" on.

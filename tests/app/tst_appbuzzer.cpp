@@ -81,9 +81,12 @@ QByteArray TestAppBuzzer::buzzerValues(int from) const
 bool TestAppBuzzer::boWaitForValues(int from, const QByteArray& values, int timeoutMs)
 {
     const bool boOk = QTest::qWaitFor([&] { return buzzerValues(from).size() >= values.size(); }, timeoutMs);
-    // Nothing beyond the values looked for.
-    QTest::qWait(300);
-    if (boOk && buzzerValues(from) == values)
+    // Nothing beyond the values looked for: the program answers a Ping only after what it had to
+    // do before.
+    const int ping = int(m_peer->frames().size());
+    m_peer->sendFrame(BauTestPeer::pingFrame(0x5E77));
+    const bool boSettled = !m_peer->waitForFrame(&BauTestPeer::boHelloToBau, ping, 40000).isEmpty();
+    if (boOk && boSettled && buzzerValues(from) == values)
         return true;
     qWarning("buzzer values %s, expected %s", buzzerValues(from).toHex(' ').constData(), values.toHex(' ').constData());
     return false;

@@ -178,7 +178,7 @@ QList<int> TestAppSequenz::writes(quint8 channel, int index, int from) const
 int TestAppSequenz::waitForWrite(quint8 channel, int index, int from, int timeoutMs)
 {
     int found = -1;
-    if (!QTest::qWaitFor(
+    if (!boWaitFor(
             [&] {
                 const QList<int> w = writes(channel, index, from);
                 found = w.isEmpty() ? -1 : w.first();
@@ -249,7 +249,7 @@ void TestAppSequenz::startFromPeerPlaysStepsAtTheirDurations()
     QCOMPARE(outputsAfter(1), 2);
     QCOMPARE(outputsAfter(1999), 2);
     QCOMPARE(outputsAfter(1), 3);
-    QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptStatus, from).size() >= 2; }, 5000));
+    QVERIFY(boWaitFor([&] { return writes(cSeqChannel, Model::cDptStatus, from).size() >= 2; }, 5000));
     const QList<int> out = writes(cSeqChannel, Model::cDptOutput, from);
     QCOMPARE(values(out), (QList<int>{10, 20, cEnde}));
     const QList<qint64> stamps = outputStamps(cSeqChannel, 3);
@@ -320,10 +320,10 @@ void TestAppSequenz::loopAndFastPlay()
             startTelegram(cSeqChannel, false);
         else
             QVERIFY(m_run->boMoveClock(qint64(hold) * 1000));
-        QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; }, 10000));
+        QVERIFY(boWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; }, 10000));
     }
     QVERIFY(
-        QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptStatus, from).size() >= status.size(); }, 5000));
+        boWaitFor([&] { return writes(cSeqChannel, Model::cDptStatus, from).size() >= status.size(); }, 5000));
     QVERIFY(boSettled());
     QCOMPARE(values(writes(cSeqChannel, Model::cDptOutput, from)), outputs);
     QCOMPARE(values(writes(cSeqChannel, Model::cDptStatus, from)), status);
@@ -518,7 +518,7 @@ void TestAppSequenz::storedBlockOfMoreStepsKeepsConfiguredCount()
     for (int i = 0; i < 4; ++i) {
         QVERIFY(boSettled());
         QVERIFY(m_run->boMoveClock(60000));
-        QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; }, 10000));
+        QVERIFY(boWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; }, 10000));
     }
     QVERIFY(boSettled());
     QVERIFY(m_run->boMoveClock(600000));
