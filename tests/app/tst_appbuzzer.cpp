@@ -52,6 +52,20 @@ bool boLogged(qint64 mark, const QString& part)
     return false;
 }
 
+// The buzzer's commands held for the knob module that the delay thread dropped since mark.
+int iBuzzerLost(qint64 mark)
+{
+    int n = 0;
+    for (const QLuBasicLogger& record : LogCapture::since(mark)) {
+        const QString text = record.text();
+        n += text.contains(QLatin1String("Event-Name QLuI2CSetBuzzerDrehDrueckEvent "))
+                && text.contains(QLatin1String("geht verloren"))
+            ? 1
+            : 0;
+    }
+    return n;
+}
+
 bool boIsBuzzer(const QByteArray& f)
 {
     const QByteArray p = BauTestPeer::payload(f);
@@ -113,8 +127,10 @@ void TestAppBuzzer::lostWhileModuleUnknown()
                             QStringLiteral("QLuI2CSetBuzzerDrehDrueckEvent Typ: 1603 kann nicht gesendet werden"));
         },
         10000));
-    // The copies held for the module run out when it does not come.
-    QVERIFY(QTest::qWaitFor([mark] { return boLogged(mark, QStringLiteral("geht verloren")); }, 10000));
+    // The copies held for the module run out when it does not come: the sound's, and those of
+    // its stop at the end of its time, which would reach the module found next otherwise.
+    QVERIFY(QTest::qWaitFor([mark] { return boLogged(mark, QStringLiteral("stopSound")); }, 10000));
+    QVERIFY(QTest::qWaitFor([mark] { return iBuzzerLost(mark) >= 2; }, 10000));
     QVERIFY(boWaitForValues(0, QByteArray()));
 }
 

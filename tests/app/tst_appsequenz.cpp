@@ -245,7 +245,13 @@ void TestAppSequenz::startFromPeerPlaysStepsAtTheirDurations()
             ? int(writes(cSeqChannel, Model::cDptOutput, from).size())
             : -1;
     };
-    QCOMPARE(outputsAfter(999), 1);
+    // The wait may have moved the clock a little past the first value (the bus's confirmation of
+    // the status write before it comes in its own time): the steps count from that value's time.
+    const QList<qint64> first = outputStamps(cSeqChannel, 1);
+    QCOMPARE(first.size(), 1);
+    const qint64 past = m_run->i64ClockMoved() - first.first();
+    QVERIFY2(past >= 0 && past < 999, qPrintable(QString::number(past)));
+    QCOMPARE(outputsAfter(999 - past), 1);
     QCOMPARE(outputsAfter(1), 2);
     QCOMPARE(outputsAfter(1999), 2);
     QCOMPARE(outputsAfter(1), 3);
