@@ -677,6 +677,9 @@ int main(int argc, char** argv)
         ini.setValue(QStringLiteral("SystemModel/ScreenSaver/strSinglePicPath"), singlePicFolder());
         // No time-out takes the focus away while a test runs.
         ini.setValue(QStringLiteral("ModelHandler/i32OperationTimeout"), 3600000);
+        // The status line shows the time alone: with the date too it would change between them
+        // on the machine's timers, and a picture would show either, as slow as the machine is.
+        ini.setValue(QStringLiteral("SystemModel/DateTime/boDateInStatusLine"), false);
     }
     QDir().mkpath(sdCard());
     registerFunctionFamilies();
