@@ -178,7 +178,9 @@ void tst_inbetriebnahme::menuKeyClosesBrowserThenEntry()
     QCOMPARE(ctrl()->iGetState(), int(QLuInbetriebnahmeController::cStateEntry));
     QCOMPARE(m_fx.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), model());
     m_fx.releaseMenu();
-    QCOMPARE(m_fx.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), model()->pGetParentModel());
+    // The model handler may hold the release until its own timer on the machine's time ends
+    // the last change of focus: the event loop runs until it has taken it.
+    QTRY_COMPARE(m_fx.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), model()->pGetParentModel());
     QVERIFY(m_posted.isEmpty());
 }
 
