@@ -178,8 +178,8 @@ void tst_inbetriebnahme::menuKeyClosesBrowserThenEntry()
     QCOMPARE(ctrl()->iGetState(), int(QLuInbetriebnahmeController::cStateEntry));
     QCOMPARE(m_fx.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), model());
     m_fx.releaseMenu();
-    // The model handler may hold the release until its own timer on the machine's time ends
-    // the last change of focus: the event loop runs until it has taken it.
+    // On a loaded machine the focus had not come back once the posted events were delivered
+    // (something of the change runs on the machine's timers): the event loop runs until it has.
     QTRY_COMPARE(m_fx.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), model()->pGetParentModel());
     QVERIFY(m_posted.isEmpty());
 }
