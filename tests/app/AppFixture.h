@@ -20,7 +20,7 @@ class AppFixture
 protected:
     // The Ping of boSettled(), told apart from the tests' own in the log.
     enum : quint16 { cSettlePingInfo = 0x5E77 };
-    // How many Pings a settle sends at most while the program sends more on the way.
+    // How many Pings a settle sends at most while the peer confirms writes on the way.
     enum : int { cSettleRounds = 100 };
 
     // For init(): the program's folder and settings file at the log level, the bus link on
@@ -85,11 +85,10 @@ protected:
     // The program has done what it had to do before it reads the peer's next frame, and what
     // it sent on the way has reached the peer: it answers a Ping only after what waited before
     // it. What a test sees as nothing sent then stays nothing, however slow the machine.
-    // The program may go on with what it did on the way behind the Ping (an event it posts
-    // to itself), and a confirmation that the peer sent on the way (it answers what it reads, and
-    // it may read a write only with the Ping's answer) reaches the program after the Ping: while
-    // a round brings more than the answer, a Ping more shows what came of it, such as a write
-    // that waited for the confirmation.
+    // A confirmation that the peer sent on the way behind the Ping (it answers what it reads,
+    // and it may read the write only with the Ping's answer) reaches the program after the
+    // Ping: a Ping more then shows what the program did with it, such as a write that waited
+    // for it.
     bool boSettled()
     {
         for (int round = 0; round < cSettleRounds; ++round) {
@@ -100,11 +99,11 @@ protected:
                 qWarning("the program did not answer the Ping that shows it settled");
                 return false;
             }
-            if (m_peer->iConfirmationsSent() == confirmed && m_peer->frames().size() == from + 1)
+            if (m_peer->iConfirmationsSent() == confirmed)
                 return true;
         }
-        // A program that keeps sending has still answered every Ping.
-        return true;
+        qWarning("the program kept writing what the peer confirms while it settled");
+        return false;
     }
 
     void knob(const QList<int>& moves)
