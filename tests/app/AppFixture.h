@@ -20,6 +20,8 @@ class AppFixture
 protected:
     // The Ping of boSettled(), told apart from the tests' own in the log.
     enum : quint16 { cSettlePingInfo = 0x5E77 };
+    // How many Pings a settle sends at most while the peer confirms writes on the way.
+    enum : int { cSettleRounds = 100 };
 
     // For init(): the program's folder and settings file at the log level, the bus link on
     // m_u16Port instead of the I2C device; false when the folder could not be made.
@@ -83,14 +85,25 @@ protected:
     // The program has done what it had to do before it reads the peer's next frame, and what
     // it sent on the way has reached the peer: it answers a Ping only after what waited before
     // it. What a test sees as nothing sent then stays nothing, however slow the machine.
+    // A confirmation that the peer sent on the way behind the Ping (it answers what it reads,
+    // and it may read the write only with the Ping's answer) reaches the program after the
+    // Ping: a Ping more then shows what the program did with it, such as a write that waited
+    // for it.
     bool boSettled()
     {
-        const int from = int(m_peer->frames().size());
-        m_peer->sendFrame(BauTestPeer::pingFrame(cSettlePingInfo));
-        const QByteArray answer = m_peer->waitForFrame(&BauTestPeer::boHelloToBau, from, 40000);
-        if (answer.isEmpty())
-            qWarning("the program did not answer the Ping that shows it settled");
-        return !answer.isEmpty();
+        for (int round = 0; round < cSettleRounds; ++round) {
+            const int confirmed = m_peer->iConfirmationsSent();
+            const int from = int(m_peer->frames().size());
+            m_peer->sendFrame(BauTestPeer::pingFrame(cSettlePingInfo));
+            if (m_peer->waitForFrame(&BauTestPeer::boHelloToBau, from, 40000).isEmpty()) {
+                qWarning("the program did not answer the Ping that shows it settled");
+                return false;
+            }
+            if (m_peer->iConfirmationsSent() == confirmed)
+                return true;
+        }
+        qWarning("the program kept writing what the peer confirms while it settled");
+        return false;
     }
 
     void knob(const QList<int>& moves)

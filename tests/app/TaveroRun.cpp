@@ -66,8 +66,10 @@ bool TaveroRun::boWaitFor(const std::function<bool()>& done, int programMs)
     // it gets round to its events.
     const int steps = qMin<int>(programMs, cStillStepMs);
     for (int moved = 0;; ++moved) {
+        // A program that has ended moves no clock any more, but what it sent before may still be
+        // on its way to the test's sockets.
         if (!m_process || m_process->state() != QProcess::Running)
-            return done();
+            return QTest::qWaitFor(done, programMs);
         const bool boLooked = m_settle ? m_settle() : QTest::qWaitFor(done, cLookMs);
         if (done())
             return true;

@@ -122,7 +122,7 @@ void TestAppAktorSetup::cleanup()
 int TestAppAktorSetup::setupWrite(int from, int index)
 {
     int value = -1;
-    const bool boFound = QTest::qWaitFor(
+    const bool boFound = boWaitFor(
         [&] {
             const QList<QByteArray>& frames = m_peer->frames();
             for (int i = from; i < frames.size(); ++i) {
@@ -192,12 +192,12 @@ void TestAppAktorSetup::valuesTravelAndSurviveRestarts()
     int from = int(m_peer->frames().size());
     QVERIFY2(boKnobMoves(*m_peer, *m_run, {1}), "the knob event was not processed");
     QCOMPARE(setupWrite(from, 2), 10);
-    QVERIFY(QTest::qWaitFor([&] { return storedValue(persistent, 0, "value") == QStringLiteral("10"); }, 10000));
+    QVERIFY(boWaitFor([&] { return storedValue(persistent, 0, "value") == QStringLiteral("10"); }, 10000));
 
     // The peer's value on data point 4 reaches the second value sender and is kept.
     m_peer->sendFrame(BauTestPeer::valueFrame(cSetupChannel, 4, QByteArray(1, char(40))));
     QVERIFY(boWaitForLog(QStringLiteral("Wert 40 auf Datenpunkt 2 ('Wertsender-u8_t') empfangen")));
-    QVERIFY(QTest::qWaitFor([&] { return storedValue(persistent, 1, "value") == QStringLiteral("40"); }, 10000));
+    QVERIFY(boWaitFor([&] { return storedValue(persistent, 1, "value") == QStringLiteral("40"); }, 10000));
 
     // The same records after a restart: the values are back, the next step goes on from 10.
     QVERIFY(m_run->boStopWith(SIGTERM));

@@ -105,7 +105,7 @@ void TestAppBrokenFiles::startAndConfigure(const QByteArray& systemRecord)
                      [](const QByteArray& f) { return BauTestPeer::u8Destination(f) == BauTestPeer::s_ucKnobAddress; })
                  .isEmpty());
     QVERIFY(
-        QTest::qWaitFor([this] { return m_run->log().contains(QStringLiteral("customLuEvent SERVICE_RUN")); }, 30000));
+        boWaitFor([this] { return m_run->log().contains(QStringLiteral("customLuEvent SERVICE_RUN")); }, 30000));
 }
 
 void TestAppBrokenFiles::brokenFile_data()

@@ -30,7 +30,7 @@ private:
     // Without a warning of its own: the reconnecting peers expect to miss.
     bool boWaitForLog(const QRegularExpression& pattern, int n = 1, int timeoutMs = 30000) const
     {
-        return QTest::qWaitFor([&] { return m_run->log().count(pattern) >= n; }, timeoutMs);
+        return boWaitFor([&] { return m_run->log().count(pattern) >= n; }, timeoutMs);
     }
     static QRegularExpression pingRecord(int info);
     // The Hello that answers a Ping of the bus access unit, among the frames from "from" on.
@@ -166,7 +166,15 @@ void TestAppBusFlood::valueFloodNoneLost()
     const int from = int(pPeer->frames().size());
     // Much more than the program reads at a time: it makes the peer wait while it works.
     pPeer->sendWire(flood + BauTestPeer::stuff(BauTestPeer::pingFrame(4713)));
-    QVERIFY2(!waitForPingAnswer(*pPeer, from, 120000).isEmpty(), "the Ping behind the values was not answered");
+    // The program works through the values as fast as the machine lets it: the wait goes on
+    // while it takes more of them, and ends when it takes none for half a minute.
+    QByteArray answer;
+    for (qsizetype taken = -1, now = 0; answer.isEmpty() && now > taken;
+         now = m_run->log().count(QStringLiteral(" nicht konfiguriert"))) {
+        taken = now;
+        answer = waitForPingAnswer(*pPeer, from, 30000);
+    }
+    QVERIFY2(!answer.isEmpty(), "the Ping behind the values was not answered");
 
     QVERIFY(m_run->boWaitForLog(QStringLiteral(" nicht konfiguriert"), cValues));
     const QRegularExpression warning(QStringLiteral("WARNING: Channel (\\d+) nicht konfiguriert"));

@@ -60,7 +60,8 @@ QRegularExpression TestAppBusLink::pingRecord(int info)
 void TestAppBusLink::sendFlushed(const QByteArray& bytes)
 {
     m_peer->sendWire(bytes);
-    // Give the program a read of its own for these bytes.
+    // Give the program a read of its own for these bytes: a pause, not a wait for an event, since
+    // a cut frame shows nothing, and a Ping to settle the program would join the cut frame.
     QTest::qWait(20);
 }
 
@@ -70,7 +71,7 @@ void TestAppBusLink::acceptsPeerAndRefusesSecond()
     QSignalSpy gone(&second, &QTcpSocket::disconnected);
     second.connectToHost(QHostAddress::LocalHost, m_u16Port);
     QVERIFY(second.waitForConnected(10000));
-    QVERIFY(QTest::qWaitFor([&] { return gone.count() == 1; }, 30000));
+    QVERIFY(boWaitFor([&] { return gone.count() == 1; }, 30000));
     QVERIFY(
         boWaitForLog(QRegularExpression(QStringLiteral("WARNING: Verbindung von 127\\.0\\.0\\.1 abgewiesen, es besteht "
                                                        "bereits eine Verbindung mit 127\\.0\\.0\\.1:\\d+ "))));
@@ -92,7 +93,7 @@ void TestAppBusLink::peerThatResetsServedAtOnce()
         m_peer->resetConnection();
         QVERIFY(m_peer->boConnect(m_u16Port));
         // Served or refused, the program tells which.
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(boWaitFor(
             [&] {
                 const QString log = m_run->log();
                 return log.count(established) > i || log.contains(refused);

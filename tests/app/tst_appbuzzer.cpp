@@ -52,6 +52,20 @@ bool boLogged(qint64 mark, const QString& part)
     return false;
 }
 
+// The buzzer's commands held for the knob module that the delay thread dropped since mark.
+int iBuzzerLost(qint64 mark)
+{
+    int n = 0;
+    for (const QLuBasicLogger& record : LogCapture::since(mark)) {
+        const QString text = record.text();
+        n += text.contains(QLatin1String("Event-Name QLuI2CSetBuzzerDrehDrueckEvent "))
+                && text.contains(QLatin1String("geht verloren"))
+            ? 1
+            : 0;
+    }
+    return n;
+}
+
 bool boIsBuzzer(const QByteArray& f)
 {
     const QByteArray p = BauTestPeer::payload(f);
@@ -81,9 +95,12 @@ QByteArray TestAppBuzzer::buzzerValues(int from) const
 bool TestAppBuzzer::boWaitForValues(int from, const QByteArray& values, int timeoutMs)
 {
     const bool boOk = QTest::qWaitFor([&] { return buzzerValues(from).size() >= values.size(); }, timeoutMs);
-    // Nothing beyond the values looked for.
-    QTest::qWait(300);
-    if (boOk && buzzerValues(from) == values)
+    // Nothing beyond the values looked for: the program answers a Ping only after what it had to
+    // do before.
+    const int ping = int(m_peer->frames().size());
+    m_peer->sendFrame(BauTestPeer::pingFrame(0x5E77));
+    const bool boSettled = !m_peer->waitForFrame(&BauTestPeer::boHelloToBau, ping, 40000).isEmpty();
+    if (boOk && boSettled && buzzerValues(from) == values)
         return true;
     qWarning("buzzer values %s, expected %s", buzzerValues(from).toHex(' ').constData(), values.toHex(' ').constData());
     return false;
@@ -110,8 +127,10 @@ void TestAppBuzzer::lostWhileModuleUnknown()
                             QStringLiteral("QLuI2CSetBuzzerDrehDrueckEvent Typ: 1603 kann nicht gesendet werden"));
         },
         10000));
-    // The copies held for the module run out when it does not come.
-    QVERIFY(QTest::qWaitFor([mark] { return boLogged(mark, QStringLiteral("geht verloren")); }, 10000));
+    // The copies held for the module run out when it does not come: the sound's, and those of
+    // its stop at the end of its time, which would reach the module found next otherwise.
+    QVERIFY(QTest::qWaitFor([mark] { return boLogged(mark, QStringLiteral("stopSound")); }, 10000));
+    QVERIFY(QTest::qWaitFor([mark] { return iBuzzerLost(mark) >= 2; }, 10000));
     QVERIFY(boWaitForValues(0, QByteArray()));
 }
 

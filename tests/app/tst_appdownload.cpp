@@ -222,7 +222,7 @@ void TestAppDownload::pickedFileLoadsTheUnit()
     const int from = pickTheFile();
     QVERIFY(from >= 0);
     QVERIFY(boWaitForLog(cResult));
-    QVERIFY(QTest::qWaitFor([&] { return m_unit->restarted(); }, 20000));
+    QVERIFY(boWaitFor([&] { return m_unit->restarted(); }, 20000));
 
     // The compatibility reads, in their order, before anything is written to the unit.
     const QList<QByteArray>& requests = m_unit->requests();
@@ -402,7 +402,7 @@ void TestAppDownload::unitSilentInTheMemoryWritesShowsTheDriversCode()
     QVERIFY(boStart());
     QVERIFY(pickTheFile() >= 0);
     QByteArray silent;
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(boWaitFor(
         [&] {
             const int at = firstRequest(m_unit->requests(), memoryWrite);
             silent = at >= 0 ? m_unit->requests().at(at) : QByteArray();

@@ -503,7 +503,7 @@ void TestAppFunctions::knobStepsOnTheBus()
         receive(step.received, className);
         m_peer->sendWire(knobWire(step.moves));
         expected += step.writes;
-        QVERIFY2(QTest::qWaitFor([&] { return functionWrites(from, withConfirmed).size() >= expected.size(); }, 20000),
+        QVERIFY2(boWaitFor([&] { return functionWrites(from, withConfirmed).size() >= expected.size(); }, 20000),
                  qPrintable(QStringLiteral("step %1: no write").arg(n)));
     }
     // Nothing follows behind the last step.
@@ -529,8 +529,8 @@ void TestAppFunctions::turnWritesBeforeItsRepaint()
         const qsizetype at = m_run->log().size();
         const int from = m_peer->frames().size();
         m_peer->sendFrame(knobMoveFrame(R));
-        QVERIFY(QTest::qWaitFor([&] { return functionWrites(from, false).size() == 1; }, 20000));
-        QVERIFY(QTest::qWaitFor([&] { return m_run->log().indexOf(paint, at) >= 0; }, 20000));
+        QVERIFY(boWaitFor([&] { return functionWrites(from, false).size() == 1; }, 20000));
+        QVERIFY(boWaitFor([&] { return m_run->log().indexOf(paint, at) >= 0; }, 20000));
         QVERIFY(boSettled());
         const QString log = m_run->log();
         const qsizetype sent = log.indexOf(send, at);
@@ -569,7 +569,7 @@ void TestAppFunctions::clearBehindAConfirmation()
     // A detent writes 16, and 250 ms later the brightness follows with a confirmed write.
     int from = m_peer->frames().size();
     m_peer->sendFrame(BauTestPeer::turnFrame(1));
-    QVERIFY(QTest::qWaitFor([&] { return functionWrites(from, false).size() == 1; }, 20000));
+    QVERIFY(boWaitFor([&] { return functionWrites(from, false).size() == 1; }, 20000));
     QVERIFY(m_run->boMoveClock(300));
     const QByteArray confirmed = m_peer->waitForFrame(
         [](const QByteArray& f) {
@@ -637,7 +637,7 @@ void TestAppFunctions::confirmationEndsConfirmedWrites()
     const int from = m_peer->frames().size();
     m_peer->sendFrame(knobMoveFrame(move));
     QVERIFY(m_run->boMoveClock(300));
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(boWaitFor(
         [&] {
             for (const QByteArray& p : functionWrites(from, true))
                 if (BauTestPeer::u8At(p, 0) & 0x20)
@@ -673,7 +673,7 @@ QImage TestAppFunctions::grabFocusedView(int n)
     const QString name = QStringLiteral("foc_%1.png").arg(n, 3, 10, QLatin1Char('0'));
     QImage image;
     // Read again until the program has written the whole file.
-    const bool boGrabbed = QTest::qWaitFor(
+    const bool boGrabbed = boWaitFor(
         [&] {
             image = QImage(m_run->path(qPrintable(name)));
             return !image.isNull();
@@ -799,7 +799,7 @@ void TestAppFunctions::screenShowsTheValue()
     receive(startFromTheBus, className);
     const int from = m_peer->frames().size();
     m_peer->sendWire(knobWire(moves));
-    QVERIFY(QTest::qWaitFor([&] { return functionWrites(from, false).size() >= moves.size(); }, 20000));
+    QVERIFY(boWaitFor([&] { return functionWrites(from, false).size() >= moves.size(); }, 20000));
     const QImage fromTheKnob = grabFocusedView(++grabs);
     QVERIFY(!fromTheKnob.isNull());
     if (fromTheKnob != fromTheBus) {

@@ -76,7 +76,7 @@ QStringList TestAppLogFile::lines(const char* name) const
 
 bool TestAppLogFile::boWaitForLine(const QString& text)
 {
-    return QTest::qWaitFor([&] { return m_run->log().contains(text); }, 30000);
+    return boWaitFor([&] { return m_run->log().contains(text); }, 30000);
 }
 
 void TestAppLogFile::fileKeepsToItsLimitWithOneOlderFile()

@@ -118,7 +118,7 @@ void TestAppManagement::restartIsCounted()
     const QByteArray hello = waitForHello(0, from);
     QVERIFY2(!hello.isEmpty(), "no new Hello after the Restart");
     QCOMPARE(BauTestPeer::payload(hello), helloData(cStartCounter + 2));
-    QVERIFY(QTest::qWaitFor([this] { return restartCounterInIni() == cStartCounter + 2; }, 10000));
+    QVERIFY(boWaitFor([this] { return restartCounterInIni() == cStartCounter + 2; }, 10000));
 }
 
 QTEST_GUILESS_MAIN(TestAppManagement)

@@ -126,7 +126,7 @@ QStringList TestAppMedia::volumeTextColours() const
 QString TestAppMedia::volumeTextColourAfter(int paints)
 {
     QStringList colours;
-    (void)QTest::qWaitFor(
+    (void)boWaitFor(
         [&] {
             colours = volumeTextColours();
             return colours.size() > paints;
@@ -139,7 +139,7 @@ void TestAppMedia::turnStop()
 {
     const int events = iProcessedEvents(*m_run) + 1;
     m_peer->sendFrame(BauTestPeer::turnFrame(0));
-    QVERIFY(QTest::qWaitFor([&] { return iProcessedEvents(*m_run) >= events; }, 40000));
+    QVERIFY(boWaitFor([&] { return iProcessedEvents(*m_run) >= events; }, 40000));
 }
 
 QList<TestAppMedia::sWrite_t> TestAppMedia::writesFrom(int from) const
@@ -159,7 +159,7 @@ QList<TestAppMedia::sWrite_t> TestAppMedia::writesFrom(int from) const
 QList<TestAppMedia::sWrite_t> TestAppMedia::waitForWrites(int from, int channel, int n)
 {
     QList<sWrite_t> writes;
-    (void)QTest::qWaitFor(
+    (void)boWaitFor(
         [&] {
             writes.clear();
             for (const sWrite_t& w : writesFrom(from)) {

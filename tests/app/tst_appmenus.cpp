@@ -217,7 +217,7 @@ void TestAppMenus::knobWalksSystemMenu()
     m_peer->playStartup({{cSystemChannel, BauTestPeer::systemRecord()}});
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent SERVICE_RUN")));
     QVERIFY(boWaitForLog(QStringLiteral("removeMessage 'enMsgTypeLoadingConfig'")));
-    QVERIFY(QTest::qWaitFor([&] { return focusCount(m_run->log(), "QLuGenericListModel", systemMenu) >= 1; }, 40000));
+    QVERIFY(boWaitFor([&] { return focusCount(m_run->log(), "QLuGenericListModel", systemMenu) >= 1; }, 40000));
 
     // Each step: the knob action, then the model that must hold the focus next.
     struct Step
@@ -263,7 +263,7 @@ void TestAppMenus::knobWalksSystemMenu()
     for (const Step& step : walk) {
         const int before = focusCount(m_run->log(), step.className, step.id);
         step.act();
-        QVERIFY2(QTest::qWaitFor([&] { return focusCount(m_run->log(), step.className, step.id) > before; }, 20000),
+        QVERIFY2(boWaitFor([&] { return focusCount(m_run->log(), step.className, step.id) > before; }, 20000),
                  step.what);
     }
     const QString log = m_run->log();

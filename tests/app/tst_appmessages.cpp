@@ -103,7 +103,7 @@ void TestAppMessages::start(const QList<QPair<quint8, QByteArray>>& records)
 
 bool TestAppMessages::boWaitForLog(const QString& text, int from)
 {
-    return QTest::qWaitFor([&] { return boInLog(text, from); }, 40000);
+    return boWaitFor([&] { return boInLog(text, from); }, 40000);
 }
 
 void TestAppMessages::raise(quint8 channel, const QString& title)
@@ -127,7 +127,7 @@ void TestAppMessages::sync()
     const QString warning = QStringLiteral("WARNING: Channel %1 nicht konfiguriert").arg(cUnusedChannel);
     const int n = int(m_run->log().count(warning));
     m_peer->sendFrame(BauTestPeer::valueFrame(cUnusedChannel, 1, QByteArray(1, char(0))));
-    QVERIFY(QTest::qWaitFor([&] { return m_run->log().count(warning) > n; }, 40000));
+    QVERIFY(boWaitFor([&] { return m_run->log().count(warning) > n; }, 40000));
 }
 
 bool TestAppMessages::boMinTimeStarted(int from) const
@@ -147,7 +147,7 @@ void TestAppMessages::alarmSoundsAndAcknowledgesAfterMinimumTime()
     int from = int(m_run->log().size());
     m_peer->sendFrame(BauTestPeer::valueFrame(cAlarmChannel, cObjMsg, QByteArray(1, char(1))));
     // The sound is played as the message comes up: the buzzer command reaches the knob.
-    QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(frame).startsWith('\x03'); }, 20000));
+    QVERIFY(boWaitFor([&] { return m_peer->buzzerValues(frame).startsWith('\x03'); }, 20000));
 
     const auto quitWrites = [&] {
         QList<QByteArray> writes;
@@ -173,7 +173,7 @@ void TestAppMessages::alarmSoundsAndAcknowledgesAfterMinimumTime()
     pushKnob();
     QVERIFY(boWaitForLog(leftText(QStringLiteral("Sturm")), from));
     QVERIFY(boWaitForLog(QStringLiteral("ResumeFocus of: "), from));
-    QVERIFY(QTest::qWaitFor([&] { return !quitWrites().isEmpty(); }, 20000));
+    QVERIFY(boWaitFor([&] { return !quitWrites().isEmpty(); }, 20000));
     const QList<QByteArray> writes = quitWrites();
     QCOMPARE(writes.size(), 1);
     QVERIFY(BauTestPeer::boFrameSound(writes.first()));

@@ -65,7 +65,7 @@ void TestAppPicRebuild::cleanup()
 
 bool TestAppPicRebuild::boWaitForRun(int from)
 {
-    return QTest::qWaitFor(
+    return boWaitFor(
         [&] {
             const QString log = m_run->log();
             const int run = int(log.indexOf(cRunEvent, from));

@@ -280,7 +280,7 @@ void TestAppPin::wrongThenRightPinEntersTheList()
     int pos = 0;
     for (int i = 0; i < 4; ++i)
         pressButton(pos, 0);
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(boWaitFor(
         [&] {
             const QList<QByteArray>& frames = m_peer->frames();
             for (int i = from; i < frames.size(); ++i) {
@@ -571,7 +571,7 @@ void TestAppPin::longPressShowsTheCleaningMessage()
     static const QString processed = QStringLiteral("processing event of type ");
     const int events = int(m_run->log().count(processed));
     m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 1));
-    QVERIFY(QTest::qWaitFor([&] { return int(m_run->log().count(processed)) > events; }, 40000));
+    QVERIFY(boWaitFor([&] { return int(m_run->log().count(processed)) > events; }, 40000));
     QVERIFY(m_run->boMoveClock(2000));
     m_peer->sendFrame(BauTestPeer::knobFrame(BauTestPeer::enKnobIndexPush, 0));
     QVERIFY(boWaitForLog(QStringLiteral("Trace: long_press[ knob_key ]: Jumping to cleaning message")));

@@ -133,7 +133,7 @@ void TestAppRadio::stationChosenAndMarkedFromTheBus()
     const QByteArray first = m_peer->waitForFrame(&boSenderWrite, from, 20000);
     QVERIFY2(!first.isEmpty(), "no write on Obj_Sender");
     QCOMPARE(int(BauTestPeer::u8At(BauTestPeer::payload(first), 3)), 0);
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(boWaitFor(
         [this] { return markOfRow(m_run->log(), cStationList, QStringLiteral("Eins")) == enBitListRadioAct; }, 20000));
     // The line above the first station shows no element: the view asks it for no icon
     // attribute or size, which nobody answers.
@@ -144,7 +144,7 @@ void TestAppRadio::stationChosenAndMarkedFromTheBus()
     from = int(m_peer->frames().size());
     m_peer->sendFrame(BauTestPeer::valueFrame(cRadioChannel, QLuMediaRadioModel::cDptSender, QByteArray(1, char(4))));
     QVERIFY(boWaitForLog(QStringLiteral("Rx-Dpt: Model: 'QLuMediaRadioModel', Ch: 30, Idx: 3"), rx + 1));
-    QVERIFY2(QTest::qWaitFor(
+    QVERIFY2(boWaitFor(
                  [this] { return markOfRow(m_run->log(), cStationList, QStringLiteral("Fünf")) == enBitListRadioAct; },
                  20000),
              qPrintable(QString::number(markOfRow(m_run->log(), cStationList, QStringLiteral("Fünf")))));
@@ -192,7 +192,7 @@ QByteArray TestAppRadio::negativeAcknowledge(bool boSoundOn)
     // A sound that must come is waited for; for one that must not, the program has sent all it
     // had to.
     if (boSoundOn)
-        (void)QTest::qWaitFor([&] { return !m_peer->buzzerValues(from).isEmpty(); }, 20000);
+        (void)boWaitFor([&] { return !m_peer->buzzerValues(from).isEmpty(); }, 20000);
     else if (!boSettled())
         return QByteArray("not settled");
     return m_peer->buzzerValues(from).left(1);
@@ -216,8 +216,8 @@ void TestAppRadio::soundMuteSilencesAndSurvivesARestart()
     const int from = int(m_peer->frames().size());
     // "Ton Aus", the first row: the buzzer is stopped at once and the setting kept.
     knob({0});
-    QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(from).contains('\0'); }, 20000));
-    QVERIFY(QTest::qWaitFor([this] { return persistentSoundOn() == QStringLiteral("false"); }, 20000));
+    QVERIFY(boWaitFor([&] { return m_peer->buzzerValues(from).contains('\0'); }, 20000));
+    QVERIFY(boWaitFor([this] { return persistentSoundOn() == QStringLiteral("false"); }, 20000));
     muteListToHome();
     QCOMPARE(negativeAcknowledge(false), QByteArray());
     QVERIFY(!m_run->log().contains(QStringLiteral("PlaySound: 'negative quit'")));
@@ -231,13 +231,13 @@ void TestAppRadio::soundMuteSilencesAndSurvivesARestart()
     QVERIFY(m_run->boStopWith(SIGTERM));
     QVERIFY(boStart(disabled));
     openMuteList();
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(boWaitFor(
         [this] { return markOfRow(m_run->log(), cMuteList, QStringLiteral("Ton Aus")) == enBitListRadioAct; }, 20000));
     QCOMPARE(markOfRow(m_run->log(), cMuteList, QStringLiteral("Ton An")), int(enBitListRadioInact));
 
     // "Ton An": the negative acknowledge sounds again.
     knob({1, 0});
-    QVERIFY(QTest::qWaitFor([this] { return persistentSoundOn() == QStringLiteral("true"); }, 20000));
+    QVERIFY(boWaitFor([this] { return persistentSoundOn() == QStringLiteral("true"); }, 20000));
     muteListToHome();
     QCOMPARE(negativeAcknowledge(true), QByteArray(1, '\x01'));
     QVERIFY(boWaitForLog(QStringLiteral("PlaySound: 'negative quit'")));

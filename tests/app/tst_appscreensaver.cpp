@@ -200,7 +200,7 @@ bool TestAppScreenSaver::boWaitForDrawn(const QString& name, const QRegularExpre
         from = int(m_run->log().size());
     const QRegularExpression drawn(QRegularExpression::escape(name) + QStringLiteral("[-\\d,]*'([^']*)'"));
     QStringList texts;
-    const bool boFound = QTest::qWaitFor(
+    const bool boFound = boWaitFor(
         [&] {
             texts.clear();
             for (auto it = drawn.globalMatch(m_run->log().mid(from)); it.hasNext();)

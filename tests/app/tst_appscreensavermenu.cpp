@@ -66,7 +66,7 @@ QVariant TestAppScreensaverMenu::persistent(const char* key) const
 
 bool TestAppScreensaverMenu::boWaitForPersistent(const char* key, const QVariant& value)
 {
-    if (QTest::qWaitFor([&] { return persistent(key) == value; }, 20000))
+    if (boWaitFor([&] { return persistent(key) == value; }, 20000))
         return true;
     qWarning("%s is %s, expected %s", key, qPrintable(persistent(key).toString()), qPrintable(value.toString()));
     return false;

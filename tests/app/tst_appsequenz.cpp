@@ -178,7 +178,7 @@ QList<int> TestAppSequenz::writes(quint8 channel, int index, int from) const
 int TestAppSequenz::waitForWrite(quint8 channel, int index, int from, int timeoutMs)
 {
     int found = -1;
-    if (!QTest::qWaitFor(
+    if (!boWaitFor(
             [&] {
                 const QList<int> w = writes(channel, index, from);
                 found = w.isEmpty() ? -1 : w.first();
@@ -245,11 +245,17 @@ void TestAppSequenz::startFromPeerPlaysStepsAtTheirDurations()
             ? int(writes(cSeqChannel, Model::cDptOutput, from).size())
             : -1;
     };
-    QCOMPARE(outputsAfter(999), 1);
+    // The wait may have moved the clock a little past the first value (the bus's confirmation of
+    // the status write before it comes in its own time): the steps count from that value's time.
+    const QList<qint64> first = outputStamps(cSeqChannel, 1);
+    QCOMPARE(first.size(), 1);
+    const qint64 past = m_run->i64ClockMoved() - first.first();
+    QVERIFY2(past >= 0 && past < 999, qPrintable(QString::number(past)));
+    QCOMPARE(outputsAfter(999 - past), 1);
     QCOMPARE(outputsAfter(1), 2);
     QCOMPARE(outputsAfter(1999), 2);
     QCOMPARE(outputsAfter(1), 3);
-    QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptStatus, from).size() >= 2; }, 5000));
+    QVERIFY(boWaitFor([&] { return writes(cSeqChannel, Model::cDptStatus, from).size() >= 2; }, 5000));
     const QList<int> out = writes(cSeqChannel, Model::cDptOutput, from);
     QCOMPARE(values(out), (QList<int>{10, 20, cEnde}));
     const QList<qint64> stamps = outputStamps(cSeqChannel, 3);
@@ -320,10 +326,10 @@ void TestAppSequenz::loopAndFastPlay()
             startTelegram(cSeqChannel, false);
         else
             QVERIFY(m_run->boMoveClock(qint64(hold) * 1000));
-        QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; }, 10000));
+        QVERIFY(boWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; }, 10000));
     }
     QVERIFY(
-        QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptStatus, from).size() >= status.size(); }, 5000));
+        boWaitFor([&] { return writes(cSeqChannel, Model::cDptStatus, from).size() >= status.size(); }, 5000));
     QVERIFY(boSettled());
     QCOMPARE(values(writes(cSeqChannel, Model::cDptOutput, from)), outputs);
     QCOMPARE(values(writes(cSeqChannel, Model::cDptStatus, from)), status);
@@ -518,7 +524,7 @@ void TestAppSequenz::storedBlockOfMoreStepsKeepsConfiguredCount()
     for (int i = 0; i < 4; ++i) {
         QVERIFY(boSettled());
         QVERIFY(m_run->boMoveClock(60000));
-        QVERIFY(QTest::qWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; }, 10000));
+        QVERIFY(boWaitFor([&] { return writes(cSeqChannel, Model::cDptOutput, from).size() >= i + 2; }, 10000));
     }
     QVERIFY(boSettled());
     QVERIFY(m_run->boMoveClock(600000));

@@ -163,7 +163,7 @@ void TestAppService::commissioningPicksPidFile()
     QVERIFY(boWaitForLog(QStringLiteral("customLuEvent DOWNLOAD: %1 ").arg(chosen)));
     QVERIFY(boWaitForLog(QStringLiteral("addMessage 'enMsgTypePidDownload'")));
     QVERIFY(boWaitForLog(cDownloadResult));
-    QVERIFY(QTest::qWaitFor([&] { return m_run->log().mid(from).count(cFileEvent) >= 2; }, 20000));
+    QVERIFY(boWaitFor([&] { return m_run->log().mid(from).count(cFileEvent) >= 2; }, 20000));
     const QString log = m_run->log().mid(from);
     // Two events of type 1711, the one for the model handler first: it arrives with the
     // chosen path and shows the download message. The second one reaches the download driver,
@@ -204,7 +204,7 @@ void TestAppService::brightnessStepsBacklightAndSurvivesRestart()
              QStringList({QStringLiteral("35"), QStringLiteral("30"), QStringLiteral("25"), QStringLiteral("20"),
                           QStringLiteral("20")}));
     QCOMPARE(backlightWrites(from), QList<int>({35, 30, 25, 20, 20}));
-    QVERIFY(QTest::qWaitFor([this] { return storedDayBrightness() == QStringLiteral("20"); }, 20000));
+    QVERIFY(boWaitFor([this] { return storedDayBrightness() == QStringLiteral("20"); }, 20000));
 
     // After a restart with the same record the slider starts from the stored value.
     m_peer.reset();

@@ -95,7 +95,7 @@ void TestAppStatusLine::symbolsRightToLeftAndSound()
            {cSoundChannel, symbolRecord(302, enPixStatusIntercom, 2, 3, 8, 1)}});
     QVERIFY(boWaitForLog(QStringLiteral("on channel  32 (Id:   302, ParentId: ")));
     const auto waitForIcons = [this](int from, const QList<int>& groups) {
-        return QTest::qWaitFor(
+        return boWaitFor(
             [&] {
                 const QList<QList<QPair<int, int>>> paints = statusPaints(from);
                 if (paints.isEmpty())
@@ -129,12 +129,12 @@ void TestAppStatusLine::symbolsRightToLeftAndSound()
     from = int(m_run->log().size());
     const int frame = m_peer->frames().size();
     m_peer->sendFrame(BauTestPeer::valueFrame(cSoundChannel, 1, QByteArray(1, char(1))));
-    QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(frame) == QByteArray(1, '\x03'); }, 20000));
+    QVERIFY(boWaitFor([&] { return m_peer->buzzerValues(frame) == QByteArray(1, '\x03'); }, 20000));
     QVERIFY(waitForIcons(from, {enPixStatusWind, enPixStatusMuting, enPixStatusIntercom}));
     QVERIFY(m_run->log().contains(QStringLiteral("PlaySound: '3', duration 1280")));
     QVERIFY(m_run->log().contains(QStringLiteral("Timer.start: SoundDuration: active, singleshot, 1280 ms")));
     QVERIFY(m_run->boMoveClock(1280));
-    QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(frame) == QByteArray("\x03\x00", 2); }, 20000));
+    QVERIFY(boWaitFor([&] { return m_peer->buzzerValues(frame) == QByteArray("\x03\x00", 2); }, 20000));
 
     // Switching it off is silent and closes the icons up.
     from = int(m_run->log().size());
@@ -159,12 +159,12 @@ void TestAppStatusLine::roomTemperatureGroupAfterItsTemperature()
     // HVAC status heating and comfort, the controller on.
     m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, 2, QByteArray(1, char(0x21))));
     m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, 11, QByteArray(1, char(1))));
-    QVERIFY(QTest::qWaitFor([this] { return statusPaints(0).value(statusPaints(0).size() - 1).size() == 1; }, 20000));
+    QVERIFY(boWaitFor([this] { return statusPaints(0).value(statusPaints(0).size() - 1).size() == 1; }, 20000));
     const int from = int(m_run->log().size());
     QVERIFY(!m_run->log().contains(QStringLiteral("Txt=Temp:")));
     // 21.34 as a KNX float: mantissa 1067, exponent 1.
     m_peer->sendFrame(BauTestPeer::valueFrame(cRtrChannel, 1, QByteArray::fromHex("0c2b")));
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(boWaitFor(
         [&] {
             const int at = int(m_run->log().indexOf(QStringLiteral("Txt=Temp:"), from));
             return at >= 0 && m_run->log().indexOf(QStringLiteral("Line=Rtc:"), at) >= 0;
@@ -200,7 +200,7 @@ void TestAppStatusLine::blinkPeriodCountsAsOne()
     for (int i = 0; i < 5; ++i) {
         const int from = int(m_run->log().size());
         QVERIFY(m_run->boMoveClock(100));
-        QVERIFY(QTest::qWaitFor([&] { return m_run->log().indexOf(QStringLiteral("View=StatusLine:"), from) >= 0; },
+        QVERIFY(boWaitFor([&] { return m_run->log().indexOf(QStringLiteral("View=StatusLine:"), from) >= 0; },
                                 10000));
     }
     QCOMPARE(m_run->process()->state(), QProcess::Running);
@@ -227,7 +227,7 @@ void TestAppStatusLine::iconSizeOfTheSetting()
     m_peer->sendFrame(BauTestPeer::valueFrame(cPlainChannel, 1, QByteArray(1, char(1))));
     const QRegularExpression drawn(
         QStringLiteral("Pix=StatusIcon:-?\\d+,-?\\d+,16,16,'[^']*'\\[GSLAA:%1,16,").arg(int(enPixStatusWind)));
-    QVERIFY(QTest::qWaitFor([&] { return m_run->log().mid(from).contains(drawn); }, 20000));
+    QVERIFY(boWaitFor([&] { return m_run->log().mid(from).contains(drawn); }, 20000));
     // A few repaints more, each of which would have asked for the missing size again.
     for (int i = 0; i < 3; ++i)
         QVERIFY(m_run->boMoveClock(500));

@@ -227,7 +227,7 @@ void TestAppSummerTime::clockRunsThroughTheSwitchHour()
 
     const int from = int(m_peer->frames().size());
     sendBusDateTime(*m_peer, cSystemChannel, busTime);
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(boWaitFor(
         [&] {
             const QList<QByteArray>& frames = m_peer->frames();
             return std::any_of(frames.cbegin() + from, frames.cend(),

@@ -30,8 +30,12 @@ private:
     static QByteArray wire(const QByteArray& pdu);
     static QByteArray request(quint8 invokeId) { return wire(QByteArray("\x00", 1) + char(invokeId) + '\x00'); }
     static QByteArray ack(quint8 invokeId) { return wire(QByteArray("\x03", 1) + char(invokeId) + '\x00'); }
-    // Starts the program; with the stand-in listening, waits for the program's connection.
+    // Starts the program with a bus peer; with the stand-in listening, waits for the program's
+    // connection.
     void startProgram();
+    // The program has done all it had to (the bus peer's Ping), and the stand-in holds what the
+    // program sent it on the way.
+    bool boSettledAll();
     bool boWaitForReceived(int size, int timeoutMs = 30000);
     bool boWaitForLog(const QString& text, int timeoutMs = 30000) const
     {
@@ -97,18 +101,29 @@ void TestAppSupervisor::cleanup()
 void TestAppSupervisor::startProgram()
 {
     QVERIFY(m_run->boStart());
+    QVERIFY(boConnectPeer());
     if (!m_server)
         return;
     // Nobody but the program knows the port.
-    QVERIFY(QTest::qWaitFor([this] { return m_server->hasPendingConnections(); }, 30000));
+    QVERIFY(boWaitFor([this] { return m_server->hasPendingConnections(); }, 30000));
     m_pLink = m_server->nextPendingConnection();
     m_baReceived += m_pLink->readAll();
     connect(m_pLink, &QTcpSocket::readyRead, this, [this] { m_baReceived += m_pLink->readAll(); });
 }
 
+bool TestAppSupervisor::boSettledAll()
+{
+    if (!boSettled())
+        return false;
+    // What the program wrote before its answer to the Ping lies in the socket already.
+    if (m_pLink)
+        (void)m_pLink->waitForReadyRead(0);
+    return true;
+}
+
 bool TestAppSupervisor::boWaitForReceived(int size, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return m_baReceived.size() >= size; }, timeoutMs);
+    return boWaitFor([&] { return m_baReceived.size() >= size; }, timeoutMs);
 }
 
 bool TestAppSupervisor::boLogInOrder(const QStringList& texts) const
@@ -129,7 +144,7 @@ bool TestAppSupervisor::boLogInOrder(const QStringList& texts) const
 bool TestAppSupervisor::boEndedCleanly(int timeoutMs)
 {
     QProcess* pProcess = m_run->process();
-    if (!QTest::qWaitFor([pProcess] { return pProcess->state() == QProcess::NotRunning; }, timeoutMs))
+    if (!boWaitFor([pProcess] { return pProcess->state() == QProcess::NotRunning; }, timeoutMs))
         return false;
     if (pProcess->exitStatus() != QProcess::NormalExit || pProcess->exitCode() != 0) {
         qWarning("exit status %d, exit code %d", int(pProcess->exitStatus()), pProcess->exitCode());
@@ -143,7 +158,7 @@ void TestAppSupervisor::reportsReadyOnConnect()
     startProgram();
     QVERIFY(boWaitForReceived(cReady.size()));
     // Nothing asked for yet: the ready report is all the program sent.
-    QTest::qWait(500);
+    QVERIFY(boSettledAll());
     QCOMPARE(m_baReceived, cReady);
     QVERIFY(boWaitForLog(QStringLiteral("mit Host: 127.0.0.1 Port: %1 verbunden").arg(m_run->u16SupervisorPort())));
     // One connection of the program's.
@@ -210,7 +225,8 @@ void TestAppSupervisor::answersEveryRequest()
     for (const QByteArray& bytes : writes) {
         m_pLink->write(bytes);
         QVERIFY(m_pLink->waitForBytesWritten(5000));
-        // The program gets a read of its own for each write.
+        // The program gets a read of its own for each write: a pause, not a wait for an event,
+        // since nothing the program does shows that it has read these bytes and no more.
         QTest::qWait(20);
     }
     QByteArray expected = cReady;
@@ -218,7 +234,7 @@ void TestAppSupervisor::answersEveryRequest()
         expected += ack(quint8(id));
     QVERIFY2(boWaitForReceived(expected.size()), m_baReceived.toHex(' ').constData());
     // No answer more than requests.
-    QTest::qWait(300);
+    QVERIFY(boSettledAll());
     QCOMPARE(m_baReceived.toHex(' '), expected.toHex(' '));
     QCOMPARE(m_run->process()->state(), QProcess::Running);
     QCOMPARE(m_run->log().count(QStringLiteral("LiveSignalRequest eingetroffen InvokeId = ")), invokeIds.size());
@@ -281,13 +297,13 @@ void TestAppSupervisor::endsWhenRequestsStop()
     // The watch runs 60 s from the last request; what the program takes to get to the
     // clock's move shortens it, so 2 s of it are left out.
     QVERIFY(m_run->boMoveClock(58000));
-    QTest::qWait(300);
+    QVERIFY(boSettledAll());
     QCOMPARE(m_run->process()->state(), QProcess::Running);
     // A request restarts the whole watch.
     m_pLink->write(request(201));
     QVERIFY(boWaitForReceived(cReady.size() + ack(200).size() + ack(201).size()));
     QVERIFY(m_run->boMoveClock(58000));
-    QTest::qWait(300);
+    QVERIFY(boSettledAll());
     QCOMPARE(m_run->process()->state(), QProcess::Running);
     QCOMPARE(m_baReceived.toHex(' '), (cReady + ack(200) + ack(201)).toHex(' '));
     // The program may end before it tells of the move.
@@ -296,7 +312,7 @@ void TestAppSupervisor::endsWhenRequestsStop()
     QVERIFY(boWaitForReceived(int(expected.size())));
     QVERIFY(boEndedCleanly(30000));
     QCOMPARE(m_baReceived.toHex(' '), expected.toHex(' '));
-    QVERIFY(QTest::qWaitFor([&] { return closed.count() == 1; }, 10000));
+    QVERIFY(boWaitFor([&] { return closed.count() == 1; }, 10000));
     QVERIFY(boLogInOrder({QStringLiteral("LiveSignalRequest-Timeout Keine Anfrage auf ein Live-Signal erhalten"),
                           QStringLiteral("Sende an Ombrel 02 01 00 01 03"), cEnding, cGuiStopped}));
     QCOMPARE(m_run->log().count(cErrorReported), 0);
@@ -313,8 +329,8 @@ void TestAppSupervisor::runsOnWithoutSupervisor()
     QVERIFY(late.listen(QHostAddress::LocalHost, m_run->u16SupervisorPort()));
     // Beyond the live-signal watch as well.
     QVERIFY(m_run->boMoveClock(70000));
-    QTest::qWait(300);
-    QVERIFY(!late.hasPendingConnections());
+    QVERIFY(boSettled());
+    QVERIFY(!late.waitForNewConnection(0));
     QCOMPARE(m_run->process()->state(), QProcess::Running);
     QCOMPARE(m_run->log().count(cEnding), 0);
     QCOMPARE(m_run->log().count(QStringLiteral("Sende an Ombrel")), 0);

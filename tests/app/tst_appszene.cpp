@@ -106,7 +106,7 @@ void TestAppSzene::start(const QByteArray& record, quint8 clearArgument)
 int TestAppSzene::waitFor(int from, int index, bool boRead, int timeoutMs)
 {
     int found = -1;
-    const bool boFound = QTest::qWaitFor(
+    const bool boFound = boWaitFor(
         [&] {
             const QList<QByteArray>& frames = m_peer->frames();
             for (int i = from; i < frames.size(); ++i) {

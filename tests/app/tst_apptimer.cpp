@@ -84,7 +84,7 @@ void TestAppTimer::cleanup()
 int TestAppTimer::waitFor(int from, bool (*pMatch)(const QByteArray&), int timeoutMs)
 {
     int found = -1;
-    const bool boFound = QTest::qWaitFor(
+    const bool boFound = boWaitFor(
         [&] {
             const QList<QByteArray>& frames = m_peer->frames();
             for (int i = from; i < frames.size(); ++i) {

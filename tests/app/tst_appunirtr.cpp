@@ -188,7 +188,7 @@ QList<QByteArray> TestAppUniRtr::writes(int from, int index, bool withConfirmed)
 int TestAppUniRtr::waitForWrite(int from, int index, const QByteArray& bytes, bool local)
 {
     int found = -1;
-    const bool boFound = QTest::qWaitFor(
+    const bool boFound = boWaitFor(
         [&] {
             const QList<QByteArray>& frames = m_peer->frames();
             for (int i = from; i < frames.size(); ++i) {
@@ -556,7 +556,7 @@ void TestAppUniRtr::substationKeepsToItsDataPoints()
             QStringLiteral("ERROR: setValue: no DPT with index %1 ('QLuUniRtrModel'").arg(index));
     };
     for (int index = 1; index <= 47; ++index) {
-        QVERIFY2(QTest::qWaitFor([&] { return received(index) || missing(index); }, 20000),
+        QVERIFY2(boWaitFor([&] { return received(index) || missing(index); }, 20000),
                  qPrintable(QStringLiteral("index %1 not taken").arg(index)));
         QVERIFY2(received(index) == subset.contains(index) && missing(index) != received(index),
                  qPrintable(QStringLiteral("index %1: received %2, missing %3")

@@ -182,7 +182,7 @@ void TestAppWecker::cleanup()
 int TestAppWecker::waitForWrite(int from, int index, int timeoutMs)
 {
     int found = -1;
-    const bool boFound = QTest::qWaitFor(
+    const bool boFound = boWaitFor(
         [&] {
             const QList<QByteArray>& frames = m_peer->frames();
             for (int i = from; i < frames.size(); ++i) {
@@ -243,7 +243,7 @@ void TestAppWecker::ring(const QByteArray& systemRecord, const QDateTime& due)
     QVERIFY(release >= 0);
     QCOMPARE(valueOf(m_peer->frames().at(release)), int(cRelease));
     QVERIFY(boWaitForLog(QStringLiteral("activateMessageDisplay of: QLuVarTextMessageModel")));
-    QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(m_iFrom) == QByteArray(1, char(cSound)); }, 5000));
+    QVERIFY(boWaitFor([&] { return m_peer->buzzerValues(m_iFrom) == QByteArray(1, char(cSound)); }, 5000));
 }
 
 int TestAppWecker::countWrites(int from, int index) const
@@ -289,7 +289,7 @@ void TestAppWecker::alarmRingsAndBusEndsIt()
     const QList<int> armed = armedSeconds();
     QVERIFY(!armed.isEmpty());
     QVERIFY2(armed.first() >= 1, qPrintable(QString::number(armed.first())));
-    QVERIFY(QTest::qWaitFor([&] { return !m_peer->buzzerValues(from).isEmpty(); }, 5000));
+    QVERIFY(boWaitFor([&] { return !m_peer->buzzerValues(from).isEmpty(); }, 5000));
     QCOMPARE(m_peer->buzzerValues(from).at(0), char(cSound));
 
     const int end = int(m_peer->frames().size());
@@ -299,7 +299,7 @@ void TestAppWecker::alarmRingsAndBusEndsIt()
     QCOMPARE(valueOf(m_peer->frames().at(deactivate)), int(cDeactivate));
     QVERIFY(boWaitForLog(QStringLiteral("Datenpunkt Wecker Quittierung empfangen")));
     // The buzzer stops.
-    QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(end).contains('\x00'); }, 5000));
+    QVERIFY(boWaitFor([&] { return m_peer->buzzerValues(end).contains('\x00'); }, 5000));
 }
 
 // The alarm rings and the user releases the knob at once, on the message's first button
@@ -348,10 +348,10 @@ void TestAppWecker::busTimeReplansAlarm()
     const int planned = int(armedSeconds().size());
     QVERIFY(planned >= 1);
     sendBusTime(*m_peer, cSystemChannel, due.time().addSecs(-3600));
-    QVERIFY(QTest::qWaitFor([&] { return armedSeconds().size() > planned; }, 20000));
+    QVERIFY(boWaitFor([&] { return armedSeconds().size() > planned; }, 20000));
     const int hourAhead = armedSeconds().constLast();
     QVERIFY2(hourAhead > 3590 && hourAhead <= 3600, qPrintable(QString::number(hourAhead)));
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     QCOMPARE(countWrites(0, M::cDptWert), 0);
 
     const int from = int(m_peer->frames().size());
@@ -363,7 +363,7 @@ void TestAppWecker::busTimeReplansAlarm()
     const qint64 afterMs = m_arrivals.at(release) - sentAt;
     QVERIFY2(afterMs >= cLeadMs && afterMs <= cLeadMs + cLateMs,
              qPrintable(QStringLiteral("the release value came %1 ms after the bus time").arg(afterMs)));
-    QTest::qWait(1000);
+    QVERIFY(boSettled());
     QCOMPARE(countWrites(0, M::cDptWert), 1);
 }
 
@@ -394,7 +394,7 @@ void TestAppWecker::clockSetWhileRingingEndsTheRing()
     QCOMPARE(countWrites(end, M::cDptWert), 0);
     QVERIFY(m_run->log().contains(QStringLiteral("kein Alarm, keine Deaktivierung")));
     QVERIFY(boWaitForLog(QStringLiteral("returnFromMessageDisplay: Msg")));
-    QVERIFY(QTest::qWaitFor([&] { return m_peer->buzzerValues(end) == QByteArray(1, '\x00'); }, 5000));
+    QVERIFY(boWaitFor([&] { return m_peer->buzzerValues(end) == QByteArray(1, '\x00'); }, 5000));
     // Planned anew from the time the bus set, not after the alarm.
     QVERIFY(m_run->log().contains(QStringLiteral("Starte Wecker, aktuelle Datum und Zeit: 14:12:2026, 10:00:00 Uhr")));
     QVERIFY(!m_run->log().contains(QStringLiteral("Wecker klingelt: neue Planung nach dem Ende des Alarms")));
@@ -425,7 +425,7 @@ void TestAppWecker::soundStopsWithItsOwner()
         QVERIFY(m_run->boStopWith(SIGTERM));
     else
         playStartup(BauTestPeer::soundOnSystemRecord());
-    QVERIFY2(QTest::qWaitFor([&] { return m_peer->buzzerValues(end).contains('\x00'); }, 20000),
+    QVERIFY2(boWaitFor([&] { return m_peer->buzzerValues(end).contains('\x00'); }, 20000),
              "the buzzer was not stopped");
     QCOMPARE(m_peer->buzzerValues(end), QByteArray(1, '\x00'));
 }

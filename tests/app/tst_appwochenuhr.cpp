@@ -161,7 +161,7 @@ void TestAppWochenUhr::start(const QByteArray& systemRecord, const QByteArray& r
     m_peer->sendFrame(BauTestPeer::clearFrame());
     for (const auto& [channel, bytes] : records)
         m_peer->sendFrame(BauTestPeer::configFrame(channel, bytes));
-    QVERIFY(QTest::qWaitFor([&] { return m_run->log().count(clockRegistered) > models; }, 40000));
+    QVERIFY(boWaitFor([&] { return m_run->log().count(clockRegistered) > models; }, 40000));
     if (runAt.isValid()) {
         const qint64 move = wall(QDateTime::currentMSecsSinceEpoch()).msecsTo(runAt);
         QVERIFY2(move >= 0, "the program took the records too late for the block planned");
@@ -196,7 +196,7 @@ bool boClockWrite(const QByteArray& frame, int index)
 int TestAppWochenUhr::waitForWrite(int from, int index, int timeoutMs)
 {
     int found = -1;
-    const bool boFound = QTest::qWaitFor(
+    const bool boFound = boWaitFor(
         [&] {
             const QList<QByteArray>& frames = m_peer->frames();
             for (int i = from; i < frames.size(); ++i) {
@@ -284,7 +284,7 @@ void TestAppWochenUhr::blockAfterStartGoesOutAtItsTime()
     QVERIFY2(lateMs >= 0 && lateMs <= cLateMs,
              qPrintable(QStringLiteral("the block's value came %1 ms after its time").arg(lateMs)));
     // The inactive program sends nothing; the block is next due tomorrow.
-    QTest::qWait(500);
+    QVERIFY(boSettled());
     QCOMPARE(countWrites(0, cDptProgram0), 1);
     QCOMPARE(countWrites(0, cDptProgram1), 0);
     QCOMPARE(int(m_run->log().count(cSwitched)), 1);
@@ -324,7 +324,7 @@ void TestAppWochenUhr::absenceHoldsBackPresentOnlyBlock()
     QCOMPARE(BauTestPeer::payload(m_peer->frames().at(at)).mid(3), byte(cValue1));
     // Both programs switched, the lower one first.
     QVERIFY(boWaitForLog(cSwitched, 2, 5000));
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     QCOMPARE(countWrites(from, cDptProgram0), absent ? 0 : 1);
     QCOMPARE(countWrites(from, cDptProgram1), 1);
     // Nobody overrides the absence state from the bus.
@@ -342,7 +342,7 @@ void TestAppWochenUhr::busTimeReplansPrograms()
     if (QTest::currentTestFailed())
         return;
     // Hours away: nothing goes out at start.
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     QCOMPARE(countWrites(0, cDptProgram0), 0);
 
     const int from = int(m_peer->frames().size());
@@ -354,7 +354,7 @@ void TestAppWochenUhr::busTimeReplansPrograms()
     const qint64 afterMs = m_arrivals.at(at) - sentAt;
     QVERIFY2(afterMs >= cLeadMs && afterMs <= cLeadMs + cLateMs,
              qPrintable(QStringLiteral("the block's value came %1 ms after the bus time").arg(afterMs)));
-    QTest::qWait(500);
+    QVERIFY(boSettled());
     QCOMPARE(countWrites(from, cDptProgram0), 1);
     QCOMPARE(countWrites(0, cDptProgram1), 0);
 }
@@ -471,7 +471,7 @@ void TestAppWochenUhr::programSwitchedOnWithKnobSurvivesRestart()
     const int at = waitForWrite(from, cDptProgram0, int(cLeadMs + cLateMs) + 5000);
     QVERIFY(at >= 0);
     QCOMPARE(BauTestPeer::payload(m_peer->frames().at(at)).mid(3), byte(cValue0));
-    QTest::qWait(300);
+    QVERIFY(boSettled());
     // Program 1 was left off.
     QCOMPARE(countWrites(0, cDptProgram1), 0);
 }

@@ -370,8 +370,10 @@ void BauTestPeer::onReadyRead()
             m_Frames.append(received);
             emit frameReceived(received);
             // A write that asks for confirmation (primitive bit 0x20) gets it.
-            if (m_boAutoConfirm && boDataPointWrite(received) && (u8At(payload(received), 0) & 0x20) != 0)
+            if (m_boAutoConfirm && boDataPointWrite(received) && (u8At(payload(received), 0) & 0x20) != 0) {
                 sendFrame(confirmationFrame(received));
+                ++m_iConfirmationsSent;
+            }
             if (m_pUnitModel)
                 playUnit(received);
         } else if (b == cEsc) {

@@ -123,6 +123,8 @@ public:
     // Answers every data-point write of the display program that asks for confirmation
     // with its confirmation.
     void setAutoConfirm(bool boOn) { m_boAutoConfirm = boOn; }
+    // How many confirmations the peer has sent so far.
+    int iConfirmationsSent() const { return m_iConfirmationsSent; }
     // While a model is set the peer plays the unit being loaded: each KNX frame of the display
     // program goes to the model and the model's answers come back as KNX frames; a Ping gets
     // the unit's Hello. When the unit restarts, its Restart follows and then its start-up with
@@ -144,6 +146,7 @@ private:
     bool m_boInFrame = false;
     bool m_boEscape = false;
     bool m_boAutoConfirm = false;
+    int m_iConfirmationsSent = 0;
     bool m_boReading = true;
     BauUnitModel* m_pUnitModel = nullptr;
     QList<QPair<quint8, QByteArray>> m_StartupRecords;

@@ -97,7 +97,7 @@ bool TestKnobDeskPanel::boStart(bool boWithPanel, const QString& stdinFile)
 
 bool TestKnobDeskPanel::boWaitForOutput(const QString& line)
 {
-    if (QTest::qWaitFor([&] { return m_out.contains(line + QLatin1Char('\n')); }, 60000))
+    if (m_run->boWaitFor([&] { return m_out.contains(line + QLatin1Char('\n')); }, 60000))
         return true;
     qWarning("'%s' not in the desk's output", qPrintable(line));
     return false;

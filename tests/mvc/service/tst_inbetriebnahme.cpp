@@ -178,7 +178,9 @@ void tst_inbetriebnahme::menuKeyClosesBrowserThenEntry()
     QCOMPARE(ctrl()->iGetState(), int(QLuInbetriebnahmeController::cStateEntry));
     QCOMPARE(m_fx.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), model());
     m_fx.releaseMenu();
-    QCOMPARE(m_fx.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), model()->pGetParentModel());
+    // On a loaded machine the focus had not come back once the posted events were delivered
+    // (something of the change runs on the machine's timers): the event loop runs until it has.
+    QTRY_COMPARE(m_fx.pHandler->pGetSpecialModel(QLuModelHandler::enSpecialModelFocused), model()->pGetParentModel());
     QVERIFY(m_posted.isEmpty());
 }
 

@@ -481,17 +481,21 @@ private slots:
         QFETCH(QDate, last);
         QFETCH(QList<int>, sends);
         QFETCH(qint64, intervalMs);
+        QElapsedTimer sinceSet;
+        sinceSet.start();
         setClock(now);
         M* pModel = make();
         setDates(pModel, first, last);
         absenceSends();
         pModel->doPreRun();
+        const qint64 ranOn = sinceSet.elapsed();
         QCOMPARE(absenceSends(), sends);
         QCOMPARE(pModel->absenceTimer().isActive(), intervalMs >= 0);
         if (intervalMs >= 0) {
             const qint64 armed = pModel->absenceTimer().interval();
-            // The clock runs on between setting it and the start.
-            QVERIFY2(armed <= intervalMs && armed > intervalMs - 500, qPrintable(QString::number(armed)));
+            // The clock runs on between setting it and the start, as long as the machine takes.
+            QVERIFY2(armed <= intervalMs && armed >= intervalMs - ranOn - 1,
+                     qPrintable(QStringLiteral("%1 after %2 ms").arg(armed).arg(ranOn)));
         }
     }
 
@@ -525,10 +529,14 @@ private slots:
         setDates(pModel, QDate(2026, 12, 15), QDate(2026, 12, 16));
         pModel->doPreRun();
         absenceSends();
+        // The clock runs on between setting it and the slot, as long as the machine takes.
+        QElapsedTimer sinceSet;
+        sinceSet.start();
         setClock(wall(2026, 12, 15, 0, 0));
         absenceSlot(pModel);
+        const qint64 ranOn = sinceSet.elapsed();
         QCOMPARE(absenceSends(), QList<int>{1});
-        QVERIFY(pModel->absenceTimer().interval() > 48 * 3600 * 1000 - 500);
+        QVERIFY(pModel->absenceTimer().interval() >= 48 * 3600 * 1000 - ranOn - 1);
         QVERIFY(pModel->absenceTimer().interval() <= 48 * 3600 * 1000);
         setClock(wall(2026, 12, 17, 0, 0));
         absenceSlot(pModel);
@@ -545,12 +553,15 @@ private slots:
         pModel->doPreRun();
         absenceSends();
         QCOMPARE(pModel->absenceTimer().interval(), 2147483647);
+        QElapsedTimer sinceSet;
+        sinceSet.start();
         setClock(wall(2026, 12, 14, 10, 0).addMSecs(2147483647));
         absenceSlot(pModel);
+        const qint64 ranOn = sinceSet.elapsed();
         QCOMPARE(absenceSends(), QList<int>{0});
         const qint64 left = wall(2026, 12, 14, 10, 0).addMSecs(2147483647).msecsTo(wall(2027, 1, 13, 0, 0));
         QVERIFY(pModel->absenceTimer().interval() <= left);
-        QVERIFY(pModel->absenceTimer().interval() > left - 500);
+        QVERIFY(pModel->absenceTimer().interval() >= left - ranOn - 1);
     }
 
     // The last day before the first: never in force; once the timer is stopped, nothing is sent.
