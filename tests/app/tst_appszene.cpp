@@ -33,10 +33,17 @@ private:
     // a write (or a read request) of the index, waited for up to timeoutMs; -1 when none came.
     int waitFor(int from, int index, bool boRead, int timeoutMs = 10000);
     int count(int from, int index, bool boRead) const;
-    // Moves the program's clock by ms in two steps: after all but its last millisecond the frame
-    // of the index has not gone out from frame from on, after the last one it has; its frame
-    // number, -1 when it came early or not at all.
+    // Moves the program's clock to all but the last millisecond of ms after the frame that the
+    // last waitFor found: the frame of the index has not gone out from frame from on then, and
+    // goes out once the clock moves on, by ms after the last one; its frame number, -1 when it
+    // came early, late or not at all.
     int dueAfter(qint64 ms, int from, int index, bool boRead);
+
+    // The program's clock when the last waitFor began and when it found its frame: a wait on
+    // the still clock may move it on by a step before the frame arrives, so the frame left
+    // between the two.
+    qint64 m_i64LookedFrom = 0;
+    qint64 m_i64FoundAt = 0;
 };
 
 namespace {
@@ -105,6 +112,7 @@ void TestAppSzene::start(const QByteArray& record, quint8 clearArgument)
 
 int TestAppSzene::waitFor(int from, int index, bool boRead, int timeoutMs)
 {
+    m_i64LookedFrom = m_run->i64ClockMoved();
     int found = -1;
     const bool boFound = boWaitFor(
         [&] {
@@ -118,6 +126,7 @@ int TestAppSzene::waitFor(int from, int index, bool boRead, int timeoutMs)
             return false;
         },
         timeoutMs);
+    m_i64FoundAt = m_run->i64ClockMoved();
     if (!boFound)
         qWarning("no %s of data point %d from frame %d on", boRead ? "read request" : "write", index, from);
     return found;
@@ -134,13 +143,23 @@ int TestAppSzene::count(int from, int index, bool boRead) const
 
 int TestAppSzene::dueAfter(qint64 ms, int from, int index, bool boRead)
 {
-    if (!m_run->boMoveClock(ms - 1) || !boSettled())
+    // Counted from the earliest instant the last frame can have left: where no step came between,
+    // that is the instant it left, to the millisecond.
+    const qint64 latest = m_i64FoundAt;
+    const qint64 beforeDue = m_i64LookedFrom + ms - 1 - m_run->i64ClockMoved();
+    if (beforeDue < 0 || !m_run->boMoveClock(beforeDue) || !boSettled())
         return -1;
     if (count(from, index, boRead) != 0) {
         qWarning("data point %d went out before the clock moved its last millisecond", index);
         return -1;
     }
-    return m_run->boMoveClock(1) ? waitFor(from, index, boRead) : -1;
+    // Its frame may in turn arrive a step after it left.
+    const int found = waitFor(from, index, boRead);
+    if (found >= 0 && m_i64FoundAt > latest + ms + 1) {
+        qWarning("data point %d went out %lld ms after the one before", index, m_i64FoundAt - latest);
+        return -1;
+    }
+    return found;
 }
 
 // The program's clock stands still: each group goes out when the clock has moved exactly one

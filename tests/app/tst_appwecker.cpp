@@ -74,9 +74,8 @@ const quint8 cAlarmChannel = 30;
 const GuiId_t cAlarmGuiId = 101;
 // The program's clock is set this long before the wake-up time before the records come.
 const qint64 cLeadMs = 6000;
-// How late the release may reach the peer on a loaded machine (after a start on the moved
-// clock or after a bus time); never before its time.
-const qint64 cLateMs = 2000;
+// The release never reaches the peer before its time. How late it comes is the machine's timer
+// and load, not the program's plan: the tests check the plan by the release timer's interval.
 const qint64 cEarlyMs = 50;
 const u8_t cSound = 3;
 enum : uint { cRelease = 0x11, cDeactivate = 0x33, cHurry = 0x44 };
@@ -284,11 +283,12 @@ void TestAppWecker::alarmRingsAndBusEndsIt()
     QVERIFY(hurry < release);
     QCOMPARE(valueOf(m_peer->frames().at(release)), int(cRelease));
     const qint64 after = m_arrivals.at(release) - movedAt;
-    QVERIFY2(after >= cLeadMs - cEarlyMs && after <= cLeadMs + cLateMs, qPrintable(QString::number(after)));
-    // Armed ahead of its time, not fired as overdue: the start-up took less than the lead.
+    QVERIFY2(after >= cLeadMs - cEarlyMs, qPrintable(QString::number(after)));
+    // Armed ahead of its time for what was left of the lead, not fired as overdue: the start-up
+    // took less than the lead.
     const QList<int> armed = armedSeconds();
     QVERIFY(!armed.isEmpty());
-    QVERIFY2(armed.first() >= 1, qPrintable(QString::number(armed.first())));
+    QVERIFY2(armed.first() >= 1 && armed.first() <= cLeadMs / 1000, qPrintable(QString::number(armed.first())));
     QVERIFY(boWaitFor([&] { return !m_peer->buzzerValues(from).isEmpty(); }, 5000));
     QCOMPARE(m_peer->buzzerValues(from).at(0), char(cSound));
 
@@ -328,9 +328,9 @@ void TestAppWecker::firstReleaseSwitchesAlarmOff()
 }
 
 // The bus sets the time of day an hour before the wake-up on today's weekday: nothing goes
-// out. It then sets the time cLeadMs before the wake-up: the alarm clock plans anew and the
-// release value reaches the peer cLeadMs after that bus time was sent, at most cLateMs late,
-// once.
+// out. It then sets the time cLeadMs before the wake-up: the alarm clock plans anew for what is
+// left of the lead, and the release value reaches the peer no earlier than cLeadMs after that
+// bus time was sent, once.
 void TestAppWecker::busTimeReplansAlarm()
 {
     // The bus sets the time of day only; the date stays the machine's, so not at midnight.
@@ -355,14 +355,18 @@ void TestAppWecker::busTimeReplansAlarm()
     QCOMPARE(countWrites(0, M::cDptWert), 0);
 
     const int from = int(m_peer->frames().size());
+    const int replanned = int(armedSeconds().size());
     const qint64 sentAt = sendBusTime(*m_peer, cSystemChannel, due.time().addMSecs(-int(cLeadMs)));
-    const int release = waitForWrite(from, M::cDptWert, int(cLeadMs + cLateMs) + 5000);
+    const int release = waitForWrite(from, M::cDptWert, int(cLeadMs) + 20000);
     QVERIFY(release >= 0);
     QCOMPARE(valueOf(m_peer->frames().at(release)), int(cRelease));
     // The program takes the bus time after it was sent, so the wake-up is due no earlier.
     const qint64 afterMs = m_arrivals.at(release) - sentAt;
-    QVERIFY2(afterMs >= cLeadMs && afterMs <= cLeadMs + cLateMs,
+    QVERIFY2(afterMs >= cLeadMs,
              qPrintable(QStringLiteral("the release value came %1 ms after the bus time").arg(afterMs)));
+    const QList<int> armed = armedSeconds();
+    QVERIFY(armed.size() > replanned);
+    QVERIFY2(armed.at(replanned) >= 1 && armed.at(replanned) <= cLeadMs / 1000, qPrintable(QString::number(armed.at(replanned))));
     QVERIFY(boSettled());
     QCOMPARE(countWrites(0, M::cDptWert), 1);
 }
